@@ -3,11 +3,30 @@
 // Test discovery runs the binaries outside ctest's environment, so the
 // offscreen platform and a private settings folder are set here, before Qt
 // starts, rather than in CMake.
+//
+// Prompts through the UI seam are answered only by what a test queued (see
+// platform/uiseamscript.h): an unexpected prompt fails the running test at
+// once and is answered with its cancel answer, and an answer queued but never
+// used fails the test when it ends.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/uiseamscript.h"
+
 #include <cstdlib>
+
+namespace {
+
+class SeamGuard : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { Seam::Script::reset(); }
+    // Runs before the result printer's OnTestEnd (listeners end in reverse
+    // order), so a failure added here still belongs to the test.
+    void OnTestEnd(const ::testing::TestInfo &) override { Seam::Script::verifyDone(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -16,11 +35,20 @@ int main(int argc, char **argv)
     if (!config.isValid())
         return 2;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+    // A private runtime folder as well (Qt wants one, owned by us, mode 0700).
+    QTemporaryDir runtime;
+    if (!runtime.isValid())
+        return 2;
+    setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     // Anything that would reach the desktop (shutdown, launcher, shell open)
     // checks this before acting.
     setenv("CORVANTH_TEST_MODE", "1", 1);
 
     ::testing::InitGoogleTest(&argc, argv);
+    Seam::Script::setFailureHook([](const QString &description) {
+        ADD_FAILURE() << description.toStdString();
+    });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SeamGuard);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

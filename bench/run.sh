@@ -1,0 +1,90 @@
+#!/bin/bash
+# Side-by-side image building benchmark: the engine's writer (mkimage) against
+# "xorriso -as mkisofs -J" and "genisoimage -J" on the same generated trees,
+# with "cat of the files to /dev/null" as the physical limit of reading them.
+# Run by hand; never part of the test suite.
+#
+#   bench/run.sh [BUILD_DIR]
+#
+# Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
+# SMALL_FILES (default 100000), BIG_FILES (default 3), BIG_MB (size of each
+# big file, default 3072), KEEP=1 keeps the generated trees.
+set -euo pipefail
+
+BUILD_DIR=${1:-/work/build}
+MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
+BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
+SMALL_FILES=${SMALL_FILES:-100000}
+BIG_FILES=${BIG_FILES:-3}
+BIG_MB=${BIG_MB:-3072}
+
+[ -x "$MKIMAGE" ] || { echo "mkimage not found at $MKIMAGE (build the 'mkimage' target)"; exit 1; }
+mkdir -p "$BENCH_DIR"
+
+make_small() {
+    local dir=$1 n=$2
+    [ -f "$dir/.done-$n" ] && return
+    rm -rf "$dir"; mkdir -p "$dir"
+    python3 - "$dir" "$n" <<'PY'
+import os, random, sys
+root, n = sys.argv[1], int(sys.argv[2])
+random.seed(1)
+per = 1000
+for i in range(n):
+    d = os.path.join(root, 'dir%04d' % (i // per))
+    if i % per == 0:
+        os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, 'file_%06d.txt' % i), 'wb') as f:
+        f.write(os.urandom(random.randint(100, 4000)))
+PY
+    touch "$dir/.done-$n"
+}
+
+make_big() {
+    local dir=$1 n=$2 mb=$3
+    [ -f "$dir/.done-$n-$mb" ] && return
+    rm -rf "$dir"; mkdir -p "$dir"
+    for i in $(seq 1 "$n"); do
+        # Incompressible data, generated quickly.
+        openssl enc -aes-128-ctr -pass pass:corvanth -nosalt -pbkdf2 < /dev/zero 2>/dev/null \
+            | head -c "$((mb * 1024 * 1024))" > "$dir/big$i.bin"
+    done
+    touch "$dir/.done-$n-$mb"
+}
+
+# measure NAME OUTPUT_IMAGE COMMAND...: prints one table row.
+measure() {
+    local name=$1 out=$2; shift 2
+    local tfile; tfile=$(mktemp)
+    sync
+    /usr/bin/time -f "%e %M" -o "$tfile" "$@" > /dev/null 2>&1 || { echo "$name failed"; rm -f "$tfile"; return; }
+    read -r secs kb < "$tfile"; rm -f "$tfile"
+    local bytes=$SOURCE_BYTES
+    [ -n "$out" ] && [ -f "$out" ] && bytes=$(stat -c %s "$out")
+    local mbs; mbs=$(awk -v b="$bytes" -v s="$secs" 'BEGIN { printf "%.0f", (s > 0 ? b / 1048576 / s : 0) }')
+    printf "%-22s %9s %10s %10s %12s\n" "$name" "$secs" "$((kb / 1024))" "$mbs" "$((bytes / 1048576))"
+    [ -n "$out" ] && rm -f "$out"
+    return 0
+}
+
+run_set() {
+    local title=$1 src=$2
+    SOURCE_BYTES=$(du -sb "$src" | cut -f1)
+    echo
+    echo "== $title: $(find "$src" -type f -not -name '.done*' | wc -l) files, $((SOURCE_BYTES / 1048576)) MB"
+    printf "%-22s %9s %10s %10s %12s\n" "tool" "wall s" "peak MB" "MB/s" "image MB"
+    # Warm the page cache once so every tool reads from the same state.
+    find "$src" -type f -print0 | xargs -0 cat > /dev/null
+    measure "cat (raw read)" "" sh -c "find '$src' -type f -print0 | xargs -0 cat > /dev/null"
+    measure "corvanth mkimage" "$BENCH_DIR/ours.iso" "$MKIMAGE" "$src" "$BENCH_DIR/ours.iso"
+    measure "xorriso -as mkisofs" "$BENCH_DIR/xorriso.iso" xorriso -as mkisofs -quiet -J -o "$BENCH_DIR/xorriso.iso" "$src"
+    measure "genisoimage" "$BENCH_DIR/geniso.iso" genisoimage -quiet -J -o "$BENCH_DIR/geniso.iso" "$src"
+}
+
+make_small "$BENCH_DIR/small" "$SMALL_FILES"
+run_set "small files" "$BENCH_DIR/small"
+if [ "$BIG_FILES" -gt 0 ]; then
+    make_big "$BENCH_DIR/big" "$BIG_FILES" "$BIG_MB"
+    run_set "large files" "$BENCH_DIR/big"
+fi
+[ "${KEEP:-0}" = 1 ] || rm -rf "$BENCH_DIR/small" "$BENCH_DIR/big"

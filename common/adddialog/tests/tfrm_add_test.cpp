@@ -1,0 +1,132 @@
+#include "common/adddialog/tfrm_add.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/adddialog/tcrumbbar.h"
+#include "common/adddialog/tshelllist.h"
+#include "common/settings/inifile.h"
+#include "platform/appfolders.h"
+
+namespace {
+
+const QString Section = QStringLiteral("Corvanth - Data");
+
+class AddDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(AppFolders::settingsFilePath());
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            QFile f(folder.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    }
+
+    IniFile ini() const { return IniFile(AppFolders::settingsFilePath()); }
+
+    static bool waitLoaded(Tfrm_Add &dialog)
+    {
+        return QTest::qWaitFor([&] { return dialog.lw_Data->isLoaded() && dialog.lw_Data->entryNames().size() > 1; },
+                               5000);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(AddDialogTest, FirstRunShowsDetailsOfTheDesktopAndClosingStoresAll)
+{
+    Tfrm_Add dialog(nullptr);
+    EXPECT_EQ(dialog.cb_View->currentIndex(), 2);
+    EXPECT_EQ(dialog.lw_Data->viewStyle(), TShellList::Details);
+    EXPECT_EQ(dialog.lw_Data->folder(), QDir::cleanPath(TShellList::desktopFolder()));
+    EXPECT_FALSE(dialog.btn_Add->isEnabled());
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    const IniFile settings = ini();
+    for (const char *key : {"View", "Path", "Height", "Width"})
+        EXPECT_TRUE(settings.valueExists(Section, QString::fromLatin1(key))) << key;
+    EXPECT_EQ(settings.readInteger(Section, QStringLiteral("View"), -1), 2);
+}
+
+TEST_F(AddDialogTest, RemembersFolderViewAndOnlyTheStoredSize)
+{
+    AppFolders::ensureSettingsFolder();
+    IniFile settings = ini();
+    settings.writeInteger(Section, QStringLiteral("View"), 0);
+    settings.writeString(Section, QStringLiteral("Path"), folder.path());
+    settings.writeInteger(Section, QStringLiteral("Height"), 333);
+    Tfrm_Add dialog(nullptr);
+    EXPECT_EQ(dialog.height(), 333);
+    EXPECT_EQ(dialog.width(), 800); // no Width key: the form's own width
+    EXPECT_EQ(dialog.lw_Data->viewStyle(), TShellList::Icons);
+    EXPECT_EQ(dialog.lw_Data->folder(), QDir::cleanPath(folder.path()));
+    EXPECT_EQ(dialog.shCrumbBar->crumbs().last(), QDir::cleanPath(folder.path()));
+
+    // A stored folder that is gone shows the desktop.
+    settings.writeString(Section, QStringLiteral("Path"), folder.filePath(QStringLiteral("gone")));
+    Tfrm_Add again(nullptr);
+    EXPECT_EQ(again.lw_Data->folder(), QDir::cleanPath(TShellList::desktopFolder()));
+}
+
+TEST_F(AddDialogTest, AddHandsOverTheSelectionWithoutParentEntry)
+{
+    AppFolders::ensureSettingsFolder();
+    ini().writeString(Section, QStringLiteral("Path"), folder.path());
+    Tfrm_Add dialog(nullptr);
+    QStringList dropped;
+    int runs = 0;
+    dialog.setAddTarget(&dropped, [&] { ++runs; });
+    dialog.show();
+    ASSERT_TRUE(waitLoaded(dialog));
+    EXPECT_EQ(dialog.lw_Data->entryNames().first(), QStringLiteral(".."));
+
+    dialog.lw_Data->selectNames({QStringLiteral(".."), QStringLiteral("a.txt"), QStringLiteral("c.txt")});
+    EXPECT_TRUE(dialog.btn_Add->isEnabled());
+    QTest::mouseClick(dialog.btn_Add, Qt::LeftButton);
+    EXPECT_EQ(dropped, (QStringList{folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    // The same selection again hands the same paths again.
+    QTest::mouseClick(dialog.btn_Add, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(dropped.size(), 2);
+
+    // Only ".." selected: nothing is handed over.
+    dialog.lw_Data->selectNames({QStringLiteral("..")});
+    QTest::mouseClick(dialog.btn_Add, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+
+    // Ctrl+A selects everything.
+    QTest::keyClick(&dialog, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialog.lw_Data->selectedNames().size(), dialog.lw_Data->entryNames().size());
+
+    // Into a folder and back: the crumb bar follows, and close stores it.
+    dialog.lw_Data->setFolder(folder.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(dialog.shCrumbBar->crumbs().last(), QDir::cleanPath(folder.filePath(QStringLiteral("sub"))));
+    QTest::mouseClick(dialog.btn_Finish, Qt::LeftButton);
+    EXPECT_EQ(ini().readString(Section, QStringLiteral("Path"), QString()),
+              QDir::cleanPath(folder.filePath(QStringLiteral("sub"))));
+}
+
+TEST_F(AddDialogTest, PathSectionOfAnotherProgram)
+{
+    Tfrm_Add dialog(nullptr, QStringLiteral("Corvanth - MP3"));
+    dialog.lw_Data->setFolder(folder.path());
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(ini().readString(QStringLiteral("Corvanth - MP3"), QStringLiteral("Path"), QString()),
+              QDir::cleanPath(folder.path()));
+    EXPECT_FALSE(ini().valueExists(Section, QStringLiteral("Path")));
+    EXPECT_TRUE(ini().valueExists(Section, QStringLiteral("View")));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "common/drives/tfrm_init.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "common/drives/burneraccess.h"
+#include "common/drives/splashform.h"
+#include "common/drives/tworkerthread.h"
+#include "common/lang/language.h"
+
+Tfrm_Init *frm_Init = nullptr;
+std::function<void(Tfrm_Init::ScanPoint)> Tfrm_Init::OnScanPoint;
+
+Tfrm_Init::Tfrm_Init(QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frm_Init"));
+    Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
+    thr_Init = new TWorkerThread(this);
+    thr_Init->setObjectName(QStringLiteral("thr_Init"));
+    thr_Init->OnExecute = [this] { thr_InitExecute(); };
+    thr_Init->OnTerminate = [this] { thr_InitTerminate(); };
+    tmr_Init = new QTimer(this);
+    tmr_Init->setObjectName(QStringLiteral("tmr_Init"));
+    tmr_Init->setInterval(10);
+    tmr_Init->setSingleShot(true);
+    connect(tmr_Init, &QTimer::timeout, this, [this] { tmr_InitTimer(); });
+    FormCreate();
+}
+
+Tfrm_Init::~Tfrm_Init()
+{
+    // The worker writes into the main window; it must be over before the
+    // dialog (and possibly the window) goes.
+    thr_Init->Wait();
+}
+
+void Tfrm_Init::FormCreate()
+{
+    pnl_Scan->setText(GetLangString(QStringLiteral("v3.0"), QStringLiteral("Scan"),
+                                    QStringLiteral("Scanning drives, please wait...")));
+}
+
+void Tfrm_Init::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrm_Init::keyPressEvent(QKeyEvent *event)
+{
+    // No Esc: the caller may act only once the scan is over.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void Tfrm_Init::FormShow()
+{
+    str_NoSDK = GetLangString(QStringLiteral("v3.0"), QStringLiteral("NoSDK"), QStringLiteral("Unable to initialize SDK"));
+    str_SCSIError = GetLangString(QStringLiteral("v15.5"), QStringLiteral("SCSIError"), QStringLiteral("SCSI error"));
+    str_NoDrive = QStringLiteral("452");
+    QApplication::processEvents();
+    tmr_Init->start();
+}
+
+void Tfrm_Init::tmr_InitTimer()
+{
+    tmr_Init->stop();
+    m_main = frm_Main;
+    m_sdk = MainBurner();
+    thr_Init->Start();
+}
+
+void Tfrm_Init::thr_InitExecute()
+{
+    TFoxBurnerSDK *sdk = m_sdk;
+    TMainWindowBase *main = m_main;
+    auto report = [this, main](const QString &message) {
+        thr_Init->Synchronize([main, message] { main->str_InitMessage = message; });
+    };
+    if (!sdk) {
+        report(str_NoSDK);
+        return;
+    }
+    sdk->SetActive(true);
+    if (sdk->LastError() != 0) {
+        report(str_NoSDK);
+        return;
+    }
+    if (OnScanPoint)
+        OnScanPoint(ScanPoint::Activated);
+    sdk->GetDevices();
+    if (sdk->LastError() != 0) {
+        report(str_SCSIError + QLatin1Char(' ') + QString::number(sdk->LastError()));
+        return;
+    }
+    if (sdk->DeviceCount() < 1) {
+        // Also drives that cannot write.
+        sdk->SetBurningDevicesOnly(false);
+        sdk->GetDevices();
+    }
+    if (sdk->DeviceCount() < 1) {
+        sdk->SetActive(false);
+        sdk->SetInitASPIType(atWinASPI);
+        sdk->SetASPIType(atWinASPI);
+        if (OnScanPoint)
+            OnScanPoint(ScanPoint::AccessSwitched);
+        sdk->SetActive(true);
+        sdk->GetDevices();
+        if (sdk->DeviceCount() < 1) {
+            report(str_NoDrive);
+            return;
+        }
+    }
+    for (int i = 1; i <= sdk->DeviceCount(); ++i) {
+        sdk->GetDeviceInfo(i);
+        const TDeviceInfo info = sdk->DeviceInfo(i);
+        const QString entry = sdk->Devices(i).left(1) + QStringLiteral(": ") + info.VendorID + QLatin1Char(' ')
+            + info.ProductID;
+        thr_Init->Synchronize([main, entry] { main->cb_Drive->addItem(entry); });
+    }
+}
+
+void Tfrm_Init::thr_InitTerminate()
+{
+    close();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Tfrm_ReadDisc (objectName "frm_ReadDisc"): "Gathering information, please
+// wait..." while a worker asks the engine about the medium in the burn
+// device. Leaves frm_Main->sdk_NoDisc and frm_Main->IsItDVD (1 CD or no
+// disc, 2 DVD, 3 Blu-ray or HD DVD); the engine keeps the full medium
+// information. Closes itself when the worker ends; run it with
+// Seam::execDialog after selecting the burn device.
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+class TFoxBurnerSDK;
+class TMainWindowBase;
+class TWorkerThread;
+
+class Tfrm_ReadDisc : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_ReadDisc(QWidget *owner);
+    ~Tfrm_ReadDisc() override;
+
+    QLabel *pnl_Scan = nullptr;
+    QLabel *Image1 = nullptr;
+    TWorkerThread *thr_Read = nullptr;
+    QTimer *tmr_Read = nullptr;
+
+    // Disc class of a medium type code: 1 CD (also unknown codes), 2 DVD,
+    // 3 Blu-ray or HD DVD.
+    static int DiscClass(int mediumTypeCode);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void tmr_ReadTimer();
+    void thr_ReadExecute();
+    void thr_ReadTerminate();
+
+    TMainWindowBase *m_main = nullptr;
+    TFoxBurnerSDK *m_sdk = nullptr;
+};
+
+extern Tfrm_ReadDisc *frm_ReadDisc;

@@ -1,0 +1,37 @@
+#pragma once
+// TWorkerThread: a worker-thread component. Its execute handler runs on a
+// thread of its own; its terminate handler runs on the thread that owns the
+// component (the user-interface thread) once the execute handler returned.
+//
+// Workers never touch widgets: what they produce for the window goes through
+// Synchronize(), which hands a function to the owner's thread. Everything
+// handed over before the execute handler returns arrives there, in order,
+// before the terminate handler runs.
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+
+class TWorkerThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TWorkerThread(QObject *owner);
+    // Waits for a running execute handler; an owner is destroyed only after
+    // its worker ended.
+    ~TWorkerThread() override;
+
+    std::function<void()> OnExecute;
+    std::function<void()> OnTerminate;
+
+    void Start();
+    bool Running() const;
+    // From the execute handler: run `f` on the owner's thread, queued.
+    void Synchronize(std::function<void()> f);
+    // Blocks until the execute handler has returned (tests, shutdown).
+    void Wait();
+
+private:
+    QThread *m_thread = nullptr;
+};

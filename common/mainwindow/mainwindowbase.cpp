@@ -1,0 +1,257 @@
+#include "common/mainwindow/mainwindowbase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "common/lang/language.h"
+#include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/colorvalue.h"
+#include "common/style/visualstyle.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+
+TMainWindowBase *frm_Main = nullptr;
+
+namespace {
+
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QTimer *makeTimer(QObject *owner, const char *name, int interval)
+{
+    auto *timer = named(new QTimer(owner), name);
+    timer->setInterval(interval);
+    return timer;
+}
+
+QToolButton *makeToolButton(QWidget *owner, const char *name)
+{
+    auto *button = named(new QToolButton(owner), name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *owner, const char *name)
+{
+    return named(new QLabel(owner), name);
+}
+
+} // namespace
+
+TMainWindowBase::TMainWindowBase(QWidget *parent)
+    : QMainWindow(parent)
+{
+    frm_Main = this;
+    CreateSharedControls();
+    CreateSharedCommands();
+}
+
+TMainWindowBase::~TMainWindowBase()
+{
+    delete prg_Win7;
+    if (frm_Main == this)
+        frm_Main = nullptr;
+}
+
+void TMainWindowBase::CreateSharedControls()
+{
+    pnl_Toolbar = named(new QWidget(this), "pnl_Toolbar");
+    pnl_Project = named(new QWidget(this), "pnl_Project");
+    pnl_Process = named(new QWidget(this), "pnl_Process");
+    pnl_Process->hide();
+
+    btn_Burn = makeToolButton(pnl_Toolbar, "btn_Burn");
+    btn_Burn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btn_options = makeToolButton(pnl_Toolbar, "btn_options");
+    btn_Add = makeToolButton(pnl_Toolbar, "btn_Add");
+    btn_Paste = makeToolButton(pnl_Toolbar, "btn_Paste");
+    btn_Remove = makeToolButton(pnl_Toolbar, "btn_Remove");
+    btn_Info = makeToolButton(pnl_Toolbar, "btn_Info");
+    btn_Erase = makeToolButton(pnl_Toolbar, "btn_Erase");
+    cb_Drive = named(new QComboBox(pnl_Toolbar), "cb_Drive");
+    cb_WriteSpeed = named(new QComboBox(pnl_Toolbar), "cb_WriteSpeed");
+
+    cb_Disc = named(new QComboBox(pnl_Project), "cb_Disc");
+    cb_FS = named(new QComboBox(pnl_Project), "cb_FS");
+    cb_FS->addItems({QStringLiteral("UDF"), QStringLiteral("ISO"), QStringLiteral("ISO+UDF")});
+    lw_Files = named(new QTreeWidget(pnl_Project), "lw_Files");
+    lw_Files->setRootIsDecorated(false);
+    lw_Files->setUniformRowHeights(true);
+    lw_ToDo = named(new QTreeWidget(this), "lw_ToDo");
+    lw_ToDo->hide();
+    drop_List = new TDropTarget(this);
+    prg_Data = named(new TProgressWheel(pnl_Project), "prg_Data");
+
+    mem_MainLog = named(new QTextEdit(pnl_Process), "mem_MainLog");
+    mem_MainLog->setReadOnly(true);
+    pnl_Action = makeLabel(pnl_Process, "pnl_Action");
+    lbl_DiscProgress = makeLabel(pnl_Process, "lbl_DiscProgress");
+    lbl_Written = makeLabel(pnl_Process, "lbl_Written");
+    prg_Disc = named(new QProgressBar(pnl_Process), "prg_Disc");
+    prg_Disc->setRange(0, 100);
+    prg_Disc->setValue(0);
+    prg_Disc->setTextVisible(false);
+    lbl_Buffer = makeLabel(pnl_Process, "lbl_Buffer");
+    lbl_UsageValue = makeLabel(pnl_Process, "lbl_UsageValue");
+    lbl_UsageValue->setText(QStringLiteral("0%"));
+    prg_Buffer = named(new QProgressBar(pnl_Process), "prg_Buffer");
+    prg_Buffer->setRange(0, 100);
+    prg_Buffer->setValue(0);
+    prg_Buffer->setTextVisible(false);
+    lbl_TimeElapsed = makeLabel(pnl_Process, "lbl_TimeElapsed");
+    lbl_TimeElapsedValue = makeLabel(pnl_Process, "lbl_TimeElapsedValue");
+    lbl_TimeElapsedValue->setText(QStringLiteral("..."));
+    lbl_TimeRemaining = makeLabel(pnl_Process, "lbl_TimeRemaining");
+    lbl_TimeRemainingValue = makeLabel(pnl_Process, "lbl_TimeRemainingValue");
+    lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+    pnl_Options = named(new QWidget(pnl_Process), "pnl_Options");
+    chk_ShutDown = named(new QCheckBox(pnl_Options), "chk_ShutDown");
+    lbl_Shutdown = makeLabel(pnl_Options, "lbl_Shutdown");
+    lbl_Shutdown->setBuddy(chk_ShutDown);
+    btn_Cancel = named(new QPushButton(pnl_Process), "btn_Cancel");
+    btn_Advance = named(new QPushButton(pnl_Process), "btn_Advance");
+    btn_Advance->hide();
+
+    tmr_Start = makeTimer(this, "tmr_Start", 10);
+    tmr_Main = makeTimer(this, "tmr_Main", 1000);
+    tmr_Progress = makeTimer(this, "tmr_Progress", 100);
+    tmr_100 = makeTimer(this, "tmr_100", 100);
+    tmr_Elapsed = makeTimer(this, "tmr_Elapsed", 1000);
+    tmr_WriteDone = makeTimer(this, "tmr_WriteDone", 100);
+    connect(tmr_Start, &QTimer::timeout, this, [this] { Seam::runGuarded(this, [this] { tmr_StartTimer(); }); });
+    connect(btn_Cancel, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_CancelClick(); }); });
+}
+
+void TMainWindowBase::CreateSharedCommands()
+{
+    Compilation1 = named(new QMenu(this), "Compilation1");
+    Edit1 = named(new QMenu(this), "Edit1");
+    Recorder1 = named(new QMenu(this), "Recorder1");
+    Help1 = named(new QMenu(this), "Help1");
+
+    auto command = [this](const char *name, const QKeySequence &shortcut, void (TMainWindowBase::*handler)()) {
+        auto *action = named(new QAction(this), name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    Help2 = command("Help2", QKeySequence(Qt::Key_F1), &TMainWindowBase::Help2Click);
+    About1 = command("About1", QKeySequence(), &TMainWindowBase::About1Click);
+    ReturntoWelcomeScreen1 = command("ReturntoWelcomeScreen1", QKeySequence(Qt::ALT | Qt::Key_Backspace),
+                                     &TMainWindowBase::ReturntoWelcomeScreen1Click);
+    Exit1 = command("Exit1", QKeySequence(), &TMainWindowBase::Exit1Click);
+    // Alt+Backspace returns to the launcher in every program, also in those
+    // whose menus do not show the command.
+    addAction(ReturntoWelcomeScreen1);
+    connect(btn_Add, &QToolButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+}
+
+void TMainWindowBase::GetTranslation()
+{
+    str_LangFile.clear();
+    int_CodePage = 0;
+    str_LangFile = Lang::findLanguageFile(AppFolders::programFolder());
+    if (!str_LangFile.isEmpty())
+        int_CodePage = Lang::readCodePage(str_LangFile);
+    Lang::setCurrentLanguage(str_LangFile, int_CodePage);
+}
+
+void TMainWindowBase::AddToLog(const QString &Line, quint32 Color)
+{
+    quint32 color = Color;
+    if (VisualStyle::isLogDark(mem_MainLog)) {
+        // Lighter tones for the four standard colours, readable on a dark log.
+        switch (Color) {
+        case ColorValue::Black:
+            color = ColorValue::fromColor(btn_Burn->palette().color(QPalette::ButtonText));
+            break;
+        case ColorValue::Blue:
+            color = 0xE4A262;
+            break;
+        case ColorValue::Green:
+            color = 0x82DD37;
+            break;
+        case ColorValue::Red:
+            color = 0x6161E4;
+            break;
+        default:
+            break;
+        }
+    }
+    mem_MainLog->moveCursor(QTextCursor::End);
+    mem_MainLog->setTextColor(ColorValue::toColor(color));
+    mem_MainLog->append(Line);
+    mem_MainLog->verticalScrollBar()->setValue(mem_MainLog->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+}
+
+void TMainWindowBase::btn_CancelClick()
+{
+    if (bool_Verifying) {
+        bool_StopVerify = true;
+        AddToLog(QStringLiteral("[") + QTime::currentTime().toString(QLocale().timeFormat(QLocale::LongFormat))
+                     + QStringLiteral("] ")
+                     + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
+                                     QStringLiteral("Operation cancelled by user")),
+                 ColorValue::Red);
+    }
+}
+
+void TMainWindowBase::FormCloseQuery(bool &CanClose)
+{
+    CanClose = true;
+}
+
+void TMainWindowBase::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    // An error inside the close query keeps the window open, as a refused
+    // close would.
+    if (!Seam::runGuarded(this, [&] { FormCloseQuery(canClose); }) || !canClose) {
+        event->ignore();
+        return;
+    }
+    // FormClose: the window is freed on close, which ends the program.
+    setAttribute(Qt::WA_DeleteOnClose);
+    event->accept();
+}
+
+void TMainWindowBase::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (b_Shown || event->spontaneous())
+        return;
+    b_Shown = true;
+    Seam::runGuarded(this, [this] { FormShow(); });
+}
+
+void TMainWindowBase::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Seam::runGuarded(this, [this] { FormResize(); });
+}
+
+void TMainWindowBase::tmr_StartTimer()
+{
+    tmr_Start->stop();
+    StartUp();
+}

@@ -1,0 +1,245 @@
+#pragma once
+// The members every program's main window offers to the shared dialogs and
+// routines. Each program's Tfrm_Main derives from TMainWindowBase; shared code
+// reaches the one main window of the process through the global `frm_Main`.
+//
+// The base creates the shared controls, menus and timers (each carrying its
+// objectName) but places none of them: the program's layout puts them into
+// its own window. All members are used on the user-interface thread only.
+#include <QDateTime>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "common/mainwindow/colorchoice.h"
+#include "common/mainwindow/droptarget.h"
+#include "common/mainwindow/tempfileregistry.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+class TProgressWheel;
+class TWin7TaskProgressBar;
+
+class TMainWindowBase : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainWindowBase(QWidget *parent = nullptr);
+    ~TMainWindowBase() override;
+
+    // --- Engine, drives and language ---------------------------------------
+    // The burning component `sdk_Burner` (and the burn worker `thr_Burn`)
+    // join here once the engine layer exists; until then nothing burns.
+    QComboBox *cb_Drive = nullptr;
+    QComboBox *cb_WriteSpeed = nullptr;
+    QComboBox *cb_Disc = nullptr;
+    QString str_InitMessage;
+    bool sdk_NoDisc = true;
+    int IsItDVD = 0;
+    bool ModalOK = false;
+    bool bool_LowSpeed = false;
+    bool bool_OptimalSpeed = false;
+    QString str_LangFile;
+    int int_CodePage = 0;
+
+    // --- Option fields (burn settings) --------------------------------------
+    int Buffer = 128;
+    int int_Copies = 1;
+    bool BurnProof = true;
+    bool Eject = true;
+    bool OPC = true;
+    bool Finalize = false;
+    bool Verify = false;
+    QString CompilationType;
+    QString str_DiscTitle;
+    QString Abstr, App, Bibl, Copyr, DataPrep, Publisher, VolumeSet, SystemID;
+    QString BootImage, Sectors, Segment, Bootmessage;
+    bool AutoBoot = true, AutoISO = true, AutoUDF = true, Depth = true, Ext = true;
+    std::int16_t Emulation = 2, Bootplatform = 0, UDFVersion = 3, UDFPartition = 0;
+    std::int16_t FileLength = 2, ISOFileSystem = 1;
+    bool MultiLabel = false;
+    int int_Date = 0;
+    QDateTime date_CustomCreated, date_CustomModified, date_CustomAccessed;
+    QComboBox *cb_FS = nullptr;
+    // Window-level choices of the shared settings section.
+    int int_Device = 0;
+    bool bool_Sleep = true;
+    bool bool_SaveLog = true;
+    bool bool_Confirm = true;
+
+    // --- The compilation ----------------------------------------------------
+    // The compilation document members (`xml_Compilation`, `RootElement`,
+    // `GlobalNode`) belong to the compilation window that programs with a
+    // compilation derive through.
+    std::int64_t int_TotalSize = 0;
+    std::int64_t int_TotalFolders = 0;
+    std::int64_t int_TotalFiles = 0;
+    int int_MaxChars = 127;
+    int int_PrepareErrors = 0;
+    QDateTime date_Compilation;
+    TDropTarget *drop_List = nullptr;
+    QTreeWidget *lw_Files = nullptr;
+    QTreeWidget *lw_ToDo = nullptr;
+    bool bool_CancelPrepare = false;
+    bool b_SelHidden = false;
+    int int_SelPriority = -1;
+    int int_Copy = 0;
+
+    // --- Job display ----------------------------------------------------------
+    QTextEdit *mem_MainLog = nullptr;
+    QToolButton *btn_Burn = nullptr;
+    QTimer *tmr_Main = nullptr;
+    QTimer *tmr_Progress = nullptr;
+    QTimer *tmr_100 = nullptr;
+    QTimer *tmr_Start = nullptr;
+    QTimer *tmr_Elapsed = nullptr;
+    QTimer *tmr_WriteDone = nullptr;
+    QPushButton *btn_Cancel = nullptr;
+    QPushButton *btn_Advance = nullptr;
+    QLabel *pnl_Action = nullptr;
+    QLabel *lbl_DiscProgress = nullptr;
+    QLabel *lbl_TimeElapsed = nullptr;
+    QLabel *lbl_TimeElapsedValue = nullptr;
+    QLabel *lbl_TimeRemaining = nullptr;
+    QLabel *lbl_TimeRemainingValue = nullptr;
+    QLabel *lbl_Written = nullptr;
+    QProgressBar *prg_Disc = nullptr;
+    QProgressBar *prg_Buffer = nullptr;
+    QLabel *lbl_UsageValue = nullptr;
+    QLabel *lbl_Buffer = nullptr;
+    QWidget *pnl_Options = nullptr;
+    QCheckBox *chk_ShutDown = nullptr;
+    QLabel *lbl_Shutdown = nullptr;
+    TProgressWheel *prg_Data = nullptr;
+    TColorChoice od_Color;
+    QWidget *pnl_Toolbar = nullptr;
+    QWidget *pnl_Project = nullptr;
+    QWidget *pnl_Process = nullptr;
+    TWin7TaskProgressBar *prg_Win7 = nullptr;
+    // Toolbar buttons the burning programs share (their handlers are the
+    // programs' own).
+    QToolButton *btn_options = nullptr;
+    QToolButton *btn_Add = nullptr;
+    QToolButton *btn_Paste = nullptr;
+    QToolButton *btn_Remove = nullptr;
+    QToolButton *btn_Info = nullptr;
+    QToolButton *btn_Erase = nullptr;
+
+    // Main menus (filled by the program) and the shared window commands.
+    QMenu *Compilation1 = nullptr;
+    QMenu *Edit1 = nullptr;
+    QMenu *Recorder1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Help2 = nullptr;
+    QAction *About1 = nullptr;
+    QAction *ReturntoWelcomeScreen1 = nullptr;
+    QAction *Exit1 = nullptr;
+
+    // Strings looked up once by the program's TranslateMainForm.
+    QString str_Writing, str_Written, str_OF, str_Cancelling, str_Closing, str_KBS;
+
+    // --- Job state shared by the job routines -------------------------------
+    QString str_EraseError;
+    QString str_SavedCaption;
+    bool bool_Finalizing = false;
+    float sng_Percent = 0;
+    float sng_DeviceBuffer = 0;
+    double dbl_ImageSize = 0;
+    double dbl_BytesWritten = 0;
+    int int_SpeedTicks = 0;
+    QString str_SpeedText;
+    std::int16_t int_DisplaySpeedUnit = 0;
+    int int_WriteSpeedUnit = 0;
+    bool bool_Burning = false;
+    bool bool_Verifying = false;
+    bool bool_StopVerify = false;
+    int int_UnreadableFiles = 0;
+
+    // Files this process created in the shared temporary folder; closing
+    // deletes only these (other programs may be using the folder).
+    TTempFileRegistry TempFiles;
+
+    // --- Routines each program supplies --------------------------------------
+    // Run once by the start timer after the window was first shown.
+    virtual void StartUp() = 0;
+    // End of a job (the write-done timer). No job runs before the engine
+    // layer exists, so the base has nothing to finish.
+    virtual void FinishProcess() {}
+    // Recomputes the size display after a change of the totals or disc size.
+    virtual void UpdateSizeMeter() {}
+    // Refreshes the progress display from the job variables.
+    virtual void UpdateProgress() {}
+    // A new drive was chosen in cb_Drive.
+    virtual void cb_DriveChange() {}
+    // Places controls whose position depends on the window size.
+    virtual void FormResize() {}
+    // Text describing the medium in the selected drive.
+    virtual QString DiscType() { return QString(); }
+    // Fills the disc-name box from the template str_DiscTitle; programs
+    // without a disc name have none to fill.
+    virtual void PrepareDiscLabel() {}
+    // Saves the compilation as a file list (asked for at close); programs
+    // without a compilation have nothing to save.
+    virtual void SaveFileList1Click() {}
+
+    // --- Shared routines ------------------------------------------------------
+    // Finds the language file beside the executable; fills str_LangFile and
+    // int_CodePage.
+    void GetTranslation();
+    // Appends one line to the log in a Windows colour value (0x00BBGGRR).
+    virtual void AddToLog(const QString &Line, quint32 Color);
+    // Proves that FileName can be read to its end; an unreadable file is
+    // logged in red and counted in int_UnreadableFiles. Never throws.
+    void CheckFile(const QString &FileName);
+    // Appends the file names of the clipboard's file list to List.
+    QStringList &GetClipboardFiles(QStringList &List);
+    // Stops a running read-back check when asked to.
+    virtual void btn_CancelClick();
+
+    // Window commands shared by the programs.
+    void Help2Click();
+    void ReturntoWelcomeScreen1Click();
+    void About1Click();
+    void btn_AddClick();
+    void Exit1Click();
+
+    // The dialog currently run by btn_AddClick, null otherwise.
+    class QDialog *frm_Add = nullptr;
+
+protected:
+    // Close query: set CanClose false to keep the window open.
+    virtual void FormCloseQuery(bool &CanClose);
+    // Show handler, run once when the window is first shown.
+    virtual void FormShow() {}
+    // Creates the program's add dialog for btn_AddClick (owned by the caller);
+    // null when the program has none.
+    virtual QDialog *CreateAddDialog() { return nullptr; }
+
+    void closeEvent(class QCloseEvent *event) override;
+    void showEvent(class QShowEvent *event) override;
+    void resizeEvent(class QResizeEvent *event) override;
+
+private:
+    void CreateSharedControls();
+    void CreateSharedCommands();
+    void tmr_StartTimer();
+
+    bool b_Shown = false;
+};
+
+// The program's one main window; set by the base constructor, cleared by
+// its destructor.
+extern TMainWindowBase *frm_Main;

@@ -1,0 +1,77 @@
+// The window commands every program shares: help, return to the launcher,
+// About, the Add button and Exit.
+#include "common/mainwindow/mainwindowbase.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+
+#include <memory>
+
+#include "common/about/tfrm_about.h"
+#include "common/lang/language.h"
+#include "platform/appfolders.h"
+#include "platform/systemactions.h"
+#include "platform/uiseam.h"
+
+void TMainWindowBase::Help2Click()
+{
+    const QString help = AppFolders::helpFilePath();
+    if (QFile::exists(help)) {
+        Seam::shellOpen(help);
+    } else {
+        Seam::showWarning(this, GetLangString(QStringLiteral("Trial"), QStringLiteral("Chm"),
+                                              QStringLiteral("The compiled help (.chm) file could not be found."))
+                                    + QLatin1Char('\r')
+                                    + GetLangString(QStringLiteral("Trial"), QStringLiteral("Reinstalled"),
+                                                    QStringLiteral("The program must be reinstalled in order to "
+                                                                   "access the help.")));
+    }
+    QCoreApplication::processEvents();
+}
+
+void TMainWindowBase::ReturntoWelcomeScreen1Click()
+{
+    if (!Seam::activateLauncherWindow()) {
+        const QString launcher = AppFolders::launcherPath();
+        if (QFile::exists(launcher))
+            Seam::startProgram(launcher);
+        else
+            Seam::showWarning(this, GetLangString(QStringLiteral("Messages"), QStringLiteral("Welcome"),
+                                                  QStringLiteral("Unable to launch the Welcome Screen.")));
+    }
+    QCoreApplication::processEvents();
+    // The close query may still keep the window open.
+    close();
+}
+
+void TMainWindowBase::About1Click()
+{
+    std::unique_ptr<Tfrm_About> about(new Tfrm_About(this));
+    Seam::execDialog(about.get());
+}
+
+void TMainWindowBase::btn_AddClick()
+{
+    std::unique_ptr<QDialog> dialog(CreateAddDialog());
+    if (!dialog)
+        return;
+    frm_Add = dialog.get();
+    struct Reset
+    {
+        QDialog *&variable;
+        ~Reset() { variable = nullptr; }
+    } reset{frm_Add};
+    Seam::execDialog(dialog.get());
+}
+
+void TMainWindowBase::Exit1Click()
+{
+    close();
+}
+
+QStringList &TMainWindowBase::GetClipboardFiles(QStringList &List)
+{
+    List.append(ClipboardFileNames());
+    return List;
+}

@@ -1,0 +1,101 @@
+// The read-back check of one file.
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "common/mainwindow/tests/testwindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CheckFileTest : public ::testing::Test
+{
+protected:
+    QString makeFile(const QString &name, qint64 size)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'c'));
+        return path;
+    }
+    QStringList logLines() const
+    {
+        const QString text = w.mem_MainLog->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(u'\n');
+    }
+
+    QTemporaryDir dir;
+    TestWindow w;
+};
+
+} // namespace
+
+TEST_F(CheckFileTest, ReadableAndEmptyFilesPassSilently)
+{
+    for (qint64 size : {qint64(0), qint64(1), qint64(4096), qint64(10000)}) {
+        SCOPED_TRACE(size);
+        const QString path = makeFile(u"file%1.bin"_s.arg(size), size);
+        w.CheckFile(path);
+        EXPECT_EQ(w.int_UnreadableFiles, 0);
+        EXPECT_TRUE(logLines().isEmpty());
+        EXPECT_EQ(w.lbl_Buffer->text(), u"file%1.bin"_s.arg(size));
+        if (size > 0) {
+            EXPECT_EQ(w.prg_Buffer->value(), 100);
+            EXPECT_EQ(w.lbl_UsageValue->text(), u"100%"_s);
+        }
+    }
+}
+
+TEST_F(CheckFileTest, ProgressShowsWholePercentagesCutDown)
+{
+    const QString path = makeFile(u"odd.bin"_s, 4100);
+    QList<int> shown;
+    QObject::connect(w.prg_Buffer, &QProgressBar::valueChanged, [&](int v) { shown.append(v); });
+    w.prg_Buffer->setValue(50);
+    shown.clear();
+    w.CheckFile(path);
+    // 4096 of 4100 bytes is 99.9 %: the bar shows 99 until the last block.
+    EXPECT_EQ(shown, (QList<int>{0, 99, 100}));
+}
+
+TEST_F(CheckFileTest, UnreadableFilesAreLoggedInRedAndCounted)
+{
+    const QString missing = dir.filePath(u"gone.bin"_s);
+    w.CheckFile(missing);
+    w.CheckFile(dir.path()); // a folder cannot be read as a file
+    EXPECT_EQ(w.int_UnreadableFiles, 2);
+    EXPECT_EQ(logLines(), (QStringList{u"Unable to read file "_s + missing, u"Unable to read file "_s + dir.path()}));
+    QTextCursor cursor(w.mem_MainLog->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::red));
+}
+
+// A stop asked for while a file is read ends the read after the current
+// block; the file is neither logged nor counted as unreadable.
+TEST_F(CheckFileTest, StopByTheUserIsNotAnUnreadableFile)
+{
+    const QString path = makeFile(u"big.bin"_s, 1 << 20);
+    w.bool_Verifying = true;
+    QTimer::singleShot(0, w.btn_Cancel, &QPushButton::click);
+    w.CheckFile(path);
+    EXPECT_TRUE(w.bool_StopVerify);
+    EXPECT_EQ(w.int_UnreadableFiles, 0);
+    EXPECT_LT(w.prg_Buffer->value(), 100) << "the read ended early";
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(u"] Operation cancelled by user"_s)) << lines[0].toStdString();
+
+    // Files after the stop are not read at all, and not counted either.
+    w.CheckFile(makeFile(u"next.bin"_s, 10));
+    EXPECT_EQ(w.int_UnreadableFiles, 0);
+    EXPECT_EQ(logLines().size(), 1);
+}

@@ -1,0 +1,148 @@
+// Shared main-window routines: the global main window, the close plumbing,
+// the start timer, the sort arrow, the clipboard file list and the log
+// colours.
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QStyleOptionHeader>
+#include <QPointer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "common/mainwindow/sortarrow.h"
+#include "common/mainwindow/tests/testwindow.h"
+#include "common/style/visualstyle.h"
+#include "platform/conversionerror.h"
+#include "platform/uiseamscript.h"
+
+using namespace Qt::StringLiterals;
+
+TEST(MainWindowBase, IsReachableThroughFrmMainWhileItLives)
+{
+    {
+        TestWindow w;
+        EXPECT_EQ(frm_Main, &w);
+        EXPECT_EQ(w.findChild<QTimer *>(u"tmr_Start"_s)->interval(), 10);
+        EXPECT_EQ(w.findChild<QTimer *>(u"tmr_Main"_s)->interval(), 1000);
+        EXPECT_EQ(w.findChild<QTimer *>(u"tmr_Progress"_s)->interval(), 100);
+        for (QTimer *timer : w.findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    }
+    EXPECT_EQ(frm_Main, nullptr);
+}
+
+TEST(MainWindowBase, CloseFreesTheWindow)
+{
+    QPointer<TestWindow> w = new TestWindow;
+    w->show();
+    w->Exit1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+namespace {
+
+// The arrow the header would draw for a column: what the style is told.
+QStyleOptionHeader::SortIndicator drawnArrow(QTreeWidget &list, int column)
+{
+    struct Probe : QHeaderView
+    {
+        using QHeaderView::initStyleOptionForIndex;
+    };
+    QStyleOptionHeader option;
+    const auto init = &Probe::initStyleOptionForIndex;
+    (list.header()->*init)(&option, column);
+    return option.sortIndicator;
+}
+
+} // namespace
+
+TEST(MainWindowBase, SortArrowMarksExactlyOneColumn)
+{
+    QTreeWidget list;
+    list.setColumnCount(5);
+    SetSortArrow(&list, 3, true);
+    SetSortArrow(&list, 1, false);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(drawnArrow(list, column), column == 1 ? QStyleOptionHeader::SortUp : QStyleOptionHeader::None);
+    SetSortArrow(&list, 4, true);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(drawnArrow(list, column), column == 4 ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None);
+}
+
+TEST(MainWindowBase, ClipboardFileListIsAppendedWithWholeNames)
+{
+    TestWindow w;
+    QStringList list{u"kept"_s};
+    QGuiApplication::clipboard()->setText(u"just text"_s);
+    EXPECT_EQ(w.GetClipboardFiles(list), QStringList{u"kept"_s}) << "no file list: unchanged";
+
+    const QString longName = u"/tmp/"_s + QString(300, u'n') + u".iso"_s;
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(u"/tmp/a b.txt"_s), QUrl::fromLocalFile(longName)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    w.GetClipboardFiles(list);
+    EXPECT_EQ(list, (QStringList{u"kept"_s, u"/tmp/a b.txt"_s, longName}));
+}
+
+TEST(MainWindowBase, LogUsesLighterColoursOnADarkBackground)
+{
+    TestWindow w;
+    auto colourOfLastLine = [&] {
+        QTextCursor cursor(w.mem_MainLog->document()->lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        return cursor.charFormat().foreground().color();
+    };
+    w.AddToLog(u"failed"_s, 0x0000FF);
+    EXPECT_EQ(colourOfLastLine(), QColor(255, 0, 0));
+    VisualStyle::setLogBackground(w.mem_MainLog, QColor(0x20, 0x20, 0x20));
+    w.AddToLog(u"failed"_s, 0x0000FF);
+    EXPECT_EQ(colourOfLastLine(), QColor(228, 97, 97));
+    w.AddToLog(u"done"_s, 0x008000);
+    EXPECT_EQ(colourOfLastLine(), QColor(55, 221, 130));
+    w.AddToLog(u"other"_s, 0x00123456);
+    EXPECT_EQ(colourOfLastLine(), QColor(0x56, 0x34, 0x12)) << "other colours are kept";
+    EXPECT_EQ(w.mem_MainLog->document()->blockCount(), 4);
+}
+
+namespace {
+
+// A program whose start-up meets a settings value that is not a number.
+class FailingStartWindow : public TestWindow
+{
+public:
+    void StartUp() override
+    {
+        ++startUps;
+        StrToInt(u"12x"_s);
+    }
+};
+
+} // namespace
+
+// An error inside a handler ends that handler with an error box; the window
+// stays and goes on working.
+TEST(MainWindowBase, ErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    Seam::Script::expectMessage(u"'12x' is not a valid integer value"_s, QMessageBox::Ok);
+    FailingStartWindow w;
+    w.show();
+    w.tmr_Start->start();
+    QTRY_COMPARE(w.startUps, 1);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.tmr_Start->isActive()) << "the start timer still ran only once";
+
+    // The window still closes normally afterwards.
+    w.Exit1->trigger();
+    EXPECT_FALSE(w.isVisible());
+}

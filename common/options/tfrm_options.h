@@ -1,0 +1,135 @@
+#pragma once
+// The Options dialog of the data disc program: burn, boot, ISO 9660, UDF,
+// date and label settings. It works on the main window's option fields
+// (common/mainwindow/mainwindowbase.h): copies them into its controls when
+// shown and, on OK, back into the fields and into section "Corvanth" of
+// corvanth.ini. Cancel, Esc and the close box change nothing.
+//
+// Which pages show depends on the main window's file-system box and
+// compilation type, read when the dialog is created.
+//
+// Run it through Seam::execDialog; the caller owns it. Afterwards the main
+// window hands its fields to the engine whatever button closed the dialog.
+// User-interface thread.
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimeEdit;
+class QWidget;
+class TMainWindowBase;
+class TUpDown;
+
+class Tfrm_Options : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_Options(TMainWindowBase &main);
+    ~Tfrm_Options() override;
+
+    QWidget *pnl_Form = nullptr;
+    QTabWidget *pc_Main = nullptr;
+    QWidget *pnl_Bottom = nullptr;
+    QPushButton *btn_OK = nullptr, *btn_Cancel = nullptr, *btn_Default = nullptr;
+
+    // Burn page.
+    QWidget *tab_Burn = nullptr;
+    QLabel *lbl_Copies = nullptr, *lbl_Cache = nullptr;
+    QLineEdit *txt_Copies = nullptr;
+    TUpDown *ud_Copies = nullptr;
+    QLineEdit *Edit1 = nullptr; // the cache box
+    TUpDown *ud_Cache = nullptr;
+    QCheckBox *chk_BurnProof = nullptr, *chk_Eject = nullptr, *chk_Finalize = nullptr, *chk_OPC = nullptr;
+    QCheckBox *chk_Verify = nullptr, *chk_Lowest = nullptr;
+
+    // Boot page.
+    QWidget *tab_Boot = nullptr;
+    QLabel *lbl_BootImage = nullptr, *lbl_Emulation = nullptr, *lbl_Platform = nullptr, *lbl_Sector = nullptr;
+    QLabel *lbl_Segment = nullptr, *lbl_BootMessage = nullptr;
+    QLineEdit *txt_BootImage = nullptr, *txt_Sector = nullptr, *txt_Segment = nullptr, *txt_BootMessage = nullptr;
+    QPushButton *btn_Browse = nullptr;
+    QComboBox *cb_Emulation = nullptr, *cb_Platform = nullptr;
+    QCheckBox *chk_AutoBoot = nullptr;
+
+    // ISO 9660 page.
+    QWidget *tab_ISO = nullptr;
+    QLabel *lbl_FileSystem = nullptr, *lbl_Length = nullptr;
+    QComboBox *cb_FileSystem = nullptr, *cb_Length = nullptr;
+    QCheckBox *chk_AutoISO = nullptr, *chk_Depth = nullptr, *chk_Ext = nullptr;
+
+    // UDF page.
+    QWidget *tab_UDF = nullptr;
+    QLabel *lbl_UDFPartition = nullptr, *lbl_UDFVersion = nullptr;
+    QComboBox *cb_UDFPartition = nullptr, *cb_UDFVersion = nullptr;
+    QCheckBox *chk_AutoUDF = nullptr;
+
+    // Dates page.
+    QWidget *tab_Dates = nullptr;
+    QRadioButton *chk_Original = nullptr, *chk_Compilation = nullptr, *chk_Custom = nullptr;
+    QLabel *lbl_Created = nullptr, *lbl_Modified = nullptr, *lbl_Accessed = nullptr;
+    QDateEdit *dt_Created = nullptr, *dt_Modified = nullptr, *dt_Accessed = nullptr;
+    QTimeEdit *dt_Created2 = nullptr, *dt_Modified2 = nullptr, *dt_Accessed2 = nullptr;
+
+    // Labels page.
+    QWidget *tab_Labels = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr;
+    QLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr;
+    QLineEdit *txt_Abstr = nullptr, *txt_App = nullptr, *txt_Bibl = nullptr, *txt_Copyr = nullptr;
+    QLineEdit *txt_DataPrep = nullptr, *txt_Publisher = nullptr, *txt_VolumeSet = nullptr, *txt_SystemID = nullptr;
+    QLabel *lbl_DiscName = nullptr;
+    QLineEdit *txt_DiscName = nullptr;
+    QLabel *lbl_Time = nullptr, *lbl_Day = nullptr, *lbl_Month = nullptr, *lbl_Year = nullptr;
+    QLabel *lbl_DiscNumber = nullptr;
+    QCheckBox *chk_Multilabel = nullptr;
+
+    // Whether a page's tab is shown.
+    bool pageVisible(QWidget *page) const;
+
+    // Handlers.
+    void btn_OKClick();
+    void btn_CancelClick();
+    void btn_DefaultClick();
+    void btn_BrowseClick();
+    void chk_AutoBootClick();
+    void chk_AutoISOClick();
+    void chk_AutoUDFClick();
+    void chk_CustomClick();
+    // Replaces the selection of the disc-name box by Text at the caret; the
+    // box's length limit does not apply to inserted text.
+    void InsertPlaceholder(const QString &Text);
+    // Writes the controls to section "Corvanth" of corvanth.ini and closes.
+    void SaveSettings();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void BuildBurnPage();
+    void BuildBootPage();
+    void BuildIsoPage();
+    void BuildUdfPage();
+    void BuildDatesPage();
+    void BuildLabelsPage();
+    void SetTexts();
+    void ShowPages();
+    void LayOutPlaceholders();
+    // The number in a box, or a message naming the box when it holds none.
+    bool ReadNumber(QLineEdit *box, const QString &what, int *value);
+
+    TMainWindowBase &m_main;
+    bool m_shown = false;
+};
+
+// The dialog during its life; null otherwise.
+extern Tfrm_Options *frm_Options;

@@ -1,0 +1,276 @@
+#include "common/settings/inifile.h"
+
+#include "common/settings/localeformat.h"
+#include "platform/conversionerror.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <optional>
+
+namespace {
+
+// ASCII-only folding: names compare with only A to Z taken alike.
+QString fold(QStringView name)
+{
+    QString out = name.toString();
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return out;
+}
+
+// A line of the file as the profile functions see it.
+struct Line
+{
+    enum Kind { Other, Section, Key };
+    Kind kind = Other;
+    QString name;  // section or key, trimmed
+    QString value; // key value, trimmed
+};
+
+Line classify(const QString &raw)
+{
+    Line l;
+    const QString t = raw.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+        return l;
+    if (t.startsWith(QLatin1Char('['))) {
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            l.kind = Line::Section;
+            l.name = t.mid(1, close - 1).trimmed();
+        }
+        return l;
+    }
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+        l.kind = Line::Key;
+        l.name = t.left(eq).trimmed();
+        l.value = t.mid(eq + 1).trimmed();
+    }
+    return l;
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder ansi("windows-1252");
+        text = ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the final line break ends a line, it does not start one
+    for (QString &l : lines) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    }
+    return lines;
+}
+
+// Index range [first, end) of the lines of a section's body, or nullopt.
+struct Range
+{
+    qsizetype header;
+    qsizetype end;
+};
+
+std::optional<Range> findSection(const QStringList &lines, const QString &section)
+{
+    const QString wanted = fold(section.trimmed());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line l = classify(lines[i]);
+        if (l.kind == Line::Section && fold(l.name) == wanted) {
+            qsizetype end = i + 1;
+            while (end < lines.size() && classify(lines[end]).kind != Line::Section)
+                ++end;
+            return Range{i, end};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Line> findKey(const QStringList &lines, const QString &section, const QString &key,
+                            qsizetype *index = nullptr)
+{
+    const auto range = findSection(lines, section);
+    if (!range)
+        return std::nullopt;
+    const QString wanted = fold(key.trimmed());
+    for (qsizetype i = range->header + 1; i < range->end; ++i) {
+        const Line l = classify(lines[i]);
+        if (l.kind == Line::Key && fold(l.name) == wanted) {
+            if (index)
+                *index = i;
+            return l;
+        }
+    }
+    return std::nullopt;
+}
+
+QString unquote(const QString &value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return findSection(readLines(m_path), section).has_value();
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    return findKey(readLines(m_path), section, key).has_value();
+}
+
+QStringList IniFile::readSection(const QString &section) const
+{
+    const QStringList lines = readLines(m_path);
+    QStringList keys;
+    const auto range = findSection(lines, section);
+    if (!range)
+        return keys;
+    for (qsizetype i = range->header + 1; i < range->end; ++i) {
+        const Line l = classify(lines[i]);
+        if (l.kind == Line::Key)
+            keys.append(l.name);
+    }
+    return keys;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const auto l = findKey(readLines(m_path), section, key);
+    return l ? unquote(l->value) : defaultValue;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    int value = 0;
+    return parseInteger(readString(section, key, QString()), &value) ? value : defaultValue;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QDateTime IniFile::readDateTime(const QString &section, const QString &key, const QDateTime &defaultValue) const
+{
+    const QDateTime value = parseDateTime(readString(section, key, QString()));
+    return value.isValid() ? value : defaultValue;
+}
+
+quint32 IniFile::readColor(const QString &section, const QString &key, quint32 defaultValue) const
+{
+    // A colour that is not a number falls back to the default instead of
+    // breaking off whatever is being set up with it.
+    int value = 0;
+    return parseInteger(readString(section, key, formatColor(defaultValue)), &value) ? quint32(value) : defaultValue;
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    QString clean = value;
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    QStringList lines = readLines(m_path);
+    qsizetype at = -1;
+    if (const auto existing = findKey(lines, section, key, &at)) {
+        lines[at] = existing->name + QLatin1Char('=') + clean;
+    } else if (const auto range = findSection(lines, section)) {
+        qsizetype insertAt = range->header + 1;
+        for (qsizetype i = range->header + 1; i < range->end; ++i) {
+            if (classify(lines[i]).kind == Line::Key)
+                insertAt = i + 1;
+        }
+        lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + clean);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        lines.append(key.trimmed() + QLatin1Char('=') + clean);
+    }
+
+    QByteArray bytes;
+    for (const QString &l : std::as_const(lines)) {
+        bytes += l.toUtf8();
+        bytes += '\n';
+    }
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    return f.commit();
+}
+
+bool IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::writeDateTime(const QString &section, const QString &key, const QDateTime &value)
+{
+    return writeString(section, key, formatDateTime(value));
+}
+
+bool IniFile::writeColor(const QString &section, const QString &key, quint32 value)
+{
+    return writeString(section, key, formatColor(value));
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    return TryStrToInt(text, value);
+}
+
+QString IniFile::formatColor(quint32 value)
+{
+    return QLatin1Char('$') + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QString IniFile::dateTimeFormat()
+{
+    return LocaleFormat::shortDateFormat() + QLatin1Char(' ') + LocaleFormat::longTimeFormat();
+}
+
+QString IniFile::formatDateTime(const QDateTime &value)
+{
+    return QLocale().toString(value, dateTimeFormat());
+}
+
+QDateTime IniFile::parseDateTime(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return QLocale().toDateTime(text.trimmed(), dateTimeFormat());
+}

@@ -1,0 +1,225 @@
+#include "datacompiler/adding/compilationadder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int PumpIntervalMs = 100;
+
+bool statFollow(const QByteArray &path, struct stat *st)
+{
+    return ::stat(path.constData(), st) == 0;
+}
+
+bool isHiddenName(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
+} // namespace
+
+CompilationAdder::CompilationAdder(CompilationDocument &document, pugi::xml_node target,
+                                   CompilationTotalsRef totals, Options options)
+    : m_document(document), m_target(target), m_totals(totals), m_options(std::move(options))
+{
+    m_sincePump.start();
+}
+
+void CompilationAdder::addPaths(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        pumpNow();
+        if (m_cancelled)
+            break;
+        addOne(path);
+    }
+}
+
+void CompilationAdder::addOne(const QString &givenPath)
+{
+    QString path = givenPath;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return;
+
+    const pugi::xml_node existing = CompilationDocument::getNode(name, m_target);
+    if (existing) {
+        const bool emptyFolder = CompilationDocument::isFolder(existing) && !existing.find_child([](pugi::xml_node n) {
+            return n.type() == pugi::node_element;
+        });
+        if (m_options.replaceEmptyFolderSilently && emptyFolder) {
+            replaceExisting(existing);
+        } else {
+            using namespace OverwriteAnswer;
+            if (m_yesNo == None || m_yesNo == Yes || m_yesNo == No)
+                m_yesNo = m_question ? m_question(name) : NoToAll;
+            if (m_yesNo == Yes || m_yesNo == YesToAll)
+                replaceExisting(existing);
+            if (m_yesNo != None && m_yesNo != Yes && m_yesNo != YesToAll)
+                return;
+        }
+    }
+
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st;
+    if (!statFollow(local, &st))
+        return;
+    NewItem item;
+    item.name = name;
+    item.date = m_dates.text(ItemDateFormat::fileTimeToLocal(st.st_mtim.tv_sec));
+    item.hidden = isHiddenName(name);
+    m_progress.name = name;
+    if (S_ISDIR(st.st_mode)) {
+        m_totals.folders += 1;
+        m_progress.path = path;
+        const pugi::xml_node element = m_document.appendFolder(m_target, item);
+        const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        m_openFolders.insert(id);
+        addFolder(local, path, element);
+        m_openFolders.erase(id);
+        return;
+    }
+    if (!S_ISREG(st.st_mode))
+        return;
+    m_totals.files += 1;
+    m_progress.addedFiles += 1;
+    item.size = st.st_size;
+    item.source = sourceFor(path, name);
+    m_totals.size += item.size;
+    m_document.appendFile(m_target, item);
+}
+
+bool CompilationAdder::replaceExisting(pugi::xml_node existing)
+{
+    // The counts come from the element itself, not from the view's rows: an
+    // item added earlier in this run has no row yet.
+    const bool folder = CompilationDocument::isFolder(existing);
+    const bool imported = CompilationDocument::isImported(existing);
+    if (folder) {
+        const SubtreeCounts counts = m_document.countSubtree(existing);
+        m_totals.size -= counts.size;
+        m_totals.folders -= counts.folders + 1;
+        m_totals.files -= counts.files;
+    } else {
+        if (!imported || m_document.countImportedSize())
+            m_totals.size -= CompilationDocument::sizeOf(existing);
+        m_totals.files -= 1;
+    }
+    if (imported && m_options.queueImported && m_queue) {
+        const QString caption = folder ? CompilationDocument::nodePath(existing)
+                                       : CompilationDocument::attribute(existing, "source");
+        m_queue(caption, folder ? QStringLiteral("dd") : QStringLiteral("df"),
+                CompilationDocument::attribute(existing, "name"));
+    }
+    m_document.remove(existing);
+    return true;
+}
+
+void CompilationAdder::addFolder(const QByteArray &path, const QString &displayPath, pugi::xml_node element)
+{
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (!m_cancelled) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char *raw = entry->d_name;
+        if ((raw[0] == '.' && raw[1] == '\0') || (raw[0] == '.' && raw[1] == '.' && raw[2] == '\0'))
+            continue;
+        pumpSometimes();
+        struct stat st;
+        // Links are followed; one that leads nowhere is left out.
+        if (::fstatat(fd, raw, &st, 0) != 0)
+            continue;
+        const QString name = QFile::decodeName(raw);
+        NewItem item;
+        item.name = name;
+        item.date = m_dates.text(ItemDateFormat::fileTimeToLocal(st.st_mtim.tv_sec));
+        item.hidden = isHiddenName(name);
+        const QString childPath = displayPath + QLatin1Char('/') + name;
+        if (S_ISDIR(st.st_mode)) {
+            const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+            // A link back to a folder being scanned would never end.
+            if (m_openFolders.count(id))
+                continue;
+            m_progress.name = name;
+            m_progress.path = childPath;
+            pumpNow();
+            if (m_cancelled)
+                break;
+            m_totals.folders += 1;
+            const pugi::xml_node child = m_document.appendFolder(element, item);
+            m_openFolders.insert(id);
+            addFolder(path + '/' + raw, childPath, child);
+            m_openFolders.erase(id);
+        } else if (S_ISREG(st.st_mode)) {
+            m_progress.name = name;
+            m_totals.files += 1;
+            m_progress.addedFiles += 1;
+            item.size = st.st_size;
+            m_totals.size += item.size;
+            item.source = sourceFor(childPath, name);
+            m_document.appendFile(element, item);
+        }
+    }
+    ::closedir(dir);
+}
+
+QString CompilationAdder::sourceFor(const QString &path, const QString &fileName)
+{
+    if (path.size() < LongPathLength)
+        return path;
+    QString folder = m_options.tempFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QDir().mkpath(folder);
+    QString link = folder + fileName;
+    struct stat st;
+    if (::lstat(QFile::encodeName(link).constData(), &st) == 0)
+        link = makeUniqueFileName(link);
+    if (::symlink(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()) == 0) {
+        if (m_linkMade)
+            m_linkMade(link, path);
+        return link;
+    }
+    m_progress.linkWarnings += 1;
+    return path;
+}
+
+QString CompilationAdder::makeUniqueFileName(const QString &fileName)
+{
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > slash + 1;
+    const QString stem = hasExtension ? fileName.left(dot) : fileName;
+    const QString extension = hasExtension ? fileName.mid(dot) : QString();
+    QString candidate = fileName;
+    struct stat st;
+    for (int n = 1; ::lstat(QFile::encodeName(candidate).constData(), &st) == 0; ++n)
+        candidate = stem + QLatin1Char('-') + QString::number(n) + extension;
+    return candidate;
+}
+
+void CompilationAdder::pumpNow()
+{
+    if (m_pump)
+        m_pump();
+    m_sincePump.restart();
+}
+
+void CompilationAdder::pumpSometimes()
+{
+    if (m_sincePump.elapsed() >= PumpIntervalMs)
+        pumpNow();
+}

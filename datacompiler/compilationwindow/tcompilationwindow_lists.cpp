@@ -1,0 +1,163 @@
+// File lists, the path list templist.tmp, the command-line road into the
+// compilation, the save question and the disc-name box.
+#include "datacompiler/compilationwindow/tcompilationwindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStringDecoder>
+#include <QTreeWidget>
+
+#include "common/lang/language.h"
+#include "platform/appfolders.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString FileListFilter = QStringLiteral("Corvanth File List (*.cvfl)");
+const QString TempListName = QStringLiteral("templist.tmp");
+
+// The path list has no fixed encoding: a byte-order mark selects UTF-8 or
+// UTF-16, anything else is read as the system's 8-bit text.
+QString decodePathList(const QByteArray &bytes)
+{
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
+        bom && bytes.size() >= 2) {
+        QStringDecoder decoder(*bom, QStringConverter::Flag::Default);
+        const QString text = decoder(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    return QString::fromLocal8Bit(bytes);
+}
+
+} // namespace
+
+bool TCompilationWindow::LoadCompilationList(const QString &FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = xml_Compilation.loadFile(FileName, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        // The compilation on screen stays as it was.
+        Seam::showError(this, QStringLiteral("The file list could not be loaded:\r") + FileName + QStringLiteral("\r\r") +
+                                  error);
+        return false;
+    }
+    int_TotalSize = 0;
+    int_TotalFolders = 0;
+    int_TotalFiles = 0;
+    str_GlobalPath = QStringLiteral("\\");
+    ResetPathList();
+    RootElement = xml_Compilation.root();
+    GlobalNode = RootElement;
+    if (txt_DiscName)
+        txt_DiscName->setText(xml_Compilation.discName());
+    const SubtreeCounts totals = xml_Compilation.countSubtree(RootElement);
+    int_TotalSize = totals.size;
+    int_TotalFolders = totals.folders;
+    int_TotalFiles = totals.files;
+    FillList(QStringLiteral("\\"));
+    UpdateSizeMeter();
+    return true;
+}
+
+void TCompilationWindow::LoadFileList1Click()
+{
+    const QString file = Seam::getOpenFileName(this, QStringLiteral("dlg_LoadFileList"), QString(), QString(),
+                                               FileListFilter);
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        LoadCompilationList(file);
+}
+
+bool TCompilationWindow::SaveCompilationList()
+{
+    QString file =
+        Seam::getSaveFileName(this, QStringLiteral("dlg_SaveFileList"), QString(), QString(), FileListFilter);
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".cvfl");
+    if (txt_DiscName)
+        xml_Compilation.setDiscName(txt_DiscName->text());
+    QString error;
+    // Temporary links vanish when the program closes; the list keeps the
+    // paths they stand for.
+    if (!xml_Compilation.saveFile(file, &error, LongPathLinks)) {
+        Seam::showError(this, error);
+        return false;
+    }
+    return true;
+}
+
+void TCompilationWindow::LoadTempList()
+{
+    const QString path = AppFolders::settingsFolder() + TempListName;
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QString text = decodePathList(file.readAll());
+    file.close();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final line break ends the last line; it does not start another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    drop_List->Files.append(lines);
+    QFile::remove(path);
+}
+
+bool TCompilationWindow::ConfirmSaveCompilation()
+{
+    if (!HasCompilationItems())
+        return true;
+    const auto answer = Seam::messageBox(
+        this,
+        GetLangString(QStringLiteral("v9.4"), QStringLiteral("Confirm"),
+                      QStringLiteral("Do you want to save your compilation?")),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return SaveCompilationList();
+    return answer == QMessageBox::No;
+}
+
+void TCompilationWindow::AddCommandLinePath(const QString &ParamPath, const QString &ParamName)
+{
+    drop_List->Files.clear();
+    const QFileInfo info(ParamPath);
+    if (ParamPath.endsWith(QLatin1Char('*'))) {
+        const int cut = std::max(ParamPath.lastIndexOf(QLatin1Char('/')), ParamPath.lastIndexOf(QLatin1Char('\\')));
+        const QString folder = cut < 0 ? QStringLiteral(".") : ParamPath.left(cut);
+        const QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
+        if (dir.exists()) {
+            const QStringList names =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+            for (const QString &name : names)
+                drop_List->Files.append(dir.filePath(name));
+        }
+    } else if (info.fileName() == TempListName) {
+        LoadTempList();
+    } else if (info.isDir()) {
+        drop_List->Files.append(ParamPath);
+    } else if (QLatin1Char('.') + info.suffix().toUpper() != QLatin1String(".CVFL")) {
+        drop_List->Files.append(ParamPath);
+    } else {
+        LoadCompilationList(ParamPath);
+    }
+    if (!drop_List->Files.isEmpty())
+        AddFiles(drop_List);
+    if (!ParamName.isEmpty() && txt_DiscName)
+        txt_DiscName->setText(ParamName);
+}
+
+void TCompilationWindow::txt_DiscNameChange()
+{
+    if (txt_DiscName && txt_DiscName->text() != str_LastDiscLabel)
+        str_DiscTitle = txt_DiscName->text();
+}

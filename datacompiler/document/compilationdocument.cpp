@@ -1,0 +1,321 @@
+#include "datacompiler/document/compilationdocument.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr unsigned OutputFlags = pugi::format_raw | pugi::format_no_declaration;
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsAsciiNoCase(const char *a, const QByteArray &b)
+{
+    const std::size_t length = std::strlen(a);
+    if (length != std::size_t(b.size()))
+        return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[int(i)]))
+            return false;
+    }
+    return true;
+}
+
+class ByteWriter : public pugi::xml_writer
+{
+public:
+    void write(const void *data, std::size_t size) override
+    {
+        bytes.append(static_cast<const char *>(data), qsizetype(size));
+    }
+    QByteArray bytes;
+};
+
+void setAttributes(pugi::xml_node node, const NewItem &item, bool withSource)
+{
+    node.append_attribute("name").set_value(item.name.toUtf8().constData());
+    node.append_attribute("date").set_value(item.date.toUtf8().constData());
+    node.append_attribute("parameter").set_value("");
+    node.append_attribute("priority").set_value("0");
+    node.append_attribute("hidden").set_value(item.hidden ? "1" : "0");
+    node.append_attribute("size").set_value(withSource ? QByteArray::number(item.size).constData() : "0");
+    if (withSource)
+        node.append_attribute("source").set_value(item.source.toUtf8().constData());
+}
+
+} // namespace
+
+CompilationDocument::CompilationDocument()
+{
+    reset();
+}
+
+void CompilationDocument::reset()
+{
+    m_doc.reset();
+    m_doc.append_child("compilation").append_attribute("name").set_value(DefaultDiscName);
+    m_cache.clear();
+}
+
+QString CompilationDocument::discName() const
+{
+    return attribute(root(), "name");
+}
+
+void CompilationDocument::setDiscName(const QString &name)
+{
+    pugi::xml_node top = root();
+    pugi::xml_attribute attr = top.attribute("name");
+    if (!attr)
+        attr = top.prepend_attribute("name");
+    attr.set_value(name.toUtf8().constData());
+}
+
+bool CompilationDocument::loadFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return loadBytes(file.readAll(), error);
+}
+
+bool CompilationDocument::loadBytes(const QByteArray &bytes, QString *error)
+{
+    pugi::xml_document next;
+    const pugi::xml_parse_result result =
+        next.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+    QString problem;
+    if (!result)
+        problem = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+    else if (std::strcmp(next.document_element().name(), "compilation") != 0)
+        problem = QStringLiteral("the file holds no compilation");
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    m_doc = std::move(next);
+    m_cache.clear();
+    return true;
+}
+
+QByteArray CompilationDocument::toBytes(const QHash<QString, QString> &sourceOverrides) const
+{
+    // The overrides are few (one per temporary link), so they are swapped in
+    // for the write and back out rather than copying the document.
+    std::vector<std::pair<pugi::xml_attribute, std::string>> swapped;
+    if (!sourceOverrides.isEmpty()) {
+        std::vector<pugi::xml_node> stack{root()};
+        while (!stack.empty()) {
+            const pugi::xml_node node = stack.back();
+            stack.pop_back();
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (isFolder(child)) {
+                    stack.push_back(child);
+                    continue;
+                }
+                pugi::xml_attribute source = child.attribute("source");
+                const auto it = sourceOverrides.constFind(QString::fromUtf8(source.value()));
+                if (source && it != sourceOverrides.constEnd()) {
+                    swapped.emplace_back(source, source.value());
+                    source.set_value(it->toUtf8().constData());
+                }
+            }
+        }
+    }
+    ByteWriter writer;
+    m_doc.save(writer, "", OutputFlags, pugi::encoding_utf8);
+    for (auto &entry : swapped)
+        entry.first.set_value(entry.second.c_str());
+    return writer.bytes;
+}
+
+bool CompilationDocument::saveFile(const QString &path, QString *error,
+                                   const QHash<QString, QString> &sourceOverrides) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes(sourceOverrides)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CompilationDocument::isFolder(pugi::xml_node node)
+{
+    return std::strcmp(node.name(), "dir") == 0;
+}
+
+QString CompilationDocument::attribute(pugi::xml_node node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+qint64 CompilationDocument::sizeOf(pugi::xml_node node)
+{
+    return std::strtoll(node.attribute("size").value(), nullptr, 10);
+}
+
+bool CompilationDocument::isImported(pugi::xml_node node)
+{
+    return node.attribute("parameter").value()[0] != '\0';
+}
+
+pugi::xml_node CompilationDocument::getNode(const QString &name, pugi::xml_node parent)
+{
+    const QByteArray wanted = name.toUtf8();
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && equalsAsciiNoCase(child.attribute("name").value(), wanted))
+            return child;
+    }
+    return {};
+}
+
+QString CompilationDocument::nodePath(pugi::xml_node node)
+{
+    QString path;
+    for (; node && node.parent() && std::strcmp(node.name(), "compilation") != 0; node = node.parent())
+        path.prepend(QLatin1Char('\\') + attribute(node, "name"));
+    return path;
+}
+
+pugi::xml_node CompilationDocument::findFolder(pugi::xml_node from, const QString &path)
+{
+    // Walk the path one component at a time; only the exact (case-sensitive)
+    // name of each folder leads on, which gives the same match as comparing
+    // whole node paths in document order.
+    if (!path.startsWith(QLatin1Char('\\')))
+        return {};
+    const QString base = nodePath(from);
+    if (!path.startsWith(base) || (path.size() > base.size() && path.at(base.size()) != QLatin1Char('\\')))
+        return {};
+    std::vector<pugi::xml_node> level{from};
+    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('\\'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QByteArray wanted = parts.at(i).toUtf8();
+        std::vector<pugi::xml_node> next;
+        for (const pugi::xml_node parent : level) {
+            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+                if (isFolder(child) && wanted == child.attribute("name").value())
+                    next.push_back(child);
+            }
+        }
+        if (next.empty())
+            return {};
+        level = std::move(next);
+    }
+    return level.front();
+}
+
+void CompilationDocument::setCountImportedSize(bool count)
+{
+    if (count != m_countImported)
+        m_cache.clear();
+    m_countImported = count;
+}
+
+SubtreeCounts CompilationDocument::countSubtree(pugi::xml_node node) const
+{
+    if (isFolder(node))
+        return cachedCounts(node);
+    SubtreeCounts counts;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (m_countImported || !isImported(child))
+            counts.size += sizeOf(child);
+        if (isFolder(child)) {
+            const SubtreeCounts below = cachedCounts(child);
+            counts.size += below.size;
+            counts.folders += below.folders + 1;
+            counts.files += below.files;
+        } else {
+            counts.files += 1;
+        }
+    }
+    return counts;
+}
+
+const SubtreeCounts &CompilationDocument::cachedCounts(pugi::xml_node folder) const
+{
+    const void *key = folder.internal_object();
+    auto it = m_cache.constFind(key);
+    if (it != m_cache.constEnd())
+        return *it;
+    SubtreeCounts counts;
+    for (pugi::xml_node child = folder.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (m_countImported || !isImported(child))
+            counts.size += sizeOf(child);
+        if (isFolder(child)) {
+            const SubtreeCounts below = cachedCounts(child);
+            counts.size += below.size;
+            counts.folders += below.folders + 1;
+            counts.files += below.files;
+        } else {
+            counts.files += 1;
+        }
+    }
+    return *m_cache.insert(key, counts);
+}
+
+void CompilationDocument::forgetFrom(pugi::xml_node node)
+{
+    if (m_cache.isEmpty())
+        return;
+    for (; node; node = node.parent())
+        m_cache.remove(node.internal_object());
+}
+
+pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItem &item)
+{
+    forgetFrom(parent);
+    pugi::xml_node node = parent.append_child("dir");
+    setAttributes(node, item, false);
+    return node;
+}
+
+pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItem &item)
+{
+    forgetFrom(parent);
+    pugi::xml_node node = parent.append_child("file");
+    setAttributes(node, item, true);
+    return node;
+}
+
+void CompilationDocument::remove(pugi::xml_node node)
+{
+    // The removed folders' cache entries would outlive their elements, and a
+    // new element may later get the same address.
+    m_cache.clear();
+    node.parent().remove_child(node);
+}
+
+bool CompilationDocument::move(pugi::xml_node node, pugi::xml_node target)
+{
+    m_cache.clear();
+    return bool(target.append_move(node));
+}
+
+void CompilationDocument::rename(pugi::xml_node node, const QString &name)
+{
+    node.attribute("name").set_value(name.toUtf8().constData());
+}
+
+void CompilationDocument::touch()
+{
+    m_cache.clear();
+}

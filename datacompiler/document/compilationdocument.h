@@ -1,0 +1,111 @@
+#pragma once
+// The compilation: one XML document with the root element `compilation`
+// (attribute `name`, the disc name) holding nested `dir` and `file`
+// elements. Saved unchanged it is the file list (*.cvfl): UTF-8, no
+// declaration, no indentation, every attribute present in a fixed order.
+//
+// Nodes are pugixml handles into this document; they stay valid until the
+// element is removed or the document is reset or loaded. All calls belong
+// to the user-interface thread.
+//
+// Folder sizes are cached per `dir` element so that showing a folder does
+// not walk everything below it each time. Every change of the tree must go
+// through the members below or be followed by touch().
+#include <QHash>
+#include <QString>
+
+#include <pugixml.hpp>
+
+struct SubtreeCounts
+{
+    qint64 size = 0;    // bytes of the items that count (see countImportedSize)
+    qint64 folders = 0; // `dir` elements below the node
+    qint64 files = 0;   // every other element below the node
+};
+
+struct NewItem
+{
+    QString name;
+    QString date;
+    bool hidden = false;
+    qint64 size = 0;    // files only
+    QString source;     // files only
+};
+
+class CompilationDocument
+{
+public:
+    static constexpr const char *DefaultDiscName = "MyISO";
+
+    CompilationDocument();
+
+    // Drops the whole tree and starts a new one holding only the root with
+    // the name "MyISO".
+    void reset();
+
+    pugi::xml_node root() const { return m_doc.document_element(); }
+    QString discName() const;
+    void setDiscName(const QString &name);
+
+    // Reads a file list. On success the document is replaced and true is
+    // returned; otherwise the document is left exactly as it was and `error`
+    // says why (a missing or unreadable file, text that is not XML, a root
+    // other than `compilation`).
+    bool loadFile(const QString &path, QString *error);
+    bool loadBytes(const QByteArray &bytes, QString *error);
+
+    // The file form of the document. `sourceOverrides` maps a stored
+    // `source` value to the one written instead (the original path behind a
+    // temporary link); the document itself is not changed.
+    QByteArray toBytes(const QHash<QString, QString> &sourceOverrides = {}) const;
+    // Writes the file form atomically: on failure the old file stays and
+    // `error` holds the system's message.
+    bool saveFile(const QString &path, QString *error, const QHash<QString, QString> &sourceOverrides = {}) const;
+
+    // Element kinds: `dir` is a folder, every other element below the root a
+    // file.
+    static bool isFolder(pugi::xml_node node);
+    static QString attribute(pugi::xml_node node, const char *name);
+    static qint64 sizeOf(pugi::xml_node node);
+    static bool isImported(pugi::xml_node node);
+
+    // The first child of `parent` whose `name` equals `name` with only the
+    // ASCII letters compared without case; null when none.
+    static pugi::xml_node getNode(const QString &name, pugi::xml_node parent);
+    // "\A\B" for folder B in folder A; empty for the root.
+    static QString nodePath(pugi::xml_node node);
+    // The `dir` element below `from` whose node path equals `path` exactly
+    // (case-sensitive), searched depth first in document order; null when
+    // none.
+    static pugi::xml_node findFolder(pugi::xml_node from, const QString &path);
+
+    // Whether items imported from an earlier session (parameter "m") add
+    // their bytes to sizes. The data disc program leaves them out; programs
+    // that never import count every item.
+    void setCountImportedSize(bool count);
+    bool countImportedSize() const { return m_countImported; }
+
+    // The counts of everything below `node` (not the node itself).
+    SubtreeCounts countSubtree(pugi::xml_node node) const;
+
+    // Tree changes. New elements carry every attribute in the file order,
+    // with `parameter` empty and `priority` "0".
+    pugi::xml_node appendFolder(pugi::xml_node parent, const NewItem &item);
+    pugi::xml_node appendFile(pugi::xml_node parent, const NewItem &item);
+    void remove(pugi::xml_node node);
+    // Moves `node` to the end of `target`'s children.
+    bool move(pugi::xml_node node, pugi::xml_node target);
+    void rename(pugi::xml_node node, const QString &name);
+    // For changes made to the tree by other means.
+    void touch();
+
+    pugi::xml_document &xml() { return m_doc; }
+
+private:
+    const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
+    void forgetFrom(pugi::xml_node node);
+
+    pugi::xml_document m_doc;
+    bool m_countImported = false;
+    mutable QHash<const void *, SubtreeCounts> m_cache;
+};

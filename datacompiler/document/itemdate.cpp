@@ -1,0 +1,38 @@
+#include "datacompiler/document/itemdate.h"
+
+#include "common/settings/localeformat.h"
+
+ItemDateFormat::ItemDateFormat()
+    : m_dateFormat(LocaleFormat::shortDateFormat()), m_timeFormat(LocaleFormat::longTimeFormat())
+{
+}
+
+QString ItemDateFormat::text(const QDateTime &localTime) const
+{
+    const QString date = m_locale.toString(localTime.date(), m_dateFormat);
+    if (localTime.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + m_locale.toString(localTime.time(), m_timeFormat);
+}
+
+QDateTime ItemDateFormat::parse(const QString &text) const
+{
+    const QString trimmed = text.trimmed();
+    QDateTime result = m_locale.toDateTime(trimmed, m_dateFormat + QLatin1Char(' ') + m_timeFormat);
+    if (!result.isValid()) {
+        const QDate date = m_locale.toDate(trimmed, m_dateFormat);
+        if (date.isValid())
+            result = QDateTime(date, QTime(0, 0));
+    }
+    return result;
+}
+
+QDateTime ItemDateFormat::fileTimeToLocal(qint64 secsSinceEpoch, bool valid)
+{
+    if (!valid)
+        return QDateTime::currentDateTime();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(secsSinceEpoch).toLocalTime();
+    if (!local.isValid() || local.date().year() < 2000)
+        return QDateTime::currentDateTime();
+    return local;
+}

@@ -1,0 +1,187 @@
+#include "datacompiler/engineoptions/engineoptions.h"
+
+#include <QComboBox>
+
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/layout/imageoptions.h"
+#include "platform/conversionerror.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString BootType = QStringLiteral("BOOT");
+const QString DefaultBootMessage = QStringLiteral("Corvanth Boot Loader");
+
+// An index into one of the engine's enumerations; out of range means "leave
+// the property as it is".
+template <typename Enum>
+bool pick(int index, int count, Enum &target)
+{
+    if (index < 0 || index >= count)
+        return false;
+    target = static_cast<Enum>(index);
+    return true;
+}
+
+void applyFileSystems(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+{
+    TUDFOptions &udf = sdk.UDFOptions();
+    if (m.AutoUDF) {
+        udf.Version = uv201;
+        udf.PartitionType = upPhysical;
+    } else {
+        pick(m.UDFVersion, 6, udf.Version);
+        pick(m.UDFPartition, 3, udf.PartitionType);
+    }
+
+    TBurningOptionSwitches &sw = sdk.Options().Switches;
+    const int choice = m.AutoISO ? 0 : m.ISOFileSystem;
+    switch (choice) {
+    case 0:
+        sw.setFlag(osJolietFileSystem, false);
+        sw.setFlag(osRockRidgeFileSystem, false);
+        break;
+    case 1:
+        sw.setFlag(osJolietFileSystem, true);
+        sw.setFlag(osRockRidgeFileSystem, false);
+        break;
+    case 2:
+        sw.setFlag(osJolietFileSystem, false);
+        sw.setFlag(osRockRidgeFileSystem, true);
+        break;
+    default:
+        break;
+    }
+}
+
+// Only called once CheckBootNumbers has passed.
+void applyBootInfo(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+{
+    TBootInfo &boot = sdk.BootInfo();
+    boot.BootIndicator = true;
+    if (m.AutoBoot) {
+        boot.DeveloperID = DefaultBootMessage;
+        boot.LoadSegment = 1984;
+        boot.PlatformID = bp80x86;
+        boot.SectorCount = 1;
+        boot.Emulation = be144MB;
+        return;
+    }
+    boot.DeveloperID = m.Bootmessage;
+    boot.LoadSegment = StrToInt(m.Segment);
+    pick(m.Bootplatform, 3, boot.PlatformID);
+    boot.SectorCount = StrToInt(m.Sectors);
+    pick(m.Emulation, 5, boot.Emulation);
+}
+
+void applyIsoStructure(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+{
+    TISOInfo &iso = sdk.ISOInfo();
+    if (m.AutoISO) {
+        // The suffix choice is deliberately left as it is.
+        iso.AllowManyDirectories = true;
+        iso.Level = ilLevel2;
+    } else {
+        pick(m.FileLength, 4, iso.Level);
+        iso.AllowManyDirectories = m.Depth;
+        iso.AddSuffix = m.Ext;
+    }
+}
+
+void applyTexts(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+{
+    TISOInfo &iso = sdk.ISOInfo();
+    // An emptied text keeps what the engine holds.
+    const std::pair<const QString *, QString *> texts[] = {
+        {&m.Abstr, &iso.AbstractFileIdentifier},   {&m.App, &iso.ApplicationIdentifier},
+        {&m.Bibl, &iso.BiblioIdentifier},          {&m.Copyr, &iso.CopyrightFileIdentifier},
+        {&m.DataPrep, &iso.DataPreparerIdentifier}, {&m.Publisher, &iso.PublisherIdentifier},
+        {&m.VolumeSet, &iso.SetIdentifier},        {&m.SystemID, &iso.SystemIdentifier},
+    };
+    for (const auto &[field, target] : texts)
+        if (!field->isEmpty())
+            *target = *field;
+}
+
+} // namespace
+
+namespace EngineOptions {
+
+QString CheckBootNumbers(const TMainWindowBase &main)
+{
+    if (main.CompilationType != BootType || main.AutoBoot)
+        return QString();
+    QStringList problems;
+    if (!TryStrToInt(main.Segment, nullptr))
+        problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootSegmentNumber"),
+                                  QStringLiteral("The boot load segment \"%1\" is not a whole number."))
+                        .arg(main.Segment);
+    if (!TryStrToInt(main.Sectors, nullptr))
+        problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootSectorsNumber"),
+                                  QStringLiteral("The boot sector count \"%1\" is not a whole number."))
+                        .arg(main.Sectors);
+    if (problems.isEmpty())
+        return QString();
+    problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootNumbersFix"),
+                              QStringLiteral("Please correct it on the Boot page of the options."));
+    return problems.join(QLatin1Char('\r'));
+}
+
+bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner)
+{
+    const QString problem = CheckBootNumbers(main);
+    if (!problem.isEmpty()) {
+        Seam::showError(owner, problem);
+        return false;
+    }
+    const bool boot = main.CompilationType == BootType;
+
+    if (profile.burnSettings)
+        sdk.Options().CacheSize = main.Buffer * 1048576;
+    if (!boot || profile.fileSystemsOnBoot)
+        applyFileSystems(main, sdk);
+    if (boot)
+        applyBootInfo(main, sdk);
+
+    TBurningOptionSwitches &sw = sdk.Options().Switches;
+    if (profile.burnSettings) {
+        sw.setFlag(osFinalize, main.Finalize);
+        sw.setFlag(osUnderrunProtection, main.BurnProof);
+        sw.setFlag(osPerformOPC, main.OPC);
+    }
+    if (boot) {
+        // Never removed: the compilation type is fixed for the process.
+        sdk.Options().BootImage = main.BootImage;
+        sw.setFlag(osBootable, true);
+    }
+    applyIsoStructure(main, sdk);
+    applyTexts(main, sdk);
+
+    main.int_MaxChars = MaxNameLength(main.cb_FS ? main.cb_FS->currentIndex() : -1, sdk);
+    return true;
+}
+
+int MaxNameLength(int fsIndex, TFoxBurnerSDK &sdk)
+{
+    if (fsIndex == 0 || fsIndex == 2)
+        return 127;
+    if (sdk.Options().Switches.testFlag(osJolietFileSystem))
+        return 64;
+    switch (sdk.ISOInfo().Level) {
+    case ilLevel1:
+        return 12;
+    case ilLevel2:
+        return 31;
+    case ilLevel3:
+        return 127;
+    case ilLevelRomeo:
+        // The longest name the ISO 9660 writer records at this level, so
+        // names are only cut where the image could not hold them.
+        return corvanth::engine::kRomeoNameLength;
+    }
+    return 127;
+}
+
+} // namespace EngineOptions

@@ -1,0 +1,50 @@
+#pragma once
+// Hands a main window's option fields (common/mainwindow/mainwindowbase.h) to
+// the option objects of the burning component, and decides the longest name
+// the chosen file system takes (`int_MaxChars`, used by the prepare walk).
+//
+// The data disc program and the ISO maker differ only by the profile: the ISO
+// maker has no burn settings (cache, finalize, underrun protection, power
+// calibration) and gives boot compilations its UDF and Joliet / Rock Ridge
+// choices too. Whatever ApplyOptions does not set keeps the value the
+// component had.
+//
+// User-interface thread.
+#include <QString>
+
+class QWidget;
+class TFoxBurnerSDK;
+class TMainWindowBase;
+
+struct EngineOptionsProfile
+{
+    // Cache size and the finalize, underrun-protection and OPC switches.
+    bool burnSettings = true;
+    // UDF options and the Joliet / Rock Ridge switches also for a boot
+    // compilation (its image is ISO 9660, but the choice is kept).
+    bool fileSystemsOnBoot = false;
+};
+
+namespace EngineOptions {
+
+inline constexpr EngineOptionsProfile DataDisc{true, false};
+inline constexpr EngineOptionsProfile ImageMaker{false, true};
+
+// The message for a boot compilation without automatic boot settings whose
+// load segment or sector count is not a whole number; empty when the fields
+// can be applied.
+QString CheckBootNumbers(const TMainWindowBase &main);
+
+// Applies the option fields of `main` to `sdk` and sets main.int_MaxChars.
+// A boot load segment or sector count that is not a whole number is reported
+// in an error box owned by `owner` before anything is changed, and false is
+// returned: the caller stops there, before any disc access.
+bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile,
+                  QWidget *owner);
+
+// The name-length limit of the file system chosen in the file-system box
+// (`fsIndex`: 0 UDF, 1 ISO, 2 ISO+UDF, other values count as ISO) for the
+// engine state `sdk` holds now.
+int MaxNameLength(int fsIndex, TFoxBurnerSDK &sdk);
+
+} // namespace EngineOptions

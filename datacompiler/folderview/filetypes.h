@@ -1,0 +1,33 @@
+#pragma once
+// Type names and icons of compilation items, taken from the file name alone
+// (the file itself is never opened): the MIME database's description of the
+// name's extension and the icon provider's icon for it. Results are kept per
+// extension, as a folder of thousands of files has only a few kinds.
+// User-interface thread.
+#include <QHash>
+#include <QIcon>
+#include <QString>
+
+class FileTypes
+{
+public:
+    // Type name of a file called `fileName`, at most 80 characters.
+    QString typeName(const QString &fileName);
+    // The system's wording for a folder.
+    QString folderTypeName();
+
+    QIcon fileIcon(const QString &fileName);
+    QIcon folderIcon();
+
+    // An existing file's own icon (its content may decide it); falls back to
+    // the icon of its name.
+    QIcon iconOfExistingFile(const QString &path);
+
+private:
+    static QString suffixOf(const QString &fileName);
+
+    QHash<QString, QString> m_names;
+    QHash<QString, QIcon> m_icons;
+    QString m_folderName;
+    QIcon m_folderIcon;
+};

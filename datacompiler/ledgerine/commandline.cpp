@@ -1,0 +1,40 @@
+#include "datacompiler/ledgerine/commandline.h"
+
+#include "datacompiler/ledgerine/tfrm_main.h"
+
+QString UpperCaseAscii(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    }
+    return result;
+}
+
+namespace {
+
+// The path without one trailing delimiter; the root keeps its only one.
+QString WithoutTrailingDelimiter(const QString &path)
+{
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        return path.left(path.size() - 1);
+    return path;
+}
+
+} // namespace
+
+void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
+{
+    const auto parameter = [&](int index) { return parameters.value(index - 1); };
+    if (parameter(1).isEmpty()) {
+        form.CompilationType = QStringLiteral("DATA");
+        return;
+    }
+    form.CompilationType = UpperCaseAscii(parameter(1));
+    form.ParamPath = WithoutTrailingDelimiter(parameter(2));
+    form.ParamDrive = UpperCaseAscii(parameter(3));
+    form.ParamBurn = UpperCaseAscii(parameter(4));
+    form.ParamName = parameter(5);
+    form.ParamExit = UpperCaseAscii(parameter(6));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// A data disc window in a clean world: its own program folder (language
+// file, themes, launcher, help), an empty settings folder, and helpers to
+// show it, close it and read the settings file it wrote.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "datacompiler/ledgerine/tfrm_main.h"
+#include "platform/appfolders.h"
+
+class LedgerineWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        AppFolders::setProgramFolderOverride(QString());
+    }
+
+    // Writes `bytes` to a file of the program folder.
+    void programFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = program.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray settingsBytes()
+    {
+        QFile file(AppFolders::settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Creates the window (create handler) without showing it.
+    Tfrm_Main &create()
+    {
+        window = new Tfrm_Main;
+        return *window;
+    }
+
+    // Creates and shows the window and lets the start timer run.
+    Tfrm_Main &start()
+    {
+        if (!window)
+            create();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(30);
+        return *window;
+    }
+
+    // True when the window was closed and freed.
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QTemporaryDir program;
+    QPointer<Tfrm_Main> window;
+};

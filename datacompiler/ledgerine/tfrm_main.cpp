@@ -1,0 +1,236 @@
+#include "datacompiler/ledgerine/tfrm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/lang/language.h"
+#include "common/mainwindow/sortarrow.h"
+#include "common/mainwindow/timagelist.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "datacompiler/ledgerine/translatemainform.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString ProductName = QStringLiteral("Corvanth");
+
+// Rows the list shows for the compilation: the ".." row leads up and is not
+// part of it.
+int CompilationRowCount(const QTreeWidget *list)
+{
+    int rows = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0) != QStringLiteral(".."))
+            ++rows;
+    }
+    return rows;
+}
+
+} // namespace
+
+Tfrm_Main::Tfrm_Main(QWidget *parent)
+    : TMainWindowBase(parent)
+{
+    setObjectName(QStringLiteral("frm_Main"));
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pnl_Client"));
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(pnl_Toolbar);
+    column->addWidget(pnl_Project, 1);
+    column->addWidget(pnl_Process, 1);
+    setCentralWidget(client);
+
+    BuildToolbar();
+    BuildProjectView();
+    BuildProcessView();
+    BuildMenus();
+    BuildImageLists();
+
+    connect(AddFiles1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+    connect(AddFiles2, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+
+    // Design size; the settings may change it.
+    setMinimumSize(408, 320);
+    resize(880, 680);
+    FormCreate();
+    if (!isMaximized()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        move(screen.center() - rect().center());
+    }
+}
+
+Tfrm_Main::~Tfrm_Main() = default;
+
+int Tfrm_Main::ScreenDpi() const
+{
+    return int(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+void Tfrm_Main::FormCreate()
+{
+    prg_Win7 = new TWin7TaskProgressBar(this);
+    prg_Win7->setVisible(false);
+    GetTranslation();
+
+    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    setFont(iconFont);
+    mem_MainLog->setFont(iconFont);
+    QFont noteFont = lbl_Note->font();
+    noteFont.setUnderline(true);
+    lbl_Note->setFont(noteFont);
+    lbl_Note->setStyleSheet(QStringLiteral("color: #808080;"));
+    QFont actionFont = pnl_Action->font();
+    actionFont.setBold(true);
+    pnl_Action->setFont(actionFont);
+
+    lbl_Current->clear();
+    int_Copy = 0;
+    int_TotalSize = 0;
+    int_TotalFolders = 0;
+    int_TotalFiles = 0;
+
+    // Above 150 dots per inch the buttons take the large images.
+    SetToolbarImages(ToolbarImagesFor(ScreenDpi(), 0));
+    LoadWindowSettings();
+}
+
+void Tfrm_Main::FormShow()
+{
+    LoadSettings();
+
+    str_Files1 = GetLangString(QStringLiteral("v8.0"), QStringLiteral("files"), QStringLiteral("files"));
+    str_MB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("MB"), QStringLiteral("MB"));
+    str_GB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("GB"), QStringLiteral("GB"));
+    cb_Disc->clear();
+    cb_Disc->addItems({QStringLiteral("CD 700") + str_MB, QStringLiteral("DVD 4.7") + str_GB,
+                       QStringLiteral("DVD DL 8.5") + str_GB, QStringLiteral("Blu-ray 25") + str_GB,
+                       QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
+                       QStringLiteral("Blu-ray XL 128") + str_GB});
+
+    Closesession1->setText(GetLangString(QStringLiteral("v14.1"), QStringLiteral("CloseSession"),
+                                         QStringLiteral("Close session")));
+
+    if (CompilationType == QStringLiteral("BOOT")) {
+        setWindowTitle(GetLangString(QStringLiteral("v3.0"), QStringLiteral("BootDisc2"), QStringLiteral("Boot Disc"))
+                       + QStringLiteral(" - ") + ProductName);
+        cb_Disc->setCurrentIndex(0);
+        cb_FS->hide();
+    } else {
+        setWindowTitle(GetLangString(QStringLiteral("v3.0"), QStringLiteral("Ledgerine"), QStringLiteral("Data Disc"))
+                       + QStringLiteral(" - ") + ProductName);
+        cb_Disc->setCurrentIndex(1);
+        cb_FS->show();
+    }
+
+    raise();
+    activateWindow();
+    TranslateMainForm(*this);
+    // The burn button fits its translated caption.
+    btn_Burn->adjustSize();
+
+    lbl_Current->clear();
+    lbl_Total->setText(GetLangString(QStringLiteral("v11.1"), QStringLiteral("SizeonDisc"), QStringLiteral("Size on disc:"))
+                       + QStringLiteral(" 0 ") + str_MB + QStringLiteral(" (") + str_Files + QStringLiteral(" 0, ")
+                       + str_Folders + QStringLiteral(" 0)"));
+    lbl_Free->clear();
+    SetSortArrow(lw_Files, 0, false);
+    FormResize();
+
+    QCoreApplication::processEvents();
+    tmr_Start->start();
+}
+
+void Tfrm_Main::StartUp()
+{
+    str_InitMessage.clear();
+    // The drive initialisation dialog fills cb_Drive and str_InitMessage
+    // once the drive layer exists; a failure text ends the program there.
+    bool_SkipDriveChange = true;
+    if (int_Device < 0)
+        int_Device = 0;
+    if (int_Device > cb_Drive->count() - 1)
+        cb_Drive->setCurrentIndex(cb_Drive->count() > 0 ? 0 : -1);
+    else
+        cb_Drive->setCurrentIndex(int_Device);
+
+    if (ParamPath.isEmpty()) {
+        cb_Drive->update();
+        cb_DriveChange();
+        return;
+    }
+    // A path to compile: "UDF" and "ISO" choose their file system, every
+    // other compilation type the combined one.
+    if (CompilationType == QStringLiteral("UDF"))
+        cb_FS->setCurrentIndex(0);
+    else if (CompilationType == QStringLiteral("ISO"))
+        cb_FS->setCurrentIndex(1);
+    else
+        cb_FS->setCurrentIndex(2);
+}
+
+void Tfrm_Main::FormCloseQuery(bool &CanClose)
+{
+    CanClose = false;
+    if (btn_Cancel->isEnabled() && bool_Burning) {
+        btn_CancelClick();
+        return;
+    }
+    if (ParamExit != QStringLiteral("-X") && bool_Confirm && CompilationRowCount(lw_Files) > 0) {
+        const auto answer = Seam::messageBox(
+            this,
+            GetLangString(QStringLiteral("v9.4"), QStringLiteral("Confirm"),
+                          QStringLiteral("Do you want to save your compilation?")),
+            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes)
+            SaveFileList1Click();
+    }
+    // Other programs of the suite share the temporary folder: only the files
+    // this window made there go.
+    TempFiles.deleteAll();
+    delete prg_Win7;
+    prg_Win7 = nullptr;
+    SaveWindowSettings();
+    CanClose = true;
+}
+
+void Tfrm_Main::FormResize()
+{
+    if (!pnl_Top)
+        return;
+    const int left = txt_DiscName->x();
+    cb_Path->setGeometry(txt_DiscName->width() + 2 * left, txt_DiscName->y(),
+                         std::max(0, pnl_Top->width() - 3 * left - txt_DiscName->width()), txt_DiscName->height());
+
+    pnl_Note->adjustSize();
+    pnl_Note->move(lw_Files->width() / 2 - pnl_Note->width() / 2, lw_Files->height() / 2 - pnl_Note->height() / 2);
+
+    btn_Cancel->move(width() / 2 - btn_Cancel->width() / 2, 4);
+    btn_Advance->move(btn_Cancel->x(), 4);
+}
+
+bool Tfrm_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbl_Note && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Seam::runGuarded(this, [this] { btn_AddClick(); });
+        return true;
+    }
+    return TMainWindowBase::eventFilter(watched, event);
+}

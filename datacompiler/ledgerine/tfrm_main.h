@@ -1,0 +1,109 @@
+#pragma once
+// The data disc program's main window: the tool bar, the project view (the
+// compilation list with its size display) and the process view (the job log
+// and progress), the menus, the command-line fields and the window's life
+// from creation to close.
+//
+// The compilation controls are laid out here; what they do is the compilation
+// editing's (datacompiler/). User-interface thread only.
+#include <QString>
+
+#include "common/mainwindow/mainwindowbase.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolButton;
+class TImageList;
+
+class Tfrm_Main : public TMainWindowBase
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_Main(QWidget *parent = nullptr);
+    ~Tfrm_Main() override;
+
+    // Command-line fields (ReadCommandLine fills them before the window is
+    // shown); they keep their values for the life of the process.
+    QString ParamPath;
+    QString ParamDrive;
+    QString ParamBurn;
+    QString ParamName;
+    QString ParamExit;
+
+    bool bool_SkipDriveChange = false;
+    int int_FolderIcon = 0;
+
+    // Texts looked up by TranslateMainForm and FormShow.
+    QString str_Files, str_Folders, str_Selected, str_Bytes, str_KB, str_MB, str_GB;
+    QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc, str_Files1;
+
+    // Tool bar buttons of the compilation.
+    QToolButton *btn_NewFolder = nullptr;
+    QToolButton *btn_Properties = nullptr;
+    // Project view.
+    QWidget *pnl_Top = nullptr;
+    QLineEdit *txt_DiscName = nullptr;
+    QComboBox *cb_Path = nullptr;
+    QWidget *pnl_Note = nullptr;
+    QLabel *lbl_Note = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLabel *lbl_Total = nullptr;
+    QLabel *lbl_Free = nullptr;
+    QLabel *lbl_Current = nullptr;
+    // Process view: the read-back choice beside the shutdown choice.
+    QCheckBox *chk_Verify = nullptr;
+    QLabel *lbl_Verify = nullptr;
+    QTimer *tmr_Verify = nullptr;
+
+    // Menus.
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *Burn1 = nullptr, *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Options1 = nullptr;
+    QAction *AddFiles2 = nullptr, *Paste1 = nullptr, *SelectAll1 = nullptr, *NewFolder1 = nullptr;
+    QAction *Rename1 = nullptr, *Properties1 = nullptr, *Remove1 = nullptr;
+    QAction *Platelore1 = nullptr, *EjectDisc1 = nullptr, *Refresh1 = nullptr, *EraseDisc1 = nullptr;
+    QAction *Closesession1 = nullptr;
+    QMenu *mnu_Popup = nullptr;
+    QAction *AddFiles1 = nullptr, *Paste2 = nullptr, *SelectAll2 = nullptr, *NewFolder2 = nullptr;
+    QAction *Rename2 = nullptr, *Properties2 = nullptr, *Remove2 = nullptr;
+
+    // Toolbar image lists: the standard set and the alternative sets "xp" and
+    // "img"; img_Toolbar is the one the buttons show.
+    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
+    TImageList *img_24 = nullptr, *img_48 = nullptr;
+    TImageList *img_Toolbar = nullptr;
+    // The list the buttons take for the `Icons` setting on a screen of `dpi`
+    // dots per inch: above 150 the large images.
+    TImageList *ToolbarImagesFor(int dpi, int icons) const;
+
+    // Settings file routines (corvanth.ini).
+    void LoadWindowSettings();
+    void LoadSettings();
+    void SaveWindowSettings();
+    void ApplyTheme(const QString &Name);
+
+    void StartUp() override;
+    void FormResize() override;
+
+protected:
+    void FormCreate();
+    void FormShow() override;
+    void FormCloseQuery(bool &CanClose) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildToolbar();
+    void BuildProjectView();
+    void BuildProcessView();
+    void BuildMenus();
+    void BuildImageLists();
+    void SetToolbarImages(TImageList *list);
+    QList<QToolButton *> ToolbarButtons() const;
+    int ScreenDpi() const;
+};

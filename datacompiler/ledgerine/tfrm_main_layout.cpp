@@ -1,0 +1,347 @@
+// The data disc window's controls and where they sit.
+#include "datacompiler/ledgerine/tfrm_main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/mainwindow/timagelist.h"
+#include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/colorvalue.h"
+
+namespace {
+
+constexpr int ToolbarHeight = 40;
+constexpr int ToolButtonSide = 36;
+
+// One-pixel separator of the tool bar, colour value 15066597.
+QFrame *separator(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedSize(1, 26);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, ColorValue::toColor(15066597));
+    line->setPalette(pal);
+    return line;
+}
+
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
+{
+    auto *action = named(new QAction(owner), name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+void Tfrm_Main::BuildToolbar()
+{
+    pnl_Toolbar->setFixedHeight(ToolbarHeight);
+    btn_NewFolder = named(new QToolButton(pnl_Toolbar), "btn_NewFolder");
+    btn_Properties = named(new QToolButton(pnl_Toolbar), "btn_Properties");
+    for (QToolButton *button : {btn_NewFolder, btn_Properties})
+        button->setAutoRaise(true);
+    btn_Properties->setEnabled(false);
+    btn_Remove->setEnabled(false);
+
+    auto *row = new QHBoxLayout(pnl_Toolbar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(3);
+    row->addWidget(btn_Burn);
+    row->addWidget(btn_options);
+    row->addWidget(separator(pnl_Toolbar));
+    row->addWidget(btn_Add);
+    row->addWidget(btn_Paste);
+    row->addWidget(separator(pnl_Toolbar));
+    row->addWidget(btn_NewFolder);
+    row->addWidget(btn_Properties);
+    row->addWidget(separator(pnl_Toolbar));
+    row->addWidget(btn_Remove);
+    row->addWidget(separator(pnl_Toolbar));
+    cb_Drive->setFixedWidth(208);
+    cb_WriteSpeed->setFixedWidth(60);
+    row->addWidget(cb_Drive);
+    row->addWidget(cb_WriteSpeed);
+    row->addWidget(separator(pnl_Toolbar));
+    row->addWidget(btn_Info);
+    row->addWidget(btn_Erase);
+    row->addStretch(1);
+
+    btn_Burn->setFixedHeight(ToolButtonSide);
+    for (QToolButton *button : ToolbarButtons()) {
+        if (button != btn_Burn)
+            button->setFixedSize(ToolButtonSide, ToolButtonSide);
+    }
+}
+
+void Tfrm_Main::BuildProjectView()
+{
+    auto *column = new QVBoxLayout(pnl_Project);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *line = new QFrame(pnl_Project);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    // pnl_Top's two boxes are placed by FormResize.
+    pnl_Top = named(new QWidget(pnl_Project), "pnl_Top");
+    pnl_Top->setFixedHeight(39);
+    txt_DiscName = named(new QLineEdit(pnl_Top), "txt_DiscName");
+    txt_DiscName->setAlignment(Qt::AlignCenter);
+    txt_DiscName->setGeometry(8, 8, 160, 23);
+    cb_Path = named(new QComboBox(pnl_Top), "cb_Path");
+    column->addWidget(pnl_Top);
+
+    lw_Files->setColumnCount(4);
+    lw_Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lw_Files->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lw_Files->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lw_Files->setDragEnabled(true);
+    lw_Files->setContextMenuPolicy(Qt::CustomContextMenu);
+    lw_Files->header()->setSectionsClickable(true);
+    lw_Files->header()->setStretchLastSection(false);
+    const int widths[] = {360, 140, 200, 140};
+    for (int i = 0; i < 4; ++i)
+        lw_Files->setColumnWidth(i, widths[i]);
+    drop_List->setTarget(lw_Files->viewport());
+    column->addWidget(lw_Files, 1);
+
+    // The note floats over the empty list; FormResize centres it.
+    pnl_Note = named(new QWidget(lw_Files), "pnl_Note");
+    lbl_Note = named(new QLabel(pnl_Note), "lbl_Note");
+    lbl_Note->setCursor(Qt::PointingHandCursor);
+    lbl_Note->setAlignment(Qt::AlignCenter);
+    auto *noteLayout = new QHBoxLayout(pnl_Note);
+    noteLayout->setContentsMargins(4, 2, 4, 2);
+    noteLayout->addWidget(lbl_Note);
+    lbl_Note->installEventFilter(this);
+
+    Panel2 = named(new QWidget(pnl_Project), "Panel2");
+    Panel2->setFixedHeight(92);
+    prg_Data->setParent(Panel2);
+    prg_Data->setFixedWidth(80);
+    prg_Data->setColorDoneMin(ColorValue::toColor(16448250));
+    prg_Data->setColorDoneMax(ColorValue::toColor(12232193));
+    prg_Data->setColorRemain(ColorValue::toColor(16448250));
+    prg_Data->setColorInner(palette().color(QPalette::Button));
+    prg_Data->setInnerSize(30);
+    prg_Data->setShowText(false);
+    prg_Data->setCursor(Qt::PointingHandCursor);
+    lbl_Total = named(new QLabel(Panel2), "lbl_Total");
+    lbl_Free = named(new QLabel(Panel2), "lbl_Free");
+    lbl_Current = named(new QLabel(Panel2), "lbl_Current");
+    lbl_Current->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    cb_Disc->setParent(Panel2);
+    cb_Disc->setFixedWidth(116);
+    cb_FS->setParent(Panel2);
+    cb_FS->setFixedWidth(77);
+
+    auto *bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(8, 6, 8, 6);
+    bottom->setSpacing(10);
+    bottom->addWidget(prg_Data);
+    auto *sizes = new QVBoxLayout;
+    sizes->setSpacing(4);
+    sizes->addWidget(lbl_Total);
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(4);
+    boxes->addWidget(cb_Disc);
+    boxes->addWidget(cb_FS);
+    boxes->addStretch(1);
+    sizes->addLayout(boxes);
+    sizes->addWidget(lbl_Free);
+    bottom->addLayout(sizes, 1);
+    bottom->addWidget(lbl_Current, 0, Qt::AlignRight | Qt::AlignBottom);
+    column->addWidget(Panel2);
+}
+
+void Tfrm_Main::BuildProcessView()
+{
+    auto *column = new QVBoxLayout(pnl_Process);
+    column->setContentsMargins(10, 8, 10, 6);
+    column->setSpacing(6);
+    pnl_Action->setMinimumHeight(22);
+    column->addWidget(pnl_Action);
+    column->addWidget(mem_MainLog, 1);
+
+    lbl_Written->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_UsageValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *bars = new QGridLayout;
+    bars->setHorizontalSpacing(8);
+    bars->setVerticalSpacing(3);
+    bars->addWidget(lbl_DiscProgress, 0, 0);
+    bars->addWidget(lbl_Written, 0, 1);
+    bars->addWidget(prg_Disc, 1, 0, 1, 2);
+    bars->addWidget(lbl_Buffer, 2, 0);
+    bars->addWidget(lbl_UsageValue, 2, 1);
+    bars->addWidget(prg_Buffer, 3, 0, 1, 2);
+    column->addLayout(bars);
+
+    auto *times = new QGridLayout;
+    times->setHorizontalSpacing(8);
+    times->addWidget(lbl_TimeElapsed, 0, 0);
+    times->addWidget(lbl_TimeElapsedValue, 0, 1);
+    times->addWidget(lbl_TimeRemaining, 1, 0);
+    times->addWidget(lbl_TimeRemainingValue, 1, 1);
+    times->setColumnStretch(2, 1);
+
+    chk_Verify = named(new QCheckBox(pnl_Options), "chk_Verify");
+    lbl_Verify = named(new QLabel(pnl_Options), "lbl_Verify");
+    lbl_Verify->setBuddy(chk_Verify);
+    auto *options = new QGridLayout(pnl_Options);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setHorizontalSpacing(4);
+    options->addWidget(chk_Verify, 0, 0);
+    options->addWidget(lbl_Verify, 0, 1);
+    options->addWidget(chk_ShutDown, 1, 0);
+    options->addWidget(lbl_Shutdown, 1, 1);
+
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(times, 1);
+    lower->addWidget(pnl_Options, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(lower);
+
+    // Cancel and Advance share one place, centred by FormResize.
+    auto *buttons = named(new QWidget(pnl_Process), "pnl_Buttons");
+    buttons->setFixedHeight(36);
+    btn_Cancel->setParent(buttons);
+    btn_Advance->setParent(buttons);
+    btn_Advance->hide();
+    for (QPushButton *button : {btn_Cancel, btn_Advance})
+        button->setFixedSize(110, 28);
+    column->addWidget(buttons);
+
+    tmr_Verify = named(new QTimer(this), "tmr_Verify");
+    tmr_Verify->setInterval(100);
+}
+
+void Tfrm_Main::BuildMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    Burn1 = item(this, "Burn1", QKeySequence(Qt::CTRL | Qt::Key_B));
+    New1 = item(this, "New1", QKeySequence(Qt::CTRL | Qt::Key_N));
+    Open1 = item(this, "Open1", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save1 = item(this, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S));
+    Options1 = item(this, "Options1", QKeySequence(Qt::Key_F10));
+    Compilation1->addAction(Burn1);
+    Compilation1->addSeparator();
+    Compilation1->addActions({New1, Open1, Save1});
+    Compilation1->addSeparator();
+    Compilation1->addAction(Options1);
+    Compilation1->addSeparator();
+    Compilation1->addActions({ReturntoWelcomeScreen1, Exit1});
+
+    AddFiles2 = item(this, "AddFiles2", QKeySequence(Qt::CTRL | Qt::Key_D));
+    Paste1 = item(this, "Paste1", QKeySequence(Qt::CTRL | Qt::Key_V));
+    SelectAll1 = item(this, "SelectAll1", QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewFolder1 = item(this, "NewFolder1", QKeySequence(Qt::Key_Insert));
+    Rename1 = item(this, "Rename1", QKeySequence(Qt::Key_F2));
+    Properties1 = item(this, "Properties1", QKeySequence(Qt::Key_F4));
+    Remove1 = item(this, "Remove1", QKeySequence(Qt::Key_Delete));
+    Edit1->addActions({AddFiles2, Paste1});
+    Edit1->addSeparator();
+    Edit1->addAction(SelectAll1);
+    Edit1->addSeparator();
+    Edit1->addActions({NewFolder1, Rename1, Properties1});
+    Edit1->addSeparator();
+    Edit1->addAction(Remove1);
+
+    Platelore1 = item(this, "Platelore1", QKeySequence(Qt::Key_F5));
+    EjectDisc1 = item(this, "EjectDisc1", QKeySequence(Qt::CTRL | Qt::Key_E));
+    Refresh1 = item(this, "Refresh1");
+    EraseDisc1 = item(this, "EraseDisc1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Closesession1 = item(this, "Closesession1");
+    Recorder1->addActions({Platelore1, EjectDisc1, Refresh1, EraseDisc1});
+    Recorder1->addSeparator();
+    Recorder1->addAction(Closesession1);
+
+    Help1->addAction(Help2);
+    Help1->addSeparator();
+    Help1->addAction(About1);
+
+    for (QMenu *menu : {Compilation1, Edit1, Recorder1, Help1})
+        MainMenu1->addMenu(menu);
+
+    // The context menu's shortcuts are shown only; the main menu's items
+    // carry the working ones.
+    mnu_Popup = named(new QMenu(this), "mnu_Popup");
+    AddFiles1 = item(mnu_Popup, "AddFiles1", QKeySequence(Qt::CTRL | Qt::Key_D));
+    Paste2 = item(mnu_Popup, "Paste2", QKeySequence(Qt::CTRL | Qt::Key_V));
+    SelectAll2 = item(mnu_Popup, "SelectAll2", QKeySequence(Qt::CTRL | Qt::Key_A));
+    NewFolder2 = item(mnu_Popup, "NewFolder2", QKeySequence(Qt::Key_Insert));
+    Rename2 = item(mnu_Popup, "Rename2", QKeySequence(Qt::Key_F2));
+    Properties2 = item(mnu_Popup, "Properties2", QKeySequence(Qt::Key_F4));
+    Remove2 = item(mnu_Popup, "Remove2", QKeySequence(Qt::Key_Delete));
+    mnu_Popup->addActions({AddFiles1, Paste2});
+    mnu_Popup->addSeparator();
+    mnu_Popup->addAction(SelectAll2);
+    mnu_Popup->addSeparator();
+    mnu_Popup->addActions({NewFolder2, Rename2, Properties2});
+    mnu_Popup->addSeparator();
+    mnu_Popup->addAction(Remove2);
+    for (QAction *action : mnu_Popup->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
+    connect(lw_Files, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { mnu_Popup->popup(lw_Files->viewport()->mapToGlobal(at)); });
+}
+
+void Tfrm_Main::BuildImageLists()
+{
+    png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
+    png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
+    xp_24 = new TImageList(QStringLiteral("xp_24"), TImageList::Xp, 24, this);
+    xp_32 = new TImageList(QStringLiteral("xp_32"), TImageList::Xp, 32, this);
+    img_24 = new TImageList(QStringLiteral("img_24"), TImageList::Img, 24, this);
+    img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
+}
+
+QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
+{
+    return {btn_Burn, btn_options, btn_Add, btn_Paste, btn_NewFolder, btn_Properties, btn_Remove, btn_Info, btn_Erase};
+}
+
+void Tfrm_Main::SetToolbarImages(TImageList *list)
+{
+    img_Toolbar = list;
+    const QList<QToolButton *> buttons = ToolbarButtons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setIcon(list->icon(i));
+        buttons[i]->setIconSize(QSize(list->Size(), list->Size()));
+    }
+    // Square buttons that fit the image with a small frame.
+    const int side = list->Size() + 12;
+    for (QToolButton *button : buttons) {
+        if (button == btn_Burn)
+            button->setFixedHeight(side);
+        else
+            button->setFixedSize(side, side);
+    }
+    pnl_Toolbar->setFixedHeight(std::max(ToolbarHeight, side + 4));
+}

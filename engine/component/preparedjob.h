@@ -1,0 +1,15 @@
+#pragma once
+// What Prepare leaves for Burn: the laid-out image, the device and where on
+// its medium the session goes. Private to the component.
+
+#include <memory>
+
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/device.h"
+#include "engine/layout/imagebuilder.h"
+
+struct TFoxBurnerSDK::PreparedJob {
+    std::shared_ptr<corvanth::engine::Device> device;
+    std::unique_ptr<corvanth::engine::ImageBuilder> builder;
+    corvanth::engine::WritePlan plan;
+};

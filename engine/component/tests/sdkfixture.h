@@ -1,0 +1,168 @@
+#pragma once
+// Shared set-up of the component tests: a private virtual drive folder, a
+// folder of source files, an active component, and a way to run Burn on a
+// worker thread while this (the component's) thread delivers the events.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+
+namespace corvanth::engine::test {
+
+// Everything the component emitted, in order, with the thread it ran on.
+struct EventLog {
+    struct Process { float percent; double written; double size; };
+    QStringList order; // "process", "finalize", "done"
+    QVector<Process> process;
+    QStringList burnDone;
+    QStringList eraseDone;
+    bool offThread = false; // an event ran on another thread than the component's
+
+    void attach(TFoxBurnerSDK &sdk)
+    {
+        QObject::connect(&sdk, &TFoxBurnerSDK::OnProcess, &sdk,
+                         [this, &sdk](QObject *, float pct, float, float, double written, double size) {
+                             check(sdk);
+                             order << QStringLiteral("process");
+                             process.push_back({pct, written, size});
+                         });
+        QObject::connect(&sdk, &TFoxBurnerSDK::OnFinalize, &sdk, [this, &sdk](QObject *) {
+            check(sdk);
+            order << QStringLiteral("finalize");
+        });
+        QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &sdk, [this, &sdk](QObject *, const QString &e) {
+            check(sdk);
+            order << QStringLiteral("done");
+            burnDone << e;
+        });
+        QObject::connect(&sdk, &TFoxBurnerSDK::OnEraseDone, &sdk, [this, &sdk](QObject *, const QString &e) {
+            check(sdk);
+            eraseDone << e;
+        });
+    }
+    void check(TFoxBurnerSDK &sdk)
+    {
+        if (QThread::currentThread() != sdk.thread())
+            offThread = true;
+    }
+};
+
+class SdkFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_root = m_tmp.filePath(QStringLiteral("drives"));
+        setenv("CORVANTH_VRECORDER_DIR", m_root.toLocal8Bit().constData(), 1);
+        QDir().mkpath(src());
+        m_sdk = std::make_unique<TFoxBurnerSDK>();
+        m_log.attach(*m_sdk);
+    }
+    void TearDown() override
+    {
+        m_sdk.reset();
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    QString src() const { return m_tmp.filePath(QStringLiteral("src")); }
+    QString tmp(const QString &name) const { return m_tmp.filePath(name); }
+    VirtualDriveStore store() const { return VirtualDriveStore(m_root.toStdString()); }
+    VirtualRecorder recorder(char letter = 'E') const { return VirtualRecorder(store().driveDir(letter)); }
+
+    // Puts a fresh medium into drive E (created on first use) and activates the component.
+    void useMedium(int typeCode, int64_t capacity = -1)
+    {
+        ASSERT_TRUE(store().ensureInitialized().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(typeCode, capacity)).ok());
+        if (!m_sdk->Active())
+            m_sdk->SetActive(true);
+        m_sdk->SetBurnDevice(1);
+        ASSERT_EQ(m_sdk->LastError(), 0);
+    }
+
+    // A source file of `size` bytes of a repeating pattern; returns its path.
+    QString makeFile(const QString &relative, qint64 size, char seed = 'a')
+    {
+        const QString path = src() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        for (int i = 0; i < 4096; ++i)
+            chunk.append(char(seed + i % 23));
+        for (qint64 done = 0; done < size; done += chunk.size())
+            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - done));
+        return path;
+    }
+
+    // Runs Burn on a worker thread, delivering its events here; returns when
+    // Burn has returned. On a stuck burn it aborts, so the test cannot hang.
+    void burnOnWorker(int timeoutMs = 60000, const std::function<void()> &whileBurning = {})
+    {
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            m_sdk->Burn();
+            finished = true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        bool aborted = false;
+        while (!finished) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (whileBurning)
+                whileBurning();
+            if (!aborted && clock.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "burn did not end in time";
+                m_sdk->Abort();
+                aborted = true;
+            }
+        }
+        worker.join();
+        QCoreApplication::processEvents();
+    }
+
+    // Copies the disc in drive E up to the end of its last session into an image file.
+    QString extractDisc()
+    {
+        const QString image = tmp(QStringLiteral("disc.iso"));
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+                {QStringLiteral("--dir"), m_root, QStringLiteral("extract"), QStringLiteral("E"), image});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return image;
+    }
+
+    static QByteArray run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        p.waitForFinished(60000);
+        if (exitCode)
+            *exitCode = p.exitCode();
+        return p.readAll();
+    }
+
+    QTemporaryDir m_tmp;
+    QString m_root;
+    std::unique_ptr<TFoxBurnerSDK> m_sdk;
+    EventLog m_log;
+};
+
+} // namespace corvanth::engine::test

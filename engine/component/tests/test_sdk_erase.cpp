@@ -1,0 +1,128 @@
+// Erase (asynchronous, UI thread stays free) and CloseSession.
+#include "sdkfixture.h"
+
+#include <QTimer>
+
+#include "engine/devices/deviceerrors.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::test;
+
+class SdkErase : public SdkFixture {
+protected:
+    // Writes one open session of `sectors` sectors straight to drive E.
+    void recordSession(int typeCode, int64_t sectors)
+    {
+        MediumState m = MediumState::blank(typeCode);
+        m.addSession(sectors, false, false);
+        ASSERT_TRUE(recorder().insertMedium(m).ok());
+    }
+
+    // Waits (pumping events) until OnEraseDone arrived; counts ticks of a
+    // 20 ms timer meanwhile to show the thread was not blocked.
+    int waitForEraseDone(int timeoutMs = 20000)
+    {
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        while (m_log.eraseDone.isEmpty() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return ticks;
+    }
+};
+
+TEST_F(SdkErase, QuickEraseRunsOffTheUiThreadAndBlanksTheDisc)
+{
+    useMedium(mtcCD_RW);
+    recordSession(mtcCD_RW, 300);
+    FaultPlan f;
+    f.eraseSeconds = 0.6;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+
+    QElapsedTimer clock;
+    clock.start();
+    m_sdk->Erase(true, false);
+    EXPECT_LT(clock.elapsed(), 300); // returns at once
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_TRUE(m_log.eraseDone.isEmpty());
+    const int ticks = waitForEraseDone();
+    ASSERT_EQ(m_log.eraseDone, QStringList{QString()});
+    EXPECT_GE(ticks, 10); // the timers kept running during the erase
+    EXPECT_FALSE(m_log.offThread);
+
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumUsedSize, 0);
+}
+
+TEST_F(SdkErase, FailuresArriveAsEraseDoneWithText)
+{
+    struct Case { int code; bool noDisc; const char *injected; };
+    const Case cases[] = {
+        {mtcCD_R, false, nullptr},                 // not rewritable
+        {mtcDVD_PLUS_R, false, nullptr},
+        {mtcCD_RW, true, nullptr},                 // empty tray
+        {mtcDVD_PLUS_RW, false, "Format failed"},  // injected
+    };
+    for (const Case &c : cases) {
+        m_log.eraseDone.clear();
+        useMedium(c.code);
+        recordSession(c.code, 50);
+        FaultPlan f;
+        if (c.injected) {
+            f.eraseFailText = c.injected;
+        }
+        ASSERT_TRUE(recorder().setFaults(f).ok());
+        if (c.noDisc) {
+            ASSERT_TRUE(recorder().removeMedium().ok());
+        }
+        m_sdk->Erase(true, false);
+        EXPECT_TRUE(m_log.eraseDone.isEmpty()); // never inside the call
+        waitForEraseDone();
+        ASSERT_EQ(m_log.eraseDone.size(), 1) << c.code;
+        EXPECT_FALSE(m_log.eraseDone[0].isEmpty()) << c.code;
+        if (c.injected) {
+            EXPECT_EQ(m_log.eraseDone[0], QString::fromLatin1(c.injected));
+        }
+        if (!c.noDisc) {
+            m_sdk->GetMediumInformation(0);
+            EXPECT_EQ(m_sdk->MediumInformation().MediumUsedSize, 50 * 2048) << c.code;
+        }
+    }
+}
+
+TEST_F(SdkErase, CloseSessionClosesAnOpenDiscOnly)
+{
+    useMedium(mtcDVD_R);
+    EXPECT_FALSE(m_sdk->CloseSession(m_sdk->BurnDevice())); // blank: nothing to close
+    EXPECT_FALSE(m_sdk->LastErrorText().isEmpty());
+
+    recordSession(mtcDVD_R, 100);
+    EXPECT_TRUE(m_sdk->CloseSession(m_sdk->BurnDevice()));
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtCompleteDisk);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumFreeSize, 0);
+
+    EXPECT_FALSE(m_sdk->CloseSession(m_sdk->BurnDevice()));
+    EXPECT_EQ(m_sdk->LastError(), derr::NothingToClose);
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    EXPECT_FALSE(m_sdk->CloseSession(m_sdk->BurnDevice()));
+    EXPECT_EQ(m_sdk->LastError(), derr::NoMedium);
+}
+
+TEST_F(SdkErase, TrayIsLockedByABurnAndUnlockedByTheProgram)
+{
+    useMedium(mtcCD_R);
+    ASSERT_TRUE(recorder().setTrayLocked(true).ok());
+    m_sdk->EjectDevice(1);
+    EXPECT_EQ(m_sdk->LastError(), derr::TrayLocked);
+    m_sdk->UnlockDevice(1);
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    m_sdk->EjectDevice(1);
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_TRUE(recorder().trayOpen());
+}

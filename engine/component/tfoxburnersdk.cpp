@@ -1,0 +1,249 @@
+#include "engine/component/tfoxburnersdk.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include "engine/component/preparedjob.h"
+#include "engine/devices/devicefactory.h"
+#include "engine/devices/deviceerrors.h"
+#include "engine/devices/imagewriterdevice.h"
+#include "engine/project/projecttree.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+TDeviceCapabilities capabilitiesOf(const Capabilities &c)
+{
+    auto has = [&](Capability cap) { return c.test(size_t(cap)); };
+    TDeviceCapabilities t;
+    t.WriteTest = has(Capability::WriteTest);
+    t.UnderrunProtection = has(Capability::UnderrunProtection);
+    t.ReadCDR = has(Capability::ReadCDR);
+    t.WriteCDR = has(Capability::WriteCDR);
+    t.ReadCDRW = has(Capability::ReadCDRW);
+    t.WriteCDRW = has(Capability::WriteCDRW);
+    t.ReadDVD = has(Capability::ReadDVD);
+    t.ReadDVDR = has(Capability::ReadDVDR);
+    t.WriteDVDR = has(Capability::WriteDVDR);
+    t.ReadDVDRW = has(Capability::ReadDVDRW);
+    t.WriteDVDRW = has(Capability::WriteDVDRW);
+    t.ReadDVDRPlus = has(Capability::ReadDVDRPlus);
+    t.WriteDVDRPlus = has(Capability::WriteDVDRPlus);
+    t.ReadDVDRWPlus = has(Capability::ReadDVDRWPlus);
+    t.WriteDVDRWPlus = has(Capability::WriteDVDRWPlus);
+    t.ReadDVDDL = has(Capability::ReadDVDDL);
+    t.WriteDVDDL = has(Capability::WriteDVDDL);
+    t.ReadDVDMRDL = has(Capability::ReadDVDMRDL);
+    t.WriteDVDMRDL = has(Capability::WriteDVDMRDL);
+    t.ReadDVDRDLPlus = has(Capability::ReadDVDRDLPlus);
+    t.WriteDVDRDLPlus = has(Capability::WriteDVDRDLPlus);
+    t.ReadDVDRWDLPlus = has(Capability::ReadDVDRWDLPlus);
+    t.WriteDVDRWDLPlus = has(Capability::WriteDVDRWDLPlus);
+    t.ReadBlurayROM = has(Capability::ReadBlurayROM);
+    t.ReadBlurayR = has(Capability::ReadBlurayR);
+    t.WriteBlurayR = has(Capability::WriteBlurayR);
+    t.ReadBlurayRE = has(Capability::ReadBlurayRE);
+    t.WriteBlurayRE = has(Capability::WriteBlurayRE);
+    t.ReadBlurayRXL = has(Capability::ReadBlurayRXL);
+    t.WriteBlurayRXL = has(Capability::WriteBlurayRXL);
+    t.ReadBlurayREXL = has(Capability::ReadBlurayREXL);
+    t.WriteBlurayREXL = has(Capability::WriteBlurayREXL);
+    t.ReadDVDRAM = has(Capability::ReadDVDRAM);
+    t.WriteDVDRAM = has(Capability::WriteDVDRAM);
+    return t;
+}
+
+} // namespace
+
+TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
+    : QObject(parent), m_imageWriter(std::make_shared<ImageWriterDevice>()), m_tree(std::make_unique<ProjectTree>())
+{
+}
+
+TFoxBurnerSDK::~TFoxBurnerSDK()
+{
+    // The erase thread only posts its result; joining cannot deadlock.
+    if (m_eraseThread.joinable())
+        m_eraseThread.join();
+}
+
+void TFoxBurnerSDK::succeed()
+{
+    m_lastError = 0;
+    m_lastErrorText.clear();
+}
+
+void TFoxBurnerSDK::fail(int code, const QString &text)
+{
+    m_lastError = code;
+    m_lastErrorText = text.isEmpty() ? QStringLiteral("Error %1").arg(code) : text;
+}
+
+void TFoxBurnerSDK::fail(const EngineError &error)
+{
+    fail(error.code, q(error.text));
+}
+
+bool TFoxBurnerSDK::requireActive()
+{
+    if (m_active)
+        return true;
+    fail(derr::NotActive, QStringLiteral("The burning engine is not active"));
+    return false;
+}
+
+void TFoxBurnerSDK::deliver(const std::function<void()> &f)
+{
+    if (QThread::currentThread() == thread())
+        f();
+    else
+        QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+// --- Activation and drives
+
+void TFoxBurnerSDK::enumerate()
+{
+    m_devices.clear();
+    m_deviceInfos.clear();
+    if (m_enableImageDevice)
+        m_devices.push_back(m_imageWriter);
+    auto drives = DeviceFactory::drives(m_burningDevicesOnly);
+    if (!drives) {
+        fail(derr::DeviceListFailed, q(drives.error().text));
+        return;
+    }
+    for (auto &d : drives.value())
+        m_devices.push_back(std::move(d));
+    m_deviceInfos.resize(int(m_devices.size()));
+    succeed();
+}
+
+void TFoxBurnerSDK::SetActive(bool value)
+{
+    if (!value) {
+        m_active = false;
+        m_devices.clear();
+        m_deviceInfos.clear();
+        succeed();
+        return;
+    }
+    m_active = true;
+    enumerate();
+    if (m_lastError != 0) {
+        m_active = false;
+        fail(derr::ActivationFailed, QStringLiteral("Unable to initialize the burning engine: ") + m_lastErrorText);
+    }
+}
+
+void TFoxBurnerSDK::SetBurningDevicesOnly(bool value)
+{
+    m_burningDevicesOnly = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::SetInitASPIType(TASPIType value)
+{
+    m_initAspiType = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::SetASPIType(TASPIType value)
+{
+    // There is one drive access layer here; the choice only matters for the
+    // programs' retry logic, which rescans afterwards.
+    m_aspiType = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::GetDevices()
+{
+    if (!requireActive())
+        return;
+    enumerate();
+}
+
+QString TFoxBurnerSDK::Devices(int i) const
+{
+    if (i < 1 || i > int(m_devices.size()))
+        return {};
+    const DriveInfo info = m_devices[size_t(i - 1)]->info();
+    return QString(QChar::fromLatin1(info.letter)) + QStringLiteral(": ") + q(info.vendor) + QLatin1Char(' ')
+        + q(info.product);
+}
+
+void TFoxBurnerSDK::GetDeviceInfo(int Device)
+{
+    auto device = deviceAt(Device);
+    if (!device)
+        return;
+    const DriveInfo d = device->info();
+    TDeviceInfo &t = m_deviceInfos[Device - 1];
+    t.VendorID = q(d.vendor);
+    t.ProductID = q(d.product);
+    t.Revision = q(d.revision);
+    t.SerialNumber = q(d.serialNumber);
+    t.ConnectionInterface = q(d.connectionInterface);
+    t.PhysicalInterface = q(d.physicalInterface);
+    t.BufferSize = d.bufferSizeKB;
+    t.RegionCode = d.regionCode;
+    t.RegionCodeChangesLeft = d.regionChangesLeft;
+    t.Capabilities = capabilitiesOf(d.capabilities);
+    succeed();
+}
+
+TDeviceInfo TFoxBurnerSDK::DeviceInfo(int i) const
+{
+    if (i < 1 || i > m_deviceInfos.size())
+        return {};
+    return m_deviceInfos[i - 1];
+}
+
+void TFoxBurnerSDK::SetEnableImageDevice(bool value)
+{
+    m_enableImageDevice = value;
+    if (m_active)
+        enumerate();
+    succeed();
+}
+
+void TFoxBurnerSDK::SetAutoGetDeviceInfo(bool value)
+{
+    m_autoGetDeviceInfo = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::SetMediaChangeNotification(bool value)
+{
+    // No media-change events are raised; the flag is kept for the programs.
+    m_mediaChangeNotification = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::SetTempPath(const QString &Path)
+{
+    m_tempPath = Path;
+    succeed();
+}
+
+std::shared_ptr<Device> TFoxBurnerSDK::deviceAt(int number)
+{
+    if (!requireActive())
+        return nullptr;
+    if (number < 1 || number > int(m_devices.size())) {
+        fail(derr::InvalidDevice, QStringLiteral("There is no device %1").arg(number));
+        return nullptr;
+    }
+    return m_devices[size_t(number - 1)];
+}
+
+std::shared_ptr<Device> TFoxBurnerSDK::deviceForIndex(int deviceIndex)
+{
+    return deviceAt(deviceIndex == 0 ? m_burnDevice : deviceIndex);
+}

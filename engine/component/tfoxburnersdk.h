@@ -1,0 +1,263 @@
+#pragma once
+// The burning component the programs drive (`sdk_Burner` on every main window).
+//
+// Threads. Calls come from the thread that owns the component (the UI
+// thread) and from worker threads, one at a time, except Abort(), which may
+// come from any thread while Burn() runs. OnProcess, OnFinalize and OnBurnDone
+// are emitted on the component's thread while the engine thread waits for the
+// handlers to return (blocking queued); when the engine already runs on that
+// thread they are emitted directly. The owning thread must therefore keep its
+// event loop running while a worker sits in Burn(), and must not wait for that
+// worker. Erase() returns at once: the erase runs on its own thread and
+// OnEraseDone arrives through the component's event loop, failures included.
+// The arrangement comparison is called directly on the thread running
+// Prepare()/Burn() and must touch no widget.
+//
+// Errors. Every call that succeeds sets LastError to 0; a failing one sets
+// the code and a non-empty LastErrorText (codes in engine/devices/deviceerrors.h
+// and engine/project/result.h; 9 = destination folder not found, 145 = not
+// enough space, 175 = file too big for ISO 9660). Property reads leave it alone.
+//
+// Devices are numbered from 1. With EnableImageDevice the image writer is
+// device 1 and the drives follow; the first character of Devices(i) is the
+// drive letter. Information calls take a device index: 0 = the burn device.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/component/sdkenums.h"
+#include "engine/component/sdkoptions.h"
+#include "engine/component/sdkrecords.h"
+
+namespace corvanth::engine {
+class Device;
+class ImageBuilder;
+class ImageWriterDevice;
+class ProjectTree;
+class ProjectNode;
+struct EngineError;
+}
+
+class TFoxBurnerSDK : public QObject {
+    Q_OBJECT
+
+public:
+    // Handler of OnCompareFilesForArrangement: set ShouldFirstFileGoBeforeSecond
+    // to true when File1's data must be written before File2's (a strict
+    // "goes before" of a stable sort; false keeps the order).
+    using TCompareFilesEvent = std::function<void(QObject *Sender, const TFileEntry &File1, const TFileEntry &File2,
+                                                  bool &ShouldFirstFileGoBeforeSecond)>;
+
+    explicit TFoxBurnerSDK(QObject *parent = nullptr);
+    ~TFoxBurnerSDK() override;
+
+    // --- Activation and drives
+    bool Active() const { return m_active; }
+    void SetActive(bool value);
+    int LastError() const { return m_lastError; }
+    QString LastErrorText() const { return m_lastErrorText; }
+    QString GetLastErrorText() const { return m_lastErrorText; }
+    bool BurningDevicesOnly() const { return m_burningDevicesOnly; }
+    void SetBurningDevicesOnly(bool value);
+    TASPIType InitASPIType() const { return m_initAspiType; }
+    void SetInitASPIType(TASPIType value);
+    TASPIType ASPIType() const { return m_aspiType; }
+    void SetASPIType(TASPIType value);
+    void GetDevices();
+    int DeviceCount() const { return int(m_devices.size()); }
+    QString Devices(int i) const;
+    void GetDeviceInfo(int Device);
+    TDeviceInfo DeviceInfo(int i) const;
+    bool EnableImageDevice() const { return m_enableImageDevice; }
+    void SetEnableImageDevice(bool value);
+    bool AutoGetDeviceInfo() const { return m_autoGetDeviceInfo; }
+    void SetAutoGetDeviceInfo(bool value);
+    bool MediaChangeNotification() const { return m_mediaChangeNotification; }
+    void SetMediaChangeNotification(bool value);
+    QString TempPath() const { return m_tempPath; }
+    void SetTempPath(const QString &Path);
+
+    // --- Burn device, speed, tray
+    int BurnDevice() const { return m_burnDevice; }
+    void SetBurnDevice(int Device);
+    int GetBurnDevice();
+    // KB/s; -1 asks for the fastest, reading gives the speed settled on.
+    int BurnSpeed() const { return m_burnSpeed; }
+    void SetBurnSpeed(int Speed);
+    int GetBurnSpeed();
+    // Whole "N" + "x" in the unit of the medium in the burn device.
+    QString SpeedToText(int Speed);
+    void UnlockDevice(int Device);
+    void EjectDevice(int Device);
+
+    // --- Medium, session and track information
+    void GetMediumInformation(int DeviceIndex);
+    const TMediumInfo &MediumInformation() const { return m_mediumInfo; }
+    void GetSessionInformation(int DeviceIndex, int Session);
+    const TSessionInfo &SessionInformation() const { return m_sessionInfo; }
+    void GetTrackInformation(int DeviceIndex, int Track);
+    const TTrackInfo &TrackInformation() const { return m_trackInfo; }
+    int ReadDevice() const { return m_readDevice; }
+    void SetReadDevice(int Device);
+    // CD-Text of every track (index 0 = track 1).
+    QVector<TCDTextTrack> ReadCDText(int DeviceIndex);
+    bool GetUDFVolumeInformation();
+    bool GetISOVolumeInformation();
+    const TVolumeInfo &UDFVolumeInformation() const { return m_udfVolume; }
+    const TVolumeInfo &ISOVolumeInformation() const { return m_isoVolume; }
+
+    // --- Project
+    TProjectType ProjectType() const { return m_projectType; }
+    void SetProjectType(TProjectType value);
+    int SessionToContinue() const { return m_sessionToContinue; }
+    void SetSessionToContinue(int Session);
+    int DiskSession() const { return m_diskSession; }
+    void SetDiskSession(int value);
+    QVector<TFileEntry> LoadDirectory(const QString &Path);
+    int DirectoryCount() const { return m_directoryCount; }
+    void ClearAll();
+    void CreateDir(const QString &Dir, const QString &DestinationPath);
+    bool AddFile(const QString &SourceFilePath, const QString &DestinationPath, const QString &FileName,
+                 bool VideoFile = false, TSavePath SavePath = spNone);
+    void SetFileAttr(const QString &FilePath, TFileAttributes Attributes);
+    void SetFileUserParam(const QString &FilePath, int UserParam);
+    void SetFileTimes(const QString &FilePath, const QDateTime &CreationTime, const QDateTime &ModificationTime,
+                      const QDateTime &AccessTime);
+    void RemoveFile(const QString &FileName, const QString &Folder);
+    void RemoveDir(const QString &Path);
+    void RenameFile(const QString &OldPath, const QString &NewPath);
+    void RenameDir(const QString &OldPath, const QString &NewPath);
+
+    // --- Prepare, burn, image writing
+    // Builds the job; LastError 145 / 175 / other. Raises no OnProcess.
+    void Prepare();
+    // Writes the prepared job on the calling thread; ends with exactly one OnBurnDone.
+    void Burn();
+    bool BurnISO(const QString &FilePath);
+    // Stops a running Burn(); it then ends with OnBurnDone carrying an error text.
+    void Abort();
+    bool SetImageFilePath(const QString &Path);
+    bool SetRawDataFile(const QString &DataFile);
+    bool AddRawTrack(int Number, int Index, TRawwriteTrackFormat Format, TRawwriteDataTypeFlags DataTypeMask,
+                     TRawwriteDataTypeFlags IgnoreDataMask, qint64 StartAddress, qint64 Length, qint64 Offset);
+
+    // --- Erase and session closing
+    void Erase(bool Fast, bool EjectAfterErase);
+    bool QuickErase() const { return m_quickErase; }
+    void SetQuickErase(bool value);
+    bool CloseSession(int Device);
+
+    // --- Audio
+    bool LoadBassPlugin(const QString &FileName);
+    int GetPlayTime(const QString &FileName);
+    bool PlayAudioFile(const QString &FileName);
+    void AudioFileStop();
+    bool AudioPlaying() const { return false; }
+    bool WriteCDTextInUnicode() const { return m_cdTextUnicode; }
+    void SetWriteCDTextInUnicode(bool value);
+    bool SetAudioFileProperty(const QString &SourceFilePath, const QString &Title, const QString &Performer,
+                              const QString &SongWriter, const QString &Composer, const QString &Arranger,
+                              const QString &Message, const QString &MCN_ISRC, int Pause,
+                              const QStringList &Indexes);
+
+    // --- Option objects
+    TBurningOptions &Options() { return m_options; }
+    TISOInfo &ISOInfo() { return m_isoInfo; }
+    TUDFOptions &UDFOptions() { return m_udfOptions; }
+    TBootInfo &BootInfo() { return m_bootInfo; }
+
+    // --- Arrangement comparison (called on the engine thread, see above)
+    void SetOnCompareFilesForArrangement(TCompareFilesEvent handler) { m_compareFiles = std::move(handler); }
+    const TCompareFilesEvent &OnCompareFilesForArrangement() const { return m_compareFiles; }
+
+Q_SIGNALS:
+    // During Burn only. The first one carries the full ImageSize with
+    // BytesWritten 0. Percent and DeviceBuffer are 0..100; Cache is the image
+    // buffer's fill level.
+    void OnProcess(QObject *Sender, float Percent, float DeviceBuffer, float Cache, double BytesWritten,
+                   double ImageSize);
+    // All data is written; the session is being closed. Once per burn, before OnBurnDone.
+    void OnFinalize(QObject *Sender);
+    // Exactly once per started Burn/BurnISO; Error empty = success.
+    void OnBurnDone(QObject *Sender, const QString &Error);
+    // End of Erase; Error empty = success.
+    void OnEraseDone(QObject *Sender, const QString &Error);
+
+private:
+    class BurnObserver;
+    friend class BurnObserver;
+
+    void succeed();
+    void fail(int code, const QString &text);
+    void fail(const corvanth::engine::EngineError &error);
+    bool requireActive();
+    void enumerate();
+
+    // Device by 1-based number, or null (LastError set).
+    std::shared_ptr<corvanth::engine::Device> deviceAt(int number);
+    // 0 = the burn device.
+    std::shared_ptr<corvanth::engine::Device> deviceForIndex(int deviceIndex);
+    int mediumTypeOfBurnDevice();
+
+    // Runs f on the component's thread and waits for it (directly when already there).
+    void deliver(const std::function<void()> &f);
+    void finishBurn(const QString &error);
+    TFileEntry entryOf(const corvanth::engine::ProjectNode &node) const;
+    QString readVolumeLabel(unsigned fileSystemFlag, bool &found);
+
+    bool m_active = false;
+    int m_lastError = 0;
+    QString m_lastErrorText;
+    bool m_burningDevicesOnly = true;
+    TASPIType m_initAspiType = atInternal;
+    TASPIType m_aspiType = atInternal;
+    bool m_enableImageDevice = false;
+    bool m_autoGetDeviceInfo = false;
+    bool m_mediaChangeNotification = false;
+    QString m_tempPath;
+
+    std::vector<std::shared_ptr<corvanth::engine::Device>> m_devices;
+    std::shared_ptr<corvanth::engine::ImageWriterDevice> m_imageWriter;
+    QVector<TDeviceInfo> m_deviceInfos;
+    int m_burnDevice = 1;
+    int m_burnSpeed = -1;
+    int m_readDevice = 0;
+
+    TMediumInfo m_mediumInfo;
+    TSessionInfo m_sessionInfo;
+    TTrackInfo m_trackInfo;
+    TVolumeInfo m_udfVolume;
+    TVolumeInfo m_isoVolume;
+
+    TProjectType m_projectType = ptNone;
+    int m_sessionToContinue = -1;
+    int m_diskSession = 0;
+    int m_directoryCount = 0;
+    std::unique_ptr<corvanth::engine::ProjectTree> m_tree;
+
+    // The job Prepare built; Burn consumes it.
+    struct PreparedJob;
+    std::unique_ptr<PreparedJob> m_job;
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_burning{false};
+
+    bool m_quickErase = true;
+    std::thread m_eraseThread;
+    std::atomic<bool> m_erasing{false};
+
+    bool m_cdTextUnicode = false;
+
+    TBurningOptions m_options;
+    TISOInfo m_isoInfo;
+    TUDFOptions m_udfOptions;
+    TBootInfo m_bootInfo;
+    TCompareFilesEvent m_compareFiles;
+};

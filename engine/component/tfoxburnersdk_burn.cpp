@@ -1,0 +1,240 @@
+// Prepare, Burn, Abort, the image writer, Erase and CloseSession.
+#include "engine/component/tfoxburnersdk.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <exception>
+
+#include "engine/component/imageoptionsmapper.h"
+#include "engine/component/preparedjob.h"
+#include "engine/devices/deviceerrors.h"
+#include "engine/devices/imagewriterdevice.h"
+#include "engine/project/projecttree.h"
+#include "engine/stream/ringbufferstream.h"
+
+using namespace corvanth::engine;
+
+// Turns the device's progress into OnProcess/OnFinalize on the component's
+// thread. Progress is thinned out to whole percent steps or four per second,
+// as every event makes the engine thread wait for the UI.
+class TFoxBurnerSDK::BurnObserver : public WriteObserver {
+public:
+    BurnObserver(TFoxBurnerSDK &sdk, SectorStream *stream) : m_sdk(sdk), m_stream(stream) {}
+
+    void progress(uint64_t bytesWritten, uint64_t totalBytes) override
+    {
+        using Clock = std::chrono::steady_clock;
+        const int percent = totalBytes ? int(bytesWritten * 100 / totalBytes) : 100;
+        const auto now = Clock::now();
+        const bool first = !m_any;
+        if (!first && percent == m_lastPercent && bytesWritten != totalBytes
+            && now - m_lastTime < std::chrono::milliseconds(250))
+            return;
+        m_any = true;
+        m_lastPercent = percent;
+        m_lastTime = now;
+        float cache = 100.0f;
+        if (auto *ring = dynamic_cast<RingBufferStream *>(m_stream))
+            cache = float(ring->fillPercent());
+        const double written = double(bytesWritten);
+        const double size = double(totalBytes);
+        const float pct = float(percent);
+        m_sdk.deliver([&] { Q_EMIT m_sdk.OnProcess(&m_sdk, pct, 100.0f, cache, written, size); });
+    }
+
+    void finalizing() override
+    {
+        m_sdk.deliver([&] { Q_EMIT m_sdk.OnFinalize(&m_sdk); });
+    }
+
+    bool canceled() const override { return m_sdk.m_abort.load(); }
+
+private:
+    TFoxBurnerSDK &m_sdk;
+    SectorStream *m_stream;
+    bool m_any = false;
+    int m_lastPercent = -1;
+    std::chrono::steady_clock::time_point m_lastTime;
+};
+
+void TFoxBurnerSDK::Prepare()
+{
+    m_job.reset();
+    try {
+        auto device = deviceForIndex(0);
+        if (!device)
+            return;
+        const FaultPlan faults = device->faults();
+        if (faults.prepareFailCode != 0)
+            return fail(faults.prepareFailCode, QString::fromStdString(faults.prepareFailText));
+        if (m_projectType == ptAudio || m_projectType == ptCue || m_projectType == ptRaw)
+            return fail(derr::NotSupportedYet, QStringLiteral("Audio, CUE and raw projects are not supported yet"));
+        if (m_projectType == ptNone)
+            return fail(derr::InvalidArgument, QStringLiteral("No project type was chosen"));
+        if (device->kind() == Device::Kind::ImageWriter && m_imageWriter->imagePath().empty())
+            return fail(derr::ImagePathNotSet, QStringLiteral("No image file name was given"));
+        auto plan = device->planWrite();
+        if (!plan)
+            return fail(plan.error());
+        auto options = ImageOptionsMapper::map(m_projectType, m_options, m_isoInfo, m_udfOptions, m_bootInfo,
+                                               uint64_t(plan->startLba));
+        if (!options)
+            return fail(derr::NotSupportedYet, QStringLiteral("This project type is not supported yet"));
+
+        ArrangementOrder order;
+        if (m_compareFiles) {
+            order = [this](const ProjectNode &a, const ProjectNode &b) {
+                bool first = false;
+                m_compareFiles(this, entryOf(a), entryOf(b), first);
+                return first;
+            };
+        }
+        auto job = std::make_unique<PreparedJob>();
+        job->device = device;
+        job->plan = plan.value();
+        job->builder = std::make_unique<ImageBuilder>(*m_tree, *options, std::move(order));
+        if (auto r = job->builder->prepare(); !r)
+            return fail(r.error());
+        if (plan->freeSectors >= 0 && job->builder->sizeInSectors() > uint64_t(plan->freeSectors))
+            return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
+        m_job = std::move(job);
+        succeed();
+    } catch (const std::exception &e) {
+        // Nothing below the component may take the program down with it.
+        fail(derr::Internal, QStringLiteral("Internal error: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFoxBurnerSDK::finishBurn(const QString &error)
+{
+    m_burning = false;
+    deliver([&] { Q_EMIT OnBurnDone(this, error); });
+}
+
+void TFoxBurnerSDK::Burn()
+{
+    m_abort = false;
+    m_burning = true;
+    std::unique_ptr<PreparedJob> job = std::move(m_job);
+    if (!job) {
+        fail(derr::NotPrepared, m_lastError != 0 ? m_lastErrorText : QStringLiteral("The compilation was not prepared"));
+        return finishBurn(m_lastErrorText);
+    }
+    Result<void> result;
+    try {
+        std::unique_ptr<SectorStream> stream = job->builder->open(size_t(std::max(m_options.CacheSize, 1 << 20)));
+        WriteRequest request;
+        request.startLba = job->plan.startLba;
+        request.finalize = m_options.Switches.testFlag(osFinalize);
+        request.speedKBps = m_burnSpeed;
+        BurnObserver observer(*this, stream.get());
+        result = job->device->write(*stream, request, observer);
+        stream.reset();
+    } catch (const std::exception &e) {
+        result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
+    }
+    if (!result) {
+        fail(result.error());
+        return finishBurn(m_lastErrorText);
+    }
+    succeed();
+    finishBurn(QString());
+}
+
+bool TFoxBurnerSDK::BurnISO(const QString &)
+{
+    m_burning = true;
+    fail(derr::NotSupportedYet, QStringLiteral("Burning an ISO image file is not supported yet"));
+    finishBurn(m_lastErrorText);
+    return false;
+}
+
+void TFoxBurnerSDK::Abort()
+{
+    // Only a flag: the burning thread notices it between chunks.
+    m_abort = true;
+}
+
+bool TFoxBurnerSDK::SetImageFilePath(const QString &Path)
+{
+    if (m_projectType == ptRaw && !Path.isEmpty()) {
+        fail(derr::NotSupportedYet, QStringLiteral("Reading disc images is not supported yet"));
+        return false;
+    }
+    m_imageWriter->setImagePath(Path.toStdString());
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::SetRawDataFile(const QString &)
+{
+    fail(derr::NotSupportedYet, QStringLiteral("Reading disc images is not supported yet"));
+    return false;
+}
+
+bool TFoxBurnerSDK::AddRawTrack(int, int, TRawwriteTrackFormat, TRawwriteDataTypeFlags, TRawwriteDataTypeFlags,
+                                qint64, qint64, qint64)
+{
+    fail(derr::NotSupportedYet, QStringLiteral("Writing raw tracks is not supported yet"));
+    return false;
+}
+
+void TFoxBurnerSDK::SetQuickErase(bool value)
+{
+    m_quickErase = value;
+    succeed();
+}
+
+void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
+{
+    // The end always arrives through the event loop, never inside this call:
+    // the erase dialog may only be listening once Erase has returned.
+    auto postDone = [this](const QString &error) {
+        QMetaObject::invokeMethod(this, [this, error] { Q_EMIT OnEraseDone(this, error); }, Qt::QueuedConnection);
+    };
+    auto device = deviceForIndex(0);
+    if (!device)
+        return postDone(m_lastErrorText);
+    if (m_erasing) {
+        fail(derr::DeviceBusy, QStringLiteral("An erase is already running"));
+        return postDone(m_lastErrorText);
+    }
+    auto medium = device->medium();
+    if (!medium) {
+        fail(medium.error());
+        return postDone(m_lastErrorText);
+    }
+    if (!MediumTypeTraits::rewritable(medium->typeCode)) {
+        fail(derr::MediumNotErasable, QStringLiteral("The disc in the drive is not rewritable"));
+        return postDone(m_lastErrorText);
+    }
+    if (m_eraseThread.joinable())
+        m_eraseThread.join();
+    m_erasing = true;
+    const bool quick = Fast && m_quickErase;
+    m_eraseThread = std::thread([this, device, quick, EjectAfterErase] {
+        auto r = device->erase(quick, nullptr);
+        if (r && EjectAfterErase) {
+            (void)device->setTrayLocked(false);
+            (void)device->eject();
+        }
+        const QString error = r ? QString() : QString::fromStdString(r.error().text);
+        m_erasing = false;
+        QMetaObject::invokeMethod(this, [this, error] { Q_EMIT OnEraseDone(this, error); }, Qt::QueuedConnection);
+    });
+    succeed();
+}
+
+bool TFoxBurnerSDK::CloseSession(int Device)
+{
+    auto device = deviceAt(Device);
+    if (!device)
+        return false;
+    if (auto r = device->closeSession(); !r) {
+        fail(r.error());
+        return false;
+    }
+    succeed();
+    return true;
+}

@@ -1,0 +1,229 @@
+// Building the project tree: folders, files, their attributes and edits.
+#include "engine/component/tfoxburnersdk.h"
+
+#include <sys/stat.h>
+
+#include "engine/component/preparedjob.h"
+#include "engine/devices/device.h"
+#include "engine/devices/deviceerrors.h"
+#include "engine/project/projecttree.h"
+#include "engine/stream/filecontentstream.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+std::string s(const QString &text)
+{
+    return text.toStdString();
+}
+
+CivilDateTime civilOf(const QDateTime &dt)
+{
+    // The fields as the caller gave them: the programs have already shifted
+    // dates where a file system wants UTC.
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    CivilDateTime c;
+    if (!d.isValid())
+        return c;
+    c.year = d.year();
+    c.month = d.month();
+    c.day = d.day();
+    c.hour = t.hour();
+    c.minute = t.minute();
+    c.second = t.second();
+    c.millisecond = t.msec();
+    return c;
+}
+
+QDateTime qtOf(const CivilDateTime &c)
+{
+    return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second, c.millisecond), Qt::UTC);
+}
+
+bool isFileProject(TProjectType type)
+{
+    return type == ptNone || type == ptData || type == ptUDFDVD || type == ptISOUDF || type == ptVideoDVD;
+}
+
+} // namespace
+
+TFileEntry TFoxBurnerSDK::entryOf(const ProjectNode &node) const
+{
+    TFileEntry e;
+    e.FileName = QString::fromStdString(node.name());
+    e.FileSize = node.isDir() ? 0 : qint64(node.size);
+    e.DateTime = qtOf(node.times.modified);
+    if (node.isDir())
+        e.Attrib |= ftDirectory;
+    if (node.hidden)
+        e.Attrib |= ftHidden;
+    e.UserParam = node.userParam;
+    return e;
+}
+
+void TFoxBurnerSDK::SetProjectType(TProjectType value)
+{
+    m_projectType = value;
+    if (m_sessionToContinue >= 0 && value != ptNone)
+        return fail(derr::NotSupportedYet, QStringLiteral("Continuing a session is not supported yet"));
+    succeed();
+}
+
+void TFoxBurnerSDK::SetSessionToContinue(int Session)
+{
+    m_sessionToContinue = Session < 0 ? -1 : Session;
+    succeed();
+}
+
+void TFoxBurnerSDK::SetDiskSession(int value)
+{
+    m_diskSession = value;
+    succeed();
+}
+
+QVector<TFileEntry> TFoxBurnerSDK::LoadDirectory(const QString &Path)
+{
+    QVector<TFileEntry> out;
+    const ProjectNode *folder = m_tree->find(s(Path));
+    if (!folder || !folder->isDir()) {
+        m_directoryCount = 0;
+        fail(errc::NotFound, QStringLiteral("Folder not found: ") + Path);
+        return out;
+    }
+    for (const auto &child : folder->children())
+        out.push_back(entryOf(*child));
+    m_directoryCount = int(out.size());
+    succeed();
+    return out;
+}
+
+void TFoxBurnerSDK::ClearAll()
+{
+    m_tree->clear();
+    m_job.reset();
+    m_directoryCount = 0;
+    succeed();
+}
+
+void TFoxBurnerSDK::CreateDir(const QString &Dir, const QString &DestinationPath)
+{
+    // A prepared image refers to the nodes; any change makes it stale.
+    m_job.reset();
+    const std::string dest = s(DestinationPath);
+    const ProjectNode *parent = m_tree->find(dest);
+    const bool existed = parent && parent->child(s(Dir)) != nullptr;
+    auto r = m_tree->createDir(s(Dir), dest);
+    if (!r)
+        return fail(r.error());
+    if (!existed) {
+        const CivilDateTime now = CivilDateTime::nowUtc();
+        r.value()->times = FileTimes{now, now, now};
+    }
+    succeed();
+}
+
+bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &DestinationPath, const QString &FileName,
+                            bool /*VideoFile*/, TSavePath /*SavePath*/)
+{
+    m_job.reset();
+    if (!isFileProject(m_projectType)) {
+        fail(derr::NotSupportedYet, QStringLiteral("Audio, CUE and raw projects are not supported yet"));
+        return false;
+    }
+    const std::string source = s(SourceFilePath);
+    if (m_active && m_burnDevice >= 1 && m_burnDevice <= int(m_devices.size())) {
+        const FaultPlan faults = m_devices[size_t(m_burnDevice - 1)]->faults();
+        if (!faults.refusedAddSource.empty() && faults.refusedAddSource == source) {
+            fail(errc::ReadFailed, QStringLiteral("Cannot read ") + SourceFilePath);
+            return false;
+        }
+    }
+    auto size = FileContentStream::probe(source);
+    if (!size) {
+        fail(size.error());
+        return false;
+    }
+    FileSource file;
+    file.size = size.value();
+    file.sourcePath = source;
+    file.content = FileContentStream::factory(source, size.value());
+    auto node = m_tree->addFile(s(DestinationPath), s(FileName), std::move(file));
+    if (!node) {
+        fail(node.error());
+        return false;
+    }
+    // Until SetFileTimes says otherwise, the file carries its source's date.
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0) {
+        const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
+        node.value()->times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
+    }
+    succeed();
+    return true;
+}
+
+void TFoxBurnerSDK::SetFileAttr(const QString &FilePath, TFileAttributes Attributes)
+{
+    m_job.reset();
+    auto r = m_tree->setHidden(s(FilePath), Attributes.testFlag(ftHidden));
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::SetFileUserParam(const QString &FilePath, int UserParam)
+{
+    m_job.reset();
+    auto r = m_tree->setUserParam(s(FilePath), UserParam);
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::SetFileTimes(const QString &FilePath, const QDateTime &CreationTime,
+                                 const QDateTime &ModificationTime, const QDateTime &AccessTime)
+{
+    m_job.reset();
+    auto r = m_tree->setTimes(s(FilePath), FileTimes{civilOf(CreationTime), civilOf(ModificationTime), civilOf(AccessTime)});
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::RemoveFile(const QString &FileName, const QString &Folder)
+{
+    m_job.reset();
+    auto r = m_tree->removeFile(s(FileName), s(Folder));
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::RemoveDir(const QString &Path)
+{
+    m_job.reset();
+    auto r = m_tree->removeDir(s(Path));
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::RenameFile(const QString &OldPath, const QString &NewPath)
+{
+    m_job.reset();
+    auto r = m_tree->renameFile(s(OldPath), s(NewPath));
+    if (!r)
+        return fail(r.error());
+    succeed();
+}
+
+void TFoxBurnerSDK::RenameDir(const QString &OldPath, const QString &NewPath)
+{
+    m_job.reset();
+    auto r = m_tree->renameDir(s(OldPath), s(NewPath));
+    if (!r)
+        return fail(r.error());
+    succeed();
+}

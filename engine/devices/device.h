@@ -1,0 +1,80 @@
+#pragma once
+// One drive the engine can write to: a virtual recorder, the image writer,
+// later a real drive. The component talks to every kind through this class
+// only. Calls may come from any thread but not two at once on one object,
+// except cancellation of a running write/erase through its observer or flag.
+// Changes to the medium are serialised between processes by the device.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/devices/driveinfo.h"
+#include "engine/devices/faultplan.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/project/result.h"
+#include "engine/stream/blocksource.h"
+#include "engine/stream/sectorstream.h"
+
+namespace corvanth::engine {
+
+// Where the next write goes and how much room it has.
+struct WritePlan {
+    int64_t startLba = 0;
+    int64_t freeSectors = -1;   // -1: no limit (image files)
+    int typeCode = 0;           // medium type code (0 for image files)
+};
+
+struct WriteRequest {
+    int64_t startLba = 0;       // must still equal planWrite().startLba
+    bool finalize = false;      // close the disc after this session
+    int speedKBps = -1;
+};
+
+// Told about a running write. Called on the writing thread.
+class WriteObserver {
+public:
+    virtual ~WriteObserver() = default;
+    // bytesWritten of totalBytes are on the medium. The first call comes
+    // before any data is written, with bytesWritten 0.
+    virtual void progress(uint64_t bytesWritten, uint64_t totalBytes) = 0;
+    // All data is written; the device now closes the track/session.
+    virtual void finalizing() = 0;
+    // Polled between chunks; true stops the write as "aborted".
+    virtual bool canceled() const = 0;
+};
+
+class Device {
+public:
+    enum class Kind { VirtualRecorder, ImageWriter };
+
+    virtual ~Device() = default;
+
+    virtual Kind kind() const = 0;
+    virtual DriveInfo info() const = 0;
+    // The medium in the drive; derr::NoMedium for an empty tray or open tray.
+    virtual Result<MediumState> medium() const = 0;
+    // Supported write speeds (KB/s) for the medium in the drive (the CD
+    // speeds when there is none).
+    virtual std::vector<int> writeSpeeds() const = 0;
+    virtual FaultPlan faults() const { return {}; }
+
+    virtual Result<WritePlan> planWrite() const = 0;
+    // Writes the whole stream as one session. On failure or cancel the stream
+    // is canceled and the error says why (derr::Aborted when canceled).
+    virtual Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) = 0;
+    virtual Result<void> closeSession() = 0;
+    // Blanks a rewritable medium; cancel may be null.
+    virtual Result<void> erase(bool quick, const std::atomic<bool> *cancel) = 0;
+
+    virtual Result<void> eject() = 0;
+    virtual Result<void> closeTray() = 0;
+    virtual Result<void> setTrayLocked(bool locked) = 0;
+
+    // The medium's 2048-byte sectors for reading back; null without a medium.
+    virtual std::shared_ptr<BlockSource> openMedium() const = 0;
+};
+
+} // namespace corvanth::engine

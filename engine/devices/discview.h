@@ -1,0 +1,52 @@
+#pragma once
+// The read-back view of a disc in a virtual drive: the file tree of its last
+// session as a desktop would show it (UDF, else Joliet, else ISO 9660), and
+// the bytes of its files, read through the medium's sectors. Paths may carry
+// the drive letter and use either slash: "X:\Photos\a.jpg", "/Photos/a.jpg".
+// Names match exactly, else without regard to ASCII case.
+//
+// A view is a snapshot: after the disc changes (burn, erase, eject) open a
+// new one. One thread at a time; streams it hands out stay valid on their own.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/devices/device.h"
+#include "engine/project/result.h"
+#include "engine/reader/fsnode.h"
+#include "engine/stream/contentstream.h"
+
+namespace corvanth::engine {
+
+class SessionReader;
+
+class DiscView {
+public:
+    ~DiscView();
+
+    // The view of the virtual drive with this letter.
+    static Result<std::unique_ptr<DiscView>> open(char letter);
+    static Result<std::unique_ptr<DiscView>> open(const Device &device);
+
+    char letter() const { return m_letter; }
+    std::string volumeLabel() const { return m_label; }
+    const FsNode &root() const { return m_root; }
+
+    // The entry at path ("\" or "" is the root); errc::NotFound when absent.
+    Result<const FsNode *> find(const std::string &path) const;
+    // The entries of a folder, in recorded order.
+    Result<std::vector<const FsNode *>> list(const std::string &path) const;
+    // The bytes of a file. Reading fails on unreadable sectors.
+    Result<std::unique_ptr<ContentStream>> openFile(const std::string &path) const;
+
+private:
+    DiscView() = default;
+
+    char m_letter = '?';
+    std::string m_label;
+    FsNode m_root;
+    std::unique_ptr<SessionReader> m_reader;
+};
+
+} // namespace corvanth::engine

@@ -1,0 +1,83 @@
+#include "engine/devices/faultplan.h"
+
+#include <sstream>
+
+#include "engine/devices/keyvaluefile.h"
+
+namespace corvanth::engine {
+
+FaultPlan FaultPlan::load(const std::string &path)
+{
+    FaultPlan f;
+    KeyValueFile kv;
+    if (!kv.load(path))
+        return f;
+    f.burnFailPercent = int(kv.number("burn_fail_percent", -1));
+    f.burnFailText = kv.text("burn_fail_text");
+    if (f.burnFailPercent >= 0 && f.burnFailText.empty())
+        f.burnFailText = "Write error";
+    f.eraseFailText = kv.text("erase_fail_text");
+    f.refusedAddSource = kv.text("refuse_add_source");
+    f.prepareFailCode = int(kv.number("prepare_fail_code", 0));
+    f.prepareFailText = kv.text("prepare_fail_text");
+    if (f.prepareFailCode != 0 && f.prepareFailText.empty())
+        f.prepareFailText = "Prepare failed";
+    f.writeRateKBps = kv.number("write_rate_kbps", 0);
+    try {
+        f.eraseSeconds = std::stod(kv.text("erase_seconds", "0"));
+    } catch (...) {
+        f.eraseSeconds = 0;
+    }
+    std::stringstream ranges(kv.text("unreadable"));
+    std::string item;
+    while (std::getline(ranges, item, ',')) {
+        const auto dash = item.find('-');
+        if (dash == std::string::npos)
+            continue;
+        try {
+            f.unreadable.emplace_back(std::stoull(item.substr(0, dash)), std::stoull(item.substr(dash + 1)));
+        } catch (...) {
+        }
+    }
+    return f;
+}
+
+bool FaultPlan::save(const std::string &path) const
+{
+    KeyValueFile kv;
+    if (burnFailPercent >= 0) {
+        kv.set("burn_fail_percent", int64_t(burnFailPercent));
+        kv.set("burn_fail_text", burnFailText);
+    }
+    if (!eraseFailText.empty())
+        kv.set("erase_fail_text", eraseFailText);
+    if (!refusedAddSource.empty())
+        kv.set("refuse_add_source", refusedAddSource);
+    if (prepareFailCode != 0) {
+        kv.set("prepare_fail_code", int64_t(prepareFailCode));
+        kv.set("prepare_fail_text", prepareFailText);
+    }
+    if (writeRateKBps > 0)
+        kv.set("write_rate_kbps", writeRateKBps);
+    if (eraseSeconds > 0)
+        kv.set("erase_seconds", std::to_string(eraseSeconds));
+    std::string ranges;
+    for (const auto &[from, to] : unreadable)
+        ranges += (ranges.empty() ? "" : ",") + std::to_string(from) + "-" + std::to_string(to);
+    if (!ranges.empty())
+        kv.set("unreadable", ranges);
+    return kv.saveAtomically(path);
+}
+
+bool FaultPlan::unreadableRange(uint64_t offset, uint64_t length) const
+{
+    if (length == 0)
+        return false;
+    const uint64_t last = offset + length - 1;
+    for (const auto &[from, to] : unreadable)
+        if (offset <= to && last >= from)
+            return true;
+    return false;
+}
+
+} // namespace corvanth::engine

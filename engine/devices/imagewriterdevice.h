@@ -1,0 +1,40 @@
+#pragma once
+// The image writer: a "drive" whose medium is an image file. A write goes to
+// "<file>.part" beside the target and is renamed onto the target only when
+// complete, so a failed or aborted write never leaves a file that looks like
+// a finished image. It has no medium to report, no tray and unlimited room.
+
+#include <string>
+
+#include "engine/devices/device.h"
+
+namespace corvanth::engine {
+
+class ImageWriterDevice : public Device {
+public:
+    ImageWriterDevice() = default;
+
+    void setImagePath(std::string path) { m_path = std::move(path); }
+    const std::string &imagePath() const { return m_path; }
+
+    Kind kind() const override { return Kind::ImageWriter; }
+    DriveInfo info() const override;
+    Result<MediumState> medium() const override;
+    std::vector<int> writeSpeeds() const override { return {}; }
+
+    Result<WritePlan> planWrite() const override;
+    Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
+    Result<void> closeSession() override;
+    Result<void> erase(bool quick, const std::atomic<bool> *cancel) override;
+
+    Result<void> eject() override { return {}; }
+    Result<void> closeTray() override { return {}; }
+    Result<void> setTrayLocked(bool) override { return {}; }
+
+    std::shared_ptr<BlockSource> openMedium() const override { return nullptr; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace corvanth::engine

@@ -1,0 +1,100 @@
+#include "engine/devices/sectorcopier.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/devices/deviceerrors.h"
+
+namespace corvanth::engine {
+
+namespace {
+
+constexpr std::size_t kChunkSectors = 256; // 512 KiB per read
+
+bool writeAll(int fd, const uint8_t *data, std::size_t len, uint64_t offset)
+{
+    while (len > 0) {
+        const ssize_t n = ::pwrite(fd, data, len, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= std::size_t(n);
+        offset += uint64_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteObserver &observer)
+{
+    using Clock = std::chrono::steady_clock;
+    CopyOutcome out;
+    const uint64_t total = stream.size();
+    const uint64_t totalBytes = total * SectorStream::kSectorSize;
+    const uint64_t failAt = options.failPercent < 0 ? UINT64_MAX : total * uint64_t(options.failPercent) / 100;
+    std::vector<uint8_t> buf(kChunkSectors * SectorStream::kSectorSize);
+    const auto started = Clock::now();
+
+    observer.progress(0, totalBytes);
+    while (out.sectorsWritten < total) {
+        if (observer.canceled()) {
+            stream.cancel();
+            out.result = makeError(derr::Aborted, "Aborted by user");
+            return out;
+        }
+        std::size_t want = std::size_t(std::min<uint64_t>(kChunkSectors, total - out.sectorsWritten));
+        if (out.sectorsWritten < failAt && out.sectorsWritten + want > failAt)
+            want = std::size_t(failAt - out.sectorsWritten);
+        if (out.sectorsWritten >= failAt) {
+            stream.cancel();
+            out.result = makeError(derr::WriteFailed, options.failText);
+            return out;
+        }
+        const std::size_t got = stream.read(buf.data(), want);
+        if (got == 0) {
+            if (stream.status() == SectorStream::Status::Canceled) {
+                out.result = makeError(derr::Aborted, "Aborted by user");
+            } else if (stream.status() == SectorStream::Status::Failed) {
+                const int code = stream.errorCode() ? stream.errorCode() : derr::WriteFailed;
+                out.result = makeError(code, stream.errorText().empty() ? "The image could not be built" : stream.errorText());
+            } else {
+                out.result = makeError(derr::Internal, "The image ended before its announced size");
+            }
+            return out;
+        }
+        if (!writeAll(options.fd, buf.data(), got * SectorStream::kSectorSize,
+                      options.byteOffset + out.sectorsWritten * SectorStream::kSectorSize)) {
+            stream.cancel();
+            out.result = makeError(derr::WriteFailed, std::string("Write error: ") + std::strerror(errno));
+            return out;
+        }
+        out.sectorsWritten += got;
+        if (options.rateKBps > 0) {
+            // Sleep until the paced schedule has caught up with what was written.
+            const double due = double(out.sectorsWritten * SectorStream::kSectorSize) / (double(options.rateKBps) * 1024.0);
+            const auto target = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due));
+            while (Clock::now() < target && !observer.canceled())
+                std::this_thread::sleep_for(std::min<Clock::duration>(target - Clock::now(), std::chrono::milliseconds(50)));
+        }
+        observer.progress(out.sectorsWritten * SectorStream::kSectorSize, totalBytes);
+    }
+    if (options.failPercent >= 100) {
+        out.result = makeError(derr::WriteFailed, options.failText);
+        return out;
+    }
+    if (::fdatasync(options.fd) != 0 && errno != EINVAL) {
+        out.result = makeError(derr::WriteFailed, std::string("Write error: ") + std::strerror(errno));
+        return out;
+    }
+    return out;
+}
+
+} // namespace corvanth::engine

@@ -1,0 +1,75 @@
+#pragma once
+// A file-backed drive (see VirtualDriveStore for its files). Its state lives
+// entirely in the drive folder, so one process can burn while another reads
+// what was written.
+//
+// A write keeps the medium in a defined state at every moment:
+//   1. under the drive lock, "burn.pending" records where the session starts
+//      and how long it will be;
+//   2. the sectors go into medium.data (a reader still sees the old
+//      medium.conf, which does not list them);
+//   3. the new medium.conf is renamed into place, then burn.pending removed.
+// A failed or aborted write that put any sector on the medium records the
+// session as damaged (status Other, no free space, never read as a file
+// system). A process killed in step 2 leaves burn.pending behind; whoever
+// next takes the lock (or reads the medium while nobody holds it) turns it
+// into the same damaged session. Nothing half-written is ever reported as a
+// good session.
+
+#include <string>
+
+#include "engine/devices/device.h"
+#include "engine/devices/drivelock.h"
+
+namespace corvanth::engine {
+
+class VirtualRecorder : public Device {
+public:
+    explicit VirtualRecorder(std::string driveDir);
+
+    const std::string &dir() const { return m_dir; }
+
+    Kind kind() const override { return Kind::VirtualRecorder; }
+    DriveInfo info() const override;
+    Result<MediumState> medium() const override;
+    std::vector<int> writeSpeeds() const override;
+    FaultPlan faults() const override;
+
+    Result<WritePlan> planWrite() const override;
+    Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
+    Result<void> closeSession() override;
+    Result<void> erase(bool quick, const std::atomic<bool> *cancel) override;
+
+    Result<void> eject() override;
+    Result<void> closeTray() override;
+    Result<void> setTrayLocked(bool locked) override;
+
+    std::shared_ptr<BlockSource> openMedium() const override;
+
+    // Test and tool side: put a medium in (closing the tray), take it out,
+    // change the injected faults. dataFile, when given, becomes the medium's
+    // sector data (an image written elsewhere, for a pre-recorded disc).
+    Result<void> insertMedium(const MediumState &medium, const std::string &dataFile = {});
+    Result<void> removeMedium();
+    Result<void> setFaults(const FaultPlan &faults);
+
+    bool trayOpen() const;
+    bool trayLocked() const;
+    // The medium as recorded, whatever the tray state (for inspection).
+    Result<MediumState> storedMedium() const;
+
+    std::string dataPath() const { return m_dir + "/medium.data"; }
+
+private:
+    Result<DriveLock> lock() const;
+    // Turns a burn.pending left by a killed writer into a damaged session.
+    // Needs the lock.
+    void recoverInterruptedWrite() const;
+    Result<void> saveMedium(const MediumState &medium) const;
+    Result<void> saveTray(bool open, bool locked) const;
+    Result<MediumState> loadMediumFile() const;
+
+    std::string m_dir;
+};
+
+} // namespace corvanth::engine

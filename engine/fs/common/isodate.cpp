@@ -1,0 +1,67 @@
+#include "engine/fs/common/isodate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace corvanth::engine::iso {
+
+void encodeRecordDate(const CivilDateTime &d, std::uint8_t *out)
+{
+    out[0] = std::uint8_t(std::clamp(d.year - 1900, 0, 255));
+    out[1] = std::uint8_t(std::clamp(d.month, 1, 12));
+    out[2] = std::uint8_t(std::clamp(d.day, 1, 31));
+    out[3] = std::uint8_t(std::clamp(d.hour, 0, 23));
+    out[4] = std::uint8_t(std::clamp(d.minute, 0, 59));
+    out[5] = std::uint8_t(std::clamp(d.second, 0, 59));
+    out[6] = 0;
+}
+
+CivilDateTime decodeRecordDate(const std::uint8_t *in)
+{
+    CivilDateTime d;
+    d.year = 1900 + in[0];
+    d.month = in[1];
+    d.day = in[2];
+    d.hour = in[3];
+    d.minute = in[4];
+    d.second = in[5];
+    return d;
+}
+
+void encodeVolumeDate(const CivilDateTime &d, std::uint8_t *out)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d%02d", std::clamp(d.year, 1, 9999),
+                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
+                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59), std::clamp(d.millisecond / 10, 0, 99));
+    std::memcpy(out, buf, 16);
+    out[16] = 0;
+}
+
+void encodeUnsetVolumeDate(std::uint8_t *out)
+{
+    std::memset(out, '0', 16);
+    out[16] = 0;
+}
+
+CivilDateTime decodeVolumeDate(const std::uint8_t *in)
+{
+    auto num = [in](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (in[i] >= '0' && in[i] <= '9' ? in[i] - '0' : 0);
+        return v;
+    };
+    CivilDateTime d;
+    d.year = num(0, 4);
+    d.month = num(4, 2);
+    d.day = num(6, 2);
+    d.hour = num(8, 2);
+    d.minute = num(10, 2);
+    d.second = num(12, 2);
+    d.millisecond = num(14, 2) * 10;
+    return d;
+}
+
+} // namespace corvanth::engine::iso

@@ -1,0 +1,77 @@
+#pragma once
+// A directory hierarchy of the ISO 9660 family (the ISO 9660 tree or the
+// Joliet tree) built from the project: identifiers, record order, directory
+// numbers, directory extents, path tables, and the records themselves. The
+// owning writer calls build() and allocate() in pass 1 and the write
+// functions in pass 2. File extents come from the shared FileDataPlan.
+// Layout/producer thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/project/civildatetime.h"
+#include "engine/project/result.h"
+
+namespace corvanth::engine {
+class BlockCursor;
+class FileDataPlan;
+class ProjectNode;
+class SectorWriter;
+} // namespace corvanth::engine
+
+namespace corvanth::engine::iso {
+
+class IsoNamer;
+
+class IsoDirTree {
+public:
+    struct Node {
+        const ProjectNode *src = nullptr; // the project node (the root for the root)
+        std::string id;                   // identifier bytes (root: empty)
+        bool dir = false;
+        Node *parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children; // in record order
+        std::uint64_t lba = 0;   // directories: first block of the directory
+        std::uint32_t bytes = 0; // directories: size in bytes (whole blocks)
+        std::uint32_t number = 0; // directories: path table number (1 = root)
+    };
+
+    // Largest extent of a multi-extent file: the last whole block below 4 GiB.
+    static constexpr std::uint64_t kMaxExtentBytes = 0xFFFFF800ull;
+
+    // Builds the tree. multiExtent: files above 4 GiB - 1 get several records.
+    // rootTime: the date of the root's records.
+    Result<void> build(const ProjectNode &root, const IsoNamer &namer, bool multiExtent, CivilDateTime rootTime);
+    // Pass 1: L and M path tables, then the directories, breadth first.
+    void allocate(BlockCursor &cursor);
+
+    // Pass 2, in the order allocate() took the blocks.
+    Result<void> write(SectorWriter &out, const FileDataPlan &files) const;
+
+    // The 34-byte root record of a volume descriptor.
+    void rootRecord(std::uint8_t *out) const;
+    std::uint32_t pathTableBytes() const { return m_pathTableBytes; }
+    std::uint64_t lPathTableLba() const { return m_lPathLba; }
+    std::uint64_t mPathTableLba() const { return m_mPathLba; }
+    const Node &root() const { return *m_root; }
+    std::size_t directoryCount() const { return m_dirs.size(); }
+
+private:
+    std::uint32_t recordCount(const Node &n) const;
+    std::vector<std::uint8_t> pathTable(bool bigEndian) const;
+    void writeDirectory(const Node &d, const FileDataPlan &files, std::vector<std::uint8_t> &buf) const;
+
+    std::unique_ptr<Node> m_root;
+    std::vector<Node *> m_dirs; // breadth first = path table order
+    bool m_multiExtent = false;
+    CivilDateTime m_rootTime;
+    std::uint32_t m_pathTableBytes = 0;
+    std::uint32_t m_pathTableBlocks = 0;
+    std::uint64_t m_lPathLba = 0;
+    std::uint64_t m_mPathLba = 0;
+};
+
+} // namespace corvanth::engine::iso

@@ -1,0 +1,174 @@
+#include "engine/fs/common/isovolumereader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/fs/common/isobytes.h"
+#include "engine/fs/common/isodate.h"
+#include "engine/fs/common/textcodec.h"
+
+namespace corvanth::engine::iso {
+
+namespace {
+
+constexpr int kMaxDepth = 255;
+// The descriptor area is searched this far before giving up.
+constexpr std::uint64_t kMaxDescriptors = 64;
+
+bool isJolietEscape(const std::uint8_t *vd)
+{
+    return vd[88] == '%' && vd[89] == '/' && (vd[90] == '@' || vd[90] == 'C' || vd[90] == 'E');
+}
+
+} // namespace
+
+DescriptorScan scanDescriptors(BlockSource &source, std::uint64_t sessionStart)
+{
+    DescriptorScan scan;
+    std::uint8_t b[kBlockSize];
+    bool isoEnded = false;
+    for (std::uint64_t i = 0; i < kMaxDescriptors; ++i) {
+        const std::uint64_t lba = sessionStart + 16 + i;
+        if (!source.readBlock(lba, b))
+            break;
+        if (std::memcmp(b + 1, "CD001", 5) == 0 && !isoEnded) {
+            if (b[0] == 1 && !scan.primary)
+                scan.primary = lba;
+            else if (b[0] == 2 && isJolietEscape(b) && !scan.joliet)
+                scan.joliet = lba;
+            else if (b[0] == 0 && std::memcmp(b + 7, "EL TORITO SPECIFICATION", 23) == 0)
+                scan.bootRecord = lba;
+            else if (b[0] == 255)
+                isoEnded = true;
+            continue;
+        }
+        if (std::memcmp(b + 1, "BEA01", 5) == 0 || std::memcmp(b + 1, "TEA01", 5) == 0 ||
+            std::memcmp(b + 1, "BOOT2", 5) == 0 || std::memcmp(b + 1, "CDW02", 5) == 0)
+            continue;
+        if (std::memcmp(b + 1, "NSR02", 5) == 0 || std::memcmp(b + 1, "NSR03", 5) == 0) {
+            scan.udfRecognition = true;
+            continue;
+        }
+        if (std::memcmp(b + 1, "CD001", 5) == 0)
+            continue;
+        break;
+    }
+    return scan;
+}
+
+IsoVolumeReader::IsoVolumeReader(std::shared_ptr<BlockSource> source, std::uint64_t descriptorLba, NameStyle style)
+    : m_source(std::move(source)), m_descriptorLba(descriptorLba), m_style(style)
+{
+    m_loaded = m_source->readBlock(m_descriptorLba, m_descriptor);
+}
+
+std::string IsoVolumeReader::volumeLabel() const
+{
+    if (!m_loaded)
+        return {};
+    if (m_style == NameStyle::Joliet) {
+        std::string s = text::fromUcs2be(std::string_view(reinterpret_cast<const char *>(m_descriptor + 40), 32));
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+            s.pop_back();
+        return s;
+    }
+    return getText(m_descriptor + 40, 32);
+}
+
+std::uint64_t IsoVolumeReader::volumeBlocks() const { return m_loaded ? get32le(m_descriptor + 80) : 0; }
+
+std::string IsoVolumeReader::decodeName(const std::uint8_t *id, std::size_t len) const
+{
+    std::string name;
+    if (m_style == NameStyle::Joliet) {
+        name = text::fromUcs2be(std::string_view(reinterpret_cast<const char *>(id), len));
+    } else {
+        name.assign(reinterpret_cast<const char *>(id), len);
+    }
+    const auto semi = name.rfind(';');
+    if (semi != std::string::npos && semi + 1 < name.size() + 1) {
+        bool digits = semi + 1 < name.size();
+        for (std::size_t i = semi + 1; i < name.size(); ++i)
+            digits = digits && name[i] >= '0' && name[i] <= '9';
+        if (digits)
+            name.resize(semi);
+    }
+    if (m_style == NameStyle::Iso9660 && name.size() > 1 && name.back() == '.')
+        name.pop_back();
+    return name;
+}
+
+Result<FsNode> IsoVolumeReader::readTree()
+{
+    if (!m_loaded)
+        return makeError(errc::ReadFailed, "cannot read the volume descriptor");
+    const std::uint8_t *root = m_descriptor + 156;
+    FsNode tree;
+    tree.isDir = true;
+    tree.recorded = decodeRecordDate(root + 18);
+    m_visitedBlocks = 0;
+    if (auto r = readDirectory(get32le(root + 2), get32le(root + 10), tree, 0); !r)
+        return r.error();
+    return tree;
+}
+
+Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t bytes, FsNode &into, int depth)
+{
+    if (depth > kMaxDepth)
+        return makeError(errc::UnsupportedFormat, "directory hierarchy too deep (damaged medium?)");
+    const std::uint32_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
+    // A damaged medium may point a directory at itself; bound the work.
+    m_visitedBlocks += blocks;
+    if (m_visitedBlocks > m_source->blockCount() + 16)
+        return makeError(errc::UnsupportedFormat, "directory structure loops (damaged medium?)");
+    std::vector<std::uint8_t> buf(std::size_t(blocks) * kBlockSize);
+    if (blocks && !m_source->readBlocks(lba, blocks, buf.data()))
+        return makeError(errc::ReadFailed, "cannot read directory at block " + std::to_string(lba));
+
+    FsNode *pending = nullptr; // a multi-extent file still collecting extents
+    std::size_t pos = 0;
+    while (pos < bytes) {
+        const std::uint8_t len = buf[pos];
+        if (len == 0) {
+            pos = (pos / kBlockSize + 1) * kBlockSize;
+            continue;
+        }
+        if (len < 34 || pos + len > buf.size() || (pos % kBlockSize) + len > kBlockSize)
+            return makeError(errc::UnsupportedFormat, "damaged directory record at block " + std::to_string(lba));
+        const std::uint8_t *r = buf.data() + pos;
+        pos += len;
+        const std::uint8_t idLen = r[32];
+        if (33u + idLen > len)
+            return makeError(errc::UnsupportedFormat, "damaged directory record at block " + std::to_string(lba));
+        if (idLen == 1 && (r[33] == 0 || r[33] == 1))
+            continue;
+        const std::uint8_t flags = r[25];
+        const Extent extent{get32le(r + 2), get32le(r + 10)};
+        std::string name = decodeName(r + 33, idLen);
+        if (pending && pending->name == name) {
+            pending->extents.push_back(extent);
+            pending->size += extent.bytes;
+        } else {
+            FsNode node;
+            node.name = std::move(name);
+            node.isDir = (flags & 0x02) != 0;
+            node.hidden = (flags & 0x01) != 0;
+            node.recorded = decodeRecordDate(r + 18);
+            if (node.isDir) {
+                if (auto res = readDirectory(extent.lba, std::uint32_t(extent.bytes), node, depth + 1); !res)
+                    return res;
+            } else {
+                node.size = extent.bytes;
+                if (extent.bytes)
+                    node.extents.push_back(extent);
+            }
+            into.children.push_back(std::move(node));
+            pending = &into.children.back();
+        }
+        if (!(flags & 0x80))
+            pending = nullptr;
+    }
+    return {};
+}
+
+} // namespace corvanth::engine::iso

@@ -1,0 +1,51 @@
+#pragma once
+// Reads volumes of the ISO 9660 family from a BlockSource: finds the volume
+// descriptors of a session and walks a directory hierarchy (ISO 9660 or
+// Joliet names), joining multi-extent files. Defensive against damaged
+// media: record lengths are bounds-checked, directory loops and absurd depths
+// are refused. One thread at a time.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/project/result.h"
+#include "engine/reader/fsnode.h"
+#include "engine/stream/blocksource.h"
+
+namespace corvanth::engine::iso {
+
+// What the descriptor area of a session holds.
+struct DescriptorScan {
+    std::optional<std::uint64_t> primary; // LBA of the primary volume descriptor
+    std::optional<std::uint64_t> joliet;  // LBA of a Joliet supplementary descriptor
+    std::optional<std::uint64_t> bootRecord; // LBA of an El Torito boot record
+    bool udfRecognition = false;          // NSR02/NSR03 in the recognition sequence
+};
+
+DescriptorScan scanDescriptors(BlockSource &source, std::uint64_t sessionStart);
+
+enum class NameStyle { Iso9660, Joliet };
+
+class IsoVolumeReader {
+public:
+    IsoVolumeReader(std::shared_ptr<BlockSource> source, std::uint64_t descriptorLba, NameStyle style);
+
+    std::string volumeLabel() const;
+    // Volume space size of the descriptor (absolute end block).
+    std::uint64_t volumeBlocks() const;
+    Result<FsNode> readTree();
+
+private:
+    Result<void> readDirectory(std::uint64_t lba, std::uint32_t bytes, FsNode &into, int depth);
+    std::string decodeName(const std::uint8_t *id, std::size_t len) const;
+
+    std::shared_ptr<BlockSource> m_source;
+    std::uint64_t m_descriptorLba;
+    NameStyle m_style;
+    std::uint8_t m_descriptor[2048] = {};
+    bool m_loaded = false;
+    std::uint64_t m_visitedBlocks = 0;
+};
+
+} // namespace corvanth::engine::iso

@@ -1,0 +1,180 @@
+#include "engine/fs/udf/udfreader.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/fs/udf/udfbytes.h"
+#include "engine/fs/udf/udfstrings.h"
+#include "engine/fs/udf/udftag.h"
+#include "engine/fs/udf/udfvolumemap.h"
+
+namespace corvanth::engine::udf {
+
+namespace {
+
+// Guards against looping or absurd trees on damaged media.
+constexpr int maxDepth = 512;
+constexpr uint64_t maxDirectoryBytes = 256ull << 20;
+
+CivilDateTime civil(const UdfTime& t)
+{
+    CivilDateTime c;
+    c.year = t.year;
+    c.month = t.month;
+    c.day = t.day;
+    c.hour = t.hour;
+    c.minute = t.minute;
+    c.second = t.second;
+    c.millisecond = t.microsecond / 1000;
+    return c;
+}
+
+EngineError damaged(const std::string& what)
+{
+    return makeError(errc::ReadFailed, "UDF: " + what);
+}
+
+class TreeReader {
+public:
+    explicit TreeReader(const UdfVolumeMap& map) : m_map(map) {}
+
+    Result<void> fill(FsNode& node, const EntryInfo& entry, uint16_t ref, int depth)
+    {
+        node.size = entry.size;
+        node.recorded = civil(entry.modified);
+        if (!node.isDir) {
+            if (entry.isEmbedded && entry.size > 0)
+                return makeError(errc::UnsupportedFormat,
+                                 "UDF: file data inside its entry is not supported: " + node.name);
+            uint64_t left = entry.size;
+            for (const auto& p : entry.pieces) {
+                if (left == 0)
+                    break;
+                if (!p.recorded)
+                    return makeError(errc::UnsupportedFormat,
+                                     "UDF: sparse files are not supported: " + node.name);
+                const uint64_t take = std::min<uint64_t>(left, p.bytes);
+                if (!m_map.mapExtent(p.partition, p.block, take, node.extents))
+                    return damaged("file data outside the volume: " + node.name);
+                left -= take;
+            }
+            return {};
+        }
+        if (depth > maxDepth)
+            return damaged("folders nested too deeply");
+        std::vector<uint8_t> data;
+        if (auto r = directoryData(entry, data); !r)
+            return r;
+        size_t pos = 0;
+        while (pos + 38 <= data.size()) {
+            const std::span<const uint8_t> fid(data.data() + pos, data.size() - pos);
+            if (verifyTag(fid) != tagFileIdentifier)
+                return damaged("bad file identifier in " + node.name);
+            const uint8_t fc = fid[18];
+            const uint8_t nameLength = fid[19];
+            const LongAd icb = getLongAd(fid, 20);
+            const uint16_t iu = get16(fid, 36);
+            const size_t size = (38 + iu + nameLength + 3) & ~size_t(3);
+            if (size_t(38) + iu + nameLength > fid.size())
+                return damaged("truncated file identifier in " + node.name);
+            pos += size;
+            if (fc & (fcDeleted | fcParent))
+                continue;
+            FsNode child;
+            child.name = utf16ToUtf8(decodeCompressed(fid.data() + 38 + iu, nameLength));
+            child.isDir = (fc & fcDirectory) != 0;
+            child.hidden = (fc & fcHidden) != 0;
+            if (!m_seen.insert({ icb.partition, icb.block }).second)
+                return damaged("folder loop at " + child.name);
+            EntryInfo info;
+            if (!readEntry(m_map, icb.partition, icb.block, info))
+                return damaged("unreadable file entry of " + child.name);
+            if (auto r = fill(child, info, icb.partition, depth + 1); !r)
+                return r;
+            node.children.push_back(std::move(child));
+        }
+        (void)ref;
+        return {};
+    }
+
+private:
+    Result<void> directoryData(const EntryInfo& entry, std::vector<uint8_t>& data)
+    {
+        if (entry.size > maxDirectoryBytes)
+            return damaged("folder too large");
+        if (entry.isEmbedded) {
+            data = entry.embedded;
+            data.resize(std::min<size_t>(data.size(), entry.size));
+            return {};
+        }
+        data.reserve(size_t(entry.size));
+        for (const auto& p : entry.pieces) {
+            for (uint32_t done = 0; done < p.bytes && data.size() < entry.size; done += blockSize) {
+                Block b {};
+                if (!m_map.read(p.partition, p.block + done / blockSize, b))
+                    return damaged("unreadable folder block");
+                const size_t take = std::min<uint64_t>({ uint64_t(blockSize), uint64_t(p.bytes - done),
+                                                         entry.size - data.size() });
+                data.insert(data.end(), b.begin(), b.begin() + take);
+            }
+        }
+        return {};
+    }
+
+    const UdfVolumeMap& m_map;
+    std::set<std::pair<uint16_t, uint32_t>> m_seen;
+};
+
+} // namespace
+
+UdfReader::UdfReader(std::unique_ptr<UdfVolumeMap> map) : m_map(std::move(map)) {}
+UdfReader::~UdfReader() = default;
+
+Result<std::unique_ptr<UdfReader>> UdfReader::open(std::shared_ptr<BlockSource> source,
+                                                   std::uint64_t sessionStart)
+{
+    auto map = UdfVolumeMap::open(std::move(source), sessionStart);
+    if (!map)
+        return map.error();
+    return std::unique_ptr<UdfReader>(new UdfReader(std::move(map.value())));
+}
+
+bool UdfReader::probe(BlockSource& source, std::uint64_t sessionStart)
+{
+    return UdfVolumeMap::probe(source, sessionStart);
+}
+
+std::unique_ptr<FileSystemReader> openUdfReader(std::shared_ptr<BlockSource> source,
+                                                std::uint64_t sessionStart)
+{
+    auto reader = UdfReader::open(std::move(source), sessionStart);
+    if (!reader)
+        return nullptr;
+    return std::move(reader.value());
+}
+
+std::string UdfReader::volumeLabel() const { return m_map->label(); }
+
+std::uint16_t UdfReader::revision() const { return m_map->revision(); }
+
+Result<FsNode> UdfReader::readTree()
+{
+    const LongAd& fsd = m_map->fileSet();
+    Block b {};
+    if (!m_map->read(fsd.partition, fsd.block, b) || verifyTag(std::span(b).first(512)) != tagFileSet)
+        return damaged("file set descriptor unreadable");
+    const LongAd root = getLongAd(b, 400);
+    EntryInfo info;
+    if (!readEntry(*m_map, root.partition, root.block, info))
+        return damaged("root folder unreadable");
+    FsNode node;
+    node.isDir = true;
+    TreeReader reader(*m_map);
+    if (auto r = reader.fill(node, info, root.partition, 0); !r)
+        return r.error();
+    return node;
+}
+
+} // namespace corvanth::engine::udf

@@ -1,0 +1,110 @@
+#include "engine/fs/udf/udfstructurewriter.h"
+
+#include <vector>
+
+#include "engine/fs/udf/udfvolume.h"
+#include "engine/layout/layoutcontext.h"
+#include "engine/layout/sectorwriter.h"
+#include "engine/project/projectnode.h"
+
+namespace corvanth::engine::udf {
+
+namespace {
+
+UdfTime udfTime(const CivilDateTime& t)
+{
+    UdfTime u;
+    u.year = t.year;
+    u.month = t.month;
+    u.day = t.day;
+    u.hour = t.hour;
+    u.minute = t.minute;
+    u.second = t.second;
+    u.microsecond = t.millisecond * 1000;
+    u.zoneMinutes = 0;
+    return u;
+}
+
+LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
+{
+    LongAd ad;
+    ad.length = blockSize;
+    ad.block = e.entryBlock;
+    ad.partition = v.structurePartition();
+    ad.uniqueId = uint32_t(e.uniqueId);
+    return ad;
+}
+
+std::vector<uint8_t> directoryBytes(const UdfVolume& v, const UdfEntry& dir)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(dir.dataBytes));
+    const auto here = [&] { return dir.dataBlock + uint32_t(bytes.size() / blockSize); };
+    const UdfEntry& parent = dir.parent ? *dir.parent : dir;
+    appendFileIdentifier(bytes, here(), v.traits(), fcParent | fcDirectory, entryAddress(v, parent), {});
+    for (const auto& c : dir.children) {
+        uint8_t fc = 0;
+        if (c->isDir)
+            fc |= fcDirectory;
+        if (c->hidden)
+            fc |= fcHidden;
+        appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, *c), c->name);
+    }
+    bytes.resize(size_t(dir.dataBlocks()) * blockSize, 0);
+    return bytes;
+}
+
+} // namespace
+
+Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, SectorWriter& out,
+                                       uint32_t totalBlocks)
+{
+    const uint64_t first = out.position();
+    Block b {};
+    buildFileSet(b, v.fileSetBlock, v.traits(), v.text(), entryAddress(v, *v.tree->order().front()));
+    if (auto r = out.write(b.data(), 1); !r)
+        return r;
+    buildTerminating(b, v.fileSetBlock + 1, v.traits().tagVersion);
+    if (auto r = out.write(b.data(), 1); !r)
+        return r;
+
+    for (const UdfEntry* e : v.tree->order()) {
+        if (ctx.canceled())
+            return makeError(errc::Canceled, "canceled");
+        const ProjectNode& node = *e->node;
+        FileEntryInfo info;
+        info.fileType = e->isDir ? ftDirectory : ftRegular;
+        info.linkCount = e->linkCount;
+        info.uniqueId = e->uniqueId;
+        info.created = udfTime(node.times.created);
+        info.modified = udfTime(node.times.modified);
+        info.accessed = udfTime(node.times.accessed);
+        if (e->isDir) {
+            info.informationLength = e->dataBytes;
+            info.blocksRecorded = e->dataBlocks();
+            info.allocation.resize(8);
+            putShortAd(info.allocation, 0,
+                       ShortAd { uint32_t(e->dataBytes), ExtentType::Recorded, e->dataBlock });
+        } else {
+            info.informationLength = node.size;
+            const std::vector<Extent>* extents = ctx.files().extentsOf(&node);
+            if (extents && node.size > 0) {
+                info.allocation = v.fileAllocation(*extents, info.blocksRecorded);
+                info.longAds = v.fileDataLongAds();
+            }
+        }
+        if (!buildFileEntry(b, e->entryBlock, v.traits(), info))
+            return makeError(errc::UnsupportedFormat,
+                             "UDF: file too fragmented for one file entry: " + node.path());
+        if (auto r = out.write(b.data(), 1); !r)
+            return r;
+        if (e->isDir) {
+            const std::vector<uint8_t> dir = directoryBytes(v, *e);
+            if (auto r = out.write(dir.data(), e->dataBlocks()); !r)
+                return r;
+        }
+    }
+    return out.zeroTo(first + totalBlocks);
+}
+
+} // namespace corvanth::engine::udf

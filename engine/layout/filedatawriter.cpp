@@ -1,0 +1,113 @@
+#include "engine/layout/filedatawriter.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/layout/layoutcontext.h"
+#include "engine/layout/sectorwriter.h"
+#include "engine/project/projecttree.h"
+
+namespace corvanth::engine {
+
+namespace {
+
+// Depth first, siblings by folded name: the order the directory trees list
+// them, so that a tree read front to back reads the data front to back.
+void collect(const ProjectNode &folder, std::vector<const ProjectNode *> &files)
+{
+    std::vector<const ProjectNode *> kids;
+    kids.reserve(folder.children().size());
+    for (const auto &c : folder.children())
+        kids.push_back(c.get());
+    std::sort(kids.begin(), kids.end(),
+              [](const ProjectNode *a, const ProjectNode *b) { return foldName(a->name()) < foldName(b->name()); });
+    for (const ProjectNode *k : kids) {
+        if (k->isDir())
+            collect(*k, files);
+        else
+            files.push_back(k);
+    }
+}
+
+} // namespace
+
+Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
+{
+    m_order.clear();
+    collect(ctx.tree().root(), m_order);
+
+    if (const auto &order = ctx.arrangementOrder()) {
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&order](const ProjectNode *a, const ProjectNode *b) { return order(*a, *b); });
+    } else {
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [](const ProjectNode *a, const ProjectNode *b) { return a->userParam > b->userParam; });
+    }
+
+    m_first = ctx.cursor().position();
+    for (const ProjectNode *f : m_order) {
+        if (f->isImported()) {
+            ctx.files().set(f, f->imported.extents);
+            continue;
+        }
+        if (f->size == 0) {
+            ctx.files().set(f, {});
+            continue;
+        }
+        const std::uint64_t blocks = (f->size + kBlockSize - 1) / kBlockSize;
+        ctx.files().set(f, {Extent{ctx.cursor().allocate(blocks), f->size}});
+    }
+    m_blocks = ctx.cursor().position() - m_first;
+    return {};
+}
+
+Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
+{
+    if (auto r = out.expectAt(m_first); !r)
+        return r;
+    std::unique_ptr<std::uint8_t[]> buf(new std::uint8_t[kChunkBytes]);
+    for (const ProjectNode *f : m_order) {
+        if (f->isImported() || f->size == 0)
+            continue;
+        if (ctx.canceled())
+            return makeError(errc::Canceled, "canceled");
+        if (auto r = out.expectAt(ctx.files().firstLba(f)); !r)
+            return r;
+        std::unique_ptr<ContentStream> stream = f->openContent();
+        if (!stream)
+            return makeError(errc::ReadFailed, "no content for " + f->path());
+        if (auto r = stream->open(); !r)
+            return r;
+        std::uint64_t left = f->size;
+        while (left > 0) {
+            if (ctx.canceled())
+                return makeError(errc::Canceled, "canceled");
+            // Fill the chunk completely so that only a file's tail is partial.
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkBytes));
+            std::size_t have = 0;
+            while (have < want) {
+                auto n = stream->read(buf.get() + have, want - have);
+                if (!n)
+                    return n.error();
+                if (*n == 0)
+                    return makeError(errc::ReadFailed, "file became shorter while it was written: " + f->sourcePath);
+                have += *n;
+            }
+            const std::size_t whole = have / kBlockSize * kBlockSize;
+            if (whole > 0)
+                if (auto r = out.write(buf.get(), whole / kBlockSize); !r)
+                    return r;
+            if (have > whole) {
+                if (auto r = out.writeBytes(buf.get() + whole, have - whole); !r)
+                    return r;
+                if (auto r = out.padToBlock(); !r)
+                    return r;
+            }
+            left -= have;
+        }
+        stream->close();
+    }
+    return out.expectAt(m_first + m_blocks);
+}
+
+} // namespace corvanth::engine

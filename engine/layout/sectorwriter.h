@@ -1,0 +1,45 @@
+#pragma once
+// The checked output of a layout's second pass: writers put their blocks here
+// in layout order. It knows the absolute block it is at, refuses to go past
+// the computed image end, and batches small writes for the sink. Used by the
+// producer thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/project/result.h"
+#include "engine/stream/sectorsink.h"
+
+namespace corvanth::engine {
+
+class SectorWriter {
+public:
+    SectorWriter(SectorSink &sink, std::uint64_t firstLba, std::uint64_t endLba);
+
+    std::uint64_t position() const { return m_position; }
+    std::uint64_t end() const { return m_end; }
+
+    // Whole blocks (count * 2048 bytes).
+    Result<void> write(const std::uint8_t *data, std::uint64_t count);
+    // Bytes, padded with zeros to the next block boundary when pad is set; a
+    // partial block is held until more bytes or the pad arrive.
+    Result<void> writeBytes(const std::uint8_t *data, std::size_t len);
+    Result<void> padToBlock();
+    // Zero blocks up to lba (exclusive).
+    Result<void> zeroTo(std::uint64_t lba);
+    // Checks that the writer is at lba (a writer about to write its block lba).
+    Result<void> expectAt(std::uint64_t lba) const;
+    // Sends what is batched to the sink.
+    Result<void> flush();
+
+private:
+    Result<void> put(const std::uint8_t *data, std::size_t bytes);
+
+    SectorSink &m_sink;
+    std::uint64_t m_position; // next block to be completed
+    std::uint64_t m_end;
+    std::vector<std::uint8_t> m_batch;
+    std::size_t m_partial = 0; // bytes of an unfinished block at the batch end
+};
+
+} // namespace corvanth::engine

@@ -1,0 +1,320 @@
+// The layout engine's contract: descriptor area, block cursor, shared file
+// data and its arrangement, size checks, cancel.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/layout/filedatawriter.h"
+#include "engine/layout/imagebuilder.h"
+#include "engine/layout/layoutengine.h"
+#include "engine/layout/sectorwriter.h"
+#include "engine/project/projecttree.h"
+#include "engine/reader/sessionreader.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+class StringContent : public ContentStream {
+public:
+    explicit StringContent(std::string s) : m_s(std::move(s)) {}
+    Result<void> open() override
+    {
+        m_pos = 0;
+        return {};
+    }
+    Result<std::size_t> read(std::uint8_t *buf, std::size_t len) override
+    {
+        const std::size_t n = std::min(len, m_s.size() - m_pos);
+        std::memcpy(buf, m_s.data() + m_pos, n);
+        m_pos += n;
+        return n;
+    }
+    std::uint64_t size() const override { return m_s.size(); }
+    void close() override {}
+
+private:
+    std::string m_s;
+    std::size_t m_pos = 0;
+};
+
+FileSource text(const std::string &s)
+{
+    FileSource f;
+    f.size = s.size();
+    f.content = [s] { return std::make_unique<StringContent>(s); };
+    return f;
+}
+
+// A writer with named descriptors and a block run of its own; it can be told
+// to write a wrong number of blocks.
+class FakeWriter : public LayoutWriter {
+public:
+    FakeWriter(char tag, std::uint32_t descriptors, DescriptorArea area, int order, std::uint64_t blocks,
+               std::uint64_t at = 0)
+        : m_tag(tag), m_descriptors(descriptors), m_area(area), m_order(order), m_blocks(blocks), m_at(at)
+    {
+    }
+    const char *name() const override { return "fake"; }
+    std::uint32_t descriptorCount() const override { return m_descriptors; }
+    DescriptorArea descriptorArea() const override { return m_area; }
+    int descriptorOrder() const override { return m_order; }
+    Result<void> computeBlocks(LayoutContext &ctx) override
+    {
+        if (m_at)
+            if (auto r = ctx.cursor().advanceTo(m_at); !r)
+                return r;
+        m_first = ctx.cursor().allocate(m_blocks);
+        return {};
+    }
+    Result<void> writeDescriptors(LayoutContext &, SectorWriter &out) override
+    {
+        std::uint8_t b[2048] = {};
+        for (std::uint32_t i = 0; i < m_descriptors; ++i) {
+            b[0] = std::uint8_t(m_tag);
+            b[1] = std::uint8_t('0' + i);
+            if (auto r = out.write(b, 1); !r)
+                return r;
+        }
+        return {};
+    }
+    Result<void> writeData(LayoutContext &, SectorWriter &out) override
+    {
+        if (auto r = out.zeroTo(m_first); !r)
+            return r;
+        std::uint8_t b[2048] = {};
+        b[0] = std::uint8_t(m_tag);
+        for (std::uint64_t i = 0; i < m_blocks + extra; ++i)
+            if (auto r = out.write(b, 1); !r)
+                return r;
+        return {};
+    }
+    std::int64_t extra = 0;
+
+private:
+    char m_tag;
+    std::uint32_t m_descriptors;
+    DescriptorArea m_area;
+    int m_order;
+    std::uint64_t m_blocks;
+    std::uint64_t m_at;
+    std::uint64_t m_first = 0;
+};
+
+class Collect : public SectorSink {
+public:
+    bool writeSectors(const std::uint8_t *data, std::size_t count) override
+    {
+        if (refuseAfter && sectors.size() / 2048 >= refuseAfter)
+            return false;
+        sectors.insert(sectors.end(), data, data + count * 2048);
+        return true;
+    }
+    std::uint8_t at(std::uint64_t block, std::size_t byte = 0) const { return sectors[block * 2048 + byte]; }
+    std::vector<std::uint8_t> sectors;
+    std::size_t refuseAfter = 0;
+};
+
+} // namespace
+
+TEST(LayoutEngine, DescriptorAreaTerminatorAndAnAnchorAtAFixedBlock)
+{
+    ProjectTree tree;
+    ImageOptions o;
+    WriterPlan plan;
+    plan.metadata.push_back(std::make_unique<FakeWriter>('J', 1, LayoutWriter::DescriptorArea::IsoSet, 20, 2));
+    plan.metadata.push_back(std::make_unique<FakeWriter>('P', 2, LayoutWriter::DescriptorArea::IsoSet, 0, 1));
+    plan.volumeStructures.push_back(
+        std::make_unique<FakeWriter>('U', 3, LayoutWriter::DescriptorArea::AfterTerminator, 0, 1, 256));
+    LayoutEngine engine(tree, o, {}, std::move(plan));
+    ASSERT_TRUE(engine.computeLayout().ok());
+    // 16 system + 3 ISO set + terminator + 3 after it, then U at 256, J, P.
+    EXPECT_EQ(engine.context().volumeDescriptorSetEnd(), 23u);
+    EXPECT_EQ(engine.imageBlocks(), 256u + 1 + 2 + 1);
+
+    Collect sink;
+    ASSERT_TRUE(engine.write(sink).ok());
+    ASSERT_EQ(sink.sectors.size(), engine.imageBlocks() * 2048);
+    const std::string order = {char(sink.at(16)), char(sink.at(17)), char(sink.at(18))};
+    EXPECT_EQ(order, "PPJ");
+    EXPECT_EQ(sink.at(19), 255);
+    EXPECT_EQ(std::memcmp(&sink.sectors[19 * 2048 + 1], "CD001", 5), 0);
+    EXPECT_EQ(sink.at(20), 'U');
+    EXPECT_EQ(sink.at(22, 1), '2');
+    EXPECT_EQ(sink.at(23), 0); // gap before the anchor
+    EXPECT_EQ(sink.at(256), 'U');
+    EXPECT_EQ(sink.at(257), 'J');
+    EXPECT_EQ(sink.at(259), 'P');
+}
+
+TEST(LayoutEngine, WritersThatMissTheirBlocksFailTheImage)
+{
+    for (std::int64_t extra : {-1, 1}) {
+        ProjectTree tree;
+        ImageOptions o;
+        WriterPlan plan;
+        auto w = std::make_unique<FakeWriter>('X', 0, LayoutWriter::DescriptorArea::IsoSet, 0, 4);
+        w->extra = extra;
+        plan.metadata.push_back(std::move(w));
+        LayoutEngine engine(tree, o, {}, std::move(plan));
+        ASSERT_TRUE(engine.computeLayout().ok());
+        Collect sink;
+        auto r = engine.write(sink);
+        ASSERT_FALSE(r.ok()) << extra;
+        EXPECT_EQ(r.error().code, errc::LayoutMismatch);
+        EXPECT_LE(sink.sectors.size(), engine.imageBlocks() * 2048); // never past the computed end
+    }
+    // A cursor cannot be moved back over blocks already given out.
+    ProjectTree tree;
+    WriterPlan plan;
+    plan.metadata.push_back(std::make_unique<FakeWriter>('A', 0, LayoutWriter::DescriptorArea::IsoSet, 0, 300));
+    plan.metadata.push_back(std::make_unique<FakeWriter>('U', 0, LayoutWriter::DescriptorArea::IsoSet, 0, 1, 256));
+    LayoutEngine engine(tree, ImageOptions{}, {}, std::move(plan));
+    EXPECT_EQ(engine.computeLayout().error().code, errc::LayoutMismatch);
+}
+
+TEST(FileDataWriter, ArrangementOrderSharedExtentsAndImportedFiles)
+{
+    ProjectTree tree;
+    ASSERT_TRUE(tree.createDir("d", "\\").ok());
+    auto low = tree.addFile("\\", "a-low", text(std::string(3000, 'l')));
+    auto high = tree.addFile("\\d", "z-high", text(std::string(10, 'h')));
+    auto mid = tree.addFile("\\", "m-mid", text("m"));
+    auto empty = tree.addFile("\\", "empty", text(""));
+    ASSERT_TRUE(low && high && mid && empty);
+    (*high)->userParam = 100;
+    (*mid)->userParam = 50;
+
+    struct Case {
+        const char *what;
+        ArrangementOrder order;
+        std::vector<const ProjectNode *> want;
+    };
+    const Case cases[] = {
+        {"default: higher priority first", {}, {*high, *mid, *low, *empty}},
+        {"a predicate that never puts one before another keeps the tree order",
+         [](const ProjectNode &, const ProjectNode &) { return false; },
+         {*low, *high, *empty, *mid}},
+        {"the caller's predicate", [](const ProjectNode &a, const ProjectNode &b) { return a.size < b.size; },
+         {*empty, *mid, *high, *low}},
+    };
+    for (const auto &c : cases) {
+        LayoutContext ctx(tree, ImageOptions{}, c.order);
+        ctx.cursor().allocate(20);
+        FileDataWriter w;
+        ASSERT_TRUE(w.computeBlocks(ctx).ok());
+        EXPECT_EQ(w.order(), c.want) << c.what;
+        // Data lies in that order, each new file in one extent; empty files have none.
+        std::uint64_t next = 20;
+        for (const ProjectNode *f : w.order()) {
+            const auto *e = ctx.files().extentsOf(f);
+            ASSERT_NE(e, nullptr);
+            if (f->size == 0) {
+                EXPECT_TRUE(e->empty());
+                continue;
+            }
+            ASSERT_EQ(e->size(), 1u);
+            EXPECT_EQ(e->front().lba, next) << c.what;
+            EXPECT_EQ(e->front().bytes, f->size);
+            next += (f->size + 2047) / 2048;
+        }
+        EXPECT_EQ(ctx.cursor().position(), next);
+    }
+
+    // A file from an earlier session keeps its extents and takes no blocks.
+    class NoBlocks : public BlockSource {
+    public:
+        bool readBlock(std::uint64_t, std::uint8_t *) override { return false; }
+        std::uint64_t blockCount() const override { return 0; }
+    };
+    FileSource imp;
+    imp.size = 5000;
+    imp.imported.source = std::make_shared<NoBlocks>();
+    imp.imported.extents = {{40, 3000}, {90, 2000}};
+    auto old = tree.addFile("\\d", "old", imp);
+    ASSERT_TRUE(old.ok());
+    LayoutContext ctx(tree, ImageOptions{}, {});
+    ctx.cursor().allocate(20);
+    FileDataWriter w;
+    ASSERT_TRUE(w.computeBlocks(ctx).ok());
+    EXPECT_EQ(*ctx.files().extentsOf(*old), imp.imported.extents);
+    EXPECT_EQ(ctx.cursor().position(), 20u + 2 + 1 + 1);
+}
+
+TEST(ImageBuilder, SessionStartMakesEveryAddressAbsolute)
+{
+    ProjectTree tree;
+    ASSERT_TRUE(tree.addFile("\\", "hello.txt", text("hello from session two")).ok());
+    ImageOptions o;
+    o.sessionStartLba = 1000;
+    ImageBuilder b(tree, o);
+    ASSERT_TRUE(b.prepare().ok());
+    auto stream = b.open(64 * 2048);
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> buf(2048 * 8);
+    while (std::size_t n = stream->read(buf.data(), 8))
+        image.insert(image.end(), buf.begin(), buf.begin() + std::ptrdiff_t(n * 2048));
+    ASSERT_EQ(stream->status(), SectorStream::Status::Finished);
+    ASSERT_EQ(image.size(), b.sizeInBytes());
+
+    // Seen from the medium: the session's blocks start at LBA 1000.
+    class Medium : public BlockSource {
+    public:
+        explicit Medium(std::vector<std::uint8_t> s) : session(std::move(s)) {}
+        bool readBlock(std::uint64_t lba, std::uint8_t *out) override
+        {
+            if (lba < 1000 || lba >= blockCount())
+                return false;
+            std::memcpy(out, session.data() + (lba - 1000) * 2048, 2048);
+            return true;
+        }
+        std::uint64_t blockCount() const override { return 1000 + session.size() / 2048; }
+        std::vector<std::uint8_t> session;
+    };
+    auto medium = std::make_shared<Medium>(image);
+    SessionReader reader(medium, 1000);
+    EXPECT_EQ(reader.isoVolumeEnd(), 1000 + b.sizeInSectors());
+    auto t = reader.readTree(FsJoliet);
+    ASSERT_TRUE(t.ok()) << t.error().text;
+    ASSERT_EQ(t->children.size(), 1u);
+    EXPECT_GE(t->children[0].extents.at(0).lba, 1000u);
+    auto s = reader.openFile(t->children[0]);
+    ASSERT_TRUE(s->open().ok());
+    std::uint8_t got[64] = {};
+    auto n = s->read(got, sizeof got);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(got), *n), "hello from session two");
+}
+
+TEST(ImageBuilder, CancelIsReportedAsCanceled)
+{
+    ProjectTree tree;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(tree.addFile("\\", "f" + std::to_string(i), text(std::string(100000, 'x'))).ok());
+    ImageBuilder b(tree, ImageOptions{});
+    ASSERT_TRUE(b.prepare().ok());
+    auto stream = b.open(16 * 2048);
+    std::vector<std::uint8_t> buf(2048);
+    ASSERT_EQ(stream->read(buf.data(), 1), 1u);
+    stream->cancel();
+    EXPECT_EQ(stream->read(buf.data(), 1), 0u);
+    EXPECT_EQ(stream->status(), SectorStream::Status::Canceled);
+    EXPECT_EQ(stream->errorCode(), 0);
+}
+
+TEST(ImageBuilder, AFileThatShrankFailsTheStream)
+{
+    ProjectTree tree;
+    FileSource lying = text("short");
+    lying.size = 50000; // the project believes the file is larger
+    ASSERT_TRUE(tree.addFile("\\", "liar", lying).ok());
+    ImageBuilder b(tree, ImageOptions{});
+    ASSERT_TRUE(b.prepare().ok());
+    auto stream = b.open();
+    std::vector<std::uint8_t> buf(2048 * 16);
+    while (stream->read(buf.data(), 16)) {
+    }
+    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
+    EXPECT_EQ(stream->errorCode(), errc::ReadFailed);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// One folder or file of the project tree: what the writers need to know about
+// it, nothing about where it lands in an image. Nodes are owned by their
+// parent (the root by the ProjectTree) and change only through ProjectTree,
+// from one thread at a time; writers read them while an image is being built
+// and the tree must not change meanwhile.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/project/civildatetime.h"
+#include "engine/stream/blocksource.h"
+#include "engine/stream/contentstream.h"
+
+namespace corvanth::engine {
+
+// Where the data of a file imported from an earlier session already lies.
+struct ImportedData {
+    std::shared_ptr<BlockSource> source;
+    std::vector<Extent> extents; // absolute LBAs on the medium
+};
+
+class ProjectNode {
+public:
+    enum class Kind { Folder, File };
+
+    ProjectNode(Kind kind, std::string name);
+    ~ProjectNode();
+    ProjectNode(const ProjectNode &) = delete;
+    ProjectNode &operator=(const ProjectNode &) = delete;
+
+    Kind kind() const { return m_kind; }
+    bool isDir() const { return m_kind == Kind::Folder; }
+    // The name as the caller gave it (UTF-8); file systems derive their own.
+    const std::string &name() const { return m_name; }
+    ProjectNode *parent() const { return m_parent; }
+    // Children in insertion order.
+    const std::vector<std::unique_ptr<ProjectNode>> &children() const { return m_children; }
+    // Child whose name equals name, ASCII letters compared without case.
+    ProjectNode *child(std::string_view name) const;
+    // "\" for the root, "\A\B" below it.
+    std::string path() const;
+    // Folder levels below the root: root 0, its children 1.
+    int depth() const;
+
+    bool hidden = false;
+    int userParam = 0; // arrangement priority, higher is written first
+    FileTimes times;
+
+    // Files only: size in bytes and where the bytes come from. A file is either
+    // new (sourcePath + content factory) or imported (imported.source set).
+    std::uint64_t size = 0;
+    std::string sourcePath;
+    ContentStreamFactory content;
+    ImportedData imported;
+    bool isImported() const { return imported.source != nullptr; }
+
+    // Opens a stream over the file's bytes (new or imported); null for folders.
+    std::unique_ptr<ContentStream> openContent() const;
+
+private:
+    friend class ProjectTree;
+
+    ProjectNode *addChild(std::unique_ptr<ProjectNode> node);
+    std::unique_ptr<ProjectNode> takeChild(ProjectNode *node);
+
+    Kind m_kind;
+    std::string m_name;
+    ProjectNode *m_parent = nullptr;
+    std::vector<std::unique_ptr<ProjectNode>> m_children;
+    // Folded name -> child, so that adding many files to one folder stays linear.
+    std::unordered_map<std::string, ProjectNode *> m_index;
+};
+
+// ASCII-only case folding used for every project name comparison.
+std::string foldName(std::string_view name);
+
+} // namespace corvanth::engine

@@ -1,0 +1,255 @@
+#include "engine/project/projecttree.h"
+
+#include <vector>
+
+namespace corvanth::engine {
+
+namespace {
+
+std::vector<std::string_view> segments(std::string_view path)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = path.find('\\', i);
+        if (j == std::string_view::npos)
+            j = path.size();
+        if (j > i)
+            out.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+std::uint64_t countNodes(const ProjectNode &n, bool dirs)
+{
+    std::uint64_t c = 0;
+    for (const auto &ch : n.children()) {
+        if (ch->isDir() == dirs)
+            ++c;
+        if (ch->isDir())
+            c += countNodes(*ch, dirs);
+    }
+    return c;
+}
+
+// Nodes nobody gives dates to carry the time they were added.
+FileTimes nowTimes()
+{
+    const CivilDateTime now = CivilDateTime::nowUtc();
+    return FileTimes{now, now, now};
+}
+
+} // namespace
+
+ProjectTree::ProjectTree() : m_root(std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string())) {}
+
+ProjectTree::~ProjectTree() = default;
+
+void ProjectTree::clear()
+{
+    m_root = std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string());
+}
+
+bool ProjectTree::isLegalName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name)
+        if (c == '\\' || c == '/' || c == '\0')
+            return false;
+    return true;
+}
+
+std::pair<std::string, std::string> ProjectTree::splitPath(std::string_view path)
+{
+    auto parts = segments(path);
+    if (parts.empty())
+        return {"\\", std::string()};
+    std::string folder;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
+        folder += "\\" + std::string(parts[i]);
+    if (folder.empty())
+        folder = "\\";
+    return {folder, std::string(parts.back())};
+}
+
+ProjectNode *ProjectTree::find(std::string_view path) const
+{
+    ProjectNode *node = m_root.get();
+    for (auto part : segments(path)) {
+        if (!node->isDir())
+            return nullptr;
+        node = node->child(part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+Result<ProjectNode *> ProjectTree::folderAt(std::string_view path) const
+{
+    ProjectNode *node = find(path);
+    if (!node || !node->isDir())
+        return makeError(errc::DestinationNotFound, "destination folder not found: " + std::string(path));
+    return node;
+}
+
+Result<ProjectNode *> ProjectTree::createDir(std::string_view name, std::string_view destinationFolder)
+{
+    // A name ending in "\" is a folder argument like any other.
+    while (!name.empty() && name.back() == '\\')
+        name.remove_suffix(1);
+    if (!isLegalName(name))
+        return makeError(errc::InvalidName, "illegal folder name: " + std::string(name));
+    auto parent = folderAt(destinationFolder);
+    if (!parent)
+        return parent.error();
+    if (ProjectNode *existing = (*parent)->child(name)) {
+        if (existing->isDir())
+            return existing;
+        return makeError(errc::NameConflict, "a file of that name exists: " + std::string(name));
+    }
+    auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string(name));
+    node->times = nowTimes();
+    return (*parent)->addChild(std::move(node));
+}
+
+Result<ProjectNode *> ProjectTree::makePath(std::string_view folderPath)
+{
+    ProjectNode *node = m_root.get();
+    for (auto part : segments(folderPath)) {
+        auto made = createDir(part, node->path());
+        if (!made)
+            return made.error();
+        node = *made;
+    }
+    return node;
+}
+
+Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, std::string_view name, FileSource source)
+{
+    if (!isLegalName(name))
+        return makeError(errc::InvalidName, "illegal file name: " + std::string(name));
+    if (!source.content && !source.imported.source)
+        return makeError(errc::InvalidName, "file without content: " + std::string(name));
+    auto parent = folderAt(destinationFolder);
+    if (!parent)
+        return parent.error();
+    if (ProjectNode *existing = (*parent)->child(name)) {
+        if (existing->isDir())
+            return makeError(errc::NameConflict, "a folder of that name exists: " + std::string(name));
+        (*parent)->takeChild(existing);
+    }
+    auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::File, std::string(name));
+    node->times = source.times ? *source.times : nowTimes();
+    node->size = source.size;
+    node->sourcePath = std::move(source.sourcePath);
+    node->content = std::move(source.content);
+    node->imported = std::move(source.imported);
+    return (*parent)->addChild(std::move(node));
+}
+
+Result<void> ProjectTree::removeFile(std::string_view name, std::string_view folder)
+{
+    auto parent = folderAt(folder);
+    if (!parent)
+        return parent.error();
+    ProjectNode *node = (*parent)->child(name);
+    if (!node || node->isDir())
+        return makeError(errc::NotFound, "file not found: " + std::string(name));
+    (*parent)->takeChild(node);
+    return {};
+}
+
+Result<void> ProjectTree::removeDir(std::string_view path)
+{
+    ProjectNode *node = find(path);
+    if (!node || !node->isDir())
+        return makeError(errc::NotFound, "folder not found: " + std::string(path));
+    if (!node->parent())
+        return makeError(errc::InvalidName, "the root cannot be removed");
+    node->parent()->takeChild(node);
+    return {};
+}
+
+Result<void> ProjectTree::renameFile(std::string_view oldPath, std::string_view newPath)
+{
+    ProjectNode *node = find(oldPath);
+    if (!node || node->isDir())
+        return makeError(errc::NotFound, "file not found: " + std::string(oldPath));
+    auto [folder, name] = splitPath(newPath);
+    if (!isLegalName(name))
+        return makeError(errc::InvalidName, "illegal file name: " + name);
+    auto target = folderAt(folder);
+    if (!target)
+        return target.error();
+    ProjectNode *existing = (*target)->child(name);
+    if (existing && existing != node) {
+        if (existing->isDir())
+            return makeError(errc::NameConflict, "a folder of that name exists: " + name);
+        (*target)->takeChild(existing);
+    }
+    std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
+    owned->m_name = name;
+    (*target)->addChild(std::move(owned));
+    return {};
+}
+
+Result<void> ProjectTree::renameDir(std::string_view oldPath, std::string_view newPath)
+{
+    ProjectNode *node = find(oldPath);
+    if (!node || !node->isDir())
+        return makeError(errc::NotFound, "folder not found: " + std::string(oldPath));
+    if (!node->parent())
+        return makeError(errc::InvalidName, "the root cannot be renamed");
+    auto [folder, name] = splitPath(newPath);
+    if (!isLegalName(name))
+        return makeError(errc::InvalidName, "illegal folder name: " + name);
+    auto target = folderAt(folder);
+    if (!target)
+        return target.error();
+    for (const ProjectNode *p = *target; p; p = p->parent())
+        if (p == node)
+            return makeError(errc::InvalidName, "a folder cannot move into itself");
+    ProjectNode *existing = (*target)->child(name);
+    if (existing && existing != node)
+        return makeError(errc::NameConflict, "the name is in use: " + name);
+    std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
+    owned->m_name = name;
+    (*target)->addChild(std::move(owned));
+    return {};
+}
+
+Result<void> ProjectTree::setHidden(std::string_view path, bool hidden)
+{
+    ProjectNode *node = find(path);
+    if (!node)
+        return makeError(errc::NotFound, "not found: " + std::string(path));
+    node->hidden = hidden;
+    return {};
+}
+
+Result<void> ProjectTree::setUserParam(std::string_view path, int userParam)
+{
+    ProjectNode *node = find(path);
+    if (!node)
+        return makeError(errc::NotFound, "not found: " + std::string(path));
+    node->userParam = userParam;
+    return {};
+}
+
+Result<void> ProjectTree::setTimes(std::string_view path, const FileTimes &times)
+{
+    ProjectNode *node = find(path);
+    if (!node)
+        return makeError(errc::NotFound, "not found: " + std::string(path));
+    node->times = times;
+    return {};
+}
+
+std::uint64_t ProjectTree::fileCount() const { return countNodes(*m_root, false); }
+
+std::uint64_t ProjectTree::folderCount() const { return countNodes(*m_root, true); }
+
+} // namespace corvanth::engine

@@ -1,0 +1,80 @@
+#pragma once
+// The project: a folder tree built by the component's calls, read by the
+// layout engine. No I/O happens here (sizes and content factories come in
+// with each file). Not thread-safe: one caller at a time, and no change while
+// an image built from it is being written.
+//
+// Paths are "\"-separated from the root "\" ("\A\B"); ASCII letters compare
+// without case; a folder argument may end with "\".
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/project/projectnode.h"
+#include "engine/project/result.h"
+
+namespace corvanth::engine {
+
+// A file to add: its size and where its bytes come from.
+struct FileSource {
+    std::uint64_t size = 0;
+    std::string sourcePath;       // informative (messages, TFileEntry-like views)
+    ContentStreamFactory content; // required for new files
+    ImportedData imported;        // set instead of content for imported files
+    std::optional<FileTimes> times; // when absent: the time of adding
+};
+
+class ProjectTree {
+public:
+    ProjectTree();
+    ~ProjectTree();
+
+    ProjectNode &root() { return *m_root; }
+    const ProjectNode &root() const { return *m_root; }
+    // Removes everything below the root (root attributes are reset too).
+    void clear();
+
+    // Node at path, or null.
+    ProjectNode *find(std::string_view path) const;
+
+    // Creates folder name in destinationFolder; an existing folder of that name
+    // is returned unchanged. errc::DestinationNotFound when the destination is
+    // missing, errc::NameConflict when a file has the name.
+    Result<ProjectNode *> createDir(std::string_view name, std::string_view destinationFolder);
+    // Creates every missing folder of path (used by importers).
+    Result<ProjectNode *> makePath(std::string_view folderPath);
+    // Adds a file; an existing file of the same name is replaced (times, hidden
+    // flag and priority start afresh). errc::DestinationNotFound,
+    // errc::NameConflict (a folder has the name), errc::InvalidName.
+    Result<ProjectNode *> addFile(std::string_view destinationFolder, std::string_view name, FileSource source);
+
+    // Removes file name from folder.
+    Result<void> removeFile(std::string_view name, std::string_view folder);
+    // Removes a folder with everything below it (not the root).
+    Result<void> removeDir(std::string_view path);
+    // Renames or moves a file (the new path's folder must exist); a file at the
+    // new path is replaced, a folder there is a conflict.
+    Result<void> renameFile(std::string_view oldPath, std::string_view newPath);
+    // Renames or moves a folder; not into itself, not onto an existing name.
+    Result<void> renameDir(std::string_view oldPath, std::string_view newPath);
+
+    Result<void> setHidden(std::string_view path, bool hidden);
+    Result<void> setUserParam(std::string_view path, int userParam);
+    Result<void> setTimes(std::string_view path, const FileTimes &times);
+
+    std::uint64_t fileCount() const;
+    std::uint64_t folderCount() const; // without the root
+
+    // Splits a path into its folder and last name ("\A\B" -> "\A", "B").
+    static std::pair<std::string, std::string> splitPath(std::string_view path);
+    static bool isLegalName(std::string_view name);
+
+private:
+    Result<ProjectNode *> folderAt(std::string_view path) const;
+
+    std::unique_ptr<ProjectNode> m_root;
+};
+
+} // namespace corvanth::engine

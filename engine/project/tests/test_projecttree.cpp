@@ -1,0 +1,123 @@
+#include "engine/project/projecttree.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvanth::engine;
+
+namespace {
+
+FileSource bytes(std::uint64_t size)
+{
+    FileSource s;
+    s.size = size;
+    s.content = [] { return std::unique_ptr<ContentStream>(); };
+    return s;
+}
+
+} // namespace
+
+TEST(ProjectTree, PathsResolveWithoutAsciiCaseAndWithTrailingBackslash)
+{
+    ProjectTree t;
+    ASSERT_TRUE(t.createDir("MY_PHOTOS", "\\").ok());
+    auto f = t.addFile("\\My_Photos", "ANNUAL_.DOCX", bytes(3));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(t.find("\\my_photos\\annual_.docx"), *f);
+    EXPECT_EQ(t.find("\\MY_PHOTOS\\"), t.find("\\My_Photos"));
+    EXPECT_EQ((*f)->path(), "\\MY_PHOTOS\\ANNUAL_.DOCX");
+    EXPECT_TRUE(t.setTimes("\\My_Photos\\ANNUAL_.DOCX", FileTimes{}).ok());
+    // Only A-Z fold: non-ASCII letters keep their case.
+    ASSERT_TRUE(t.createDir("Ärger", "\\").ok());
+    EXPECT_EQ(t.find("\\äRGER"), nullptr);
+    EXPECT_NE(t.find("\\ÄRGER"), nullptr);
+}
+
+TEST(ProjectTree, CreateDirOntoExistingFolderSucceedsAndAddFileReplaces)
+{
+    ProjectTree t;
+    auto a = t.createDir("A", "\\");
+    auto again = t.createDir("a", "\\");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*a, *again);
+
+    auto first = t.addFile("\\A", "f.txt", bytes(10));
+    ASSERT_TRUE(first.ok());
+    (*first)->hidden = true;
+    auto second = t.addFile("\\a\\", "F.TXT", bytes(20));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(t.find("\\A")->children().size(), 1u);
+    EXPECT_EQ(t.find("\\A\\f.txt")->size, 20u);
+    EXPECT_FALSE(t.find("\\A\\f.txt")->hidden);
+    EXPECT_EQ(t.find("\\A\\f.txt")->name(), "F.TXT");
+}
+
+TEST(ProjectTree, ErrorsCarryTheirCodes)
+{
+    ProjectTree t;
+    ASSERT_TRUE(t.addFile("\\", "x", bytes(1)).ok());
+    struct Case {
+        const char *what;
+        Result<ProjectNode *> result;
+        int code;
+    };
+    Case cases[] = {
+        {"missing destination", t.addFile("\\nope", "f", bytes(1)), errc::DestinationNotFound},
+        {"dir under missing", t.createDir("d", "\\nope\\deeper"), errc::DestinationNotFound},
+        {"file as destination", t.addFile("\\x", "f", bytes(1)), errc::DestinationNotFound},
+        {"folder onto file", t.createDir("X", "\\"), errc::NameConflict},
+        {"illegal name", t.addFile("\\", "a/b", bytes(1)), errc::InvalidName},
+        {"empty name", t.createDir("", "\\"), errc::InvalidName},
+    };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(c.result.ok()) << c.what;
+        EXPECT_EQ(c.result.error().code, c.code) << c.what;
+        EXPECT_FALSE(c.result.error().text.empty()) << c.what;
+    }
+    ASSERT_TRUE(t.createDir("D", "\\").ok());
+    auto onto = t.addFile("\\", "d", bytes(1));
+    ASSERT_FALSE(onto.ok());
+    EXPECT_EQ(onto.error().code, errc::NameConflict);
+}
+
+TEST(ProjectTree, RemoveAndRename)
+{
+    ProjectTree t;
+    ASSERT_TRUE(t.makePath("\\A\\B").ok());
+    ASSERT_TRUE(t.addFile("\\A\\B", "one", bytes(1)).ok());
+    ASSERT_TRUE(t.addFile("\\A", "two", bytes(2)).ok());
+    t.find("\\A\\B\\one")->userParam = 75;
+
+    ASSERT_TRUE(t.renameFile("\\a\\b\\ONE", "\\A\\uno").ok());
+    ASSERT_NE(t.find("\\A\\uno"), nullptr);
+    EXPECT_EQ(t.find("\\A\\uno")->userParam, 75); // attributes travel with the file
+    EXPECT_EQ(t.find("\\A\\B\\one"), nullptr);
+
+    // Renaming onto an existing file replaces it.
+    ASSERT_TRUE(t.renameFile("\\A\\uno", "\\A\\TWO").ok());
+    EXPECT_EQ(t.find("\\A\\two")->size, 1u);
+    EXPECT_EQ(t.fileCount(), 1u);
+
+    EXPECT_EQ(t.renameDir("\\A", "\\A\\B\\C").error().code, errc::InvalidName); // into itself
+    ASSERT_TRUE(t.renameDir("\\A\\B", "\\Bee").ok());
+    EXPECT_NE(t.find("\\BEE"), nullptr);
+    EXPECT_EQ(t.renameFile("\\A\\two", "\\missing\\two").error().code, errc::DestinationNotFound);
+
+    ASSERT_TRUE(t.removeFile("TWO", "\\a\\").ok());
+    EXPECT_EQ(t.removeFile("two", "\\A").error().code, errc::NotFound);
+    ASSERT_TRUE(t.removeDir("\\A").ok());
+    EXPECT_EQ(t.find("\\A"), nullptr);
+    EXPECT_FALSE(t.removeDir("\\").ok());
+    EXPECT_EQ(t.folderCount(), 1u);
+}
+
+TEST(ProjectTree, ManyFilesInOneFolderStayIndexed)
+{
+    ProjectTree t;
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(t.addFile("\\", "file" + std::to_string(i), bytes(1)).ok());
+    EXPECT_EQ(t.fileCount(), 20000u);
+    EXPECT_NE(t.find("\\FILE19999"), nullptr);
+    ASSERT_TRUE(t.removeFile("file0", "\\").ok());
+    EXPECT_EQ(t.find("\\file0"), nullptr);
+    EXPECT_NE(t.find("\\file1"), nullptr);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What a per-file-system reader (ISO 9660, Joliet, UDF) offers the session
+// reader. A reader is made for one BlockSource and session start and is used
+// from one thread.
+
+#include <memory>
+#include <string>
+
+#include "engine/project/result.h"
+#include "engine/reader/fsnode.h"
+
+namespace corvanth::engine {
+
+enum FileSystemFlag : unsigned {
+    FsIso9660 = 1u << 0,
+    FsJoliet = 1u << 1,
+    FsUdf = 1u << 2,
+    FsElTorito = 1u << 3,
+};
+
+class FileSystemReader {
+public:
+    virtual ~FileSystemReader() = default;
+
+    // The volume label as recorded (trailing padding removed).
+    virtual std::string volumeLabel() const = 0;
+    // The whole tree from the root (the root's name is empty).
+    virtual Result<FsNode> readTree() = 0;
+};
+
+} // namespace corvanth::engine

@@ -1,0 +1,119 @@
+#include "engine/reader/sessionreader.h"
+
+#include "engine/fs/common/isovolumereader.h"
+#include "engine/fs/iso9660/iso9660reader.h"
+#include "engine/fs/joliet/jolietreader.h"
+#include "engine/stream/extentcontentstream.h"
+
+// The UDF module defines CORVANTH_HAVE_UDF on the engine library once it
+// provides udf::openUdfReader().
+#ifdef CORVANTH_HAVE_UDF
+#include "engine/fs/udf/udfreader.h"
+#endif
+
+namespace corvanth::engine {
+
+SessionReader::SessionReader(std::shared_ptr<BlockSource> source, std::uint64_t sessionStart)
+    : m_source(std::move(source)), m_start(sessionStart)
+{
+}
+
+SessionReader::~SessionReader() = default;
+
+unsigned SessionReader::detect()
+{
+    if (m_detected)
+        return m_found;
+    m_detected = true;
+    const auto scan = iso::scanDescriptors(*m_source, m_start);
+    if (scan.primary)
+        m_found |= FsIso9660;
+    if (scan.joliet)
+        m_found |= FsJoliet;
+    if (scan.bootRecord)
+        m_found |= FsElTorito;
+#ifdef CORVANTH_HAVE_UDF
+    if (readerFor(FsUdf))
+        m_found |= FsUdf;
+#else
+    if (scan.udfRecognition)
+        m_found |= FsUdf;
+#endif
+    return m_found;
+}
+
+std::unique_ptr<FileSystemReader> &SessionReader::readerFor(FileSystemFlag fs)
+{
+    static std::unique_ptr<FileSystemReader> none;
+    switch (fs) {
+    case FsIso9660:
+        if (!m_iso)
+            m_iso = Iso9660Reader::open(m_source, m_start);
+        return m_iso;
+    case FsJoliet:
+        if (!m_joliet)
+            m_joliet = JolietReader::open(m_source, m_start);
+        return m_joliet;
+    case FsUdf:
+#ifdef CORVANTH_HAVE_UDF
+        if (!m_udf)
+            m_udf = udf::openUdfReader(m_source, m_start);
+#endif
+        return m_udf;
+    default:
+        none.reset();
+        return none;
+    }
+}
+
+std::string SessionReader::volumeLabel(FileSystemFlag fs)
+{
+    auto &r = readerFor(fs);
+    return r ? r->volumeLabel() : std::string();
+}
+
+Result<FsNode> SessionReader::readTree(FileSystemFlag fs)
+{
+    auto &r = readerFor(fs);
+    if (!r)
+        return makeError(errc::UnsupportedFormat, "the session holds no file system of that kind");
+    return r->readTree();
+}
+
+FileSystemFlag SessionReader::preferred()
+{
+    const unsigned found = detect();
+    if (found & FsUdf)
+        return FsUdf;
+    if (found & FsJoliet)
+        return FsJoliet;
+    return FsIso9660;
+}
+
+Result<FsNode> SessionReader::readPreferredTree()
+{
+    const FileSystemFlag fs = preferred();
+    if (fs == FsUdf) {
+        auto tree = readTree(FsUdf);
+        if (tree)
+            return tree;
+        // A UDF structure we cannot read still leaves the ISO side usable.
+        return readTree((detect() & FsJoliet) ? FsJoliet : FsIso9660);
+    }
+    return readTree(fs);
+}
+
+std::unique_ptr<ContentStream> SessionReader::openFile(const FsNode &file) const
+{
+    if (file.isDir)
+        return nullptr;
+    return std::make_unique<ExtentContentStream>(m_source, file.extents);
+}
+
+std::uint64_t SessionReader::isoVolumeEnd()
+{
+    auto &r = readerFor(FsIso9660);
+    return r ? static_cast<Iso9660Reader &>(*r).volumeBlocks() : 0;
+}
+
+} // namespace corvanth::engine

@@ -1,0 +1,73 @@
+#include "engine/stream/filecontentstream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvanth::engine {
+
+FileContentStream::FileContentStream(std::string path, std::uint64_t size) : m_path(std::move(path)), m_size(size) {}
+
+FileContentStream::~FileContentStream() { close(); }
+
+Result<void> FileContentStream::open()
+{
+    close();
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return makeError(errc::ReadFailed, "cannot open " + m_path + ": " + std::strerror(errno));
+    // The file is read once, front to back.
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_done = 0;
+    return {};
+}
+
+Result<std::size_t> FileContentStream::read(std::uint8_t *buf, std::size_t len)
+{
+    if (m_fd < 0)
+        return makeError(errc::ReadFailed, "read of a closed stream: " + m_path);
+    const std::uint64_t left = m_size - m_done;
+    if (left == 0)
+        return std::size_t(0);
+    if (len > left)
+        len = static_cast<std::size_t>(left);
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buf, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return makeError(errc::ReadFailed, "cannot read " + m_path + ": " + std::strerror(errno));
+        if (n == 0)
+            return makeError(errc::ReadFailed, "file became shorter while it was written: " + m_path);
+        m_done += static_cast<std::uint64_t>(n);
+        return static_cast<std::size_t>(n);
+    }
+}
+
+void FileContentStream::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+Result<std::uint64_t> FileContentStream::probe(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return makeError(errc::ReadFailed, "cannot access " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return makeError(errc::ReadFailed, "not a regular file: " + path);
+    if (::access(path.c_str(), R_OK) != 0)
+        return makeError(errc::ReadFailed, "cannot read " + path + ": " + std::strerror(errno));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+ContentStreamFactory FileContentStream::factory(std::string path, std::uint64_t size)
+{
+    return [path = std::move(path), size]() { return std::make_unique<FileContentStream>(path, size); };
+}
+
+} // namespace corvanth::engine

@@ -1,0 +1,35 @@
+#pragma once
+// A ContentStream over a host file, read in chunks (never loaded whole).
+// size() is the size the project recorded when the file was added; a file
+// that has shrunk since then fails the read instead of yielding short data,
+// and bytes beyond the recorded size are ignored. One thread at a time.
+
+#include <string>
+
+#include "engine/stream/contentstream.h"
+
+namespace corvanth::engine {
+
+class FileContentStream : public ContentStream {
+public:
+    FileContentStream(std::string path, std::uint64_t size);
+    ~FileContentStream() override;
+
+    Result<void> open() override;
+    Result<std::size_t> read(std::uint8_t *buf, std::size_t len) override;
+    std::uint64_t size() const override { return m_size; }
+    void close() override;
+
+    // Checks that path is a readable regular file and returns its size.
+    static Result<std::uint64_t> probe(const std::string &path);
+    // A factory making streams of path with the given recorded size.
+    static ContentStreamFactory factory(std::string path, std::uint64_t size);
+
+private:
+    std::string m_path;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_done = 0;
+    int m_fd = -1;
+};
+
+} // namespace corvanth::engine

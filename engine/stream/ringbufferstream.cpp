@@ -1,0 +1,136 @@
+#include "engine/stream/ringbufferstream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvanth::engine {
+
+RingBufferStream::RingBufferStream(std::uint64_t sizeSectors, std::size_t capacitySectors, Producer producer)
+    : m_size(sizeSectors), m_producer(std::move(producer)), m_capacity(std::max<std::size_t>(capacitySectors, 16))
+{
+    m_ring.resize(m_capacity * kSectorSize);
+}
+
+RingBufferStream::~RingBufferStream()
+{
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void RingBufferStream::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void RingBufferStream::run()
+{
+    Result<void> result = m_producer(*this);
+    std::lock_guard lock(m_mutex);
+    m_producerDone = true;
+    if (m_status == Status::Running) {
+        if (!result.ok()) {
+            m_status = result.error().code == errc::Canceled ? Status::Canceled : Status::Failed;
+            m_error = result.error();
+        } else if (m_produced != m_size) {
+            m_status = Status::Failed;
+            m_error = makeError(errc::LayoutMismatch, "image producer wrote " + std::to_string(m_produced) +
+                                                          " sectors instead of " + std::to_string(m_size));
+        }
+    }
+    m_canRead.notify_all();
+}
+
+bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
+{
+    std::unique_lock lock(m_mutex);
+    while (count > 0) {
+        m_canWrite.wait(lock, [this] { return m_status != Status::Running || m_count < m_capacity; });
+        if (m_status != Status::Running)
+            return false;
+        if (m_produced + count > m_size) {
+            m_status = Status::Failed;
+            m_error = makeError(errc::LayoutMismatch, "image producer wrote past the computed size");
+            m_canRead.notify_all();
+            return false;
+        }
+        const std::size_t tail = (m_head + m_count) % m_capacity;
+        const std::size_t n = std::min({count, m_capacity - m_count, m_capacity - tail});
+        // Copy outside the lock: the consumer never touches the free part.
+        lock.unlock();
+        std::memcpy(m_ring.data() + tail * kSectorSize, data, n * kSectorSize);
+        lock.lock();
+        m_count += n;
+        m_produced += n;
+        data += n * kSectorSize;
+        count -= n;
+        m_canRead.notify_one();
+    }
+    return true;
+}
+
+std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
+{
+    std::unique_lock lock(m_mutex);
+    m_canRead.wait(lock, [this] { return m_status != Status::Running || m_count > 0 || m_producerDone; });
+    if (m_status != Status::Running)
+        return 0;
+    if (m_count == 0) {
+        m_status = m_consumed == m_size ? Status::Finished : Status::Failed;
+        if (m_status == Status::Failed && m_error.text.empty())
+            m_error = makeError(errc::LayoutMismatch, "image ended early");
+        return 0;
+    }
+    std::size_t done = 0;
+    while (done < maxSectors && m_count > 0) {
+        const std::size_t n = std::min({maxSectors - done, m_count, m_capacity - m_head});
+        const std::size_t head = m_head;
+        // The producer only writes the free part, so this region is stable.
+        lock.unlock();
+        std::memcpy(buf + done * kSectorSize, m_ring.data() + head * kSectorSize, n * kSectorSize);
+        lock.lock();
+        m_head = (m_head + n) % m_capacity;
+        m_count -= n;
+        m_consumed += n;
+        done += n;
+    }
+    m_canWrite.notify_one();
+    return done;
+}
+
+void RingBufferStream::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status == Status::Running) {
+        m_status = Status::Canceled;
+        m_error = makeError(errc::Canceled, "canceled");
+    }
+    m_canRead.notify_all();
+    m_canWrite.notify_all();
+}
+
+SectorStream::Status RingBufferStream::status() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+std::string RingBufferStream::errorText() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status == Status::Failed || m_status == Status::Canceled ? m_error.text : std::string();
+}
+
+int RingBufferStream::errorCode() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status == Status::Failed ? m_error.code : 0;
+}
+
+int RingBufferStream::fillPercent() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_count * 100 / m_capacity);
+}
+
+} // namespace corvanth::engine

@@ -1,0 +1,65 @@
+#pragma once
+// SectorStream whose sectors come from a producer function running on its own
+// thread and feeding a bounded ring buffer. The producer writes through the
+// SectorSink it is given; writeSectors() returns false once the stream is
+// canceled, and the producer then returns. A producer that fails returns an
+// error; one that delivers fewer or more sectors than size() fails the stream.
+//
+// Thread use: start() and the destructor from the owner; read() from one
+// consumer thread; cancel() from any thread. The destructor cancels and joins.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/project/result.h"
+#include "engine/stream/sectorsink.h"
+#include "engine/stream/sectorstream.h"
+
+namespace corvanth::engine {
+
+class RingBufferStream : public SectorStream, private SectorSink {
+public:
+    using Producer = std::function<Result<void>(SectorSink &)>;
+
+    // capacitySectors: buffer size (at least 16 sectors are used).
+    RingBufferStream(std::uint64_t sizeSectors, std::size_t capacitySectors, Producer producer);
+    ~RingBufferStream() override;
+
+    // Starts the producer thread. Called once.
+    void start();
+
+    std::uint64_t size() const override { return m_size; }
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override;
+    void cancel() override;
+    Status status() const override;
+    std::string errorText() const override;
+    int errorCode() const override;
+
+    // Sectors currently buffered, as a fill level 0..100 (for progress displays).
+    int fillPercent() const;
+
+private:
+    bool writeSectors(const std::uint8_t *data, std::size_t count) override;
+    void run();
+
+    const std::uint64_t m_size;
+    Producer m_producer;
+    std::vector<std::uint8_t> m_ring;
+    std::size_t m_capacity = 0; // sectors
+    std::size_t m_head = 0;     // next sector to read
+    std::size_t m_count = 0;    // sectors buffered
+    std::uint64_t m_produced = 0;
+    std::uint64_t m_consumed = 0;
+    bool m_producerDone = false;
+    Status m_status = Status::Running;
+    EngineError m_error;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_canRead;
+    std::condition_variable m_canWrite;
+    std::thread m_thread;
+};
+
+} // namespace corvanth::engine

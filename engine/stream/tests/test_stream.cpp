@@ -1,0 +1,197 @@
+#include "engine/stream/extentcontentstream.h"
+#include "engine/stream/fileblocksource.h"
+#include "engine/stream/filecontentstream.h"
+#include "engine/stream/ringbufferstream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace corvanth::engine;
+
+namespace {
+
+// Sector k holds the byte (k & 0xFF) everywhere.
+RingBufferStream::Producer pattern(std::uint64_t sectors, std::uint64_t stopAt = ~0ull)
+{
+    return [sectors, stopAt](SectorSink &sink) -> Result<void> {
+        std::uint8_t s[2048];
+        for (std::uint64_t k = 0; k < sectors; ++k) {
+            if (k == stopAt)
+                return makeError(errc::ReadFailed, "source vanished");
+            std::memset(s, int(k & 0xFF), sizeof s);
+            if (!sink.writeSectors(s, 1))
+                return makeError(errc::Canceled, "canceled");
+        }
+        return {};
+    };
+}
+
+class MemoryBlocks : public BlockSource {
+public:
+    explicit MemoryBlocks(std::uint64_t blocks) : data(blocks * kBlockSize)
+    {
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = std::uint8_t(i * 7 + i / 2048);
+    }
+    bool readBlock(std::uint64_t lba, std::uint8_t *buf) override
+    {
+        if (lba >= blockCount())
+            return false;
+        std::memcpy(buf, data.data() + lba * kBlockSize, kBlockSize);
+        return true;
+    }
+    std::uint64_t blockCount() const override { return data.size() / kBlockSize; }
+    std::vector<std::uint8_t> data;
+};
+
+std::string tempFile(const std::string &contents)
+{
+    char name[] = "/tmp/corvanth-stream-XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, contents.data(), contents.size()), ssize_t(contents.size()));
+    close(fd);
+    return name;
+}
+
+} // namespace
+
+TEST(RingBufferStream, DeliversEverySectorInOrderThroughASmallBuffer)
+{
+    RingBufferStream s(1000, 16, pattern(1000));
+    s.start();
+    std::vector<std::uint8_t> buf(7 * 2048);
+    std::uint64_t seen = 0;
+    while (std::size_t n = s.read(buf.data(), 7)) {
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(buf[i * 2048], std::uint8_t((seen + i) & 0xFF));
+            ASSERT_EQ(buf[i * 2048 + 2047], std::uint8_t((seen + i) & 0xFF));
+        }
+        seen += n;
+    }
+    EXPECT_EQ(seen, 1000u);
+    EXPECT_EQ(s.status(), SectorStream::Status::Finished);
+    EXPECT_EQ(s.errorCode(), 0);
+}
+
+TEST(RingBufferStream, CancelIsNotAFailureAndStopsTheProducer)
+{
+    RingBufferStream s(1000000, 16, pattern(1000000));
+    s.start();
+    std::vector<std::uint8_t> buf(2048);
+    ASSERT_EQ(s.read(buf.data(), 1), 1u);
+    std::thread other([&s] { s.cancel(); });
+    other.join();
+    EXPECT_EQ(s.read(buf.data(), 1), 0u);
+    EXPECT_EQ(s.status(), SectorStream::Status::Canceled);
+    EXPECT_EQ(s.errorCode(), 0);
+    // The destructor joins the producer, which must have seen the cancel.
+}
+
+TEST(RingBufferStream, ProducerFailuresAndWrongSizesFail)
+{
+    struct Case {
+        const char *what;
+        std::uint64_t size;
+        RingBufferStream::Producer producer;
+        int code;
+    };
+    const Case cases[] = {
+        {"producer error", 100, pattern(100, 50), errc::ReadFailed},
+        {"too few sectors", 100, pattern(60), errc::LayoutMismatch},
+        {"too many sectors", 100, pattern(140), errc::LayoutMismatch},
+    };
+    for (const auto &c : cases) {
+        RingBufferStream s(c.size, 32, c.producer);
+        s.start();
+        std::vector<std::uint8_t> buf(2048 * 8);
+        std::uint64_t total = 0;
+        while (std::size_t n = s.read(buf.data(), 8))
+            total += n;
+        EXPECT_EQ(s.status(), SectorStream::Status::Failed) << c.what;
+        EXPECT_EQ(s.errorCode(), c.code) << c.what;
+        EXPECT_FALSE(s.errorText().empty()) << c.what;
+        EXPECT_LE(total, c.size) << c.what;
+    }
+}
+
+TEST(FileContentStream, ReadsTheRecordedSizeAndFailsOnAShrunkFile)
+{
+    const std::string path = tempFile("hello world");
+    auto size = FileContentStream::probe(path);
+    ASSERT_TRUE(size.ok());
+    EXPECT_EQ(*size, 11u);
+
+    FileContentStream s(path, 5); // only the recorded size is delivered
+    ASSERT_TRUE(s.open().ok());
+    std::uint8_t buf[64];
+    auto n = s.read(buf, sizeof buf);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), *n), "hello");
+    EXPECT_EQ(*s.read(buf, sizeof buf), 0u);
+
+    FileContentStream longer(path, 20); // the file shrank after it was added
+    ASSERT_TRUE(longer.open().ok());
+    ASSERT_TRUE(longer.read(buf, sizeof buf).ok());
+    auto again = longer.read(buf, sizeof buf);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().code, errc::ReadFailed);
+
+    EXPECT_FALSE(FileContentStream::probe("/nonexistent/file").ok());
+    EXPECT_FALSE(FileContentStream::probe("/tmp").ok());
+    std::remove(path.c_str());
+}
+
+TEST(ExtentContentStream, JoinsPartialExtentsAcrossBlocks)
+{
+    auto src = std::make_shared<MemoryBlocks>(10);
+    // 3000 bytes from block 2, then 5000 bytes from block 6.
+    ExtentContentStream s(src, {{2, 3000}, {6, 5000}});
+    EXPECT_EQ(s.size(), 8000u);
+    ASSERT_TRUE(s.open().ok());
+    std::vector<std::uint8_t> got;
+    std::uint8_t buf[3333];
+    for (;;) {
+        auto n = s.read(buf, sizeof buf);
+        ASSERT_TRUE(n.ok());
+        if (*n == 0)
+            break;
+        got.insert(got.end(), buf, buf + *n);
+    }
+    std::vector<std::uint8_t> want(src->data.begin() + 2 * 2048, src->data.begin() + 2 * 2048 + 3000);
+    want.insert(want.end(), src->data.begin() + 6 * 2048, src->data.begin() + 6 * 2048 + 5000);
+    EXPECT_EQ(got, want);
+
+    ExtentContentStream past(src, {{9, 4096}}); // runs off the source
+    ASSERT_TRUE(past.open().ok());
+    std::uint8_t big[4096];
+    bool failed = false;
+    for (int i = 0; i < 4 && !failed; ++i) {
+        auto n = past.read(big, sizeof big);
+        failed = !n.ok();
+        if (n.ok() && *n == 0)
+            break;
+    }
+    EXPECT_TRUE(failed);
+}
+
+TEST(FileBlockSource, ReadsBlocksAndRefusesThePastEnd)
+{
+    std::string contents(3 * 2048 + 100, 'a');
+    contents[2048] = 'b';
+    const std::string path = tempFile(contents);
+    auto src = FileBlockSource::open(path, 100);
+    ASSERT_TRUE(src.ok());
+    EXPECT_EQ((*src)->blockCount(), 103u); // the partial last block is not a block
+    std::uint8_t b[2048];
+    ASSERT_TRUE((*src)->readBlock(101, b));
+    EXPECT_EQ(b[0], 'b');
+    EXPECT_FALSE((*src)->readBlock(99, b));
+    EXPECT_FALSE((*src)->readBlock(103, b));
+    std::remove(path.c_str());
+}

@@ -1,0 +1,66 @@
+// vrecorder [--dir FOLDER] COMMAND [ARGS]
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "engine/tools/vrecordercommands.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::tools;
+
+namespace {
+
+const char *kUsage =
+    "Usage: vrecorder [--dir FOLDER] COMMAND [ARGS]\n"
+    "The drive folder is FOLDER, else $CORVANTH_VRECORDER_DIR, else the settings folder.\n"
+    "\n"
+    "  list                          drives with their media\n"
+    "  init                          create the default drive E: with a blank DVD-R (first use)\n"
+    "  create L [--vendor V] [--product P] [--revision R] [--reader-only]\n"
+    "         [--speeds-cd a,b,..] [--speeds-dvd ..] [--speeds-bd ..]\n"
+    "                                new drive with letter L\n"
+    "  remove-drive L                delete drive L and its medium\n"
+    "  insert L TYPE [--capacity SECTORS] [--image FILE] [--closed]\n"
+    "                                put a medium in (replacing the one there) and close the tray;\n"
+    "                                TYPE is a code 0-27 or a name (CD-R, DVD+RW, BD-R, ...);\n"
+    "                                --image records FILE as the medium's first session\n"
+    "  remove L                      take the medium out (empty tray)\n"
+    "  eject L                       open the tray (the medium reads as absent)\n"
+    "  close L                       close the tray\n"
+    "  unlock L                      unlock the tray\n"
+    "  info L                        drive, tray, medium, sessions and tracks\n"
+    "  faults L [--clear] [KEY=VALUE ...]   show or change injected faults\n"
+    "  extract L FILE [--session N]  copy the disc from LBA 0 to the end of session N\n"
+    "                                (default: the last) into FILE\n"
+    "  ls L [PATH]                   list a folder of the last session\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Args args(argv + 1, argv + argc);
+    std::string root = VirtualDriveStore::defaultRoot();
+    if (args.size() >= 2 && args[0] == "--dir") {
+        root = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    using Command = std::function<int(VirtualDriveStore &, const Args &, std::ostream &, std::ostream &)>;
+    const std::map<std::string, Command> commands = {
+        {"list", cmdList}, {"init", cmdInit}, {"create", cmdCreate}, {"remove-drive", cmdRemoveDrive},
+        {"insert", cmdInsert}, {"remove", cmdRemove}, {"eject", cmdEject}, {"close", cmdClose},
+        {"unlock", cmdUnlock}, {"info", cmdInfo}, {"faults", cmdFaults}, {"extract", cmdExtract},
+        {"ls", cmdLs},
+    };
+    const auto it = commands.find(args[0]);
+    if (it == commands.end()) {
+        std::cerr << "Unknown command: " << args[0] << "\n" << kUsage;
+        return 2;
+    }
+    VirtualDriveStore store(root);
+    return it->second(store, Args(args.begin() + 1, args.end()), std::cout, std::cerr);
+}

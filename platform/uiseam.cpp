@@ -1,0 +1,194 @@
+#include "platform/uiseam.h"
+
+#include "platform/uiseamstate.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <QThread>
+
+#include <cassert>
+#include <exception>
+
+namespace Seam {
+
+using detail::Answer;
+
+// Prompts belong to the user-interface thread; a worker must hand its
+// question over instead of asking itself.
+static void assertUiThread()
+{
+    assert(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
+
+bool testMode()
+{
+    return !qEnvironmentVariableIsEmpty("CORVANTH_TEST_MODE");
+}
+
+QString messageTitle()
+{
+    return QStringLiteral("Corvanth");
+}
+
+// The answer a box gives when it is closed without a choice.
+static QMessageBox::StandardButton escapeButton(QMessageBox::StandardButtons buttons)
+{
+    for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Close}) {
+        if (buttons.testFlag(b))
+            return b;
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto b = QMessageBox::StandardButton(1u << bit);
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    assertUiThread();
+    if (buttons == QMessageBox::NoButton)
+        buttons = QMessageBox::Ok;
+    // The programs join lines with single carriage returns; "\r\n" stays one break.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    Script::ShownMessage record{messageTitle(), shown, icon, buttons, QMessageBox::NoButton, owner != nullptr};
+    QMessageBox::StandardButton result;
+    if (testMode()) {
+        result = escapeButton(buttons);
+        if (auto a = detail::takeAnswer(Answer::Message, shown, QStringLiteral("message box \"%1\"").arg(shown))) {
+            if (buttons.testFlag(a->button))
+                result = a->button;
+            else
+                detail::fail(QStringLiteral("The message box \"%1\" offers no button %2 to answer with")
+                                 .arg(shown)
+                                 .arg(int(a->button)));
+        }
+    } else {
+        QMessageBox box(icon, messageTitle(), shown, buttons, owner);
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
+        const int r = box.exec();
+        result = r == -1 ? escapeButton(buttons) : QMessageBox::StandardButton(r);
+    }
+    record.answer = result;
+    detail::state().messages.push_back(record);
+    return result;
+}
+
+void showInformation(QWidget *owner, const QString &text)
+{
+    messageBox(owner, text, QMessageBox::Information, QMessageBox::Ok);
+}
+
+void showWarning(QWidget *owner, const QString &text)
+{
+    messageBox(owner, text, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+void showError(QWidget *owner, const QString &text)
+{
+    messageBox(owner, text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+static QStringList scriptedPaths(const QString &objectName)
+{
+    detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
+    if (auto a = detail::takeAnswer(Answer::FileDialog, objectName, QStringLiteral("file dialog \"%1\"").arg(objectName)))
+        return a->paths;
+    return {};
+}
+
+QString getOpenFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    if (testMode())
+        return scriptedPaths(objectName).value(0);
+    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+}
+
+QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
+                             const QString &filter)
+{
+    if (testMode())
+        return scriptedPaths(objectName);
+    return QFileDialog::getOpenFileNames(owner, caption, dir, filter);
+}
+
+QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
+                        const QString &filter)
+{
+    if (testMode())
+        return scriptedPaths(objectName).value(0);
+    return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+}
+
+QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir)
+{
+    if (testMode())
+        return scriptedPaths(objectName).value(0);
+    return QFileDialog::getExistingDirectory(owner, caption, dir);
+}
+
+QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial)
+{
+    if (testMode()) {
+        detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
+        if (auto a = detail::takeAnswer(Answer::ColorDialog, objectName,
+                                        QStringLiteral("colour dialog \"%1\"").arg(objectName)))
+            return a->color;
+        return {};
+    }
+    return QColorDialog::getColor(initial, owner);
+}
+
+int execDialog(QDialog *dialog)
+{
+    assertUiThread();
+    if (!dialog)
+        return QDialog::Rejected;
+    if (!testMode())
+        return dialog->exec();
+
+    const QString name = dialog->objectName();
+    detail::record({Script::DesktopAction::Dialog, name, {}, 0, 0});
+    auto a = detail::takeAnswer(Answer::Dialog, name, QStringLiteral("modal dialog \"%1\"").arg(name));
+    if (!a)
+        return QDialog::Rejected;
+    // The answer acts from inside the modal run, once the dialog is shown,
+    // exactly where a user would.
+    QPointer<QDialog> guard(dialog);
+    QTimer::singleShot(0, dialog, [guard, act = a->act, keep = a->keepRunning]() {
+        if (guard && act)
+            act(*guard);
+        if (guard && !keep && guard->isVisible())
+            guard->reject();
+    });
+    return dialog->exec();
+}
+
+bool runGuarded(QWidget *owner, const std::function<void()> &body)
+{
+    QString message;
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    showError(owner, message);
+    return false;
+}
+
+} // namespace Seam

@@ -1,0 +1,100 @@
+#pragma once
+// Scripting of the UI seam for tests (only active with CORVANTH_TEST_MODE).
+//
+// A test queues the prompts it expects, in order, before it triggers them:
+//
+//   Seam::Script::expectMessage(u"save your compilation"_s, QMessageBox::No);
+//   Seam::Script::answerDialog(u"frm_Input"_s, [](QDialog &d) {
+//       d.findChild<QLineEdit *>(u"Edit1"_s)->setText(u"New"_s);
+//       d.accept();
+//   });
+//
+// Each prompt takes the first queued answer. A prompt that finds no answer,
+// or whose answer was queued for another kind, name or text, is unexpected:
+// the failure hook (the shared test main installs one that calls ADD_FAILURE)
+// is called with a description and the prompt returns its cancel answer at
+// once. Desktop actions (shell open, program start, shutdown, keep-awake,
+// taskbar, dismount) are only recorded; tests read them from the log below.
+//
+// Thread: user-interface thread only, like the seam itself.
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+
+namespace Seam::Script {
+
+// Called for every unexpected prompt, and by verifyDone() for answers that
+// were queued but never used.
+using FailureHook = std::function<void(const QString &description)>;
+void setFailureHook(FailureHook hook);
+FailureHook failureHook();
+
+// Message boxes. `textContains` must occur in the shown text (after carriage
+// returns were turned into line breaks); an empty one matches any text.
+// `times` answers that many boxes in a row; -1 answers every further match
+// (such an answer is never reported as unused).
+void expectMessage(const QString &textContains, QMessageBox::StandardButton answer, int times = 1);
+
+// Modal runs of our own dialogs, matched by the dialog's objectName.
+// answerDialog: `act` runs once the dialog is shown inside its modal run; it
+// fills controls and usually calls accept() or reject(). A dialog still open
+// after `act` returns is rejected, so a test never hangs on it.
+void answerDialog(const QString &objectName, std::function<void(QDialog &)> act);
+// runDialog: as answerDialog, but the dialog then keeps running until it
+// closes itself (dialogs that do their work from a timer and close when it
+// ends). A test timeout guards against one that never closes.
+void runDialog(const QString &objectName, std::function<void(QDialog &)> act = {});
+
+// File, folder and colour dialogs, matched by the objectName given to the
+// seam call. An empty text or invalid colour answers "cancelled".
+void answerFileDialog(const QString &objectName, const QStringList &paths);
+void answerColorDialog(const QString &objectName, const QColor &color);
+
+// Results the recorded desktop actions return (defaults in brackets).
+void setShellOpenResult(bool ok);          // [true]
+void setStartProgramResult(bool ok);       // [true]
+void setLauncherWindowFound(bool found);   // [false]
+void setDismountResult(bool ok);           // [true]
+
+// What the seam showed or did, in order.
+struct ShownMessage
+{
+    QString title;
+    QString text; // as shown: carriage returns already line breaks
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    bool hadOwner = false;
+};
+const std::vector<ShownMessage> &messages();
+
+struct DesktopAction
+{
+    enum Kind { ShellOpen, StartProgram, ActivateLauncher, Shutdown, KeepAwake, TaskbarState, TaskbarValue,
+                Dismount, Dialog };
+    Kind kind;
+    QString target;       // path, program, volume or dialog objectName
+    QStringList arguments;
+    qint64 value = 0;     // keep-awake 1/0, taskbar state, taskbar value
+    qint64 total = 0;     // taskbar total
+};
+const std::vector<DesktopAction> &actions();
+// Only the actions of one kind, in order.
+std::vector<DesktopAction> actions(DesktopAction::Kind kind);
+
+// Number of queued answers not used yet.
+int pendingAnswers();
+// Reports every unused answer (except "every further" ones) through the
+// failure hook and clears the queue.
+void verifyDone();
+// Forgets queued answers, recorded messages and actions and the results set
+// above. The shared test main calls it before every test.
+void reset();
+
+} // namespace Seam::Script

@@ -1,0 +1,48 @@
+#pragma once
+// Internal: the script state shared by the seam and its scripting API.
+// Kept on the heap for the whole process (never destroyed) so that objects
+// destroyed at program end, such as the keep-awake switch, can still reach
+// it. User-interface thread.
+#include "platform/uiseamscript.h"
+
+#include <deque>
+#include <optional>
+
+namespace Seam::detail {
+
+struct Answer
+{
+    enum Kind { Message, Dialog, FileDialog, ColorDialog };
+    Kind kind = Message;
+    QString match;                    // text part or objectName
+    QMessageBox::StandardButton button = QMessageBox::NoButton;
+    int times = 1;                    // -1: every further match
+    std::function<void(QDialog &)> act;
+    bool keepRunning = false;
+    QStringList paths;
+    QColor color;
+};
+
+struct State
+{
+    Script::FailureHook hook;
+    std::deque<Answer> queue;
+    std::vector<Answer> standing;     // "every further match" answers
+    std::vector<Script::ShownMessage> messages;
+    std::vector<Script::DesktopAction> actions;
+    bool shellOpenResult = true;
+    bool startProgramResult = true;
+    bool launcherWindowFound = false;
+    bool dismountResult = true;
+};
+
+State &state();
+
+// Takes the answer for a prompt of `kind` named/texted `subject`: the first
+// queued answer when it matches, else a matching standing answer. Reports an
+// unexpected prompt through the hook and returns nullopt.
+std::optional<Answer> takeAnswer(Answer::Kind kind, const QString &subject, const QString &description);
+void fail(const QString &description);
+void record(Script::DesktopAction action);
+
+} // namespace Seam::detail
