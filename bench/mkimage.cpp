@@ -1,9 +1,11 @@
 // mkimage: builds an ISO 9660 (+ Joliet) image of a host folder with the
 // engine's own writer; the benchmark's counterpart of "xorriso -as mkisofs".
 //
-//   mkimage [--level 1|2|3|romeo] [--no-joliet] [--suffix] [--many-dirs]
-//           [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE
+//   mkimage [--kind iso|udf|bridge] [--level 1|2|3|romeo] [--no-joliet]
+//           [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT]
+//           [--buffer MB] SOURCE_FOLDER IMAGE_FILE
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +24,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: mkimage [--level 1|2|3|romeo] [--no-joliet] [--suffix] [--many-dirs] "
-                         "[--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE\n");
+    std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--level 1|2|3|romeo] [--no-joliet] [--rock-ridge] "
+                         "[--suffix] [--many-dirs] [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE\n");
     return 2;
 }
 
@@ -48,12 +50,18 @@ int main(int argc, char **argv)
     ImageOptions opt;
     opt.isoLevel = IsoLevel::Level3;
     opt.allowManyDirectories = true;
-    std::size_t bufferMb = 8;
+    std::size_t bufferMb = 4;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--level") {
+        if (a == "--kind") {
+            const std::string k = next();
+            opt.kind = k == "udf" ? ImageKind::Udf : k == "bridge" ? ImageKind::IsoUdf : ImageKind::Iso9660;
+            opt.udfVersion = UdfVersion::V201;
+        } else if (a == "--rock-ridge") {
+            opt.rockRidge = true;
+        } else if (a == "--level") {
             const std::string l = next();
             opt.isoLevel = l == "1" ? IsoLevel::Level1 : l == "2" ? IsoLevel::Level2 : l == "romeo" ? IsoLevel::Romeo
                                                                                                     : IsoLevel::Level3;
@@ -92,13 +100,20 @@ int main(int argc, char **argv)
         return 1;
     }
     auto stream = builder.open(bufferMb << 20);
-    std::vector<std::uint8_t> buf(512 * 2048);
-    while (std::size_t n = stream->read(buf.data(), 512)) {
-        if (!writeAll(fd, buf.data(), n * 2048)) {
-            std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(errno));
-            stream->cancel();
-            ::close(fd);
-            return 1;
+    // Large pulls from the stream keep the hand-over between the threads
+    // cheap; 16 KiB per write() was clearly the fastest size into the page
+    // cache on the build machine (1 MiB writes took twice as long).
+    constexpr std::size_t kPullSectors = 512;
+    constexpr std::size_t kWriteBytes = 16 * 1024;
+    std::vector<std::uint8_t> buf(kPullSectors * 2048);
+    while (std::size_t n = stream->read(buf.data(), kPullSectors)) {
+        for (std::size_t at = 0; at < n * 2048; at += kWriteBytes) {
+            if (!writeAll(fd, buf.data() + at, std::min(kWriteBytes, n * 2048 - at))) {
+                std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(errno));
+                stream->cancel();
+                ::close(fd);
+                return 1;
+            }
         }
     }
     ::close(fd);

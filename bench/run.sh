@@ -1,14 +1,17 @@
 #!/bin/bash
 # Side-by-side image building benchmark: the engine's writer (mkimage) against
 # "xorriso -as mkisofs -J" and "genisoimage -J" on the same generated trees,
-# with "cat of the files to /dev/null" as the physical limit of reading them.
+# with the raw copy of the same bytes as the physical limit: "cat > /dev/null"
+# for reading them (compare "mkimage > /dev/null") and "cat > file" for
+# reading and writing them (compare the image writers).
 # Run by hand; never part of the test suite.
 #
 #   bench/run.sh [BUILD_DIR]
 #
 # Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
 # SMALL_FILES (default 100000), BIG_FILES (default 3), BIG_MB (size of each
-# big file, default 3072), KEEP=1 keeps the generated trees.
+# big file, default 3072), KEEP=1 keeps the generated trees, UDF=0 leaves out
+# the UDF and ISO+UDF rows (compared with "genisoimage -J -udf").
 set -euo pipefail
 
 BUILD_DIR=${1:-/work/build}
@@ -45,9 +48,10 @@ make_big() {
     [ -f "$dir/.done-$n-$mb" ] && return
     rm -rf "$dir"; mkdir -p "$dir"
     for i in $(seq 1 "$n"); do
-        # Incompressible data, generated quickly.
-        openssl enc -aes-128-ctr -pass pass:corvanth -nosalt -pbkdf2 < /dev/zero 2>/dev/null \
-            | head -c "$((mb * 1024 * 1024))" > "$dir/big$i.bin"
+        # Incompressible data, generated quickly (openssl ends on a broken pipe).
+        (set +o pipefail; openssl enc -aes-128-ctr -pass pass:corvanth$i -nosalt -pbkdf2 < /dev/zero 2>/dev/null \
+            | head -c "$((mb * 1024 * 1024))" > "$dir/big$i.bin")
+        [ "$(stat -c %s "$dir/big$i.bin")" -eq "$((mb * 1024 * 1024))" ] || { echo "cannot generate $dir/big$i.bin"; exit 1; }
     done
     touch "$dir/.done-$n-$mb"
 }
@@ -75,10 +79,17 @@ run_set() {
     printf "%-22s %9s %10s %10s %12s\n" "tool" "wall s" "peak MB" "MB/s" "image MB"
     # Warm the page cache once so every tool reads from the same state.
     find "$src" -type f -print0 | xargs -0 cat > /dev/null
-    measure "cat (raw read)" "" sh -c "find '$src' -type f -print0 | xargs -0 cat > /dev/null"
+    measure "cat > /dev/null" "" sh -c "find '$src' -type f -print0 | xargs -0 cat > /dev/null"
+    measure "mkimage > /dev/null" "" "$MKIMAGE" "$src" /dev/null
+    measure "cat > file (raw copy)" "$BENCH_DIR/copy.bin" sh -c "find '$src' -type f -print0 | xargs -0 cat > '$BENCH_DIR/copy.bin'"
     measure "corvanth mkimage" "$BENCH_DIR/ours.iso" "$MKIMAGE" "$src" "$BENCH_DIR/ours.iso"
     measure "xorriso -as mkisofs" "$BENCH_DIR/xorriso.iso" xorriso -as mkisofs -quiet -J -o "$BENCH_DIR/xorriso.iso" "$src"
     measure "genisoimage" "$BENCH_DIR/geniso.iso" genisoimage -quiet -J -o "$BENCH_DIR/geniso.iso" "$src"
+    if [ "${UDF:-1}" = 1 ]; then
+        measure "corvanth UDF 2.01" "$BENCH_DIR/udf.iso" "$MKIMAGE" --kind udf "$src" "$BENCH_DIR/udf.iso"
+        measure "corvanth ISO+UDF" "$BENCH_DIR/bridge.iso" "$MKIMAGE" --kind bridge "$src" "$BENCH_DIR/bridge.iso"
+        measure "genisoimage -J -udf" "$BENCH_DIR/genudf.iso" genisoimage -quiet -J -udf -o "$BENCH_DIR/genudf.iso" "$src"
+    fi
 }
 
 make_small "$BENCH_DIR/small" "$SMALL_FILES"

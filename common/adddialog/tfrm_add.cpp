@@ -120,7 +120,8 @@ void Tfrm_Add::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (QWidget *owner = parentWidget())
         move(owner->geometry().center() - rect().center());
-    QCoreApplication::processEvents();
+    // Pending events are handled from the timer, once the modal loop runs:
+    // handling them here could close the dialog before its loop starts.
     Timer1->start();
 }
 

@@ -67,7 +67,7 @@ void Tfrm_Erase::FormShow()
     int_Seconds = 0;
     str_Message = QuickErase ? str_Erase : str_Format;
     pnl_Main->setText(str_Message + QStringLiteral(" 00:00"));
-    QApplication::processEvents();
+    // The window paints from the modal loop before the timer fires.
     tmr_Start->start();
 }
 

@@ -65,7 +65,7 @@ void Tfrm_Init::FormShow()
     str_NoSDK = GetLangString(QStringLiteral("v3.0"), QStringLiteral("NoSDK"), QStringLiteral("Unable to initialize SDK"));
     str_SCSIError = GetLangString(QStringLiteral("v15.5"), QStringLiteral("SCSIError"), QStringLiteral("SCSI error"));
     str_NoDrive = QStringLiteral("452");
-    QApplication::processEvents();
+    // The window paints from the modal loop before the timer fires.
     tmr_Init->start();
 }
 

@@ -124,8 +124,11 @@ void Tfrm_InitFix::FormCreate()
 void Tfrm_InitFix::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_showing = true;
         FormShow();
+        m_showing = false;
+    }
 }
 
 void Tfrm_InitFix::FormShow()
@@ -187,7 +190,11 @@ void Tfrm_InitFix::AddToLog(const QString &Line, quint32 Color)
     mem_MainLog->setTextColor(ColorValue::toColor(color));
     mem_MainLog->append(Line);
     mem_MainLog->verticalScrollBar()->setValue(mem_MainLog->verticalScrollBar()->maximum());
-    QApplication::processEvents();
+    // The report is written by the show handler, before the modal loop runs;
+    // pending events must wait for that loop, or a close among them would
+    // end the run before it starts.
+    if (!m_showing)
+        QApplication::processEvents();
 }
 
 bool Tfrm_InitFix::OpticalDriveExists() const

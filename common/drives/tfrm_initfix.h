@@ -44,6 +44,8 @@ private:
     void FormCreate();
     void FormShow();
     void btn_CloseClick();
+
+    bool m_showing = false;
 };
 
 // The built-in group of administrators, the one group the advice asks about.

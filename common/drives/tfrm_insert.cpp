@@ -75,7 +75,10 @@ void Tfrm_Insert::showEvent(QShowEvent *event)
 
 void Tfrm_Insert::FormShow()
 {
-    QApplication::processEvents();
+    // Callers break their lines with carriage returns.
+    for (QLabel *label : {lbl_Message, lbl_Media})
+        label->setText(label->text().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // The window paints from the modal loop before the timer fires.
     tmr_Start->start();
 }
 

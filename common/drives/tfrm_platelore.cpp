@@ -236,14 +236,17 @@ void Tfrm_Platelore::FormCreate()
     AddInfoRow(text("v3.0", "Sessions", "Sessions"), QString::number(medium.LastSession));
     lw_Info->resizeColumnToContents(0);
     lw_Info->setColumnWidth(0, qMax(85, lw_Info->columnWidth(0) + 8));
+    lw_Info->setCurrentItem(nullptr);
+    lw_Info->clearSelection();
     QApplication::restoreOverrideCursor();
 }
 
 void Tfrm_Platelore::showEvent(QShowEvent *event)
 {
+    // Nothing to do: the view was built at creation and paints from the
+    // modal loop. (Running the event loop here, before the modal loop has
+    // started, could end the run before it begins.)
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        QApplication::processEvents();
 }
 
 void Tfrm_Platelore::btn_OkClick()

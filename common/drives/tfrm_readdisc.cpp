@@ -66,7 +66,7 @@ void Tfrm_ReadDisc::keyPressEvent(QKeyEvent *event)
 
 void Tfrm_ReadDisc::FormShow()
 {
-    QApplication::processEvents();
+    // The window paints from the modal loop before the timer fires.
     tmr_Read->start();
 }
 

@@ -5,14 +5,12 @@
 
 #include <cmath>
 
-#include "common/drives/burneraccess.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "common/drives/runform.h"
 #include "common/drives/tfrm_platelore.h"
 #include "common/drives/tfrm_readdisc.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "platform/conversionerror.h"
-
-namespace DriveSelection {
 
 namespace {
 
@@ -24,7 +22,7 @@ int EntryNumber(const QString &entry)
 
 } // namespace
 
-FixedSpeeds FixedSpeedList(int discRow)
+DriveSelection::FixedSpeeds DriveSelection::FixedSpeedList(int discRow)
 {
     auto list = [](std::initializer_list<const char *> numbers) {
         QStringList entries;
@@ -39,36 +37,36 @@ FixedSpeeds FixedSpeedList(int discRow)
     return {4495, list({"6", "4", "2", "1"})};
 }
 
-void cb_DriveChange(TMainWindowBase &f)
+void TMainWindowBase::cb_DriveChange()
 {
-    TFoxBurnerSDK *sdk = BurnerOf(f);
+    TFoxBurnerSDK *sdk = sdk_Burner;
     if (!sdk)
         return;
-    sdk->SetBurnDevice(f.cb_Drive->currentIndex() + 1);
-    RunForm(frm_ReadDisc, &f);
+    sdk->SetBurnDevice(cb_Drive->currentIndex() + 1);
+    RunForm(frm_ReadDisc, this);
 
     sdk->SetBurnSpeed(-1);
     const int max = sdk->BurnSpeed();
-    QComboBox *list = f.cb_WriteSpeed;
+    QComboBox *list = cb_WriteSpeed;
     const QSignalBlocker bulk(list);
     list->clear();
-    if (f.sdk_NoDisc) {
-        const FixedSpeeds fixed = FixedSpeedList(f.cb_Disc->currentIndex());
-        f.int_WriteSpeedUnit = fixed.unit;
+    if (sdk_NoDisc) {
+        const DriveSelection::FixedSpeeds fixed = DriveSelection::FixedSpeedList(cb_Disc->currentIndex());
+        int_WriteSpeedUnit = fixed.unit;
         list->addItems(fixed.entries);
     } else {
         const QString first = sdk->SpeedToText(sdk->BurnSpeed());
         list->addItem(first);
         const int n = EntryNumber(first);
-        f.int_WriteSpeedUnit = n;
+        int_WriteSpeedUnit = n;
         if (n > 0)
-            f.int_WriteSpeedUnit = int(std::ceil(double(max) / n));
+            int_WriteSpeedUnit = int(std::ceil(double(max) / n));
         // A step of 0 would never reach the slowest speed: the list then
         // holds the maximum alone.
-        if (f.int_WriteSpeedUnit > 0) {
+        if (int_WriteSpeedUnit > 0) {
             int speed = max;
-            while (f.int_WriteSpeedUnit < speed) {
-                speed -= f.int_WriteSpeedUnit;
+            while (int_WriteSpeedUnit < speed) {
+                speed -= int_WriteSpeedUnit;
                 sdk->SetBurnSpeed(speed);
                 const QString text = sdk->SpeedToText(sdk->BurnSpeed());
                 if (text != list->itemText(list->count() - 1))
@@ -76,34 +74,34 @@ void cb_DriveChange(TMainWindowBase &f)
             }
         }
     }
-    if (f.bool_LowSpeed)
+    if (bool_LowSpeed)
         list->setCurrentIndex(list->count() - 1);
-    else if (f.bool_OptimalSpeed)
+    else if (bool_OptimalSpeed)
         list->setCurrentIndex(list->count() >= 2 ? 1 : 0);
     else
         list->setCurrentIndex(0);
     list->update();
 }
 
-void cb_WriteSpeedChange(TMainWindowBase &f)
+void TMainWindowBase::cb_WriteSpeedChange()
 {
-    TFoxBurnerSDK *sdk = BurnerOf(f);
+    TFoxBurnerSDK *sdk = sdk_Burner;
     if (!sdk)
         return;
-    const QComboBox *list = f.cb_WriteSpeed;
-    if (f.bool_LowSpeed)
+    const QComboBox *list = cb_WriteSpeed;
+    if (bool_LowSpeed)
         sdk->SetBurnSpeed(1);
     else if (list->count() == 1)
         sdk->SetBurnSpeed(-1);
     else if (list->currentIndex() > 0)
-        sdk->SetBurnSpeed(EntryNumber(list->currentText()) * f.int_WriteSpeedUnit);
+        sdk->SetBurnSpeed(EntryNumber(list->currentText()) * int_WriteSpeedUnit);
     else
         sdk->SetBurnSpeed(-1);
 }
 
-QString DiscType(const TMainWindowBase &f)
+QString TMainWindowBase::DiscType()
 {
-    const TFoxBurnerSDK *sdk = BurnerOf(f);
+    const TFoxBurnerSDK *sdk = sdk_Burner;
     if (!sdk)
         return QString();
     const TMediumInfo &medium = sdk->MediumInformation();
@@ -112,11 +110,15 @@ QString DiscType(const TMainWindowBase &f)
     return medium.MediumType;
 }
 
-void btn_InfoClick(TMainWindowBase &f)
+void TMainWindowBase::btn_InfoClick()
 {
-    RunForm(frm_ReadDisc, &f);
+    RunForm(frm_ReadDisc, this);
     QApplication::processEvents();
-    RunForm(frm_Platelore, &f);
+    RunForm(frm_Platelore, this);
 }
 
-} // namespace DriveSelection
+
+void TMainWindowBase::btn_RefreshClick()
+{
+    cb_DriveChange();
+}

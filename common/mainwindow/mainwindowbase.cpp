@@ -139,6 +139,7 @@ void TMainWindowBase::CreateSharedControls()
     tmr_WriteDone = makeTimer(this, "tmr_WriteDone", 100);
     connect(tmr_Start, &QTimer::timeout, this, [this] { Seam::runGuarded(this, [this] { tmr_StartTimer(); }); });
     connect(btn_Cancel, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_CancelClick(); }); });
+    CreateEngine();
 }
 
 void TMainWindowBase::CreateSharedCommands()
@@ -202,18 +203,6 @@ void TMainWindowBase::AddToLog(const QString &Line, quint32 Color)
     mem_MainLog->append(Line);
     mem_MainLog->verticalScrollBar()->setValue(mem_MainLog->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
-}
-
-void TMainWindowBase::btn_CancelClick()
-{
-    if (bool_Verifying) {
-        bool_StopVerify = true;
-        AddToLog(QStringLiteral("[") + QTime::currentTime().toString(QLocale().timeFormat(QLocale::LongFormat))
-                     + QStringLiteral("] ")
-                     + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
-                                     QStringLiteral("Operation cancelled by user")),
-                 ColorValue::Red);
-    }
 }
 
 void TMainWindowBase::FormCloseQuery(bool &CanClose)

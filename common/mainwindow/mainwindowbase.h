@@ -29,8 +29,10 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
+class TFoxBurnerSDK;
 class TProgressWheel;
 class TWin7TaskProgressBar;
+class TWorkerThread;
 
 class TMainWindowBase : public QMainWindow
 {
@@ -41,8 +43,9 @@ public:
     ~TMainWindowBase() override;
 
     // --- Engine, drives and language ---------------------------------------
-    // The burning component `sdk_Burner` (and the burn worker `thr_Burn`)
-    // join here once the engine layer exists; until then nothing burns.
+    // The burning engine of the program and the worker that runs its Burn.
+    TFoxBurnerSDK *sdk_Burner = nullptr;
+    TWorkerThread *thr_Burn = nullptr;
     QComboBox *cb_Drive = nullptr;
     QComboBox *cb_WriteSpeed = nullptr;
     QComboBox *cb_Disc = nullptr;
@@ -180,14 +183,16 @@ public:
     virtual void FinishProcess() {}
     // Recomputes the size display after a change of the totals or disc size.
     virtual void UpdateSizeMeter() {}
-    // Refreshes the progress display from the job variables.
-    virtual void UpdateProgress() {}
-    // A new drive was chosen in cb_Drive.
-    virtual void cb_DriveChange() {}
+    // Refreshes the progress display from the job variables: bars, action
+    // line, caption, taskbar progress and the written line.
+    virtual void UpdateProgress();
+    // A new drive was chosen in cb_Drive: make it the burn device, read the
+    // disc and rebuild the write-speed list.
+    virtual void cb_DriveChange();
     // Places controls whose position depends on the window size.
     virtual void FormResize() {}
     // Text describing the medium in the selected drive.
-    virtual QString DiscType() { return QString(); }
+    virtual QString DiscType();
     // Fills the disc-name box from the template str_DiscTitle; programs
     // without a disc name have none to fill.
     virtual void PrepareDiscLabel() {}
@@ -206,8 +211,40 @@ public:
     void CheckFile(const QString &FileName);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);
-    // Stops a running read-back check when asked to.
+    // Stops a running read-back check, or aborts a burn after asking.
     virtual void btn_CancelClick();
+
+    // --- Drives (common/drives, common/jobdisplay) ----------------------------
+    // Start-up: the drive scan dialog, and on failure its report, after
+    // which the window closes. Returns false on failure.
+    bool InitializeDrives();
+    // Passes the chosen write speed to the engine.
+    void cb_WriteSpeedChange();
+    void btn_RefreshClick();
+    // Reads the disc and shows the disc information dialog.
+    void btn_InfoClick();
+    // Erase, close the last session, eject (outside a job).
+    virtual void btn_EraseClick();
+    void Closesession1Click();
+    void EjectDisc1Click();
+
+    // --- Job display (common/jobdisplay) ----------------------------------------
+    // End state of the display after a cancel.
+    void CompleteProgress();
+    // Main menus and tool bar on (compilation view) or off (process view).
+    void EnableMenus(bool Value);
+    void tmr_ProgressTimer();
+    // Speed and remaining time, once 10,000,000 bytes are written.
+    void tmr_MainTimer();
+    // The final "100% " caption.
+    void tmr_100Timer();
+    // Engine events: the track or session is being closed; an erase ended.
+    void sdk_BurnerFinalize();
+    void sdk_BurnerEraseDone(const QString &Error);
+    // Execute handler of thr_Burn: the engine's Burn.
+    void thr_BurnExecute();
+    // Click on the size gauge: choose its colour.
+    void prg_DataClick();
 
     // Window commands shared by the programs.
     void Help2Click();
@@ -234,6 +271,9 @@ protected:
 
 private:
     void CreateSharedControls();
+    // The engine component, the burn worker and the handlers of the drive
+    // and job controls (common/jobdisplay/jobdisplay.cpp).
+    void CreateEngine();
     void CreateSharedCommands();
     void tmr_StartTimer();
 

@@ -75,7 +75,7 @@ void CompilationAdder::addOne(const QString &givenPath)
         return;
     NewItem item;
     item.name = name;
-    item.date = m_dates.text(ItemDateFormat::fileTimeToLocal(st.st_mtim.tv_sec));
+    item.date = m_dates.fileTimeText(st.st_mtim.tv_sec);
     item.hidden = isHiddenName(name);
     m_progress.name = name;
     if (S_ISDIR(st.st_mode)) {
@@ -84,7 +84,7 @@ void CompilationAdder::addOne(const QString &givenPath)
         const pugi::xml_node element = m_document.appendFolder(m_target, item);
         const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
         m_openFolders.insert(id);
-        addFolder(local, path, element);
+        addFolder(local, element);
         m_openFolders.erase(id);
         return;
     }
@@ -124,12 +124,15 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
     return true;
 }
 
-void CompilationAdder::addFolder(const QByteArray &path, const QString &displayPath, pugi::xml_node element)
+void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
 {
     DIR *dir = ::opendir(path.constData());
     if (!dir)
         return;
     const int fd = ::dirfd(dir);
+    // Names stay bytes (Qt's file-name encoding is UTF-8 here, as the
+    // document's) and become text only where the window shows them.
+    QByteArray childPath;
     while (!m_cancelled) {
         const dirent *entry = ::readdir(dir);
         if (!entry)
@@ -137,39 +140,54 @@ void CompilationAdder::addFolder(const QByteArray &path, const QString &displayP
         const char *raw = entry->d_name;
         if ((raw[0] == '.' && raw[1] == '\0') || (raw[0] == '.' && raw[1] == '.' && raw[2] == '\0'))
             continue;
-        pumpSometimes();
+        if (m_sincePump.elapsed() >= PumpIntervalMs) {
+            m_progress.name = QFile::decodeName(raw);
+            pumpNow();
+            if (m_cancelled)
+                break;
+        }
         struct stat st;
         // Links are followed; one that leads nowhere is left out.
         if (::fstatat(fd, raw, &st, 0) != 0)
             continue;
-        const QString name = QFile::decodeName(raw);
-        NewItem item;
-        item.name = name;
-        item.date = m_dates.text(ItemDateFormat::fileTimeToLocal(st.st_mtim.tv_sec));
-        item.hidden = isHiddenName(name);
-        const QString childPath = displayPath + QLatin1Char('/') + name;
+        childPath.clear();
+        childPath.append(path).append('/').append(raw);
+        if (m_lastDateSecs != st.st_mtim.tv_sec || m_lastDate.isEmpty()) {
+            m_lastDateSecs = st.st_mtim.tv_sec;
+            m_lastDate = m_dates.fileTimeText(st.st_mtim.tv_sec).toUtf8();
+        }
+        NewItemUtf8 item;
+        item.name = raw;
+        item.date = m_lastDate.constData();
+        item.hidden = raw[0] == '.';
         if (S_ISDIR(st.st_mode)) {
             const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
             // A link back to a folder being scanned would never end.
             if (m_openFolders.count(id))
                 continue;
-            m_progress.name = name;
-            m_progress.path = childPath;
+            m_progress.name = QFile::decodeName(raw);
+            m_progress.path = QFile::decodeName(childPath);
             pumpNow();
             if (m_cancelled)
                 break;
             m_totals.folders += 1;
             const pugi::xml_node child = m_document.appendFolder(element, item);
             m_openFolders.insert(id);
-            addFolder(path + '/' + raw, childPath, child);
+            addFolder(QByteArray(childPath), child);
             m_openFolders.erase(id);
         } else if (S_ISREG(st.st_mode)) {
-            m_progress.name = name;
             m_totals.files += 1;
             m_progress.addedFiles += 1;
             item.size = st.st_size;
             m_totals.size += item.size;
-            item.source = sourceFor(childPath, name);
+            QByteArray link;
+            // Only a path of 260 bytes or more can have 260 characters.
+            if (childPath.size() >= LongPathLength) {
+                const QString longPath = QFile::decodeName(childPath);
+                if (longPath.size() >= LongPathLength)
+                    link = QFile::encodeName(sourceFor(longPath, QFile::decodeName(raw)));
+            }
+            item.source = link.isEmpty() ? childPath.constData() : link.constData();
             m_document.appendFile(element, item);
         }
     }
@@ -218,8 +236,3 @@ void CompilationAdder::pumpNow()
     m_sincePump.restart();
 }
 
-void CompilationAdder::pumpSometimes()
-{
-    if (m_sincePump.elapsed() >= PumpIntervalMs)
-        pumpNow();
-}

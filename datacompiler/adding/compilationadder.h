@@ -97,10 +97,9 @@ private:
 
     void addOne(const QString &path);
     bool replaceExisting(pugi::xml_node existing);
-    void addFolder(const QByteArray &path, const QString &displayPath, pugi::xml_node element);
+    void addFolder(const QByteArray &path, pugi::xml_node element);
     QString sourceFor(const QString &path, const QString &fileName);
     void pumpNow();
-    void pumpSometimes();
 
     CompilationDocument &m_document;
     pugi::xml_node m_target;
@@ -113,6 +112,8 @@ private:
     std::function<void()> m_pump;
     QElapsedTimer m_sincePump;
     std::set<DirId> m_openFolders; // the folders being scanned, to stop link loops
+    qint64 m_lastDateSecs = 0;
+    QByteArray m_lastDate;
     int m_yesNo = OverwriteAnswer::None;
     bool m_cancelled = false;
     Progress m_progress;

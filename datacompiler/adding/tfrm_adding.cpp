@@ -13,6 +13,7 @@
 #include "datacompiler/sizemeter/sizetext.h"
 #include "platform/uiseam.h"
 
+
 Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, pugi::xml_node target,
                          CompilationTotalsRef totals, QStringList paths, CompilationAdder::Options options)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_paths(std::move(paths)),
@@ -66,7 +67,14 @@ Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, pugi::xm
     connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Adding::btn_CancelClick);
 
     m_adder->setQuestion([this](const QString &name) { return AskOverwrite(name); });
+    // The scan offers to pump before every folder; a few dozen times a second
+    // keep the window live and Cancel answered without slowing a scan of
+    // thousands of small folders.
+    m_sincePump.start();
     m_adder->setPump([this] {
+        if (m_sincePump.elapsed() < m_pumpInterval)
+            return;
+        m_sincePump.restart();
         ShowProgress();
         QCoreApplication::processEvents();
     });

@@ -6,6 +6,7 @@
 // what was added so far stays. The results are the changed document and
 // totals. Run it with Seam::execDialog; the caller frees it.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <memory>
@@ -26,6 +27,9 @@ public:
 
     // Set before the run; see CompilationAdder.
     void setQueue(CompilationAdder::QueueEntry queue);
+    // How often, at most, a scan stops to keep the window live (15 ms; 0:
+    // before every folder).
+    void setPumpInterval(int ms) { m_pumpInterval = ms; }
     void setLinkMade(CompilationAdder::LinkMade linkMade);
 
     // The last answer to the overwrite question (OverwriteAnswer values).
@@ -66,6 +70,8 @@ private:
 
     QStringList m_paths;
     std::unique_ptr<CompilationAdder> m_adder;
+    QElapsedTimer m_sincePump;
+    int m_pumpInterval = 15;
     bool m_running = false;
     bool m_finished = false;
 };

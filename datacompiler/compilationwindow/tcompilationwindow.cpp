@@ -43,6 +43,7 @@ void TCompilationWindow::BindCompilationControls()
         if (action)
             connect(action, &QAction::triggered, this, guarded(method));
     };
+    hook(New1, &TCompilationWindow::NewCompilation1Click);
     hook(Open1, &TCompilationWindow::LoadFileList1Click);
     if (Save1)
         connect(Save1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { SaveCompilationList(); }); });
@@ -121,15 +122,10 @@ void TCompilationWindow::BindCompilationControls()
 bool TCompilationWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (lw_Files && watched == lw_Files && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Seam::runGuarded(this, [this] { lw_FilesDblClick(); });
+        bool used = false;
+        Seam::runGuarded(this, [&] { used = lw_FilesKeyDown(static_cast<QKeyEvent *>(event)->key()); });
+        if (used)
             return true;
-        }
-        if (key == Qt::Key_Backspace) {
-            Seam::runGuarded(this, [this] { btn_ParentClick(); });
-            return true;
-        }
     }
     if (lw_Files && watched == lw_Files->viewport()) {
         // Rows dragged within the list move items between folders; drops
@@ -143,7 +139,7 @@ bool TCompilationWindow::eventFilter(QObject *watched, QEvent *event)
             if (event->type() == QEvent::DragEnter) {
                 drop->acceptProposedAction();
             } else if (event->type() == QEvent::DragMove) {
-                if (target && CanDropSelectionOn(target))
+                if (target && lw_FilesDragOver(target))
                     drop->acceptProposedAction();
                 else
                     drop->ignore();
@@ -151,8 +147,14 @@ bool TCompilationWindow::eventFilter(QObject *watched, QEvent *event)
                 // The list never moves its own rows; the document does.
                 drop->setDropAction(Qt::IgnoreAction);
                 drop->accept();
-                if (target && CanDropSelectionOn(target))
-                    Seam::runGuarded(this, [this, target] { DropSelectionOn(target); });
+                // The move refills the list, which the drag that is still
+                // running must not see; it follows once the drag has ended.
+                if (target && lw_FilesDragOver(target)) {
+                    const int row = lw_Files->indexOfTopLevelItem(target);
+                    QTimer::singleShot(0, this, [this, row] {
+                        Seam::runGuarded(this, [this, row] { lw_FilesDragDrop(lw_Files->topLevelItem(row)); });
+                    });
+                }
             }
             return true;
         }
@@ -176,6 +178,47 @@ void TCompilationWindow::StartEmptyCompilation()
     ResetPathList();
     if (lw_Files)
         FillList(QStringLiteral("\\"));
+}
+
+void TCompilationWindow::NewCompilation1Click()
+{
+    // Asked whatever the Confirm setting says; only the close honours it.
+    if (!ConfirmSaveCompilation())
+        return;
+    StartNewCompilation();
+}
+
+void TCompilationWindow::StartNewCompilation()
+{
+    if (lw_ToDo)
+        lw_ToDo->clear();
+    int_UsedSize = 0;
+    StartEmptyCompilation();
+    UpdateSizeMeter();
+}
+
+pugi::xml_node TCompilationWindow::GetNode(const QString &Name, pugi::xml_node InNode) const
+{
+    return CompilationDocument::getNode(Name, InNode);
+}
+
+QString TCompilationWindow::NodePath(pugi::xml_node Node) const
+{
+    return CompilationDocument::nodePath(Node);
+}
+
+void TCompilationWindow::FindGlobalNode(pugi::xml_node Node, const QString &Dir)
+{
+    if (const pugi::xml_node folder = CompilationDocument::findFolder(Node, Dir))
+        GlobalNode = folder;
+}
+
+void TCompilationWindow::CountTotals(pugi::xml_node Node)
+{
+    const SubtreeCounts counts = xml_Compilation.countSubtree(Node);
+    int_TotalSize += counts.size;
+    int_TotalFolders += counts.folders;
+    int_TotalFiles += counts.files;
 }
 
 bool TCompilationWindow::HasCompilationItems() const

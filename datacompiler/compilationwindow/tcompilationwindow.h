@@ -82,6 +82,22 @@ public:
     void StartEmptyCompilation();
     // Whether the compilation holds any item, wherever it is.
     bool HasCompilationItems() const;
+    // Lookups of the document (see CompilationDocument): the child of InNode
+    // named Name (ASCII letters without case), the node path of Node, and
+    // the folder below Node whose path is Dir made GlobalNode (unchanged
+    // when there is none).
+    pugi::xml_node GetNode(const QString &Name, pugi::xml_node InNode) const;
+    QString NodePath(pugi::xml_node Node) const;
+    void FindGlobalNode(pugi::xml_node Node, const QString &Dir);
+    // Adds everything below Node to the three totals.
+    void CountTotals(pugi::xml_node Node);
+    // New compilation: the save question when the compilation holds any
+    // item, then StartNewCompilation.
+    void NewCompilation1Click();
+    // The compilation part of starting anew: an empty compilation, an empty
+    // deferred-edit queue, no space of earlier sessions, the meter redrawn.
+    // Programs that keep more state for a new compilation extend it.
+    virtual void StartNewCompilation();
 
     // --- Folder view ---------------------------------------------------------------
     // Shows the folder with node path Dir ("\" for the root); a path that
@@ -92,6 +108,11 @@ public:
     void btn_ParentClick();
     void cb_PathSelect(int Index);
     void lw_FilesSelectItem();
+    // Enter opens the selected row, Backspace the parent folder; returns
+    // whether the key was used.
+    bool lw_FilesKeyDown(int Key);
+    // The type name shown for a file called strFilename, or for a folder.
+    QString MrsGetFileType(const QString &strFilename, bool Folder);
     void SelectAll1Click();
     // Sorts the rows in place with the current sort state (".." stays first).
     void SortRows();
@@ -111,9 +132,9 @@ public:
     void drop_ListDrop();
     void tmr_AddTimer();
     // Moving rows by dragging within the list: whether the selection may be
-    // dropped on `target`, and the move itself.
-    bool CanDropSelectionOn(QTreeWidgetItem *target) const;
-    void DropSelectionOn(QTreeWidgetItem *target);
+    // dropped on the row `target`, and the move itself.
+    bool lw_FilesDragOver(QTreeWidgetItem *target) const;
+    void lw_FilesDragDrop(QTreeWidgetItem *target);
 
     // --- File lists and the path list --------------------------------------------
     // Replaces the compilation by the file list FileName. A missing file

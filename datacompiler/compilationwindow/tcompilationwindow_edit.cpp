@@ -288,7 +288,7 @@ void TCompilationWindow::mnu_PopupPopup()
         Properties2->setEnabled(removable);
 }
 
-bool TCompilationWindow::CanDropSelectionOn(QTreeWidgetItem *target) const
+bool TCompilationWindow::lw_FilesDragOver(QTreeWidgetItem *target) const
 {
     const QList<QTreeWidgetItem *> selected = SelectedRows();
     if (!target || selected.isEmpty() || FolderRows::isParentRow(selected.first()))
@@ -305,9 +305,9 @@ bool TCompilationWindow::CanDropSelectionOn(QTreeWidgetItem *target) const
     return true;
 }
 
-void TCompilationWindow::DropSelectionOn(QTreeWidgetItem *target)
+void TCompilationWindow::lw_FilesDragDrop(QTreeWidgetItem *target)
 {
-    if (!CanDropSelectionOn(target))
+    if (!lw_FilesDragOver(target))
         return;
     const pugi::xml_node folder = FolderRows::isParentRow(target) ? GlobalNode.parent() : FolderRows::rowNode(target);
     if (!folder)

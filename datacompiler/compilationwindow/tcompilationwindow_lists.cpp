@@ -59,10 +59,7 @@ bool TCompilationWindow::LoadCompilationList(const QString &FileName)
     GlobalNode = RootElement;
     if (txt_DiscName)
         txt_DiscName->setText(xml_Compilation.discName());
-    const SubtreeCounts totals = xml_Compilation.countSubtree(RootElement);
-    int_TotalSize = totals.size;
-    int_TotalFolders = totals.folders;
-    int_TotalFiles = totals.files;
+    CountTotals(RootElement);
     FillList(QStringLiteral("\\"));
     UpdateSizeMeter();
     return true;

@@ -63,14 +63,13 @@ void TCompilationWindow::FillList(const QString &DirArgument)
         lw_Files->clearSelection();
         lw_Files->clear();
     }
+    // A path that names no folder shows the root.
     GlobalNode = RootElement;
     str_GlobalPath = QStringLiteral("\\");
     if (Dir != QLatin1String("\\")) {
-        const pugi::xml_node folder = CompilationDocument::findFolder(RootElement, Dir);
-        if (folder) {
-            GlobalNode = folder;
+        FindGlobalNode(RootElement, Dir);
+        if (GlobalNode != RootElement)
             str_GlobalPath = Dir;
-        }
     }
     QList<QTreeWidgetItem *> rows;
     for (pugi::xml_node child = GlobalNode.first_child(); child; child = child.next_sibling()) {
@@ -185,6 +184,24 @@ void TCompilationWindow::lw_FilesDblClick()
     const QString source = FolderRows::subItem(row, 4);
     if (!source.isEmpty())
         Seam::shellOpen(source);
+}
+
+bool TCompilationWindow::lw_FilesKeyDown(int Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        lw_FilesDblClick();
+        return true;
+    }
+    if (Key == Qt::Key_Backspace) {
+        btn_ParentClick();
+        return true;
+    }
+    return false;
+}
+
+QString TCompilationWindow::MrsGetFileType(const QString &strFilename, bool Folder)
+{
+    return Folder ? m_types.folderTypeName() : m_types.typeName(strFilename);
 }
 
 void TCompilationWindow::btn_ParentClick()

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -39,16 +40,28 @@ public:
     QByteArray bytes;
 };
 
-void setAttributes(pugi::xml_node node, const NewItem &item, bool withSource)
+void setAttributes(pugi::xml_node node, const NewItemUtf8 &item, bool withSource)
 {
-    node.append_attribute("name").set_value(item.name.toUtf8().constData());
-    node.append_attribute("date").set_value(item.date.toUtf8().constData());
+    node.append_attribute("name").set_value(item.name);
+    node.append_attribute("date").set_value(item.date);
     node.append_attribute("parameter").set_value("");
     node.append_attribute("priority").set_value("0");
     node.append_attribute("hidden").set_value(item.hidden ? "1" : "0");
-    node.append_attribute("size").set_value(withSource ? QByteArray::number(item.size).constData() : "0");
-    if (withSource)
-        node.append_attribute("source").set_value(item.source.toUtf8().constData());
+    if (withSource) {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(item.size));
+        node.append_attribute("size").set_value(digits);
+        node.append_attribute("source").set_value(item.source);
+    } else {
+        node.append_attribute("size").set_value("0");
+    }
+}
+
+void setAttributes(pugi::xml_node node, const NewItem &item, bool withSource)
+{
+    const QByteArray name = item.name.toUtf8(), date = item.date.toUtf8(), source = item.source.toUtf8();
+    setAttributes(node, NewItemUtf8{name.constData(), date.constData(), item.hidden, item.size, source.constData()},
+                  withSource);
 }
 
 } // namespace
@@ -289,6 +302,22 @@ pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const Ne
 }
 
 pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItem &item)
+{
+    forgetFrom(parent);
+    pugi::xml_node node = parent.append_child("file");
+    setAttributes(node, item, true);
+    return node;
+}
+
+pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItemUtf8 &item)
+{
+    forgetFrom(parent);
+    pugi::xml_node node = parent.append_child("dir");
+    setAttributes(node, item, false);
+    return node;
+}
+
+pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItemUtf8 &item)
 {
     forgetFrom(parent);
     pugi::xml_node node = parent.append_child("file");

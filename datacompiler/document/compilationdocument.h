@@ -32,6 +32,16 @@ struct NewItem
     QString source;     // files only
 };
 
+// The same in UTF-8, for scans that read names as bytes.
+struct NewItemUtf8
+{
+    const char *name = "";
+    const char *date = "";
+    bool hidden = false;
+    qint64 size = 0;
+    const char *source = "";
+};
+
 class CompilationDocument
 {
 public:
@@ -92,6 +102,8 @@ public:
     // with `parameter` empty and `priority` "0".
     pugi::xml_node appendFolder(pugi::xml_node parent, const NewItem &item);
     pugi::xml_node appendFile(pugi::xml_node parent, const NewItem &item);
+    pugi::xml_node appendFolder(pugi::xml_node parent, const NewItemUtf8 &item);
+    pugi::xml_node appendFile(pugi::xml_node parent, const NewItemUtf8 &item);
     void remove(pugi::xml_node node);
     // Moves `node` to the end of `target`'s children.
     bool move(pugi::xml_node node, pugi::xml_node target);

@@ -36,3 +36,16 @@ QDateTime ItemDateFormat::fileTimeToLocal(qint64 secsSinceEpoch, bool valid)
         return QDateTime::currentDateTime();
     return local;
 }
+
+QString ItemDateFormat::fileTimeText(qint64 secsSinceEpoch)
+{
+    const QDateTime local = fileTimeToLocal(secsSinceEpoch);
+    // Times before 2000 become "now", which must not be remembered.
+    if (local.toSecsSinceEpoch() != secsSinceEpoch)
+        return text(local);
+    if (m_lastText.isEmpty() || m_lastSecs != secsSinceEpoch) {
+        m_lastSecs = secsSinceEpoch;
+        m_lastText = text(local);
+    }
+    return m_lastText;
+}

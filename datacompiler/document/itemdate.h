@@ -26,8 +26,14 @@ public:
     // as the source dates of such files are not trusted.
     static QDateTime fileTimeToLocal(qint64 secsSinceEpoch, bool valid = true);
 
+    // text(fileTimeToLocal(secs)), remembering the last answer: the files of
+    // one folder often share their time, and a scan asks once per file.
+    QString fileTimeText(qint64 secsSinceEpoch);
+
 private:
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;
+    qint64 m_lastSecs = 0;
+    QString m_lastText;
 };

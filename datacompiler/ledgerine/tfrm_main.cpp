@@ -20,6 +20,7 @@
 #include "common/mainwindow/sortarrow.h"
 #include "common/mainwindow/timagelist.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
+#include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/ledgerine/translatemainform.h"
 #include "platform/uiseam.h"
 
@@ -27,22 +28,10 @@ namespace {
 
 const QString ProductName = QStringLiteral("Corvanth");
 
-// Rows the list shows for the compilation: the ".." row leads up and is not
-// part of it.
-int CompilationRowCount(const QTreeWidget *list)
-{
-    int rows = 0;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (list->topLevelItem(i)->text(0) != QStringLiteral(".."))
-            ++rows;
-    }
-    return rows;
-}
-
 } // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget *parent)
-    : TMainWindowBase(parent)
+    : TCompilationWindow(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
     auto *client = new QWidget(this);
@@ -60,9 +49,20 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     BuildProcessView();
     BuildMenus();
     BuildImageLists();
+    BindCompilationControls();
+    CreateBurnRoad();
 
+    connect(Options1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { Options1Click(); }); });
+    connect(btn_options, &QToolButton::clicked, this, [this] { Seam::runGuarded(this, [this] { Options1Click(); }); });
     connect(AddFiles1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
     connect(AddFiles2, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+    // The drive commands of the Recorder menu.
+    const std::pair<QAction *, void (TMainWindowBase::*)()> driveCommands[] = {
+        {Platelore1, &TMainWindowBase::btn_InfoClick}, {EjectDisc1, &TMainWindowBase::EjectDisc1Click},
+        {Refresh1, &TMainWindowBase::btn_RefreshClick}, {EraseDisc1, &TMainWindowBase::btn_EraseClick},
+        {Closesession1, &TMainWindowBase::Closesession1Click}};
+    for (const auto &[action, handler] : driveCommands)
+        connect(action, &QAction::triggered, this, [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
 
     // Design size; the settings may change it.
     setMinimumSize(408, 320);
@@ -157,9 +157,10 @@ void Tfrm_Main::FormShow()
 
 void Tfrm_Main::StartUp()
 {
-    str_InitMessage.clear();
-    // The drive initialisation dialog fills cb_Drive and str_InitMessage
-    // once the drive layer exists; a failure text ends the program there.
+    // The drive scan fills cb_Drive; a failure is reported and ends the
+    // program.
+    if (!InitializeDrives())
+        return;
     bool_SkipDriveChange = true;
     if (int_Device < 0)
         int_Device = 0;
@@ -171,6 +172,7 @@ void Tfrm_Main::StartUp()
     if (ParamPath.isEmpty()) {
         cb_Drive->update();
         cb_DriveChange();
+        StartNewCompilation();
         return;
     }
     // A path to compile: "UDF" and "ISO" choose their file system, every
@@ -181,26 +183,29 @@ void Tfrm_Main::StartUp()
         cb_FS->setCurrentIndex(1);
     else
         cb_FS->setCurrentIndex(2);
+    lw_ToDo->clear();
+    int_UsedSize = 0;
+    StartEmptyCompilation();
+    SelectCommandLineDrive();
+    AddCommandLinePath(ParamPath, ParamName);
+    // "-B" burns at once, without the Burn command's empty-list question.
+    if (ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM"))
+        BurnRoad->StartJob();
 }
 
 void Tfrm_Main::FormCloseQuery(bool &CanClose)
 {
     CanClose = false;
-    if (btn_Cancel->isEnabled() && bool_Burning) {
-        btn_CancelClick();
+    // No phase of a job may lose its window: the close stops what runs
+    // (or waits for an abort or the end of a copy) instead.
+    if (BurnRoad->JobRunning()) {
+        BurnRoad->StopForClose();
         return;
     }
-    if (ParamExit != QStringLiteral("-X") && bool_Confirm && CompilationRowCount(lw_Files) > 0) {
-        const auto answer = Seam::messageBox(
-            this,
-            GetLangString(QStringLiteral("v9.4"), QStringLiteral("Confirm"),
-                          QStringLiteral("Do you want to save your compilation?")),
-            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Yes)
-            SaveFileList1Click();
-    }
+    // Asked when the compilation holds anything, wherever it is; a save
+    // that does not happen keeps the window open.
+    if (ParamExit != QStringLiteral("-X") && bool_Confirm && !ConfirmSaveCompilation())
+        return;
     // Other programs of the suite share the temporary folder: only the files
     // this window made there go.
     TempFiles.deleteAll();
@@ -232,5 +237,5 @@ bool Tfrm_Main::eventFilter(QObject *watched, QEvent *event)
         Seam::runGuarded(this, [this] { btn_AddClick(); });
         return true;
     }
-    return TMainWindowBase::eventFilter(watched, event);
+    return TCompilationWindow::eventFilter(watched, event);
 }

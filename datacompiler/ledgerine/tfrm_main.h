@@ -8,7 +8,7 @@
 // editing's (datacompiler/). User-interface thread only.
 #include <QString>
 
-#include "common/mainwindow/mainwindowbase.h"
+#include "datacompiler/compilationwindow/tcompilationwindow.h"
 
 class QAction;
 class QCheckBox;
@@ -19,9 +19,10 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class QToolButton;
+class TBurnRoad;
 class TImageList;
 
-class Tfrm_Main : public TMainWindowBase
+class Tfrm_Main : public TCompilationWindow
 {
     Q_OBJECT
 
@@ -40,23 +41,13 @@ public:
     bool bool_SkipDriveChange = false;
     int int_FolderIcon = 0;
 
-    // Texts looked up by TranslateMainForm and FormShow.
-    QString str_Files, str_Folders, str_Selected, str_Bytes, str_KB, str_MB, str_GB;
+    // Texts looked up by TranslateMainForm and FormShow (the compilation's
+    // own, str_Files to str_GB, are TCompilationWindow's).
     QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc, str_Files1;
 
-    // Tool bar buttons of the compilation.
-    QToolButton *btn_NewFolder = nullptr;
-    QToolButton *btn_Properties = nullptr;
-    // Project view.
+    // Project view (the compilation's controls are TCompilationWindow's).
     QWidget *pnl_Top = nullptr;
-    QLineEdit *txt_DiscName = nullptr;
-    QComboBox *cb_Path = nullptr;
-    QWidget *pnl_Note = nullptr;
-    QLabel *lbl_Note = nullptr;
     QWidget *Panel2 = nullptr;
-    QLabel *lbl_Total = nullptr;
-    QLabel *lbl_Free = nullptr;
-    QLabel *lbl_Current = nullptr;
     // Process view: the read-back choice beside the shutdown choice.
     QCheckBox *chk_Verify = nullptr;
     QLabel *lbl_Verify = nullptr;
@@ -64,14 +55,9 @@ public:
 
     // Menus.
     QMenuBar *MainMenu1 = nullptr;
-    QAction *Burn1 = nullptr, *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Options1 = nullptr;
-    QAction *AddFiles2 = nullptr, *Paste1 = nullptr, *SelectAll1 = nullptr, *NewFolder1 = nullptr;
-    QAction *Rename1 = nullptr, *Properties1 = nullptr, *Remove1 = nullptr;
+    QAction *Burn1 = nullptr, *Options1 = nullptr;
     QAction *Platelore1 = nullptr, *EjectDisc1 = nullptr, *Refresh1 = nullptr, *EraseDisc1 = nullptr;
     QAction *Closesession1 = nullptr;
-    QMenu *mnu_Popup = nullptr;
-    QAction *AddFiles1 = nullptr, *Paste2 = nullptr, *SelectAll2 = nullptr, *NewFolder2 = nullptr;
-    QAction *Rename2 = nullptr, *Properties2 = nullptr, *Remove2 = nullptr;
 
     // Toolbar image lists: the standard set and the alternative sets "xp" and
     // "img"; img_Toolbar is the one the buttons show.
@@ -91,6 +77,18 @@ public:
     void StartUp() override;
     void FormResize() override;
 
+    // The burn job (datacompiler/burnroad/), created with the window.
+    TBurnRoad *BurnRoad = nullptr;
+    void FinishProcess() override;
+    void btn_CancelClick() override;
+
+    // The Options command: the Options dialog, then the options to the engine
+    // whatever button closed it.
+    void Options1Click();
+    // The disc name from the template for copy int_Copy + 1, into the
+    // disc-name box (datacompiler/engineoptions/disclabel.h).
+    void PrepareDiscLabel() override;
+
 protected:
     void FormCreate();
     void FormShow() override;
@@ -103,6 +101,10 @@ private:
     void BuildProcessView();
     void BuildMenus();
     void BuildImageLists();
+    void CreateBurnRoad();
+    // The command line's drive letter, the disc size of the medium in it and
+    // the options handed to the engine (the path road of the start-up).
+    void SelectCommandLineDrive();
     void SetToolbarImages(TImageList *list);
     QList<QToolButton *> ToolbarButtons() const;
     int ScreenDpi() const;

@@ -176,7 +176,7 @@ TEST_F(Fixture, EmptyFolderReplacedSilentlyWhenAsked)
     makeFile(at(u"src/Music/song.mp3"_qs), 4);
     CompilationAdder::Options silent;
     silent.replaceEmptyFolderSilently = true;
-    doc.appendFolder(doc.root(), NewItem{u"music"_qs});
+    doc.appendFolder(doc.root(), NewItem{u"music"_qs, QString(), false, 0, QString()});
     folders = 1;
     answers = {};
     adder(silent).addPaths({at(u"src/Music"_qs)});

@@ -1,6 +1,10 @@
 // The compilation window driven as a user would: the real dialogs answered
 // through their objectNames, offscreen.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,7 +16,9 @@
 #include <functional>
 #include <memory>
 
+#include "common/adddialog/tshelllist.h"
 #include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/inifile.h"
 #include "datacompiler/adding/tfrm_adding.h"
 #include "datacompiler/tests/testcompilationwindow.h"
 #include "platform/appfolders.h"
@@ -116,7 +122,8 @@ TEST_F(CompilationWindowTest, CancelALongScanKeepsWhatWasFound)
         makeFile(at(u"big/d%1/f.bin"_qs.arg(i)), 10);
     Script::runDialog(u"frm_Adding"_qs, [](QDialog &d) {
         // Cancel as soon as the dialog shows 50 files, like a user watching
-        // the count.
+        // the count; the window is kept live before every folder.
+        static_cast<Tfrm_Adding &>(d).setPumpInterval(0);
         auto *poll = new QTimer(&d);
         QObject::connect(poll, &QTimer::timeout, &d, [&d, poll] {
             if (static_cast<Tfrm_Adding &>(d).addedFiles() >= 50) {
@@ -337,11 +344,11 @@ TEST_F(CompilationWindowTest, ImportedItemsQueueTheirEditsAndStayPut)
 
     // A drag is refused when any selected row is imported, not only the first.
     window->select({u"new.txt"_qs, u"old.txt"_qs});
-    EXPECT_FALSE(window->CanDropSelectionOn(window->row(u"New"_qs)));
+    EXPECT_FALSE(window->lw_FilesDragOver(window->row(u"New"_qs)));
     window->select({u"new.txt"_qs});
-    EXPECT_TRUE(window->CanDropSelectionOn(window->row(u"New"_qs)));
-    EXPECT_FALSE(window->CanDropSelectionOn(window->row(u"old.txt"_qs)));
-    window->DropSelectionOn(window->row(u"New"_qs));
+    EXPECT_TRUE(window->lw_FilesDragOver(window->row(u"New"_qs)));
+    EXPECT_FALSE(window->lw_FilesDragOver(window->row(u"old.txt"_qs)));
+    window->lw_FilesDragDrop(window->row(u"New"_qs));
     EXPECT_EQ(window->captions(), (QStringList{u"New"_qs, u"Old"_qs, u"old.txt"_qs}));
     EXPECT_EQ(FolderRows::subItem(window->row(u"New"_qs), 3), u"10"_qs);
 
@@ -374,7 +381,7 @@ TEST_F(CompilationWindowTest, ProgramsWithoutImportCountEverything)
     ASSERT_TRUE(window->LoadCompilationList(at(u"imported.cvfl"_qs)));
     EXPECT_EQ(window->int_TotalSize, 1048576 + 5 + 7 + 3);
     window->select({u"old.txt"_qs, u"Old"_qs});
-    EXPECT_TRUE(window->CanDropSelectionOn(window->row(u"New"_qs)));
+    EXPECT_TRUE(window->lw_FilesDragOver(window->row(u"New"_qs)));
     window->btn_RemoveClick();
     EXPECT_EQ(window->int_TotalSize, 10);
     EXPECT_TRUE(window->toDo().isEmpty());
@@ -386,15 +393,15 @@ TEST_F(CompilationWindowTest, DragOntoParentRowMovesUp)
     add({at(u"src/A"_qs)});
     window->FillList(u"\\A\\B"_qs);
     window->select({u"f"_qs});
-    ASSERT_TRUE(window->CanDropSelectionOn(window->row(u".."_qs)));
-    window->DropSelectionOn(window->row(u".."_qs));
+    ASSERT_TRUE(window->lw_FilesDragOver(window->row(u".."_qs)));
+    window->lw_FilesDragDrop(window->row(u".."_qs));
     EXPECT_EQ(window->captions(), QStringList{u".."_qs});
     window->FillList(u"\\A"_qs);
     EXPECT_EQ(window->captions(), (QStringList{u".."_qs, u"B"_qs, u"f"_qs}));
     EXPECT_EQ(window->int_TotalFiles, 1);
     // A folder cannot move into itself.
     window->select({u"B"_qs});
-    window->DropSelectionOn(window->row(u"B"_qs));
+    window->lw_FilesDragDrop(window->row(u"B"_qs));
     EXPECT_EQ(window->captions(), (QStringList{u".."_qs, u"B"_qs, u"f"_qs}));
 }
 
@@ -508,6 +515,26 @@ TEST_F(CompilationWindowTest, SavedListKeepsTheOriginalOfALongPath)
     window->TempFiles.deleteAll();
 }
 
+TEST_F(CompilationWindowTest, LinkThatCannotBeMadeIsCountedAndReported)
+{
+    // A plain file where the temporary folder should be: no link can be made.
+    const QString temp = QDir::cleanPath(AppFolders::tempFolder());
+    QDir(temp).removeRecursively();
+    QDir().mkpath(QFileInfo(temp).path());
+    QFile blocker(temp);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString folder = at(u"w"_qs);
+    while (folder.size() < 270)
+        folder += u"/another-long-folder"_qs;
+    makeFile(folder + u"/f.txt"_qs, 1);
+    add({folder + u"/f.txt"_qs},
+        [] { Script::expectMessage(u"1 files may not be added (path exceeds 260 characters)."_qs, QMessageBox::Ok); });
+    EXPECT_EQ(CompilationDocument::attribute(window->RootElement.first_child(), "source"), folder + u"/f.txt"_qs);
+    EXPECT_EQ(window->int_TotalFiles, 1);
+    QFile::remove(temp);
+}
+
 TEST_F(CompilationWindowTest, SaveQuestionLooksAtTheWholeCompilation)
 {
     makeFile(at(u"src/A/f"_qs), 1);
@@ -590,6 +617,47 @@ TEST_F(CompilationWindowTest, EmptyFolderReplacedWithoutQuestionWhereTheProgramS
     add({at(u"src/Music"_qs)});
     EXPECT_EQ(window->captions(), QStringList{u"Music"_qs});
     EXPECT_EQ(window->int_TotalFolders, 1);
+    EXPECT_EQ(window->int_TotalFiles, 1);
+}
+
+TEST_F(CompilationWindowTest, AddDialogHandsItsSelectionToTheAddingDialog)
+{
+    makeFile(at(u"pick/one.txt"_qs), 3);
+    makeFile(at(u"pick/two.txt"_qs), 4);
+    AppFolders::ensureSettingsFolder();
+    IniFile(AppFolders::settingsFilePath()).writeString(u"Corvanth - Data"_qs, u"Path"_qs, at(u"pick"_qs));
+    Script::answerDialog(u"frm_Add"_qs, [](QDialog &d) {
+        auto *list = d.findChild<TShellList *>(u"lw_Data"_qs);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->entryNames().size() == 3; }, 5000));
+        list->selectNames({u".."_qs, u"one.txt"_qs, u"two.txt"_qs});
+        Script::runDialog(u"frm_Adding"_qs);
+        QTest::mouseClick(d.findChild<QPushButton *>(u"btn_Add"_qs), Qt::LeftButton);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    window->btn_AddClick();
+    EXPECT_EQ(window->captions(), (QStringList{u"one.txt"_qs, u"two.txt"_qs}));
+    EXPECT_EQ(window->int_TotalSize, 7);
+    EXPECT_EQ(window->frm_Add, nullptr);
+}
+
+TEST_F(CompilationWindowTest, PasteAddsTheClipboardFileList)
+{
+    makeFile(at(u"copied/x.bin"_qs), 9);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(at(u"copied/x.bin"_qs))});
+    QGuiApplication::clipboard()->setMimeData(data);
+    window->mnu_PopupPopup();
+    EXPECT_TRUE(window->Paste2->isEnabled());
+    Script::runDialog(u"frm_Adding"_qs);
+    window->Paste1Click();
+    EXPECT_EQ(window->captions(), QStringList{u"x.bin"_qs});
+
+    // Without a file list the adding dialog runs with nothing to add.
+    QGuiApplication::clipboard()->setText(u"just text"_qs);
+    window->mnu_PopupPopup();
+    EXPECT_FALSE(window->Paste2->isEnabled());
+    Script::runDialog(u"frm_Adding"_qs);
+    window->Paste1Click();
     EXPECT_EQ(window->int_TotalFiles, 1);
 }
 

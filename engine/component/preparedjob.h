@@ -7,9 +7,13 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/device.h"
 #include "engine/layout/imagebuilder.h"
+#include "engine/project/projecttree.h"
 
 struct TFoxBurnerSDK::PreparedJob {
     std::shared_ptr<corvanth::engine::Device> device;
+    // The project as a media format arranges it (DVD-Video, AVCHD); declared
+    // before the builder, which reads it, so that it outlives the builder.
+    std::unique_ptr<corvanth::engine::ProjectTree> arrangedTree;
     std::unique_ptr<corvanth::engine::ImageBuilder> builder;
     corvanth::engine::WritePlan plan;
 };

@@ -42,7 +42,7 @@ struct TTrackInfo {
 struct TFileEntry {
     QString FileName;
     qint64 FileSize = 0;
-    QDateTime DateTime; // the recorded date; fields as given, UTC spec, no zone shift
+    QDateTime DateTime; // the recorded date; fields as given, marked Qt::UTC, no zone shift
     TFileAttributes Attrib;
     int UserParam = 0;
 };

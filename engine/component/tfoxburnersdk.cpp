@@ -6,6 +6,8 @@
 #include "engine/component/preparedjob.h"
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
+#include "engine/devices/enumerationfaults.h"
+#include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/project/projecttree.h"
 
@@ -108,12 +110,17 @@ void TFoxBurnerSDK::deliver(const std::function<void()> &f)
 
 // --- Activation and drives
 
-void TFoxBurnerSDK::enumerate()
+void TFoxBurnerSDK::enumerate(bool explicitScan)
 {
     m_devices.clear();
     m_deviceInfos.clear();
     if (m_enableImageDevice)
         m_devices.push_back(m_imageWriter);
+    const EnumerationFaults faults = EnumerationFaults::load(VirtualDriveStore::defaultRoot());
+    if (explicitScan && faults.deviceListFailCode != 0) {
+        fail(faults.deviceListFailCode, QStringLiteral("The drives cannot be listed"));
+        return;
+    }
     auto drives = DeviceFactory::drives(m_burningDevicesOnly);
     if (!drives) {
         fail(derr::DeviceListFailed, q(drives.error().text));
@@ -134,8 +141,13 @@ void TFoxBurnerSDK::SetActive(bool value)
         succeed();
         return;
     }
+    const EnumerationFaults faults = EnumerationFaults::load(VirtualDriveStore::defaultRoot());
+    if (!faults.activationFailText.empty()) {
+        m_active = false;
+        return fail(derr::ActivationFailed, QString::fromStdString(faults.activationFailText));
+    }
     m_active = true;
-    enumerate();
+    enumerate(false);
     if (m_lastError != 0) {
         m_active = false;
         fail(derr::ActivationFailed, QStringLiteral("Unable to initialize the burning engine: ") + m_lastErrorText);
@@ -166,7 +178,7 @@ void TFoxBurnerSDK::GetDevices()
 {
     if (!requireActive())
         return;
-    enumerate();
+    enumerate(true);
 }
 
 QString TFoxBurnerSDK::Devices(int i) const
@@ -184,6 +196,8 @@ void TFoxBurnerSDK::GetDeviceInfo(int Device)
     if (!device)
         return;
     const DriveInfo d = device->info();
+    if (m_deviceInfos.size() < int(m_devices.size()))
+        m_deviceInfos.resize(int(m_devices.size()));
     TDeviceInfo &t = m_deviceInfos[Device - 1];
     t.VendorID = q(d.vendor);
     t.ProductID = q(d.product);
@@ -209,7 +223,7 @@ void TFoxBurnerSDK::SetEnableImageDevice(bool value)
 {
     m_enableImageDevice = value;
     if (m_active)
-        enumerate();
+        enumerate(false);
     succeed();
 }
 

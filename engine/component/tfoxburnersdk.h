@@ -36,6 +36,7 @@
 #include "engine/component/sdkenums.h"
 #include "engine/component/sdkoptions.h"
 #include "engine/component/sdkrecords.h"
+#include "engine/project/result.h"
 
 namespace corvanth::engine {
 class Device;
@@ -199,7 +200,8 @@ private:
     void fail(int code, const QString &text);
     void fail(const corvanth::engine::EngineError &error);
     bool requireActive();
-    void enumerate();
+    // Lists the devices; explicitScan is GetDevices (where an injected list failure shows).
+    void enumerate(bool explicitScan);
 
     // Device by 1-based number, or null (LastError set).
     std::shared_ptr<corvanth::engine::Device> deviceAt(int number);
@@ -211,6 +213,13 @@ private:
     void deliver(const std::function<void()> &f);
     void finishBurn(const QString &error);
     TFileEntry entryOf(const corvanth::engine::ProjectNode &node) const;
+    // Opens session SessionToContinue with the file system of the project
+    // type and makes its tree the project (imported files keep their extents).
+    void importSession();
+    // Imported files whose data lies at or after startLba would be overwritten
+    // by a session written there (overwritable media are rewritten from their
+    // start): their bytes are copied aside first and written anew.
+    corvanth::engine::Result<void> keepImportedDataFrom(int64_t startLba);
     QString readVolumeLabel(unsigned fileSystemFlag, bool &found);
 
     bool m_active = false;

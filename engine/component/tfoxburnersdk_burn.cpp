@@ -10,6 +10,8 @@
 #include "engine/component/preparedjob.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
+#include "engine/fs/avchd/avchdlayout.h"
+#include "engine/fs/dvdvideo/dvdvideolayout.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/ringbufferstream.h"
 
@@ -61,6 +63,9 @@ private:
 void TFoxBurnerSDK::Prepare()
 {
     m_job.reset();
+    // Cleared here rather than in Burn: a cancel that comes between Prepare
+    // and the burn worker starting must still stop that burn.
+    m_abort = false;
     try {
         auto device = deviceForIndex(0);
         if (!device)
@@ -77,6 +82,8 @@ void TFoxBurnerSDK::Prepare()
         auto plan = device->planWrite();
         if (!plan)
             return fail(plan.error());
+        if (auto r = keepImportedDataFrom(plan->startLba); !r)
+            return fail(r.error());
         auto options = ImageOptionsMapper::map(m_projectType, m_options, m_isoInfo, m_udfOptions, m_bootInfo,
                                                uint64_t(plan->startLba));
         if (!options)
@@ -93,7 +100,25 @@ void TFoxBurnerSDK::Prepare()
         auto job = std::make_unique<PreparedJob>();
         job->device = device;
         job->plan = plan.value();
-        job->builder = std::make_unique<ImageBuilder>(*m_tree, *options, std::move(order));
+        const ProjectTree *tree = m_tree.get();
+        // Media formats record their folders and files in an order of their own.
+        Result<media::ArrangedProject> arranged = media::ArrangedProject {};
+        if (m_projectType == ptVideoDVD) {
+            arranged = dvdvideo::arrange(*m_tree, std::move(order));
+            options = dvdvideo::optionsFor(*options);
+        } else if (options->avchd && options->hasUdf()) {
+            arranged = avchd::arrange(*m_tree, std::move(order));
+            options = avchd::optionsFor(*options);
+        }
+        if (!arranged)
+            return fail(arranged.error());
+        if (arranged->tree) {
+            job->arrangedTree = std::move(arranged->tree);
+            tree = job->arrangedTree.get();
+            order = std::move(arranged->order);
+            options->placeFile = std::move(arranged->placeFile);
+        }
+        job->builder = std::make_unique<ImageBuilder>(*tree, *options, std::move(order));
         if (auto r = job->builder->prepare(); !r)
             return fail(r.error());
         if (plan->freeSectors >= 0 && job->builder->sizeInSectors() > uint64_t(plan->freeSectors))
@@ -114,7 +139,6 @@ void TFoxBurnerSDK::finishBurn(const QString &error)
 
 void TFoxBurnerSDK::Burn()
 {
-    m_abort = false;
     m_burning = true;
     std::unique_ptr<PreparedJob> job = std::move(m_job);
     if (!job) {

@@ -156,8 +156,13 @@ void TFoxBurnerSDK::GetTrackInformation(int DeviceIndex, int Track)
     auto medium = device->medium();
     if (!medium)
         return fail(medium.error());
-    // A blank medium has no track 1; the record stays empty, which is what
-    // the blank test on overwritable media looks for.
+    // Formatted (overwritable) media always have a track 1; blank, it holds
+    // no file system, which is the programs' blank test.
+    if (Track == 1 && medium->tracks.empty() && MediumTypeTraits::overwritable(medium->typeCode)) {
+        m_trackInfo.Track = 1;
+        m_trackInfo.Session = 1;
+        return succeed();
+    }
     if (Track < 1 || Track > int(medium->tracks.size()))
         return fail(derr::InvalidArgument, QStringLiteral("The disc has no track %1").arg(Track));
     const TrackRecord &t = medium->tracks[size_t(Track - 1)];
@@ -206,18 +211,27 @@ QString TFoxBurnerSDK::readVolumeLabel(unsigned fileSystemFlag, bool &found)
     if (!device)
         return {};
     auto medium = device->medium();
-    if (!medium)
-        return fail(medium.error()), QString();
+    if (!medium) {
+        fail(medium.error());
+        return {};
+    }
     // The session the programs chose to continue, else the last one.
-    int session = m_sessionToContinue >= 1 ? m_sessionToContinue : int(medium->sessions.size());
-    if (session < 1 || session > int(medium->sessions.size()) || medium->sessions[size_t(session - 1)].damaged)
-        return fail(derr::NoFileSystem, QStringLiteral("The disc holds no readable session")), QString();
+    const int count = int(medium->sessions.size());
+    const int session = m_sessionToContinue >= 1 ? m_sessionToContinue : count;
+    if (session < 1 || session > count || medium->sessions[size_t(session - 1)].damaged) {
+        fail(derr::NoFileSystem, QStringLiteral("The disc holds no readable session"));
+        return {};
+    }
     auto source = device->openMedium();
-    if (!source)
-        return fail(derr::ReadFailed, QStringLiteral("The disc cannot be read")), QString();
+    if (!source) {
+        fail(derr::ReadFailed, QStringLiteral("The disc cannot be read"));
+        return {};
+    }
     SessionReader reader(source, uint64_t(medium->sessions[size_t(session - 1)].startLba));
-    if (!(reader.detect() & fileSystemFlag))
-        return fail(derr::NoFileSystem, QStringLiteral("The session holds no such file system")), QString();
+    if (!(reader.detect() & fileSystemFlag)) {
+        fail(derr::NoFileSystem, QStringLiteral("The session holds no such file system"));
+        return {};
+    }
     found = true;
     succeed();
     return QString::fromStdString(reader.volumeLabel(FileSystemFlag(fileSystemFlag)));

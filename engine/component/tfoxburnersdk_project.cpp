@@ -67,7 +67,7 @@ void TFoxBurnerSDK::SetProjectType(TProjectType value)
 {
     m_projectType = value;
     if (m_sessionToContinue >= 0 && value != ptNone)
-        return fail(derr::NotSupportedYet, QStringLiteral("Continuing a session is not supported yet"));
+        return importSession();
     succeed();
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/keyvaluefile.h"
@@ -107,12 +110,21 @@ Result<void> VirtualDriveStore::ensureInitialized()
     std::error_code ec;
     if (fs::exists(m_root, ec))
         return {};
-    fs::create_directories(m_root, ec);
+    // Built beside the real folder and renamed into place, so two programs
+    // starting at once never see (or make) a half-made folder.
+    const std::string staging = m_root + ".new." + std::to_string(::getpid());
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
     if (ec)
         return makeError(derr::BadState, "Cannot create the virtual drive folder " + m_root + ": " + ec.message());
-    if (auto r = createDrive(defaultDriveInfo('E')); !r)
-        return r;
-    return VirtualRecorder(driveDir('E')).insertMedium(MediumState::blank(MediumCode::DVD_R));
+    VirtualDriveStore fresh(staging);
+    auto r = fresh.createDrive(defaultDriveInfo('E'));
+    if (r)
+        r = VirtualRecorder(fresh.driveDir('E')).insertMedium(MediumState::blank(MediumCode::DVD_R));
+    if (r && std::rename(staging.c_str(), m_root.c_str()) != 0 && !fs::exists(m_root, ec))
+        r = makeError(derr::BadState, "Cannot create the virtual drive folder " + m_root);
+    fs::remove_all(staging, ec);
+    return r;
 }
 
 Result<void> VirtualDriveStore::createDrive(const DriveInfo &info)

@@ -54,6 +54,11 @@ Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
             ctx.files().set(f, {});
             continue;
         }
+        if (const auto &place = ctx.options().placeFile) {
+            const std::uint64_t free = ctx.cursor().position();
+            if (auto r = ctx.cursor().advanceTo(std::max(free, place(*f, free))); !r)
+                return r;
+        }
         const std::uint64_t blocks = (f->size + kBlockSize - 1) / kBlockSize;
         ctx.files().set(f, {Extent{ctx.cursor().allocate(blocks), f->size}});
     }
@@ -65,46 +70,34 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
 {
     if (auto r = out.expectAt(m_first); !r)
         return r;
-    std::unique_ptr<std::uint8_t[]> buf(new std::uint8_t[kChunkBytes]);
     for (const ProjectNode *f : m_order) {
         if (f->isImported() || f->size == 0)
             continue;
         if (ctx.canceled())
             return makeError(errc::Canceled, "canceled");
-        if (auto r = out.expectAt(ctx.files().firstLba(f)); !r)
+        if (auto r = out.zeroTo(ctx.files().firstLba(f)); !r)
             return r;
         std::unique_ptr<ContentStream> stream = f->openContent();
         if (!stream)
             return makeError(errc::ReadFailed, "no content for " + f->path());
         if (auto r = stream->open(); !r)
             return r;
-        std::uint64_t left = f->size;
-        while (left > 0) {
+        auto fill = [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
             if (ctx.canceled())
                 return makeError(errc::Canceled, "canceled");
-            // Fill the chunk completely so that only a file's tail is partial.
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunkBytes));
             std::size_t have = 0;
-            while (have < want) {
-                auto n = stream->read(buf.get() + have, want - have);
+            while (have < len) {
+                auto n = stream->read(dst + have, len - have);
                 if (!n)
                     return n.error();
                 if (*n == 0)
                     return makeError(errc::ReadFailed, "file became shorter while it was written: " + f->sourcePath);
                 have += *n;
             }
-            const std::size_t whole = have / kBlockSize * kBlockSize;
-            if (whole > 0)
-                if (auto r = out.write(buf.get(), whole / kBlockSize); !r)
-                    return r;
-            if (have > whole) {
-                if (auto r = out.writeBytes(buf.get() + whole, have - whole); !r)
-                    return r;
-                if (auto r = out.padToBlock(); !r)
-                    return r;
-            }
-            left -= have;
-        }
+            return {};
+        };
+        if (auto r = out.writeStream(f->size, fill); !r)
+            return r;
         stream->close();
     }
     return out.expectAt(m_first + m_blocks);

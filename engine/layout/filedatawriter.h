@@ -23,9 +23,6 @@ public:
     // The files in the order their data is written (after pass 1).
     const std::vector<const ProjectNode *> &order() const { return m_order; }
 
-    // Bytes read per chunk from a content stream.
-    static constexpr std::size_t kChunkBytes = 1 << 20;
-
 private:
     std::vector<const ProjectNode *> m_order;
     std::uint64_t m_first = 0;

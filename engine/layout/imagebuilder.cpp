@@ -28,7 +28,8 @@ Result<void> checkIsoLimits(const ProjectNode &folder, const ImageOptions &o)
 {
     for (const auto &c : folder.children()) {
         if (c->isDir()) {
-            if (!o.allowManyDirectories && c->depth() > kIsoMaxFolderDepth)
+            // Rock Ridge relocates deep folders instead.
+            if (!o.allowManyDirectories && !o.rockRidge && c->depth() > kIsoMaxFolderDepth)
                 return makeError(errc::TreeTooDeep,
                                  "ISO 9660 allows 8 directory levels; " + c->path() +
                                      " is deeper (allow many directories or use UDF)");

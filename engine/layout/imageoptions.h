@@ -3,11 +3,14 @@
 // Plain value, copied into the builder; any thread.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/project/civildatetime.h"
 
 namespace corvanth::engine {
+
+class ProjectNode;
 
 enum class ImageKind {
     Iso9660,  // ISO 9660 (+ Joliet / Rock Ridge / El Torito by the flags below)
@@ -16,11 +19,13 @@ enum class ImageKind {
     VideoDvd, // DVD-Video: UDF 1.02 + ISO 9660 bridge, VIDEO_TS first
 };
 
+// Files above 4 GiB - 1 fail prepare() with errc::FileTooBigForIso at every
+// level but Level3, which records them in several extents.
 enum class IsoLevel {
     Level1, // 8.3 names, one extent per file
     Level2, // 31-character names, one extent per file
     Level3, // 31-character names, files of 4 GiB and more in several extents
-    Romeo,  // long names (up to kRomeoNameLength bytes), case kept, one extent per file
+    Romeo,  // long names (up to kRomeoNameLength bytes of printable ASCII), case kept, one extent per file
 };
 
 enum class UdfVersion { V102, V150, V200, V201, V250, V260 };
@@ -60,7 +65,10 @@ struct ImageOptions {
     bool joliet = true;
     bool rockRidge = false;
     bool addSuffix = false;            // ";1" after ISO 9660 file names
-    bool allowManyDirectories = false; // deeper than 8 folder levels
+    // Deeper than 8 folder levels in the ISO 9660 tree. When false, a deeper
+    // project fails prepare() with errc::TreeTooDeep, except with Rock Ridge,
+    // where deep folders are relocated (POSIX readers see them in place).
+    bool allowManyDirectories = false;
     bool allowLongIsoNames = false;    // up to 37 characters at levels 2/3
     bool allowLowercaseNames = false;  // keep lower case in ISO 9660 names
 
@@ -75,6 +83,12 @@ struct ImageOptions {
     UdfVersion udfVersion = UdfVersion::V102;
     UdfPartition udfPartition = UdfPartition::Physical;
     bool avchd = false;
+
+    // Where a new file's data goes: the block to start it at, given the first
+    // free one (never below it; the gap is zero-filled). Media formats whose
+    // navigation files record where other files start (DVD-Video) place
+    // their files with it. Empty: right after the file before.
+    std::function<std::uint64_t(const ProjectNode &file, std::uint64_t firstFree)> placeFile;
 
     // First LBA of the session on the medium; every address the writers record
     // is absolute. 0 for a first session or an image file.

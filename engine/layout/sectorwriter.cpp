@@ -60,6 +60,42 @@ Result<void> SectorWriter::write(const std::uint8_t *data, std::uint64_t count)
     return put(data, static_cast<std::size_t>(count * kBlockSize));
 }
 
+Result<void> SectorWriter::writeStream(std::uint64_t bytes, const Fill &fill)
+{
+    if (m_partial != 0)
+        return makeError(errc::LayoutMismatch, "layout: stream write inside a partial block");
+    const std::uint64_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
+    if (m_position + blocks > m_end)
+        return makeError(errc::LayoutMismatch, "layout: a writer went past the computed image end");
+    if (auto r = flush(); !r)
+        return r;
+    constexpr std::size_t kMaxRun = 512; // sectors per fill
+    std::vector<std::uint8_t> own;
+    std::uint64_t left = bytes;
+    while (left > 0) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>((left + kBlockSize - 1) / kBlockSize, kMaxRun));
+        std::size_t granted = 0;
+        std::uint8_t *dst = m_sink.reserve(want, granted);
+        const bool inPlace = dst != nullptr;
+        if (!inPlace) {
+            own.resize(want * kBlockSize);
+            dst = own.data();
+            granted = want;
+        }
+        const std::size_t len = std::size_t(std::min<std::uint64_t>(left, granted * kBlockSize));
+        if (auto r = fill(dst, len); !r)
+            return r;
+        std::memset(dst + len, 0, granted * kBlockSize - len);
+        const std::size_t used = (len + kBlockSize - 1) / kBlockSize;
+        const bool ok = inPlace ? m_sink.commit(used) : m_sink.writeSectors(dst, used);
+        if (!ok)
+            return makeError(errc::Canceled, "canceled");
+        m_position += used;
+        left -= len;
+    }
+    return {};
+}
+
 Result<void> SectorWriter::writeBytes(const std::uint8_t *data, std::size_t len) { return put(data, len); }
 
 Result<void> SectorWriter::padToBlock()

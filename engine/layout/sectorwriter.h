@@ -5,6 +5,7 @@
 // producer thread only.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/project/result.h"
@@ -25,6 +26,11 @@ public:
     // partial block is held until more bytes or the pad arrive.
     Result<void> writeBytes(const std::uint8_t *data, std::size_t len);
     Result<void> padToBlock();
+    // Writes bytes produced by fill(dst, len) (which must fill len bytes) and
+    // pads the last block with zeros; fills the sink's buffer in place when
+    // it offers room, so that file data is copied once.
+    using Fill = std::function<Result<void>(std::uint8_t *dst, std::size_t len)>;
+    Result<void> writeStream(std::uint64_t bytes, const Fill &fill);
     // Zero blocks up to lba (exclusive).
     Result<void> zeroTo(std::uint64_t lba);
     // Checks that the writer is at lba (a writer about to write its block lba).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/stream/extentcontentstream.h"
+#include "engine/stream/filecontentstream.h"
 
 namespace corvanth::engine {
 
@@ -52,7 +53,11 @@ std::unique_ptr<ContentStream> ProjectNode::openContent() const
         return nullptr;
     if (isImported())
         return std::make_unique<ExtentContentStream>(imported.source, imported.extents);
-    return content ? content() : nullptr;
+    if (content)
+        return content();
+    if (!sourcePath.empty())
+        return std::make_unique<FileContentStream>(sourcePath, size);
+    return nullptr;
 }
 
 ProjectNode *ProjectNode::addChild(std::unique_ptr<ProjectNode> node)

@@ -52,7 +52,8 @@ public:
     FileTimes times;
 
     // Files only: size in bytes and where the bytes come from. A file is either
-    // new (sourcePath + content factory) or imported (imported.source set).
+    // new (its content factory, or else the host file at sourcePath, read as
+    // a FileContentStream of the recorded size) or imported (imported.source set).
     std::uint64_t size = 0;
     std::string sourcePath;
     ContentStreamFactory content;

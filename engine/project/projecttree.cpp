@@ -131,7 +131,7 @@ Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, s
 {
     if (!isLegalName(name))
         return makeError(errc::InvalidName, "illegal file name: " + std::string(name));
-    if (!source.content && !source.imported.source)
+    if (!source.content && !source.imported.source && source.sourcePath.empty())
         return makeError(errc::InvalidName, "file without content: " + std::string(name));
     auto parent = folderAt(destinationFolder);
     if (!parent)

@@ -20,8 +20,8 @@ namespace corvanth::engine {
 // A file to add: its size and where its bytes come from.
 struct FileSource {
     std::uint64_t size = 0;
-    std::string sourcePath;       // informative (messages, TFileEntry-like views)
-    ContentStreamFactory content; // required for new files
+    std::string sourcePath;       // host file read when no content factory is given
+    ContentStreamFactory content; // optional: where the bytes come from instead
     ImportedData imported;        // set instead of content for imported files
     std::optional<FileTimes> times; // when absent: the time of adding
 };

@@ -16,6 +16,7 @@ enum FileSystemFlag : unsigned {
     FsJoliet = 1u << 1,
     FsUdf = 1u << 2,
     FsElTorito = 1u << 3,
+    FsRockRidge = 1u << 4, // Rock Ridge on the ISO 9660 tree (its reader then gives POSIX names)
 };
 
 class FileSystemReader {

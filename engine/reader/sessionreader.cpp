@@ -26,8 +26,12 @@ unsigned SessionReader::detect()
         return m_found;
     m_detected = true;
     const auto scan = iso::scanDescriptors(*m_source, m_start);
-    if (scan.primary)
+    if (scan.primary) {
         m_found |= FsIso9660;
+        auto &iso = readerFor(FsIso9660);
+        if (iso && static_cast<Iso9660Reader &>(*iso).rockRidge())
+            m_found |= FsRockRidge;
+    }
     if (scan.joliet)
         m_found |= FsJoliet;
     if (scan.bootRecord)
@@ -44,9 +48,9 @@ unsigned SessionReader::detect()
 
 std::unique_ptr<FileSystemReader> &SessionReader::readerFor(FileSystemFlag fs)
 {
-    static std::unique_ptr<FileSystemReader> none;
     switch (fs) {
     case FsIso9660:
+    case FsRockRidge:
         if (!m_iso)
             m_iso = Iso9660Reader::open(m_source, m_start);
         return m_iso;
@@ -61,8 +65,8 @@ std::unique_ptr<FileSystemReader> &SessionReader::readerFor(FileSystemFlag fs)
 #endif
         return m_udf;
     default:
-        none.reset();
-        return none;
+        m_none.reset();
+        return m_none;
     }
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Tree of one file system; errc::UnsupportedFormat when it is absent.
     Result<FsNode> readTree(FileSystemFlag fs);
-    // Tree as an operating system would show it: UDF, else Joliet, else ISO 9660.
+    // Tree as an operating system would show it: UDF, else Joliet, else ISO
+    // 9660 (with Rock Ridge names when present).
     Result<FsNode> readPreferredTree();
     FileSystemFlag preferred();
 
@@ -45,6 +46,7 @@ private:
     bool m_detected = false;
     unsigned m_found = 0;
     std::unique_ptr<FileSystemReader> m_iso, m_joliet, m_udf;
+    std::unique_ptr<FileSystemReader> m_none; // what readerFor() gives for other flags
 };
 
 } // namespace corvanth::engine

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "engine/stream/filecontentstream.h"
 
 namespace corvanth::engine {
 
@@ -40,8 +39,7 @@ Result<void> addInto(ProjectTree &tree, const fs::path &host, ProjectNode &folde
         } else if (S_ISREG(st.st_mode)) {
             FileSource src;
             src.size = static_cast<std::uint64_t>(st.st_size);
-            src.sourcePath = p.string();
-            src.content = FileContentStream::factory(p.string(), src.size);
+            src.sourcePath = p.string(); // read as a FileContentStream of the size above
             src.times = hostTimes(st);
             auto added = tree.addFile(dest, name, std::move(src));
             if (!added)

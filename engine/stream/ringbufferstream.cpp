@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 namespace corvanth::engine {
 
@@ -25,7 +26,14 @@ void RingBufferStream::start()
 
 void RingBufferStream::run()
 {
-    Result<void> result = m_producer(*this);
+    // Exceptions end here and become the stream's failure.
+    Result<void> result = makeError(errc::WriteFailed, "image producer failed");
+    try {
+        result = m_producer(*this);
+    } catch (const std::exception &e) {
+        result = makeError(errc::WriteFailed, std::string("image producer failed: ") + e.what());
+    } catch (...) {
+    }
     std::lock_guard lock(m_mutex);
     m_producerDone = true;
     if (m_status == Status::Running) {
@@ -66,6 +74,36 @@ bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
         count -= n;
         m_canRead.notify_one();
     }
+    return true;
+}
+
+std::uint8_t *RingBufferStream::reserve(std::size_t maxSectors, std::size_t &granted)
+{
+    std::unique_lock lock(m_mutex);
+    granted = 0;
+    m_canWrite.wait(lock, [this] { return m_status != Status::Running || m_count < m_capacity; });
+    if (m_status != Status::Running || maxSectors == 0)
+        return nullptr;
+    const std::size_t tail = (m_head + m_count) % m_capacity;
+    granted = std::min({maxSectors, m_capacity - m_count, m_capacity - tail});
+    // Only this producer writes, so the free region stays free until commit().
+    return m_ring.data() + tail * kSectorSize;
+}
+
+bool RingBufferStream::commit(std::size_t sectors)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_status != Status::Running)
+        return false;
+    if (m_produced + sectors > m_size) {
+        m_status = Status::Failed;
+        m_error = makeError(errc::LayoutMismatch, "image producer wrote past the computed size");
+        m_canRead.notify_all();
+        return false;
+    }
+    m_count += sectors;
+    m_produced += sectors;
+    m_canRead.notify_one();
     return true;
 }
 

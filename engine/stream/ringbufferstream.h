@@ -43,6 +43,8 @@ public:
 
 private:
     bool writeSectors(const std::uint8_t *data, std::size_t count) override;
+    std::uint8_t *reserve(std::size_t maxSectors, std::size_t &granted) override;
+    bool commit(std::size_t sectors) override;
     void run();
 
     const std::uint64_t m_size;

@@ -25,6 +25,7 @@ const char *kUsage =
     "                                put a medium in (replacing the one there) and close the tray;\n"
     "                                TYPE is a code 0-27 or a name (CD-R, DVD+RW, BD-R, ...);\n"
     "                                --image records FILE as the medium's first session\n"
+    "  swap L TYPE [...]             the same as insert: the disc in L is replaced\n"
     "  remove L                      take the medium out (empty tray)\n"
     "  eject L                       open the tray (the medium reads as absent)\n"
     "  close L                       close the tray\n"
@@ -52,7 +53,7 @@ int main(int argc, char **argv)
     using Command = std::function<int(VirtualDriveStore &, const Args &, std::ostream &, std::ostream &)>;
     const std::map<std::string, Command> commands = {
         {"list", cmdList}, {"init", cmdInit}, {"create", cmdCreate}, {"remove-drive", cmdRemoveDrive},
-        {"insert", cmdInsert}, {"remove", cmdRemove}, {"eject", cmdEject}, {"close", cmdClose},
+        {"insert", cmdInsert}, {"swap", cmdInsert}, {"remove", cmdRemove}, {"eject", cmdEject}, {"close", cmdClose},
         {"unlock", cmdUnlock}, {"info", cmdInfo}, {"faults", cmdFaults}, {"extract", cmdExtract},
         {"ls", cmdLs},
     };

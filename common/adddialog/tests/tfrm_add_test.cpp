@@ -32,9 +32,13 @@ protected:
 
     IniFile ini() const { return IniFile(AppFolders::settingsFilePath()); }
 
+    // The folder is read and sorted in the background; wait for the list a
+    // user would see.
     static bool waitLoaded(Tfrm_Add &dialog)
     {
-        return QTest::qWaitFor([&] { return dialog.lw_Data->isLoaded() && dialog.lw_Data->entryNames().size() > 1; },
+        const QStringList shown{QStringLiteral(".."), QStringLiteral("sub"), QStringLiteral("a.txt"),
+                                QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+        return QTest::qWaitFor([&] { return dialog.lw_Data->isLoaded() && dialog.lw_Data->entryNames() == shown; },
                                5000);
     }
 
@@ -92,7 +96,8 @@ TEST_F(AddDialogTest, AddHandsOverTheSelectionWithoutParentEntry)
     dialog.lw_Data->selectNames({QStringLiteral(".."), QStringLiteral("a.txt"), QStringLiteral("c.txt")});
     EXPECT_TRUE(dialog.btn_Add->isEnabled());
     QTest::mouseClick(dialog.btn_Add, Qt::LeftButton);
-    EXPECT_EQ(dropped, (QStringList{folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(dropped.join(u'|').toStdString(),
+              (folder.filePath(QStringLiteral("a.txt")) + u'|' + folder.filePath(QStringLiteral("c.txt"))).toStdString());
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(dialog.isVisible());
     // The same selection again hands the same paths again.

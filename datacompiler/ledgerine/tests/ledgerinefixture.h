@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "common/drives/tests/drivedialogscript.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "platform/appfolders.h"
 
@@ -24,6 +25,7 @@ protected:
         AppFolders::setProgramFolderOverride(program.path());
         QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
         AppFolders::ensureSettingsFolder();
+        LetDriveDialogsRun();
     }
 
     void TearDown() override

@@ -3,6 +3,7 @@
 
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tests/ledgerinefixture.h"
+#include "platform/uiseamscript.h"
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +65,9 @@ TEST_F(LedgerineWindowTest, CompilationTypeChoosesTheFileSystemOnlyWithAPath)
         writeSettings("[Corvanth]\nFS=1\n");
         Tfrm_Main &w = create();
         ReadCommandLine(c.parameters, w);
+        // A path is handed to the adding dialog (a missing one adds nothing).
+        if (c.parameters.size() > 1)
+            Seam::Script::runDialog(u"frm_Adding"_s);
         start();
         EXPECT_EQ(w.cb_FS->currentIndex(), c.fileSystem);
         delete window.data();

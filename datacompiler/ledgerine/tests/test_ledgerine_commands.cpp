@@ -67,6 +67,7 @@ TEST_F(LedgerineWindowTest, ReturnToWelcomeScreenReachesTheLauncherAndCloses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Seam::Script::reset();
+        LetDriveDialogsRun();
         QFile::remove(AppFolders::launcherPath());
         if (c.launcherPresent)
             programFile(QFileInfo(AppFolders::launcherPath()).fileName(), "#!/bin/sh\n");

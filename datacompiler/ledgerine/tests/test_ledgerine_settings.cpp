@@ -37,7 +37,7 @@ TEST_F(LedgerineWindowTest, FirstStartAndCloseWriteTheWindowKeysByteForByte)
     EXPECT_EQ(w.size(), QSize(880, 680)) << "the designed size on a first start";
     w.close();
     ASSERT_TRUE(closedAndFreed());
-    EXPECT_EQ(settingsBytes(), DefaultWindowKeys + "\n[Corvanth]\nDevice=-1\nFS=0\nDiscColor=$00ABA601\n");
+    EXPECT_EQ(settingsBytes(), DefaultWindowKeys + "\n[Corvanth]\nDevice=0\nFS=0\nDiscColor=$00ABA601\n");
 }
 
 TEST_F(LedgerineWindowTest, CloseWritesChangedSizeColumnsFileSystemAndColour)
@@ -51,7 +51,7 @@ TEST_F(LedgerineWindowTest, CloseWritesChangedSizeColumnsFileSystemAndColour)
     w.close();
     ASSERT_TRUE(closedAndFreed());
     EXPECT_EQ(settingsBytes(), "[DataCD]\nMaximized=0\nHeight=500\nWidth=700\nColumn1=300\nColumn2=140\n"
-                               "Column3=200\nColumn4=99\n\n[Corvanth]\nDevice=-1\nFS=2\nDiscColor=$00123456\n");
+                               "Column3=200\nColumn4=99\n\n[Corvanth]\nDevice=0\nFS=2\nDiscColor=$00123456\n");
 }
 
 // A maximized close writes Maximized only; the size of an earlier normal
@@ -65,7 +65,7 @@ TEST_F(LedgerineWindowTest, MaximizedCloseKeepsTheEarlierSize)
     start();
     w.close();
     ASSERT_TRUE(closedAndFreed());
-    EXPECT_EQ(settingsBytes(), "[Corvanth]\nCache=256\nDevice=-1\nFS=0\nDiscColor=$00ABA601\n\n"
+    EXPECT_EQ(settingsBytes(), "[Corvanth]\nCache=256\nDevice=0\nFS=0\nDiscColor=$00ABA601\n\n"
                                "[DataCD]\nMaximized=1\nHeight=500\nWidth=700\nColumn1=360\nColumn2=140\n"
                                "Column3=200\nColumn4=140\n");
 }

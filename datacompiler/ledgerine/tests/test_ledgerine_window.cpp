@@ -76,7 +76,8 @@ TEST_F(LedgerineWindowTest, StartsWithEveryControlNamedAndEnglishTexts)
     EXPECT_EQ(w.Compilation1->title(), u"Compilation"_s);
     EXPECT_EQ(w.lw_Files->headerItem()->text(3), u"Modified"_s);
     EXPECT_EQ(w.lbl_Total->text(), u"Size on disc: 0 MB (Files: 0, Folders: 0)"_s);
-    EXPECT_TRUE(w.lbl_Free->text().isEmpty());
+    // The new compilation made at start draws the meter: a DVD, nothing used.
+    EXPECT_EQ(w.lbl_Free->text(), u"Free space: 4,488 MB"_s);
     EXPECT_TRUE(w.lbl_Current->text().isEmpty());
     EXPECT_EQ(w.str_Written, u"MB written"_s);
     EXPECT_EQ(w.str_Checked, u"files checked"_s);
@@ -196,9 +197,10 @@ TEST_F(LedgerineWindowTest, ResizeKeepsPathBoxNoteAndCancelInPlace)
     EXPECT_EQ(w.btn_Advance->x(), w.btn_Cancel->x());
 }
 
-// The close question: asked only when the list shows compilation rows, the
-// Confirm setting is on and no exit flag was given.
-TEST_F(LedgerineWindowTest, CloseAsksToSaveOnlyWhenTheListHoldsItems)
+// The close question: asked only when the compilation holds items (wherever
+// they are, not only in the folder shown), the Confirm setting is on and no
+// exit flag was given.
+TEST_F(LedgerineWindowTest, CloseAsksToSaveOnlyWhenTheCompilationHoldsItems)
 {
     struct Case
     {
@@ -209,8 +211,8 @@ TEST_F(LedgerineWindowTest, CloseAsksToSaveOnlyWhenTheListHoldsItems)
         bool asked;
     };
     const Case cases[] = {
-        {"empty list", {}, QString(), true, false},
-        {"only the parent row", {u".."_s}, QString(), true, false},
+        {"empty compilation", {}, QString(), true, false},
+        {"an empty folder shown, a file elsewhere", {u"Empty/"_s, u"a.txt"_s}, QString(), true, true},
         {"one file", {u"a.txt"_s}, QString(), true, true},
         {"exit flag", {u"a.txt"_s}, u"-X"_s, true, false},
         {"Confirm off", {u"a.txt"_s}, QString(), false, false},
@@ -221,21 +223,29 @@ TEST_F(LedgerineWindowTest, CloseAsksToSaveOnlyWhenTheListHoldsItems)
         Tfrm_Main &w = create();
         w.ParamExit = c.exitFlag;
         start();
-        for (const QString &row : c.rows)
-            w.lw_Files->addTopLevelItem(new QTreeWidgetItem(QStringList{row}));
+        for (const QString &row : c.rows) {
+            NewItem item;
+            item.name = row.endsWith(u'/') ? row.chopped(1) : row;
+            if (row.endsWith(u'/'))
+                w.xml_Compilation.appendFolder(w.RootElement, item);
+            else
+                w.xml_Compilation.appendFile(w.RootElement, item);
+        }
+        w.FillList(c.rows.size() > 1 ? u"\\Empty"_s : u"\\"_s);
         if (c.asked)
             Seam::Script::expectMessage(u"Do you want to save your compilation?"_s, QMessageBox::No);
         w.close();
         EXPECT_TRUE(closedAndFreed());
         EXPECT_EQ(Seam::Script::messages().size(), c.asked ? 1u : 0u);
         Seam::Script::reset();
+        LetDriveDialogsRun();
     }
 }
 
 TEST_F(LedgerineWindowTest, CancelInTheSaveQuestionKeepsTheWindowOpen)
 {
     Tfrm_Main &w = start();
-    w.lw_Files->addTopLevelItem(new QTreeWidgetItem(QStringList{u"a.txt"_s}));
+    w.xml_Compilation.appendFile(w.RootElement, NewItem{u"a.txt"_s, QString(), false, 0, QString()});
     Seam::Script::expectMessage(u"save your compilation"_s, QMessageBox::Cancel);
     w.close();
     EXPECT_FALSE(closedAndFreed());
@@ -246,6 +256,18 @@ TEST_F(LedgerineWindowTest, CancelInTheSaveQuestionKeepsTheWindowOpen)
     EXPECT_EQ(box.title, u"Corvanth"_s);
     EXPECT_EQ(box.icon, QMessageBox::Question);
     EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+// Yes without a saved list is no answer to leave on: the window stays.
+TEST_F(LedgerineWindowTest, YesThenCancelledSaveDialogKeepsTheWindowOpen)
+{
+    Tfrm_Main &w = start();
+    w.xml_Compilation.appendFile(w.RootElement, NewItem{u"a.txt"_s, QString(), false, 0, QString()});
+    Seam::Script::expectMessage(u"save your compilation"_s, QMessageBox::Yes);
+    Seam::Script::answerFileDialog(u"dlg_SaveFileList"_s, {});
+    w.close();
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_TRUE(w.isVisible());
 }
 
 // Other programs share the temporary folder; closing removes only what this

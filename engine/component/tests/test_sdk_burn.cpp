@@ -94,6 +94,10 @@ TEST_F(SdkBurn, DataBurnEventsAndTheWrittenDisc)
     EXPECT_EQ(m_log.process.first().written, 0.0);
     EXPECT_GT(size, 0.0);
     EXPECT_EQ(m_log.process.last().written, size); // the first event already had the full size
+    for (int i = 1; i < m_log.process.size(); ++i) {
+        EXPECT_GE(m_log.process[i].written, m_log.process[i - 1].written);
+        EXPECT_EQ(m_log.process[i].size, size);
+    }
     EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 1);
     EXPECT_EQ(m_log.order.last(), QStringLiteral("done"));
     EXPECT_EQ(m_log.order.at(m_log.order.size() - 2), QStringLiteral("finalize"));
@@ -214,6 +218,27 @@ TEST_F(SdkBurn, AbortEndsWithOneBurnDoneAndADamagedDisc)
     m_sdk->GetMediumInformation(0);
     EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtOther);
     EXPECT_EQ(m_sdk->MediumInformation().MediumFreeSize, 0);
+}
+
+// A cancel between Prepare and the start of the burn worker stops that burn
+// before it writes anything.
+TEST_F(SdkBurn, AbortBeforeTheBurnStartsLeavesTheDiscBlank)
+{
+    prepareSample();
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0);
+    m_sdk->Abort();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+
+    // The next job is not affected by the old cancel.
+    addTree(*m_sdk, src());
+    m_sdk->Prepare();
+    burnOnWorker();
+    EXPECT_EQ(m_log.burnDone.value(1), QString());
 }
 
 TEST_F(SdkBurn, FailedPrepareStillGivesExactlyOneBurnDone)
@@ -363,4 +388,36 @@ TEST_F(SdkBurn, BurnIsoIsNotPretendedToWork)
     EXPECT_FALSE(result);
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+}
+
+// The file systems a project type asks for are what the disc then reports,
+// and the read-back view shows the files.
+TEST_F(SdkBurn, ProjectTypeChoosesTheFileSystems)
+{
+    struct Case { TProjectType type; TFileSystemTypes expected; };
+    const Case cases[] = {
+        {ptData, TFileSystemTypes(fstISO9660) | fstJoliet},
+        {ptUDFDVD, TFileSystemTypes(fstUDF)},
+        {ptISOUDF, TFileSystemTypes(fstISO9660) | fstJoliet | fstUDF},
+    };
+    const QString file = makeFile(QStringLiteral("report.txt"), 5000);
+    for (const Case &c : cases) {
+        m_log = EventLog{};
+        m_sdk = std::make_unique<TFoxBurnerSDK>();
+        m_log.attach(*m_sdk);
+        useMedium(mtcDVD_PLUS_RW);
+        m_sdk->SetProjectType(c.type);
+        m_sdk->AddFile(file, QStringLiteral("\\"), QStringLiteral("report.txt"));
+        m_sdk->Prepare();
+        ASSERT_EQ(m_sdk->LastError(), 0) << c.type << " " << m_sdk->LastErrorText().toStdString();
+        burnOnWorker();
+        ASSERT_EQ(m_log.burnDone, QStringList{QString()}) << c.type;
+        m_sdk->GetTrackInformation(0, 1);
+        EXPECT_EQ(m_sdk->TrackInformation().FileSystem, c.expected) << c.type;
+        auto view = DiscView::open('E');
+        ASSERT_TRUE(view.ok()) << view.error().text;
+        auto node = view.value()->find("\\report.txt");
+        ASSERT_TRUE(node.ok()) << c.type;
+        EXPECT_EQ(node.value()->size, 5000u);
+    }
 }

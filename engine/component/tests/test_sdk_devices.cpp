@@ -179,11 +179,38 @@ TEST_F(SdkFixture, RefusedSourceAndUnsupportedJobsFailClearly)
     EXPECT_TRUE(m_sdk->LoadBassPlugin(QStringLiteral("bassflac.dll")));
     EXPECT_EQ(m_sdk->LastError(), 0);
 
-    // A session import is not done yet: the assignment reports it.
+    // A blank disc has no session to import: the assignment reports it.
     m_sdk->SetSessionToContinue(1);
     m_sdk->SetProjectType(ptData);
     EXPECT_NE(m_sdk->LastError(), 0);
     m_sdk->SetSessionToContinue(-1);
     m_sdk->SetProjectType(ptData);
     EXPECT_EQ(m_sdk->LastError(), 0);
+}
+
+// The start-up failures the programs report, injected through the drive folder.
+TEST_F(SdkFixture, ActivationAndDeviceListFailuresCanBeInjected)
+{
+    ASSERT_TRUE(store().ensureInitialized().ok());
+    QFile faults(m_root + QStringLiteral("/faults.conf"));
+    ASSERT_TRUE(faults.open(QIODevice::WriteOnly));
+    faults.write("activation_fail_text=The engine library is missing\n");
+    faults.close();
+    m_sdk->SetActive(true);
+    EXPECT_NE(m_sdk->LastError(), 0);
+    EXPECT_EQ(m_sdk->LastErrorText(), QStringLiteral("The engine library is missing"));
+    EXPECT_FALSE(m_sdk->Active());
+
+    ASSERT_TRUE(faults.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    faults.write("device_list_fail_code=31\n");
+    faults.close();
+    m_sdk->SetActive(true);
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    m_sdk->GetDevices();
+    EXPECT_EQ(m_sdk->LastError(), 31);
+
+    ASSERT_TRUE(QFile::remove(m_root + QStringLiteral("/faults.conf")));
+    m_sdk->GetDevices();
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_EQ(m_sdk->DeviceCount(), 1);
 }

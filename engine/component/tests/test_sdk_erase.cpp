@@ -58,6 +58,31 @@ TEST_F(SdkErase, QuickEraseRunsOffTheUiThreadAndBlanksTheDisc)
     EXPECT_EQ(m_sdk->MediumInformation().MediumUsedSize, 0);
 }
 
+// After a quick erase an overwritable disc passes every blank test: status,
+// used size, and no file system on track 1.
+TEST_F(SdkErase, ErasedOverwritableDiscHasNoFileSystemOnTrackOne)
+{
+    useMedium(mtcDVD_PLUS_RW);
+    m_sdk->SetProjectType(ptData);
+    m_sdk->AddFile(makeFile(QStringLiteral("a.txt"), 3000), QStringLiteral("\\"), QStringLiteral("A.TXT"));
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    m_sdk->GetTrackInformation(0, 1);
+    EXPECT_TRUE(m_sdk->TrackInformation().FileSystem.testFlag(fstISO9660));
+
+    m_sdk->Erase(true, false);
+    waitForEraseDone();
+    ASSERT_EQ(m_log.eraseDone, QStringList{QString()});
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumUsedSize, 0);
+    m_sdk->GetTrackInformation(0, 1);
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_FALSE(m_sdk->TrackInformation().FileSystem & (TFileSystemTypes(fstISO9660) | fstJoliet | fstUDF));
+}
+
 TEST_F(SdkErase, FailuresArriveAsEraseDoneWithText)
 {
     struct Case { int code; bool noDisc; const char *injected; };

@@ -1,12 +1,14 @@
 #include "engine/fs/common/isodirtree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 
 #include "engine/fs/common/isobytes.h"
 #include "engine/fs/common/isodate.h"
 #include "engine/fs/common/isonamer.h"
+#include "engine/fs/common/systemuse.h"
 #include "engine/layout/blockcursor.h"
 #include "engine/layout/filedataplan.h"
 #include "engine/layout/sectorwriter.h"
@@ -17,27 +19,13 @@ namespace corvanth::engine::iso {
 namespace {
 
 constexpr std::uint32_t kBlock = 2048;
+// Records are at most 255 bytes and of even length.
+constexpr std::size_t kMaxRecord = 254;
+constexpr std::size_t kCeEntry = 28;
 
-std::uint32_t recordLength(std::size_t idLen) { return std::uint32_t(33 + idLen + (idLen % 2 == 0 ? 1 : 0)); }
+std::size_t baseLength(std::size_t idLen) { return 33 + idLen + (idLen % 2 == 0 ? 1 : 0); }
 
-// One directory record; returns its length.
-std::uint32_t putRecord(std::uint8_t *p, const std::string &id, std::uint64_t lba, std::uint32_t bytes,
-                        const CivilDateTime &date, std::uint8_t flags)
-{
-    const std::uint32_t len = recordLength(id.size());
-    std::memset(p, 0, len);
-    p[0] = std::uint8_t(len);
-    put32both(p + 2, std::uint32_t(lba));
-    put32both(p + 10, bytes);
-    encodeRecordDate(date, p + 18);
-    p[25] = flags;
-    put16both(p + 28, 1);
-    p[32] = std::uint8_t(id.size());
-    std::memcpy(p + 33, id.data(), id.size());
-    return len;
-}
-
-void buildChildren(IsoDirTree::Node &parent, const ProjectNode &folder, const IsoNamer &namer)
+void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer)
 {
     std::vector<const ProjectNode *> kids;
     kids.reserve(folder.children().size());
@@ -52,7 +40,7 @@ void buildChildren(IsoDirTree::Node &parent, const ProjectNode &folder, const Is
         for (unsigned n = 1; taken.count(namer.clashKey(id)); ++n)
             id = namer.variant(*k, n);
         taken.insert(namer.clashKey(id));
-        auto node = std::make_unique<IsoDirTree::Node>();
+        auto node = std::make_unique<IsoDirNode>();
         node->src = k;
         node->id = std::move(id);
         node->dir = k->isDir();
@@ -67,14 +55,228 @@ void buildChildren(IsoDirTree::Node &parent, const ProjectNode &folder, const Is
 
 } // namespace
 
-Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, bool multiExtent, CivilDateTime rootTime)
+// Lays out directories record by record, in pass 1 only to learn their sizes
+// (no buffer, addresses 0), in pass 2 into buffers. Continuation areas are
+// packed into consecutive blocks in the same order both times.
+class IsoDirTree::Emitter {
+public:
+    Emitter(const IsoDirTree &tree, const FileDataPlan *files, std::vector<std::uint8_t> *ce)
+        : m_tree(tree), m_files(files), m_ce(ce)
+    {
+    }
+
+    // Bytes the directory needs (whole blocks); writes it into buf when given.
+    std::uint64_t directory(const IsoDirNode &d, std::vector<std::uint8_t> *buf)
+    {
+        m_buf = buf;
+        m_pos = 0;
+        const IsoDirNode &up = d.parent ? *d.parent : d;
+        record(d, d, RecordRole::Self, std::string(1, '\0'), d.lba, d.bytes, 0x02);
+        record(d, up, RecordRole::Parent, std::string(1, '\1'), up.lba, up.bytes, 0x02);
+        for (const auto &cp : d.children) {
+            const IsoDirNode &c = *cp;
+            const std::uint8_t hidden = c.src->hidden && !c.relocationFolder ? 0x01 : 0x00;
+            if (c.dir) {
+                record(d, c, RecordRole::Entry, c.id, c.lba, c.bytes, hidden | 0x02);
+                continue;
+            }
+            if (c.movedTo) { // a relocated folder's placeholder: an empty file record
+                record(d, c, RecordRole::Entry, c.id, 0, 0, hidden);
+                continue;
+            }
+            const auto parts = extents(c);
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                record(d, c, RecordRole::Entry, c.id, parts[i].lba, parts[i].bytes,
+                       std::uint8_t(hidden | (i + 1 < parts.size() ? 0x80 : 0)));
+        }
+        return (m_pos + kBlock - 1) / kBlock * kBlock;
+    }
+
+    std::uint64_t ceBlocks() const { return m_ceBlock + (m_ceOffset > 0 ? 1 : 0); }
+
+private:
+    std::vector<Extent> extents(const IsoDirNode &c) const
+    {
+        const std::uint32_t count = m_tree.recordCount(c);
+        if (!m_files)
+            return std::vector<Extent>(count);
+        const std::vector<Extent> *ext = m_files->extentsOf(c.src);
+        if (!ext || ext->empty())
+            return {Extent{}};
+        if (c.src->isImported())
+            return *ext;
+        if (count == 1)
+            return {ext->front()};
+        std::vector<Extent> parts;
+        const Extent &e = ext->front();
+        for (std::uint64_t off = 0; off < e.bytes; off += kMaxExtentBytes)
+            parts.push_back({e.lba + off / kBlock, std::min(kMaxExtentBytes, e.bytes - off)});
+        return parts;
+    }
+
+    void record(const IsoDirNode &dir, const IsoDirNode &subject, RecordRole role, const std::string &id,
+                std::uint64_t lba, std::uint64_t bytes, std::uint8_t flags)
+    {
+        std::vector<std::string> su;
+        if (m_tree.m_opt.systemUse)
+            su = m_tree.m_opt.systemUse->entries(m_tree, dir, subject, role);
+        const std::size_t base = baseLength(id.size());
+        std::size_t total = 0;
+        for (const auto &e : su)
+            total += e.size();
+        std::size_t inlineCount = su.size();
+        std::string continuation;
+        if (base + total > kMaxRecord) {
+            std::size_t used = base + kCeEntry;
+            inlineCount = 0;
+            while (inlineCount < su.size() && used + su[inlineCount].size() <= kMaxRecord)
+                used += su[inlineCount++].size();
+            for (std::size_t i = inlineCount; i < su.size(); ++i)
+                continuation += su[i];
+        }
+        std::size_t len = base;
+        for (std::size_t i = 0; i < inlineCount; ++i)
+            len += su[i].size();
+        if (!continuation.empty())
+            len += kCeEntry;
+        len += len % 2;
+
+        if (m_pos % kBlock + len > kBlock)
+            m_pos = (m_pos / kBlock + 1) * kBlock;
+        std::uint64_t ceLba = 0;
+        std::uint32_t ceOffset = 0;
+        if (!continuation.empty())
+            placeContinuation(continuation, ceLba, ceOffset);
+        if (m_buf) {
+            std::uint8_t *p = m_buf->data() + m_pos;
+            std::memset(p, 0, len);
+            p[0] = std::uint8_t(len);
+            put32both(p + 2, std::uint32_t(lba));
+            put32both(p + 10, std::uint32_t(bytes));
+            encodeRecordDate(m_tree.dateOf(subject), p + 18);
+            p[25] = flags;
+            put16both(p + 28, 1);
+            p[32] = std::uint8_t(id.size());
+            std::memcpy(p + 33, id.data(), id.size());
+            std::size_t at = base;
+            for (std::size_t i = 0; i < inlineCount; ++i) {
+                std::memcpy(p + at, su[i].data(), su[i].size());
+                at += su[i].size();
+            }
+            if (!continuation.empty()) {
+                std::uint8_t *ce = p + at;
+                ce[0] = 'C';
+                ce[1] = 'E';
+                ce[2] = kCeEntry;
+                ce[3] = 1;
+                put32both(ce + 4, std::uint32_t(ceLba));
+                put32both(ce + 12, ceOffset);
+                put32both(ce + 20, std::uint32_t(continuation.size()));
+            }
+        }
+        m_pos += len;
+    }
+
+    void placeContinuation(const std::string &bytes, std::uint64_t &lba, std::uint32_t &offset)
+    {
+        if (m_ceOffset + bytes.size() > kBlock) {
+            ++m_ceBlock;
+            m_ceOffset = 0;
+        }
+        lba = m_tree.m_ceLba + m_ceBlock;
+        offset = m_ceOffset;
+        if (m_ce) {
+            const std::size_t at = std::size_t(m_ceBlock) * kBlock + m_ceOffset;
+            if (m_ce->size() < at + kBlock)
+                m_ce->resize((m_ceBlock + 1) * std::size_t(kBlock), 0);
+            std::memcpy(m_ce->data() + at, bytes.data(), std::min<std::size_t>(bytes.size(), kBlock));
+        }
+        m_ceOffset += std::uint32_t(std::min<std::size_t>(bytes.size(), kBlock));
+    }
+
+    const IsoDirTree &m_tree;
+    const FileDataPlan *m_files;
+    std::vector<std::uint8_t> *m_ce;
+    std::vector<std::uint8_t> *m_buf = nullptr;
+    std::uint64_t m_pos = 0;
+    std::uint64_t m_ceBlock = 0;
+    std::uint32_t m_ceOffset = 0;
+};
+
+const CivilDateTime &IsoDirTree::dateOf(const Node &n) const
 {
-    m_multiExtent = multiExtent;
+    return &n == m_root.get() || n.relocationFolder ? m_rootTime : n.src->times.modified;
+}
+
+Result<void> IsoDirTree::relocate(const IsoNamer &namer)
+{
+    Node *folder = nullptr;
+    // ISO 9660 counts the root as level 1 and allows 8 levels.
+    std::vector<std::pair<Node *, int>> stack{{m_root.get(), 1}};
+    while (!stack.empty()) {
+        auto [d, level] = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < d->children.size(); ++i) {
+            Node *c = d->children[i].get();
+            if (!c->dir)
+                continue;
+            if (level + 1 <= 8) {
+                stack.push_back({c, level + 1});
+                continue;
+            }
+            if (!folder) {
+                auto f = std::make_unique<Node>();
+                f->src = m_root->src;
+                f->dir = true;
+                f->relocationFolder = true;
+                f->parent = m_root.get();
+                f->id = m_opt.relocationName;
+                for (unsigned n = 1; std::any_of(m_root->children.begin(), m_root->children.end(),
+                                                 [&](const auto &k) { return namer.clashKey(k->id) == namer.clashKey(f->id); });
+                     ++n)
+                    f->id = m_opt.relocationName + std::to_string(n);
+                folder = f.get();
+                m_root->children.push_back(std::move(f));
+            }
+            std::unique_ptr<Node> moved = std::move(d->children[i]);
+            auto placeholder = std::make_unique<Node>();
+            placeholder->src = moved->src;
+            placeholder->id = moved->id;
+            placeholder->parent = d;
+            placeholder->movedTo = moved.get();
+            moved->movedFrom = placeholder.get();
+            moved->parent = folder;
+            for (unsigned n = 1; std::any_of(folder->children.begin(), folder->children.end(),
+                                             [&](const auto &k) { return namer.clashKey(k->id) == namer.clashKey(moved->id); });
+                 ++n)
+                moved->id = namer.variant(*moved->src, n);
+            d->children[i] = std::move(placeholder);
+            // The moved folder now sits at level 3; its own deep parts move in turn.
+            stack.push_back({moved.get(), 3});
+            folder->children.push_back(std::move(moved));
+        }
+    }
+    if (folder) {
+        std::sort(m_root->children.begin(), m_root->children.end(),
+                  [&namer](const auto &a, const auto &b) { return namer.before(a->id, b->id); });
+        std::sort(folder->children.begin(), folder->children.end(),
+                  [&namer](const auto &a, const auto &b) { return namer.before(a->id, b->id); });
+    }
+    return {};
+}
+
+Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, const Options &options,
+                               CivilDateTime rootTime)
+{
+    m_opt = options;
     m_rootTime = rootTime;
     m_root = std::make_unique<Node>();
     m_root->src = &root;
     m_root->dir = true;
     buildChildren(*m_root, root, namer);
+    if (m_opt.relocateDeep)
+        if (auto r = relocate(namer); !r)
+            return r;
 
     m_dirs.clear();
     std::deque<Node *> queue{m_root.get()};
@@ -89,21 +291,14 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, b
     }
 
     // Directory sizes: records never cross a block boundary.
+    Emitter sizes(*this, nullptr, nullptr);
     for (Node *d : m_dirs) {
-        std::uint64_t used = 2 * recordLength(1);
-        for (const auto &c : d->children) {
-            const std::uint32_t len = recordLength(c->id.size());
-            for (std::uint32_t i = 0; i < recordCount(*c); ++i) {
-                if (used % kBlock + len > kBlock)
-                    used = (used / kBlock + 1) * kBlock;
-                used += len;
-            }
-        }
-        const std::uint64_t bytes = (used + kBlock - 1) / kBlock * kBlock;
+        const std::uint64_t bytes = sizes.directory(*d, nullptr);
         if (bytes > 0xFFFFFFFFull)
             return makeError(errc::UnsupportedFormat, "folder too large for ISO 9660: " + d->src->path());
         d->bytes = std::uint32_t(bytes);
     }
+    m_ceBlocks = sizes.ceBlocks();
 
     m_pathTableBytes = 0;
     for (const Node *d : m_dirs) {
@@ -116,12 +311,12 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, b
 
 std::uint32_t IsoDirTree::recordCount(const Node &n) const
 {
-    if (n.dir)
+    if (n.dir || n.movedTo)
         return 1;
     const ProjectNode &f = *n.src;
     if (f.isImported())
         return std::max<std::uint32_t>(1, std::uint32_t(f.imported.extents.size()));
-    if (m_multiExtent && f.size > kMaxExtentBytes)
+    if (m_opt.multiExtent && f.size > kMaxExtentBytes)
         return std::uint32_t((f.size + kMaxExtentBytes - 1) / kMaxExtentBytes);
     return 1;
 }
@@ -132,6 +327,7 @@ void IsoDirTree::allocate(BlockCursor &cursor)
     m_mPathLba = cursor.allocate(m_pathTableBlocks);
     for (Node *d : m_dirs)
         d->lba = cursor.allocate(d->bytes / kBlock);
+    m_ceLba = cursor.allocate(m_ceBlocks);
 }
 
 std::vector<std::uint8_t> IsoDirTree::pathTable(bool bigEndian) const
@@ -159,49 +355,6 @@ std::vector<std::uint8_t> IsoDirTree::pathTable(bool bigEndian) const
     return t;
 }
 
-void IsoDirTree::writeDirectory(const Node &d, const FileDataPlan &files, std::vector<std::uint8_t> &buf) const
-{
-    buf.assign(d.bytes, 0);
-    const CivilDateTime &own = &d == m_root.get() ? m_rootTime : d.src->times.modified;
-    const Node &up = d.parent ? *d.parent : d;
-    const CivilDateTime &upDate = d.parent && d.parent != m_root.get() ? up.src->times.modified : m_rootTime;
-    std::size_t pos = 0;
-    pos += putRecord(buf.data() + pos, std::string(1, '\0'), d.lba, d.bytes, own, 0x02);
-    pos += putRecord(buf.data() + pos, std::string(1, '\1'), up.lba, up.bytes, upDate, 0x02);
-
-    auto place = [&](const Node &c, std::uint64_t lba, std::uint64_t bytes, std::uint8_t flags) {
-        const std::uint32_t len = recordLength(c.id.size());
-        if (pos % kBlock + len > kBlock)
-            pos = (pos / kBlock + 1) * kBlock;
-        pos += putRecord(buf.data() + pos, c.id, lba, std::uint32_t(bytes), c.src->times.modified, flags);
-    };
-    for (const auto &cp : d.children) {
-        const Node &c = *cp;
-        std::uint8_t flags = c.src->hidden ? 0x01 : 0x00;
-        if (c.dir) {
-            place(c, c.lba, c.bytes, flags | 0x02);
-            continue;
-        }
-        const std::vector<Extent> *ext = files.extentsOf(c.src);
-        if (!ext || ext->empty()) {
-            place(c, 0, 0, flags);
-            continue;
-        }
-        std::vector<Extent> parts;
-        if (c.src->isImported()) {
-            parts = *ext;
-        } else {
-            const Extent &e = ext->front();
-            for (std::uint64_t off = 0; off < e.bytes; off += kMaxExtentBytes)
-                parts.push_back({e.lba + off / kBlock, std::min(kMaxExtentBytes, e.bytes - off)});
-            if (!m_multiExtent)
-                parts = {e};
-        }
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            place(c, parts[i].lba, parts[i].bytes, std::uint8_t(flags | (i + 1 < parts.size() ? 0x80 : 0)));
-    }
-}
-
 Result<void> IsoDirTree::write(SectorWriter &out, const FileDataPlan &files) const
 {
     if (auto r = out.expectAt(m_lPathLba); !r)
@@ -211,20 +364,34 @@ Result<void> IsoDirTree::write(SectorWriter &out, const FileDataPlan &files) con
         if (auto r = out.write(t.data(), m_pathTableBlocks); !r)
             return r;
     }
+    std::vector<std::uint8_t> ce;
+    Emitter emit(*this, &files, &ce);
     std::vector<std::uint8_t> buf;
     for (const Node *d : m_dirs) {
         if (auto r = out.expectAt(d->lba); !r)
             return r;
-        writeDirectory(*d, files, buf);
+        buf.assign(d->bytes, 0);
+        emit.directory(*d, &buf);
         if (auto r = out.write(buf.data(), d->bytes / kBlock); !r)
             return r;
     }
-    return {};
+    if (auto r = out.expectAt(m_ceLba); !r)
+        return r;
+    ce.resize(std::size_t(m_ceBlocks) * kBlock, 0);
+    return out.write(ce.data(), m_ceBlocks);
 }
 
 void IsoDirTree::rootRecord(std::uint8_t *out) const
 {
-    putRecord(out, std::string(1, '\0'), m_root->lba, m_root->bytes, m_rootTime, 0x02);
+    // The descriptor's copy of the root record carries no system use entries.
+    std::memset(out, 0, 34);
+    out[0] = 34;
+    put32both(out + 2, std::uint32_t(m_root->lba));
+    put32both(out + 10, m_root->bytes);
+    encodeRecordDate(m_rootTime, out + 18);
+    out[25] = 0x02;
+    put16both(out + 28, 1);
+    out[32] = 1;
 }
 
 bool isoIdentifierBefore(const std::string &a, const std::string &b)

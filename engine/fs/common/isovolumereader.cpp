@@ -60,6 +60,52 @@ IsoVolumeReader::IsoVolumeReader(std::shared_ptr<BlockSource> source, std::uint6
     : m_source(std::move(source)), m_descriptorLba(descriptorLba), m_style(style)
 {
     m_loaded = m_source->readBlock(m_descriptorLba, m_descriptor);
+    if (m_loaded && m_style == NameStyle::Iso9660)
+        detectRockRidge();
+}
+
+void IsoVolumeReader::detectRockRidge()
+{
+    // The root's "." record starts its system use area with SP.
+    std::uint8_t b[kBlockSize];
+    if (!m_source->readBlock(get32le(m_descriptor + 156 + 2), b))
+        return;
+    const std::uint8_t len = b[0];
+    const std::size_t su = 33 + b[32] + (b[32] % 2 == 0 ? 1 : 0);
+    if (len >= su + 7 && b[su] == 'S' && b[su + 1] == 'P' && b[su + 4] == 0xBE && b[su + 5] == 0xEF) {
+        m_rockRidge = true;
+        m_suSkip = b[su + 6];
+    }
+}
+
+void IsoVolumeReader::parseSystemUse(const std::uint8_t *su, std::size_t len, SystemUse &out, int hops) const
+{
+    std::size_t pos = 0;
+    while (pos + 4 <= len) {
+        const std::uint8_t *e = su + pos;
+        const std::uint8_t elen = e[2];
+        if (elen < 4 || pos + elen > len)
+            return;
+        const std::string sig(reinterpret_cast<const char *>(e), 2);
+        if (sig == "NM" && elen >= 5) {
+            if (!(e[4] & 0x06)) // not "." or ".."
+                out.name.append(reinterpret_cast<const char *>(e + 5), elen - 5);
+            out.hasName = true;
+        } else if (sig == "RE") {
+            out.relocated = true;
+        } else if (sig == "CL" && elen >= 12) {
+            out.childLink = get32le(e + 4);
+        } else if (sig == "CE" && elen >= 28 && hops < 8) {
+            std::uint8_t block[kBlockSize];
+            const std::uint32_t offset = get32le(e + 12);
+            const std::uint32_t clen = get32le(e + 20);
+            if (offset < kBlockSize && offset + clen <= kBlockSize && m_source->readBlock(get32le(e + 4), block))
+                parseSystemUse(block + offset, clen, out, hops + 1);
+        } else if (sig == "ST") {
+            return;
+        }
+        pos += elen;
+    }
 }
 
 std::string IsoVolumeReader::volumeLabel() const
@@ -116,18 +162,18 @@ Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t byt
 {
     if (depth > kMaxDepth)
         return makeError(errc::UnsupportedFormat, "directory hierarchy too deep (damaged medium?)");
-    const std::uint32_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
+    const std::uint64_t blocks = (std::uint64_t(bytes) + kBlockSize - 1) / kBlockSize;
     // A damaged medium may point a directory at itself; bound the work.
     m_visitedBlocks += blocks;
     if (m_visitedBlocks > m_source->blockCount() + 16)
         return makeError(errc::UnsupportedFormat, "directory structure loops (damaged medium?)");
     std::vector<std::uint8_t> buf(std::size_t(blocks) * kBlockSize);
-    if (blocks && !m_source->readBlocks(lba, blocks, buf.data()))
+    if (blocks && !m_source->readBlocks(lba, std::uint32_t(blocks), buf.data()))
         return makeError(errc::ReadFailed, "cannot read directory at block " + std::to_string(lba));
 
     FsNode *pending = nullptr; // a multi-extent file still collecting extents
     std::size_t pos = 0;
-    while (pos < bytes) {
+    while (pos < bytes && pos < buf.size()) {
         const std::uint8_t len = buf[pos];
         if (len == 0) {
             pos = (pos / kBlockSize + 1) * kBlockSize;
@@ -142,9 +188,27 @@ Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t byt
             return makeError(errc::UnsupportedFormat, "damaged directory record at block " + std::to_string(lba));
         if (idLen == 1 && (r[33] == 0 || r[33] == 1))
             continue;
-        const std::uint8_t flags = r[25];
-        const Extent extent{get32le(r + 2), get32le(r + 10)};
+        std::uint8_t flags = r[25];
+        Extent extent{get32le(r + 2), get32le(r + 10)};
         std::string name = decodeName(r + 33, idLen);
+        if (m_rockRidge) {
+            const std::size_t suStart = 33 + idLen + (idLen % 2 == 0 ? 1 : 0) + m_suSkip;
+            SystemUse su;
+            if (suStart < len)
+                parseSystemUse(r + suStart, len - suStart, su, 0);
+            if (su.relocated)
+                continue; // shown at its original place through the child link
+            if (su.hasName && !su.name.empty())
+                name = su.name;
+            if (su.childLink) {
+                // A relocated folder: its own "." record gives its size.
+                std::uint8_t block[kBlockSize];
+                if (!m_source->readBlock(*su.childLink, block))
+                    return makeError(errc::ReadFailed, "cannot read relocated folder " + name);
+                extent = Extent{*su.childLink, get32le(block + 10)};
+                flags = std::uint8_t((flags & 0x01) | 0x02);
+            }
+        }
         if (pending && pending->name == name) {
             pending->extents.push_back(extent);
             pending->size += extent.bytes;

@@ -25,6 +25,8 @@ struct DescriptorScan {
 
 DescriptorScan scanDescriptors(BlockSource &source, std::uint64_t sessionStart);
 
+// Iso9660 reads Rock Ridge names (and follows its relocations) when the
+// root carries the SUSP indicator, as POSIX systems do.
 enum class NameStyle { Iso9660, Joliet };
 
 class IsoVolumeReader {
@@ -35,8 +37,18 @@ public:
     // Volume space size of the descriptor (absolute end block).
     std::uint64_t volumeBlocks() const;
     Result<FsNode> readTree();
+    // True when the tree carries Rock Ridge (known after construction).
+    bool rockRidge() const { return m_rockRidge; }
 
 private:
+    struct SystemUse {
+        std::string name;
+        bool hasName = false;
+        bool relocated = false; // RE: listed elsewhere through a child link
+        std::optional<std::uint64_t> childLink;
+    };
+    void parseSystemUse(const std::uint8_t *su, std::size_t len, SystemUse &out, int hops) const;
+    void detectRockRidge();
     Result<void> readDirectory(std::uint64_t lba, std::uint32_t bytes, FsNode &into, int depth);
     std::string decodeName(const std::uint8_t *id, std::size_t len) const;
 
@@ -45,6 +57,8 @@ private:
     NameStyle m_style;
     std::uint8_t m_descriptor[2048] = {};
     bool m_loaded = false;
+    bool m_rockRidge = false;
+    std::size_t m_suSkip = 0;
     std::uint64_t m_visitedBlocks = 0;
 };
 

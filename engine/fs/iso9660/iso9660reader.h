@@ -1,6 +1,7 @@
 #pragma once
-// Reads the ISO 9660 tree of a session (names as recorded, without the
-// version suffix and the empty extension's dot). One thread at a time.
+// Reads the ISO 9660 tree of a session: Rock Ridge names when the tree has
+// them, else the names as recorded without the version suffix and the empty
+// extension's dot. One thread at a time.
 
 #include <memory>
 
@@ -17,6 +18,7 @@ public:
     std::string volumeLabel() const override { return m_volume.volumeLabel(); }
     Result<FsNode> readTree() override { return m_volume.readTree(); }
     std::uint64_t volumeBlocks() const { return m_volume.volumeBlocks(); }
+    bool rockRidge() const { return m_volume.rockRidge(); }
 
 private:
     Iso9660Reader(std::shared_ptr<BlockSource> source, std::uint64_t descriptorLba);

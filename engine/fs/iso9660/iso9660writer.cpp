@@ -13,7 +13,15 @@ Result<void> Iso9660Writer::computeBlocks(LayoutContext &ctx)
     const ImageOptions &o = ctx.options();
     m_created = o.hasVolumeTime ? o.volumeTime : CivilDateTime::nowUtc();
     Iso9660Names names(o);
-    if (auto r = m_tree.build(ctx.tree().root(), names, o.isoLevel == IsoLevel::Level3, m_created); !r)
+    iso::IsoDirTree::Options treeOptions;
+    treeOptions.multiExtent = o.isoLevel == IsoLevel::Level3;
+    if (o.rockRidge) {
+        treeOptions.systemUse = &m_rockRidge;
+        // POSIX readers follow the relocation; the others see the folder.
+        treeOptions.relocateDeep = !o.allowManyDirectories;
+        treeOptions.relocationName = "RR_MOVED";
+    }
+    if (auto r = m_tree.build(ctx.tree().root(), names, treeOptions, m_created); !r)
         return r;
     m_tree.allocate(ctx.cursor());
     return {};

@@ -2,9 +2,12 @@
 // The ISO 9660 tree of an image: the primary volume descriptor, the L and M
 // path tables and the directories, pointing at the shared file data. Files
 // of 4 GiB and more are split into several extents at level 3; the builder
-// refuses them at the other levels before layout. Layout/producer thread only.
+// refuses them at the other levels before layout. With Rock Ridge the records
+// carry its entries and folders deeper than 8 levels are relocated (unless
+// many directories are allowed). Layout/producer thread only.
 
 #include "engine/fs/common/isodirtree.h"
+#include "engine/fs/rockridge/rockridgeentries.h"
 #include "engine/layout/layoutwriter.h"
 
 namespace corvanth::engine {
@@ -23,6 +26,7 @@ public:
 
 private:
     iso::IsoDirTree m_tree;
+    RockRidgeEntries m_rockRidge;
     CivilDateTime m_created;
 };
 

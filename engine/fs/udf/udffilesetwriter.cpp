@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstructurewriter.h"
 #include "engine/fs/udf/udfvolume.h"
 #include "engine/layout/layoutcontext.h"
@@ -33,6 +34,29 @@ uint64_t lowestImportedBlock(const ProjectNode& root, uint64_t limit)
     return lowest;
 }
 
+// Every file's allocation descriptors must fit its one-block file entry;
+// say so before anything is written.
+Result<void> checkAllocationFits(const UdfVolume& v)
+{
+    const uint64_t adBytes = v.fileDataLongAds() ? 16 : 8;
+    const uint64_t room = (blockSize - (v.traits().extendedEntries ? 216 : 176)) / adBytes;
+    for (const UdfEntry* e : v.tree->order()) {
+        if (e->isDir)
+            continue;
+        uint64_t count = 0;
+        if (e->node->isImported()) {
+            for (const Extent& x : e->node->imported.extents)
+                count += (x.bytes + maxExtentBytes - 1) / maxExtentBytes;
+        } else {
+            count = (e->node->size + maxExtentBytes - 1) / maxExtentBytes;
+        }
+        if (count > room)
+            return makeError(errc::UnsupportedFormat,
+                             "UDF: file too large for one file entry: " + e->node->path());
+    }
+    return {};
+}
+
 } // namespace
 
 UdfFileSetWriter::UdfFileSetWriter(std::shared_ptr<UdfVolume> volume) : m_volume(std::move(volume)) {}
@@ -45,6 +69,8 @@ Result<void> UdfFileSetWriter::computeBlocks(LayoutContext& ctx)
     if (!tree)
         return tree.error();
     v.tree = std::move(tree.value());
+    if (auto r = checkAllocationFits(v); !r)
+        return r;
     if (v.isSparable()) {
         // A sparable partition is made of whole packets.
         const uint64_t packet = UdfVolume::packetLength;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/fs/udf/udfbytes.h"
+#include "engine/fs/udf/udfentryreader.h"
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/fs/udf/udftag.h"
 #include "engine/fs/udf/udfvolumemap.h"
@@ -40,7 +42,7 @@ class TreeReader {
 public:
     explicit TreeReader(const UdfVolumeMap& map) : m_map(map) {}
 
-    Result<void> fill(FsNode& node, const EntryInfo& entry, uint16_t ref, int depth)
+    Result<void> fill(FsNode& node, const EntryInfo& entry, int depth)
     {
         node.size = entry.size;
         node.recorded = civil(entry.modified);
@@ -60,6 +62,8 @@ public:
                     return damaged("file data outside the volume: " + node.name);
                 left -= take;
             }
+            if (left > 0)
+                return damaged("file shorter than its recorded size: " + node.name);
             return {};
         }
         if (depth > maxDepth)
@@ -91,11 +95,10 @@ public:
             EntryInfo info;
             if (!readEntry(m_map, icb.partition, icb.block, info))
                 return damaged("unreadable file entry of " + child.name);
-            if (auto r = fill(child, info, icb.partition, depth + 1); !r)
+            if (auto r = fill(child, info, depth + 1); !r)
                 return r;
             node.children.push_back(std::move(child));
         }
-        (void)ref;
         return {};
     }
 
@@ -172,7 +175,7 @@ Result<FsNode> UdfReader::readTree()
     FsNode node;
     node.isDir = true;
     TreeReader reader(*m_map);
-    if (auto r = reader.fill(node, info, root.partition, 0); !r)
+    if (auto r = reader.fill(node, info, 0); !r)
         return r.error();
     return node;
 }

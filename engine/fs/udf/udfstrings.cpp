@@ -144,7 +144,7 @@ std::u16string readDString(const uint8_t* field, size_t fieldSize)
     return decodeCompressed(field, used);
 }
 
-std::vector<uint8_t> ostaCs0Charspec()
+std::vector<uint8_t> ostaCs0CharacterSet()
 {
     std::vector<uint8_t> cs(64, 0);
     static const char name[] = "OSTA Compressed Unicode";

@@ -32,7 +32,7 @@ std::vector<uint8_t> makeDString(std::u16string_view text, size_t fieldSize);
 // Reads a dstring field (length from its last byte, clamped to the field).
 std::u16string readDString(const uint8_t* field, size_t fieldSize);
 
-// The 64-byte charspec "OSTA Compressed Unicode" (CS0) every UDF volume names.
-std::vector<uint8_t> ostaCs0Charspec();
+// The 64-byte character set "OSTA Compressed Unicode" (CS0) every UDF volume names.
+std::vector<uint8_t> ostaCs0CharacterSet();
 
 } // namespace corvanth::engine::udf

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfvolume.h"
 #include "engine/layout/layoutcontext.h"
 #include "engine/layout/sectorwriter.h"
@@ -10,20 +11,6 @@
 namespace corvanth::engine::udf {
 
 namespace {
-
-UdfTime udfTime(const CivilDateTime& t)
-{
-    UdfTime u;
-    u.year = t.year;
-    u.month = t.month;
-    u.day = t.day;
-    u.hour = t.hour;
-    u.minute = t.minute;
-    u.second = t.second;
-    u.microsecond = t.millisecond * 1000;
-    u.zoneMinutes = 0;
-    return u;
-}
 
 LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
 {
@@ -76,9 +63,9 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
         info.fileType = e->isDir ? ftDirectory : ftRegular;
         info.linkCount = e->linkCount;
         info.uniqueId = e->uniqueId;
-        info.created = udfTime(node.times.created);
-        info.modified = udfTime(node.times.modified);
-        info.accessed = udfTime(node.times.accessed);
+        info.created = udfTimeOf(node.times.created);
+        info.modified = udfTimeOf(node.times.modified);
+        info.accessed = udfTimeOf(node.times.accessed);
         if (e->isDir) {
             info.informationLength = e->dataBytes;
             info.blocksRecorded = e->dataBlocks();

@@ -6,7 +6,7 @@ namespace corvanth::engine::udf {
 
 namespace {
 
-constexpr int unspecifiedZone = -2047;
+constexpr int noZone = -2047;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 int64_t daysFromCivil(int64_t y, int m, int d)
@@ -36,7 +36,7 @@ void civilFromDays(int64_t z, int& y, int& m, int& d)
 
 void encodeTimestamp(std::span<uint8_t> out, const UdfTime& t)
 {
-    const int zone = t.zoneSpecified ? t.zoneMinutes : unspecifiedZone;
+    const int zone = t.hasZone ? t.zoneMinutes : noZone;
     // Type 1: local time; the low 12 bits are the signed offset from UTC.
     put16(out, 0, uint16_t((1 << 12) | (uint16_t(zone) & 0x0FFF)));
     put16(out, 2, uint16_t(int16_t(t.year)));
@@ -57,8 +57,8 @@ UdfTime decodeTimestamp(std::span<const uint8_t> in)
     int zone = typeZone & 0x0FFF;
     if (zone & 0x0800)
         zone -= 0x1000;
-    t.zoneSpecified = zone != unspecifiedZone;
-    t.zoneMinutes = t.zoneSpecified ? zone : 0;
+    t.hasZone = zone != noZone;
+    t.zoneMinutes = t.hasZone ? zone : 0;
     t.year = int16_t(get16(in, 2));
     t.month = in[4];
     t.day = in[5];

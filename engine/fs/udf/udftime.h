@@ -17,9 +17,9 @@ struct UdfTime {
     int minute = 0;
     int second = 0;
     int microsecond = 0; // 0..999999
-    // Offset from UTC in minutes (-1440..1440), or unspecified.
+    // Offset from UTC in minutes (-1440..1440), or none recorded.
     int zoneMinutes = 0;
-    bool zoneSpecified = true;
+    bool hasZone = true;
 
     bool operator==(const UdfTime&) const = default;
 };

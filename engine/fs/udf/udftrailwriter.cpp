@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/fs/udf/udfbytes.h"
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/fs/udf/udfstructurewriter.h"
 #include "engine/fs/udf/udfvolume.h"
@@ -120,7 +121,7 @@ Result<void> UdfTrailWriter::writeVat(SectorWriter& out)
         return r;
 
     FileEntryInfo info;
-    info.fileType = v.traits().virtualFileEntry ? ftVat20 : ftUnspecified;
+    info.fileType = v.traits().virtualFileEntry ? ftVat20 : ftUnknown;
     info.informationLength = m_vatBytes;
     info.blocksRecorded = vatBlocks;
     info.created = info.modified = info.accessed = v.text().recorded;

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "engine/fs/udf/udfdescriptors.h"
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/project/projectnode.h"
 
@@ -69,6 +69,9 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
                 ++tree->m_files;
             dir->children.push_back(std::move(e));
         }
+        if (dir->dataBytes > maxExtentBytes)
+            return makeError(errc::UnsupportedFormat,
+                             "UDF: too many entries in one folder: " + dir->node->path());
         // Entries pointing at a folder: its identifier in the parent (or the
         // root's own parent entry) and each sub-folder's parent entry.
         dir->linkCount = uint16_t(1 + subdirs);

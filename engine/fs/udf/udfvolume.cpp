@@ -8,9 +8,7 @@
 
 namespace corvanth::engine::udf {
 
-namespace {
-
-UdfTime toUdfTime(const CivilDateTime& t)
+UdfTime udfTimeOf(const CivilDateTime& t)
 {
     UdfTime u;
     u.year = t.year;
@@ -20,11 +18,9 @@ UdfTime toUdfTime(const CivilDateTime& t)
     u.minute = t.minute;
     u.second = t.second;
     u.microsecond = t.millisecond * 1000;
-    u.zoneMinutes = 0; // dates reach the engine as UTC
+    u.zoneMinutes = 0;
     return u;
 }
-
-} // namespace
 
 uint16_t revisionOf(UdfVersion version)
 {
@@ -43,13 +39,13 @@ UdfVolume::UdfVolume(const ImageOptions& options)
     : m_traits(traitsFor(revisionOf(options.udfVersion)))
     , m_partitionType(options.udfPartition)
 {
-    // The virtual allocation table came with UDF 1.50; a 1.02 volume asked to
-    // be virtual is recorded at 1.50, the oldest revision that can hold it.
+    // Virtual allocation and sparing tables came with UDF 1.50; a 1.02 volume
+    // asked for either is recorded at 1.50, the oldest revision that has them.
     if (m_partitionType != UdfPartition::Physical && m_traits.revision < 0x0150)
         m_traits = traitsFor(0x0150);
     m_text.label = utf8ToUtf16(options.volumeLabel);
     const CivilDateTime when = options.hasVolumeTime ? options.volumeTime : CivilDateTime::nowUtc();
-    m_text.recorded = toUdfTime(when);
+    m_text.recorded = udfTimeOf(when);
     // The first 16 characters of the volume set identifier must be unique:
     // a hex time stamp, then the label for people to read.
     char stamp[17];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/fs/udf/udfdescriptors.h"
+#include "engine/fs/udf/udfvolumedescriptors.h"
 #include "engine/fs/udf/udfrevision.h"
 #include "engine/fs/udf/udftree.h"
 #include "engine/layout/imageoptions.h"
@@ -17,6 +18,10 @@
 namespace corvanth::engine::udf {
 
 uint16_t revisionOf(UdfVersion version);
+
+// A project date as a UDF timestamp. Dates reach the engine in UTC (the
+// walk converts them), so the time-zone field records offset 0.
+UdfTime udfTimeOf(const CivilDateTime& t);
 
 class UdfVolume {
 public:

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/fs/udf/udfbytes.h"
+#include "engine/fs/udf/udfentryreader.h"
+#include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/fs/udf/udftag.h"
 
@@ -12,7 +14,6 @@ namespace corvanth::engine::udf {
 namespace {
 
 constexpr size_t maxSequenceBlocks = 64;
-constexpr int maxAllocationChain = 1024;
 
 bool readBlock(BlockSource& src, uint64_t lba, Block& b)
 {
@@ -312,71 +313,6 @@ bool UdfVolumeMap::read(uint16_t ref, uint32_t block, Block& out) const
 {
     uint64_t at = 0;
     return lba(ref, block, at) && readBlock(*m_source, at, out);
-}
-
-bool readEntry(const UdfVolumeMap& map, uint16_t ref, uint32_t block, EntryInfo& out)
-{
-    Block b {};
-    if (!map.read(ref, block, b))
-        return false;
-    const uint16_t tag = verifyTag(b);
-    if (!isEntryTag(tag) || tagLocation(b) != block)
-        return false;
-    const bool ext = tag == tagExtendedFileEntry;
-    const size_t fixed = ext ? 216 : 176;
-    out = EntryInfo {};
-    out.fileType = b[27];
-    out.size = get64(b, 56);
-    out.modified = decodeTimestamp(std::span<const uint8_t>(b).subspan(ext ? 92 : 84, 12));
-    const uint32_t lea = get32(b, ext ? 208 : 168);
-    const uint32_t lad = get32(b, ext ? 212 : 172);
-    if (fixed + uint64_t(lea) + lad > blockSize)
-        return false;
-    const unsigned adType = get16(b, 34) & 7;
-    size_t pos = fixed + lea;
-    size_t end = pos + lad;
-    if (adType == 3) {
-        out.isEmbedded = true;
-        out.embedded.assign(b.begin() + pos, b.begin() + end);
-        return true;
-    }
-    if (adType > 1)
-        return false;
-    const size_t adSize = adType == 0 ? 8 : 16;
-    uint16_t partition = ref;
-    for (int chain = 0; chain < maxAllocationChain;) {
-        if (pos + adSize > end)
-            break;
-        uint32_t len, at;
-        ExtentType type;
-        uint16_t part = ref;
-        if (adSize == 8) {
-            const ShortAd ad = getShortAd(b, pos);
-            len = ad.length;
-            at = ad.block;
-            type = ad.type;
-        } else {
-            const LongAd ad = getLongAd(b, pos);
-            len = ad.length;
-            at = ad.block;
-            type = ad.type;
-            part = ad.partition;
-        }
-        pos += adSize;
-        if (len == 0)
-            break;
-        if (type == ExtentType::NextExtent) {
-            // The list goes on in an allocation extent descriptor.
-            if (!map.read(adSize == 8 ? partition : part, at, b) || verifyTag(b) != tagAllocationExtent)
-                return false;
-            pos = 24;
-            end = std::min<size_t>(blockSize, 24 + get32(b, 20));
-            ++chain;
-            continue;
-        }
-        out.pieces.push_back({ part, at, len, type == ExtentType::Recorded });
-    }
-    return true;
 }
 
 } // namespace corvanth::engine::udf

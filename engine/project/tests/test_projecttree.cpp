@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace corvanth::engine;
 
 namespace {
@@ -120,4 +123,33 @@ TEST(ProjectTree, ManyFilesInOneFolderStayIndexed)
     ASSERT_TRUE(t.removeFile("file0", "\\").ok());
     EXPECT_EQ(t.find("\\file0"), nullptr);
     EXPECT_NE(t.find("\\file1"), nullptr);
+}
+
+TEST(ProjectTree, AHostFileNeedsNoFactoryButAFileNeedsSomeContent)
+{
+    char name[] = "/tmp/corvanth-node-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "abcdef", 6), 6);
+    close(fd);
+
+    ProjectTree t;
+    FileSource host;
+    host.sourcePath = name;
+    host.size = 4; // the size recorded when the file was added is what is read
+    auto f = t.addFile("\\", "host.bin", host);
+    ASSERT_TRUE(f.ok());
+    auto s = (*f)->openContent();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->open().ok());
+    std::uint8_t buf[16];
+    auto n = s->read(buf, sizeof buf);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), *n), "abcd");
+    std::remove(name);
+
+    auto none = t.addFile("\\", "nothing", FileSource{});
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().code, errc::InvalidName);
+    EXPECT_EQ(t.createDir("folder", "\\").value()->openContent(), nullptr);
 }

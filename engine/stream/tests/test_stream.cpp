@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -105,6 +106,8 @@ TEST(RingBufferStream, ProducerFailuresAndWrongSizesFail)
         {"producer error", 100, pattern(100, 50), errc::ReadFailed},
         {"too few sectors", 100, pattern(60), errc::LayoutMismatch},
         {"too many sectors", 100, pattern(140), errc::LayoutMismatch},
+        {"producer throws", 100, [](SectorSink &) -> Result<void> { throw std::runtime_error("boom"); },
+         errc::WriteFailed},
     };
     for (const auto &c : cases) {
         RingBufferStream s(c.size, 32, c.producer);

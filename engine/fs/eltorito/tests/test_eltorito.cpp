@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,15 @@ using namespace isotest;
 
 namespace {
 
-// A boot sector of our own: prints a line on the first serial port, then halts.
-//   push cs / pop ds / call next / next: pop si / add si, msg-next
+// A boot sector of our own: prints a line on the first serial port, then
+// asks qemu's debug-exit port to end the machine (and halts elsewhere).
+//   cli / push cs / pop ds / call next / next: pop si / add si, msg-next
 //   mov dx, 0x3F8 / lp: lodsb / test al,al / jz done / out dx,al / jmp lp
-//   done: hlt / jmp done / msg: "CORVANTH BOOT OK\r\n\0"
+//   done: mov al,0 / out 0xF4,al / hlt / jmp $-1 / msg: "CORVANTH BOOT OK\r\n\0"
 std::string bootSector()
 {
-    const std::uint8_t code[] = {0xFA, 0x0E, 0x1F, 0xE8, 0x00, 0x00, 0x5E, 0x83, 0xC6, 0x12, 0xBA, 0xF8,
-                                 0x03, 0xAC, 0x84, 0xC0, 0x74, 0x03, 0xEE, 0xEB, 0xF8, 0xF4, 0xEB, 0xFD};
+    const std::uint8_t code[] = {0xFA, 0x0E, 0x1F, 0xE8, 0x00, 0x00, 0x5E, 0x83, 0xC6, 0x16, 0xBA, 0xF8, 0x03, 0xAC,
+                                 0x84, 0xC0, 0x74, 0x03, 0xEE, 0xEB, 0xF8, 0xB0, 0x00, 0xE6, 0xF4, 0xF4, 0xEB, 0xFD};
     std::string s(reinterpret_cast<const char *>(code), sizeof code);
     s += "CORVANTH BOOT OK\r\n";
     s += '\0';
@@ -120,33 +122,34 @@ TEST(ElTorito, CatalogueRecordsPlatformEmulationSegmentAndCount)
         ASSERT_EQ(b.error, "") << c.mediaText;
 
         const ToolRun x = run("xorriso -indev " + quote(b.image) + " -report_el_torito plain 2>/dev/null");
-        EXPECT_NE(x.out.find("El Torito boot img :   1  " + std::string(c.platformText)), std::string::npos)
-            << x.out;
-        EXPECT_NE(x.out.find(std::string(" ") + c.mediaText + " "), std::string::npos) << x.out;
+        std::smatch m;
+        const std::regex row(R"(El Torito boot img :\s+1\s+(\S+)\s+y\s+(\S+)\s+(0x[0-9a-f]+)\s+\S+\s+(\d+)\s+(\d+))");
+        ASSERT_TRUE(std::regex_search(x.out, m, row)) << x.out;
+        EXPECT_EQ(m[1], c.platformText);
+        EXPECT_EQ(m[2], c.mediaText);
         char seg[16];
         std::snprintf(seg, sizeof seg, "0x%04x", c.loadSegment);
-        EXPECT_NE(x.out.find(seg), std::string::npos) << x.out;
-        EXPECT_NE(x.out.find("El Torito id string: Corvanth Boot Loader wit"), std::string::npos) << x.out;
-
-        const ToolRun info = run("isoinfo -d -i " + quote(b.image));
-        EXPECT_NE(info.out.find("El Torito VD version 1 found"), std::string::npos) << info.out;
-        EXPECT_NE(info.out.find("Nsect " + [&] {
-            char n[8];
-            std::snprintf(n, sizeof n, "%x", c.emulation == BootEmulation::None ? c.sectorCount : 1);
-            return std::string(n);
-        }()),
-                  std::string::npos)
-            << info.out;
+        EXPECT_EQ(m[3], seg);
+        EXPECT_EQ(std::stoi(m[4]), c.emulation == BootEmulation::None ? c.sectorCount : 1);
 
         // The boot image lies where the catalogue says, byte for byte.
+        const std::uint64_t lba = std::stoull(m[5]);
+        const std::string image = readFile(b.image);
+        ASSERT_GE(image.size(), lba * 2048 + c.image.size());
+        EXPECT_TRUE(image.compare(lba * 2048, c.image.size(), c.image) == 0);
+
+        // isoinfo decodes the validation entry (it shows 23 of the identifier's
+        // 24 bytes); the catalogue holds the identifier cut to its 24 bytes.
+        const ToolRun info = run("isoinfo -d -i " + quote(b.image));
+        EXPECT_NE(info.out.find("ID 'Corvanth Boot Loader wi'"), std::string::npos) << info.out;
+        std::smatch cat;
+        ASSERT_TRUE(std::regex_search(info.out, cat, std::regex(R"(El Torito VD version 1 found, boot catalog is in sector (\d+))")));
+        EXPECT_EQ(image.substr(std::stoull(cat[1]) * 2048 + 4, 24), "Corvanth Boot Loader wit");
+
         auto src = FileBlockSource::open(b.image);
         ASSERT_TRUE(src.ok());
-        std::shared_ptr<BlockSource> blocks(std::move(*src));
-        SessionReader reader(blocks, 0);
-        EXPECT_TRUE(reader.detect() & FsElTorito);
-        const ToolRun lba = run("xorriso -indev " + quote(b.image) + " -report_el_torito plain 2>/dev/null");
-        const std::string first = readFile(b.image).substr(0, 0); // keep memory small: read the image block only
-        (void)first;
+        SessionReader reader(std::shared_ptr<BlockSource>(std::move(*src)), 0);
+        EXPECT_EQ(reader.detect(), unsigned(FsIso9660 | FsJoliet | FsElTorito));
     }
 }
 
@@ -209,8 +212,10 @@ TEST(ElTorito, BootsInQemu)
         boot.sectorCount = 4;
         const Built b = build(dir, boot, c.image);
         ASSERT_EQ(b.error, "");
-        const ToolRun q = run("timeout 20 qemu-system-x86_64 -nographic -no-reboot -m 32 -boot d -cdrom " +
-                              quote(b.image) + " -display none -serial stdio -monitor none 2>&1 | head -c 20000");
+        const ToolRun q = run("timeout 30 qemu-system-x86_64 -nographic -no-reboot -m 32 -boot d -cdrom " +
+                              quote(b.image) +
+                              " -device isa-debug-exit,iobase=0xf4,iosize=0x04 -display none -serial stdio"
+                              " -monitor none 2>&1 | head -c 20000");
         EXPECT_NE(q.out.find("CORVANTH BOOT OK"), std::string::npos) << int(c.emulation) << "\n" << q.out;
     }
 }

@@ -403,3 +403,40 @@ TEST(IsoImageLarge, SparseFileOverFourGiBAtLevel3)
         EXPECT_EQ(b.extents[0].lba, extents[0].first);
     }
 }
+
+TEST(IsoImageTexts, VolumeDescriptorTextsAreCutToTheirFields)
+{
+    ScratchDir dir;
+    ProjectTree tree;
+    ImageOptions o;
+    const std::string longText = "abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz0123456789 "
+                                 "abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijklmnopqrstuvwxyz0123456789";
+    IsoVolumeTexts &t = o.texts;
+    t.systemId = t.volumeSetId = t.publisherId = t.dataPreparerId = t.applicationId = t.copyrightFileId =
+        t.abstractFileId = t.biblioFileId = longText;
+    o.volumeLabel = longText;
+    const std::string img = dir / "texts.iso";
+    ASSERT_EQ(writeImage(tree, o, img), "");
+    const ToolRun info = run("isoinfo -d -i " + quote(img));
+    std::string upper = longText;
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const struct {
+        const char *label;
+        std::size_t field;
+    } fields[] = {{"System id: ", 32},      {"Volume id: ", 32},         {"Volume set id: ", 128},
+                  {"Publisher id: ", 128},  {"Data preparer id: ", 128}, {"Application id: ", 128},
+                  {"Copyright File id: ", 37}, {"Abstract File id: ", 37}, {"Bibliographic File id: ", 37}};
+    for (const auto &f : fields) {
+        std::string want = upper.substr(0, f.field);
+        while (!want.empty() && want.back() == ' ')
+            want.pop_back();
+        EXPECT_NE(info.out.find(std::string(f.label) + want + "\n"), std::string::npos) << f.label << "\n" << info.out;
+    }
+    // Joliet keeps the label's case in its 16 UCS-2 characters.
+    auto src = FileBlockSource::open(img);
+    ASSERT_TRUE(src.ok());
+    SessionReader reader(std::shared_ptr<BlockSource>(std::move(*src)), 0);
+    EXPECT_EQ(reader.volumeLabel(FsJoliet), longText.substr(0, 16));
+    EXPECT_EQ(reader.volumeLabel(FsIso9660), upper.substr(0, 32));
+}

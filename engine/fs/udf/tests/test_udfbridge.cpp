@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/fs/udf/udfreader.h"
+#include "engine/layout/imagebuilder.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
 #include "udfimagefixture.h"
@@ -195,4 +196,25 @@ TEST(UdfLargeFiles, FileOverFourGiBIsSplitIntoExtentsBelowOneGiB)
         run("7z l '" + image.string() + "'", out); // 2.60: 7-Zip lists it but flags the metadata partition
         EXPECT_NE(out.find(std::to_string(size)), std::string::npos) << out;
     }
+}
+
+TEST(UdfLargeFiles, FileBeyondOneEntrysDescriptorsIsRefusedBeforeWriting)
+{
+    // 118 GiB needs 118 long allocation descriptors; a one-block file entry
+    // holds 117. The project only records the size, so no data is needed.
+    TempDir dir;
+    ProjectTree tree;
+    FileSource s;
+    s.size = 118ull << 30;
+    s.sourcePath = (dir.path() / "huge").string();
+    s.content = [] { return std::unique_ptr<ContentStream>(); };
+    ASSERT_TRUE(tree.addFile("\\", "huge.bin", std::move(s)));
+    ImageOptions o;
+    o.kind = ImageKind::Udf;
+    o.udfVersion = UdfVersion::V260;
+    ImageBuilder builder(tree, o);
+    auto r = builder.prepare();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, errc::UnsupportedFormat);
+    EXPECT_NE(r.error().text.find("huge.bin"), std::string::npos) << r.error().text;
 }

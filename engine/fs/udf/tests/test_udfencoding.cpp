@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/fs/udf/udfdescriptors.h"
+#include "engine/fs/udf/udffiledescriptors.h"
+#include "engine/fs/udf/udfvolumedescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/fs/udf/udftag.h"
 #include "engine/fs/udf/udftime.h"
@@ -107,7 +108,7 @@ TEST(UdfTime, TimestampCarriesZoneAndFractions)
     EXPECT_EQ(raw[1] >> 4, 1); // type: local time
     EXPECT_EQ(decodeTimestamp(raw), t);
 
-    t.zoneSpecified = false;
+    t.hasZone = false;
     t.zoneMinutes = 0;
     encodeTimestamp(raw, t);
     EXPECT_EQ(decodeTimestamp(raw), t);

@@ -123,6 +123,14 @@ TEST_P(UdfSessions, SecondSessionListsOldAndNewFilesAndReadsTheirBytes)
     EXPECT_LT(tree2->child("first.txt")->extents.front().lba, *blocks1);
     EXPECT_GE(tree2->child("second.txt")->extents.front().lba, *blocks1);
 
+    std::string out;
+    if (haveTool("udfinfo")) {
+        ASSERT_EQ(run("udfinfo --startblock=" + std::to_string(*blocks1) + " '" + medium.string() + "'", out), 0)
+            << out;
+        EXPECT_NE(out.find("\nnumfiles=3\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("\nnumdirs=2\n"), std::string::npos) << out;
+    }
+
     // Session one still reads as it was.
     auto again = udf::UdfReader::open(grown, 0);
     ASSERT_TRUE(again);

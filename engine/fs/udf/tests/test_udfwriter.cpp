@@ -12,6 +12,7 @@
 #include "engine/fs/udf/udfreader.h"
 #include "engine/stream/extentcontentstream.h"
 #include "engine/stream/fileblocksource.h"
+#include "engine/stream/filecontentstream.h"
 #include "udfimagefixture.h"
 
 using namespace corvanth::engine;
@@ -83,8 +84,9 @@ struct Variant {
 
 std::string variantName(const Variant& v)
 {
+    static const char* versions[] = { "v102", "v150", "v200", "v201", "v250", "v260" };
     static const char* parts[] = { "physical", "virtual", "sparable" };
-    return std::string(v.revision) + "-" + parts[int(v.partition)];
+    return std::string(versions[int(v.version)]) + "_" + parts[int(v.partition)];
 }
 
 void PrintTo(const Variant& v, std::ostream* os) { *os << variantName(v); }
@@ -203,9 +205,88 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant { UdfVersion::V250, UdfPartition::Physical, "2.50", false },
                       Variant { UdfVersion::V260, UdfPartition::Physical, "2.60", false },
                       Variant { UdfVersion::V150, UdfPartition::Virtual, "1.50", false, false },
+                      // No VAT before 1.50: recorded at 1.50.
+                      Variant { UdfVersion::V102, UdfPartition::Virtual, "1.50", false, false },
                       Variant { UdfVersion::V201, UdfPartition::Virtual, "2.01", false, false },
                       Variant { UdfVersion::V260, UdfPartition::Virtual, "2.60", false, false },
                       Variant { UdfVersion::V150, UdfPartition::Sparable, "1.50", false, false },
                       Variant { UdfVersion::V201, UdfPartition::Sparable, "2.01", false, false },
                       Variant { UdfVersion::V260, UdfPartition::Sparable, "2.60", false, false }),
-    [](const auto& info) { return variantName(info.param).replace(1, 1, "_").replace(4, 1, "_"); });
+    [](const auto& info) { return variantName(info.param); });
+
+TEST(UdfWriterFolders, LargeFolderWhoseIdentifiersCrossBlockBoundaries)
+{
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(i);
+        writeFile(src / "many" / ("a file with a fairly long name, number " + n + ".txt"), n);
+    }
+    ProjectTree tree;
+    addTree(tree, src);
+    for (UdfVersion version : { UdfVersion::V102, UdfVersion::V260 }) {
+        SCOPED_TRACE(int(version));
+        ImageOptions o;
+        o.kind = ImageKind::Udf;
+        o.udfVersion = version;
+        const fs::path image = dir.path() / "many.udf";
+        auto written = writeImage(tree, o, image);
+        ASSERT_TRUE(written) << written.error().text;
+        auto source = FileBlockSource::open(image.string());
+        ASSERT_TRUE(source);
+        auto reader = udf::UdfReader::open(std::shared_ptr<BlockSource>(std::move(source.value())), 0);
+        ASSERT_TRUE(reader);
+        auto root = (*reader)->readTree();
+        ASSERT_TRUE(root) << root.error().text;
+        ASSERT_NE(root->child("many"), nullptr);
+        EXPECT_EQ(root->child("many")->children.size(), 400u);
+
+        std::string out;
+        const std::string udfreaddump = UDFREADDUMP_PATH;
+        if (!udfreaddump.empty()) {
+            const fs::path x = dir.path() / ("udfread" + std::to_string(int(version)));
+            ASSERT_EQ(run(udfreaddump + " '" + image.string() + "' '" + x.string() + "'", out), 0) << out;
+            EXPECT_EQ(compareTrees(src, x), "");
+        }
+        if (version == UdfVersion::V102 && haveTool("7z")) {
+            const fs::path x = dir.path() / "7z";
+            ASSERT_EQ(run("7z x -y -o'" + x.string() + "' '" + image.string() + "'", out), 0) << out;
+            EXPECT_EQ(compareTrees(src, x), "");
+        }
+    }
+}
+
+TEST(UdfWriterNames, OverlongNamesAreCutToTheFieldAndKeptUnique)
+{
+    TempDir dir;
+    writeFile(dir.path() / "a.txt", "a");
+    writeFile(dir.path() / "b.txt", "b");
+    ProjectTree tree;
+    const std::string stem(300, 'n');
+    for (const char* tail : { "a.txt", "b.txt" }) {
+        const fs::path src = dir.path() / tail;
+        FileSource s;
+        s.size = fs::file_size(src);
+        s.sourcePath = src.string();
+        s.content = FileContentStream::factory(src.string(), s.size);
+        ASSERT_TRUE(tree.addFile("\\", stem + tail, std::move(s)));
+    }
+    ImageOptions o;
+    o.kind = ImageKind::Udf;
+    o.udfVersion = UdfVersion::V201;
+    const fs::path image = dir.path() / "names.udf";
+    ASSERT_TRUE(writeImage(tree, o, image));
+    auto source = FileBlockSource::open(image.string());
+    ASSERT_TRUE(source);
+    auto reader = udf::UdfReader::open(std::shared_ptr<BlockSource>(std::move(source.value())), 0);
+    ASSERT_TRUE(reader);
+    auto root = (*reader)->readTree();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->children.size(), 2u);
+    EXPECT_NE(root->children[0].name, root->children[1].name);
+    for (const auto& c : root->children) {
+        EXPECT_EQ(c.name.size(), 254u) << c.name;
+        EXPECT_EQ(c.name.substr(0, 200), stem.substr(0, 200));
+    }
+    EXPECT_EQ(root->children[1].name.substr(250), "nn~2");
+}

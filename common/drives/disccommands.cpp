@@ -1,0 +1,107 @@
+// The main window's drive commands outside a job: the drive scan at
+// start-up, erase, closing the last session and eject.
+#include "common/mainwindow/mainwindowbase.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include "common/drives/runform.h"
+#include "common/drives/tfrm_erase.h"
+#include "common/drives/tfrm_init.h"
+#include "common/drives/tfrm_initfix.h"
+#include "common/drives/tfrm_readdisc.h"
+#include "common/lang/language.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/systemactions.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+QString text(const char *section, const char *key, const char *fallback)
+{
+    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+bool erasable(int code)
+{
+    switch (code) {
+    case 3: case 7: case 8: case 9: case 10: case 16: case 19:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TMainWindowBase::InitializeDrives()
+{
+    str_InitMessage.clear();
+    RunForm(frm_Init, this);
+    QApplication::processEvents();
+    if (str_InitMessage.isEmpty())
+        return true;
+    RunForm(frm_InitFix, this, [this](Tfrm_InitFix &report) { report.setWindowTitle(str_InitMessage); });
+    // Ends the program: nothing else is open.
+    close();
+    return false;
+}
+
+void TMainWindowBase::btn_EraseClick()
+{
+    QApplication::processEvents();
+    RunForm(frm_ReadDisc, this);
+    QApplication::processEvents();
+    if (sdk_NoDisc) {
+        Seam::showError(this, text("Messages", "NoDisc", "There is no disc in the drive."));
+        return;
+    }
+    if (!erasable(sdk_Burner->MediumInformation().MediumTypeCode)) {
+        Seam::showError(this, text("Messages", "NoErase", "The disc is not erasable."));
+        return;
+    }
+    const QString letter = cb_Drive->currentText().left(1);
+    const QString question = text("Messages", "InDrive", "The disc in the drive") + QStringLiteral(" \"") + letter
+        + QStringLiteral(":\" ") + text("Messages", "WillErase", "will be erased.") + QLatin1Char('\r')
+        + text("Messages", "EraseNote", "Erasing the disc will cause all data on it to be lost.")
+        + QStringLiteral("\r\r")
+        + text("Messages", "OkErase", "Click OK to erase the disc, or Cancel to return.");
+    if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    str_EraseError.clear();
+    RunForm(frm_Erase, this, [](Tfrm_Erase &erase) { erase.QuickErase = true; });
+    QApplication::processEvents();
+    if (!str_EraseError.isEmpty())
+        Seam::showError(this, str_EraseError);
+    else
+        Seam::showInformation(this, text("Messages", "EraseSuccess", "Disc erased successfully."));
+    DismountDrive(letter);
+    QApplication::processEvents();
+    activateWindow();
+}
+
+void TMainWindowBase::Closesession1Click()
+{
+    RunForm(frm_ReadDisc, this);
+    QApplication::processEvents();
+    const QString question = text("v14.1", "CloseTip", "Last session will be finalized.") + QStringLiteral("\r\r")
+        + text("v14.1", "OkClose", "Click OK to continue, or Cancel to return.");
+    if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    if (sdk_Burner->CloseSession(sdk_Burner->BurnDevice()))
+        Seam::showInformation(this, text("v14.1", "SessionClosed", "Session closed successfully."));
+    else
+        Seam::showError(this, text("v14.1", "NoClose", "Cannot close last session.") + QLatin1Char('\r')
+                                  + sdk_Burner->LastErrorText());
+}
+
+void TMainWindowBase::EjectDisc1Click()
+{
+    const int device = cb_Drive->currentIndex() + 1;
+    sdk_Burner->UnlockDevice(device);
+    sdk_Burner->EjectDevice(device);
+    cb_DriveChange();
+    QApplication::processEvents();
+}

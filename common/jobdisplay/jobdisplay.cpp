@@ -1,0 +1,209 @@
+#include "common/jobdisplay/jobdisplay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTime>
+#include <QComboBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/drives/tworkerthread.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "common/drives/tfrm_erase.h"
+#include "common/jobdisplay/speedformat.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/colorvalue.h"
+#include "common/settings/localeformat.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+QString JobDisplay::TimeStamp()
+{
+    return QStringLiteral("[") + QTime::currentTime().toString(LocaleFormat::longTimeFormat()) + QStringLiteral("] ");
+}
+
+void TMainWindowBase::UpdateProgress()
+{
+    const int buffer = SpeedFormat::RoundEven(sng_DeviceBuffer);
+    const int done = SpeedFormat::RoundEven(sng_Percent);
+    const bool doneValid = done >= 0 && done <= 100;
+    if (buffer >= 0 && buffer <= 100) {
+        prg_Buffer->setValue(buffer);
+        setTextIfChanged(lbl_UsageValue, QString::number(buffer) + QLatin1Char('%'));
+    }
+    if (doneValid) {
+        prg_Disc->setValue(done);
+        setTextIfChanged(pnl_Action, str_Writing + QLatin1Char(' ') + QString::number(done) + QLatin1Char('%'));
+    }
+    QString caption = windowTitle();
+    if (bool_Finalizing || prg_Disc->value() >= 100)
+        caption = QStringLiteral("100% ") + str_SavedCaption;
+    else if (doneValid)
+        caption = QString::number(done) + QStringLiteral("% ") + str_SavedCaption;
+    if (doneValid && prg_Win7)
+        prg_Win7->setProgress(done);
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+    if (!(dbl_BytesWritten > dbl_ImageSize)) {
+        setTextIfChanged(lbl_Written, SpeedFormat::Megabytes(dbl_BytesWritten) + QLatin1Char(' ') + str_OF
+                                            + QLatin1Char(' ') + SpeedFormat::Megabytes(dbl_ImageSize)
+                                            + QLatin1Char(' ') + str_Written);
+    }
+}
+
+void TMainWindowBase::tmr_MainTimer()
+{
+    if (dbl_BytesWritten < SpeedFormat::MeasureMark)
+        return;
+    ++int_SpeedTicks;
+    const double beyond = dbl_BytesWritten - SpeedFormat::MeasureMark;
+    if (int_SpeedTicks > 0 && int_DisplaySpeedUnit > 0) {
+        const double rate = beyond / int_SpeedTicks / 1024.0;
+        str_SpeedText = SpeedFormat::SpeedText(rate, int_DisplaySpeedUnit, str_KBS);
+    }
+    // Nothing beyond the mark yet: no remaining time to compute.
+    if (beyond <= 0)
+        return;
+    const double remaining = dbl_ImageSize / beyond * int_SpeedTicks - int_SpeedTicks;
+    setTextIfChanged(lbl_TimeRemainingValue, SpeedFormat::ClockText(remaining));
+}
+
+void TMainWindowBase::tmr_100Timer()
+{
+    tmr_100->stop();
+    setWindowTitle(QStringLiteral("100% ") + str_SavedCaption);
+}
+
+void TMainWindowBase::CompleteProgress()
+{
+    tmr_Main->stop();
+    tmr_Progress->stop();
+    btn_Cancel->setEnabled(false);
+    lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+    prg_Disc->setValue(100);
+    lbl_Written->clear();
+    pnl_Action->setText(str_Writing + QLatin1Char(' ') + QString::number(prg_Disc->value()) + QLatin1Char('%'));
+    QApplication::processEvents();
+}
+
+void TMainWindowBase::sdk_BurnerFinalize()
+{
+    sng_Percent = 100;
+    bool_Finalizing = true;
+    tmr_Main->stop();
+    tmr_Progress->stop();
+    tmr_100->start();
+    AddToLog(JobDisplay::TimeStamp() + str_Closing, ColorValue::Black);
+    pnl_Action->setText(str_Closing + QStringLiteral("..."));
+    prg_Disc->setValue(100);
+    prg_Buffer->setValue(0);
+    lbl_UsageValue->setText(QStringLiteral("0%"));
+    lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+    lbl_Written->clear();
+    QApplication::processEvents();
+}
+
+void TMainWindowBase::sdk_BurnerEraseDone(const QString &Error)
+{
+    str_EraseError = Error;
+    if (frm_Erase)
+        frm_Erase->close();
+}
+
+void TMainWindowBase::btn_CancelClick()
+{
+    if (bool_Verifying) {
+        bool_StopVerify = true;
+        AddToLog(JobDisplay::TimeStamp()
+                       + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
+                                       QStringLiteral("Operation cancelled by user")),
+                   ColorValue::Red);
+        return;
+    }
+    const QString question = GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel1"),
+                                           QStringLiteral("If you stop this disc burn now, your disc will not be readable."))
+        + QStringLiteral("\r\r")
+        + GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel2"), QStringLiteral("Are you sure you want to cancel?"))
+        + QLatin1Char('\r');
+    if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    btn_Cancel->setEnabled(false);
+    AddToLog(JobDisplay::TimeStamp() + str_Cancelling, ColorValue::Red);
+    pnl_Action->setText(str_Cancelling + QStringLiteral("..."));
+    QApplication::processEvents();
+    CompleteProgress();
+    if (sdk_Burner)
+        sdk_Burner->Abort();
+}
+
+void TMainWindowBase::EnableMenus(bool Value)
+{
+    for (QMenu *menu : {Compilation1, Edit1, Recorder1, Help1}) {
+        if (menu)
+            menu->menuAction()->setEnabled(Value);
+    }
+    pnl_Toolbar->setVisible(Value);
+}
+
+void TMainWindowBase::prg_DataClick()
+{
+    const QColor chosen = Seam::getColor(this, QStringLiteral("od_Color"), ColorValue::toColor(od_Color.Color));
+    if (!chosen.isValid())
+        return;
+    od_Color.Color = ColorValue::fromColor(chosen);
+    prg_Data->setColorDoneMax(chosen);
+}
+
+
+void TMainWindowBase::tmr_ProgressTimer()
+{
+    UpdateProgress();
+}
+
+void TMainWindowBase::thr_BurnExecute()
+{
+    sdk_Burner->Burn();
+}
+
+void TMainWindowBase::CreateEngine()
+{
+    sdk_Burner = new TFoxBurnerSDK(this);
+    sdk_Burner->setObjectName(QStringLiteral("sdk_Burner"));
+    thr_Burn = new TWorkerThread(this);
+    thr_Burn->setObjectName(QStringLiteral("thr_Burn"));
+    // No terminate handler: the end of a burn arrives as the engine's
+    // burn-done event.
+    thr_Burn->OnExecute = [this] { thr_BurnExecute(); };
+
+    auto guarded = [this](auto handler) {
+        return [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(tmr_Progress, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_ProgressTimer));
+    connect(tmr_Main, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_MainTimer));
+    connect(tmr_100, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_100Timer));
+    connect(sdk_Burner, &TFoxBurnerSDK::OnFinalize, this, guarded(&TMainWindowBase::sdk_BurnerFinalize));
+    connect(sdk_Burner, &TFoxBurnerSDK::OnEraseDone, this,
+            [this](QObject *, const QString &error) { sdk_BurnerEraseDone(error); });
+    // Only the user's choice is a change: rows set from code raise nothing.
+    connect(cb_Drive, &QComboBox::activated, this, guarded(&TMainWindowBase::cb_DriveChange));
+    connect(cb_WriteSpeed, &QComboBox::activated, this, guarded(&TMainWindowBase::cb_WriteSpeedChange));
+    connect(btn_Info, &QToolButton::clicked, this, guarded(&TMainWindowBase::btn_InfoClick));
+    connect(btn_Erase, &QToolButton::clicked, this, guarded(&TMainWindowBase::btn_EraseClick));
+    connect(prg_Data, &TProgressWheel::clicked, this, guarded(&TMainWindowBase::prg_DataClick));
+}

@@ -1,0 +1,306 @@
+// The job display: log colours, progress refresh, speed and remaining time,
+// the final caption, cancel and the menu switch; and a paced burn of a small
+// project on a virtual recorder watched on the process panel.
+#include "drivesfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "common/drives/tworkerthread.h"
+#include "common/jobdisplay/speedformat.h"
+#include "common/settings/colorvalue.h"
+#include "common/style/visualstyle.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "platform/uiseamscript.h"
+
+using namespace drivestest;
+
+namespace {
+
+const QString Saved = QStringLiteral("Data Disc - Corvanth");
+
+quint32 lastLineColor(const QTextEdit *log)
+{
+    const QTextBlock b = log->document()->lastBlock();
+    return ColorValue::fromColor(b.begin().fragment().charFormat().foreground().color());
+}
+
+} // namespace
+
+class JobDisplayTest : public DrivesFixture
+{
+public:
+    void SetUp() override
+    {
+        DrivesFixture::SetUp();
+        addDrive('E');
+        EngineWindow &w = window();
+        w.str_Writing = QStringLiteral("Writing to disc...");
+        w.str_OF = QStringLiteral("of");
+        w.str_Written = QStringLiteral("MB written");
+        w.str_KBS = QStringLiteral("KB/s");
+        w.str_Closing = QStringLiteral("Closing track");
+        w.str_Cancelling = QStringLiteral("Cancelling");
+        w.str_SavedCaption = Saved;
+        w.setWindowTitle(Saved);
+    }
+};
+
+TEST_F(JobDisplayTest, LogColoursPlainAndDark)
+{
+    EngineWindow &w = window();
+    struct Case
+    {
+        quint32 passed, plain, dark;
+    };
+    const QColor buttonText = w.btn_Burn->palette().color(QPalette::ButtonText);
+    const std::vector<Case> cases = {
+        {ColorValue::Black, ColorValue::Black, ColorValue::fromColor(buttonText)},
+        {ColorValue::Blue, ColorValue::Blue, 0xE4A262},
+        {ColorValue::Green, ColorValue::Green, 0x82DD37},
+        {ColorValue::Red, ColorValue::Red, 0x6161E4},
+        {0x800000, 0x800000, 0x800000},
+    };
+    for (const Case &c : cases) {
+        w.AddToLog(QStringLiteral("line"), c.passed);
+        EXPECT_EQ(lastLineColor(w.mem_MainLog), c.plain) << std::hex << c.passed;
+    }
+    VisualStyle::setLogBackground(w.mem_MainLog, QColor(0x2B, 0x30, 0x3B));
+    for (const Case &c : cases) {
+        w.AddToLog(QStringLiteral("line"), c.passed);
+        EXPECT_EQ(lastLineColor(w.mem_MainLog), c.dark) << std::hex << c.passed;
+    }
+}
+
+TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
+{
+    EngineWindow &w = window();
+    w.prg_Win7 = new TWin7TaskProgressBar(&w);
+    w.dbl_ImageSize = 300.0 * 1048576;
+    w.dbl_BytesWritten = 100.0 * 1048576;
+    w.sng_Percent = 32.5f; // halves go to the even neighbour
+    w.sng_DeviceBuffer = 77.5f;
+    w.UpdateProgress();
+    EXPECT_EQ(w.prg_Disc->value(), 32);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Writing to disc... 32%"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("32% ") + Saved);
+    EXPECT_EQ(w.prg_Win7->Progress(), 32);
+    EXPECT_EQ(w.prg_Buffer->value(), 78);
+    EXPECT_EQ(w.lbl_UsageValue->text(), QStringLiteral("78%"));
+    EXPECT_EQ(w.lbl_Written->text(), QStringLiteral("100 of 300 MB written"));
+
+    // Out of range: bars, texts and caption stay; more written than the
+    // total leaves the written line.
+    w.sng_Percent = 101.0f;
+    w.sng_DeviceBuffer = -3.0f;
+    w.dbl_BytesWritten = 301.0 * 1048576;
+    w.UpdateProgress();
+    EXPECT_EQ(w.prg_Disc->value(), 32);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Writing to disc... 32%"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("32% ") + Saved);
+    EXPECT_EQ(w.prg_Buffer->value(), 78);
+    EXPECT_EQ(w.lbl_Written->text(), QStringLiteral("100 of 300 MB written"));
+
+    // Finalizing: the caption shows 100 % whatever the percentage says.
+    w.bool_Finalizing = true;
+    w.sng_Percent = 40.0f;
+    w.UpdateProgress();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("100% ") + Saved);
+}
+
+TEST_F(JobDisplayTest, SpeedAndRemainingTime)
+{
+    EngineWindow &w = window();
+    w.int_DisplaySpeedUnit = 150;
+    w.str_SpeedText = QStringLiteral("seed");
+    w.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+
+    // Below the mark nothing counts.
+    w.dbl_BytesWritten = 9999999;
+    w.tmr_MainTimer();
+    EXPECT_EQ(w.int_SpeedTicks, 0);
+    EXPECT_EQ(w.str_SpeedText, QStringLiteral("seed"));
+
+    // Exactly at the mark: no bytes beyond it, the remaining time stays.
+    w.dbl_BytesWritten = SpeedFormat::MeasureMark;
+    w.dbl_ImageSize = 50000000;
+    w.tmr_MainTimer();
+    EXPECT_EQ(w.int_SpeedTicks, 1);
+    EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("..."));
+
+    // 10 MiB beyond the mark after ten ticks: 1024 KB/s, 6.8x of 150 KB/s;
+    // 20 MiB beyond the mark in total: 29.5 ticks for all, 19 s left.
+    w.int_SpeedTicks = 9;
+    w.dbl_BytesWritten = SpeedFormat::MeasureMark + 10 * 1048576.0;
+    w.dbl_ImageSize = SpeedFormat::MeasureMark + 20 * 1048576.0;
+    w.tmr_MainTimer();
+    EXPECT_EQ(w.int_SpeedTicks, 10);
+    EXPECT_EQ(w.str_SpeedText, QStringLiteral("6.8x (1024 KB/s)"));
+    EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("00:00:19"));
+
+    EXPECT_EQ(SpeedFormat::SpeedText(4495.0 * 4, 4495, QStringLiteral("KB/s")), QStringLiteral("4x (17980 KB/s)"));
+    EXPECT_EQ(SpeedFormat::ClockText(3600 * 25 + 61), QStringLiteral("01:01:01"));
+}
+
+TEST_F(JobDisplayTest, CancelAsksAndAbortsOrStopsTheReadBack)
+{
+    EngineWindow &w = window();
+    w.btn_Cancel->setEnabled(true);
+    w.tmr_Main->start();
+    w.tmr_Progress->start();
+    Seam::Script::expectMessage(QStringLiteral("If you stop this disc burn now, your disc will not be readable.\n\n"
+                                               "Are you sure you want to cancel?"),
+                                QMessageBox::No);
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    EXPECT_TRUE(w.btn_Cancel->isEnabled());
+    EXPECT_TRUE(w.tmr_Main->isActive());
+    EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Warning);
+
+    Seam::Script::expectMessage(QStringLiteral("Are you sure"), QMessageBox::Yes);
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(w.btn_Cancel->isEnabled());
+    EXPECT_FALSE(w.tmr_Main->isActive());
+    EXPECT_FALSE(w.tmr_Progress->isActive());
+    EXPECT_EQ(w.prg_Disc->value(), 100);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Writing to disc... 100%"));
+    EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("..."));
+    EXPECT_TRUE(w.mem_MainLog->document()->lastBlock().text().endsWith(QStringLiteral("] Cancelling")));
+    EXPECT_EQ(lastLineColor(w.mem_MainLog), ColorValue::Red);
+
+    // During the read-back check: no question, the check is told to stop.
+    w.btn_Cancel->setEnabled(true);
+    w.bool_Verifying = true;
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    EXPECT_TRUE(w.bool_StopVerify);
+    EXPECT_TRUE(w.mem_MainLog->document()->lastBlock().text().endsWith(QStringLiteral("] Operation cancelled by user")));
+}
+
+TEST_F(JobDisplayTest, EnableMenusSwitchesMenusAndToolbar)
+{
+    EngineWindow &w = window();
+    w.pnl_Toolbar->show();
+    w.show();
+    w.EnableMenus(false);
+    for (QMenu *m : {w.Compilation1, w.Edit1, w.Recorder1, w.Help1})
+        EXPECT_FALSE(m->menuAction()->isEnabled());
+    EXPECT_FALSE(w.pnl_Toolbar->isVisible());
+    w.EnableMenus(true);
+    for (QMenu *m : {w.Compilation1, w.Edit1, w.Recorder1, w.Help1})
+        EXPECT_TRUE(m->menuAction()->isEnabled());
+    EXPECT_TRUE(w.pnl_Toolbar->isVisible());
+}
+
+TEST_F(JobDisplayTest, GaugeColourChoice)
+{
+    EngineWindow &w = window();
+    const quint32 before = w.od_Color.Color;
+    Seam::Script::answerColorDialog(QStringLiteral("od_Color"), QColor());
+    w.prg_DataClick();
+    EXPECT_EQ(w.od_Color.Color, before);
+    Seam::Script::answerColorDialog(QStringLiteral("od_Color"), QColor(0x12, 0x34, 0x56));
+    w.prg_DataClick();
+    EXPECT_EQ(w.od_Color.Color, 0x563412u);
+}
+
+// A paced burn of a small project, its events handled the way a program's
+// job road does, watched on the process panel.
+TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    FaultPlan paced;
+    paced.writeRateKBps = 6000;
+    setFaults(paced);
+    EngineWindow &w = window();
+    TFoxBurnerSDK &sdk = *w.sdk_Burner;
+    sdk.ClearAll();
+    sdk.SetProjectType(ptData);
+    sdk.Options().VolumeLabel = QStringLiteral("PACED");
+    sdk.AddFile(makeFile(QStringLiteral("payload.bin"), 24 << 20), QStringLiteral("\\"), QStringLiteral("PAYLOAD.BIN"));
+    sdk.Prepare();
+    ASSERT_EQ(sdk.LastError(), 0) << sdk.LastErrorText().toStdString();
+
+    // The program's side: job start and progress event.
+    bool first = true;
+    QString burnDone = QStringLiteral("none");
+    QObject::connect(&sdk, &TFoxBurnerSDK::OnProcess, &w,
+                     [&](QObject *, float percent, float buffer, float, double written, double size) {
+                         if (first) {
+                             w.int_SpeedTicks = 0;
+                             w.tmr_Main->start();
+                             first = false;
+                         }
+                         if (!w.bool_Finalizing) {
+                             w.sng_Percent = percent;
+                             w.sng_DeviceBuffer = buffer;
+                         }
+                         w.dbl_BytesWritten = written;
+                         w.dbl_ImageSize = size;
+                     });
+    QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
+    w.int_DisplaySpeedUnit = 1385;
+    w.str_SpeedText = QStringLiteral("0x");
+    w.bool_Finalizing = false;
+    w.btn_Cancel->setEnabled(true);
+    w.tmr_Progress->start();
+    w.thr_Burn->Start();
+
+    QSet<QString> actions, remaining, written;
+    QStringList captions;
+    QElapsedTimer clock;
+    clock.start();
+    while (burnDone == QStringLiteral("none") && clock.elapsed() < 60000) {
+        QTest::qWait(50);
+        actions << w.pnl_Action->text();
+        remaining << w.lbl_TimeRemainingValue->text();
+        written << w.lbl_Written->text();
+        if (captions.isEmpty() || captions.last() != w.windowTitle())
+            captions << w.windowTitle();
+    }
+    w.thr_Burn->Wait();
+    ASSERT_EQ(burnDone, QString());
+
+    // Real progress was shown on the way.
+    static const QRegularExpression action(QStringLiteral("^Writing to disc\\.\\.\\. ([0-9]+)%$"));
+    int percents = 0;
+    for (const QString &a : actions)
+        if (action.match(a).hasMatch())
+            ++percents;
+    EXPECT_GE(percents, 5) << "too few distinct percentages";
+    static const QRegularExpression clockText(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}$"));
+    int times = 0;
+    for (const QString &r : remaining)
+        if (clockText.match(r).hasMatch())
+            ++times;
+    EXPECT_GE(times, 1) << "no remaining time shown";
+    EXPECT_TRUE(written.contains(QStringLiteral("0 of 24 MB written")) || written.contains(QStringLiteral("1 of 24 MB written")));
+    EXPECT_GE(written.size(), 5);
+    EXPECT_GE(w.int_SpeedTicks, 1);
+    // The measured speed lies near the paced rate of the recorder.
+    static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
+    const auto m = speed.match(w.str_SpeedText);
+    ASSERT_TRUE(m.hasMatch()) << w.str_SpeedText.toStdString();
+    const int rate = m.captured(3).toInt();
+    EXPECT_GT(rate, 6000 / 2);
+    EXPECT_LT(rate, 6000 * 3 / 2);
+
+    // The finalize event: closing line, and the final caption that stays.
+    EXPECT_TRUE(w.bool_Finalizing);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Closing track..."));
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().contains(QStringLiteral("] Closing track")));
+    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 500);
+    EXPECT_FALSE(w.tmr_Main->isActive());
+    EXPECT_FALSE(w.tmr_Progress->isActive());
+    EXPECT_EQ(w.prg_Buffer->value(), 0);
+    EXPECT_TRUE(w.lbl_Written->text().isEmpty());
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_TRUE(captions.first().endsWith(Saved));
+}

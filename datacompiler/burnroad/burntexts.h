@@ -1,0 +1,24 @@
+#pragma once
+// The texts the burn road writes into the job log that are built from
+// numbers and option values rather than looked up whole. Pure functions of
+// their arguments and the current locale; any thread.
+#include <QString>
+
+#include "engine/component/sdkenums.h"
+
+namespace BurnTexts {
+
+// The file system named in the log header: for the file-system box row
+// `fsIndex` (0 UDF, 1 ISO, 2 ISO+UDF) the UDF version, the ISO 9660 level and
+// Joliet; any other row keeps `boxText`, the box's own text.
+QString FileSystemText(int fsIndex, const QString &boxText, TUDFVersion udfVersion, TISOLevel isoLevel,
+                       bool joliet);
+
+// The size of the image in the "files (size unit)" line: up to 1 GiB whole
+// megabytes with thousands separators, above it gigabytes with two decimals.
+QString ImageSizeText(double imageSize, const QString &mbText, const QString &gbText);
+
+// The reason after "Prepare process failed" for an engine error code.
+QString PrepareFailureReason(int code, const QString &engineText);
+
+} // namespace BurnTexts

@@ -1,0 +1,57 @@
+#pragma once
+// Whether the disc in the drive can take a data or boot compilation, decided
+// from what the engine reports about the medium. A pure function, so every
+// combination of medium code, status, file system and sizes can be tried
+// without a drive. Any thread.
+#include <QString>
+#include <QtGlobal>
+
+#include "engine/component/sdkenums.h"
+
+namespace PreBurn {
+
+// What the medium looks like to the check.
+struct MediumFacts
+{
+    int mediumTypeCode = 0;
+    TMediumStatus status = mtEmptyDisk;
+    // File systems found on track 1 (only asked for overwritable media).
+    TFileSystemTypes track1FileSystem;
+    qint64 usedSize = 0;
+    qint64 freeSize = 0;
+};
+
+enum class Action
+{
+    Start,             // the disc takes the compilation
+    OfferErase,        // a rewritable disc in the way: ask to erase it
+    InsertNotWritable, // data compilation, unwritable disc: ask for another
+    InsertNotEmpty,    // boot compilation, used disc: ask for an empty one
+};
+
+struct Decision
+{
+    bool blank = false;
+    bool rewritable = false;
+    Action action = Action::Start;
+};
+
+// CD-RW, the DVD-RW kinds, DVD+RW, DVD+RW DL and BD-RE: erasable.
+bool IsRewritable(int mediumTypeCode);
+// The rewritable set without CD-RW: rewritten in place from the start, so
+// what they hold is judged by the file system of track 1.
+bool IsOverwritable(int mediumTypeCode);
+
+// The decision for a disc that is present. `boot`: a boot compilation;
+// `multiDVD`: the compilation continues the data of an overwritable disc.
+Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD);
+
+// KB/s of 1x for the speed display: 150 for CDs, 4495 for BD-R and BD-RE,
+// 1385 for everything else.
+qint16 DisplaySpeedUnit(int mediumTypeCode);
+
+// The disc class asked for by the disc-size row (0 CD 700 MB .. 6 Blu-ray XL
+// 128 GB); empty for a row outside the list.
+QString RequiredDiscClass(int discRow);
+
+} // namespace PreBurn

@@ -1,0 +1,222 @@
+// From the Burn command to the process view: the questions and dialogs that
+// decide whether the disc in the drive can take the compilation.
+#include "datacompiler/burnroad/tburnroad.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "engine/component/tfoxburnersdk.h"
+#include "common/drives/runform.h"
+#include "common/drives/tfrm_erase.h"
+#include "common/drives/tfrm_insert.h"
+#include "common/drives/tfrm_readdisc.h"
+#include "common/jobdisplay/jobdisplay.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "datacompiler/engineoptions/engineoptions.h"
+#include "datacompiler/folderview/folderrows.h"
+#include "platform/systemactions.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+QString LangText(const char *section, const char *key, const char *fallback)
+{
+    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+const QString TwoBreaks = QStringLiteral("\r\r");
+
+} // namespace
+
+void TBurnRoad::btn_BurnClick()
+{
+    // The list shows one folder; an empty one is asked about even when
+    // other folders hold items. The row leading up is not an item.
+    int items = 0;
+    for (int i = 0; i < f.lw_Files->topLevelItemCount(); ++i) {
+        if (!FolderRows::isParentRow(f.lw_Files->topLevelItem(i)))
+            ++items;
+    }
+    if (items == 0
+        && Seam::messageBox(&f, LangText("v14.0", "EmptyProject", "Are you sure you want to burn an empty session?"),
+                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    StartJob();
+}
+
+void TBurnRoad::StartJob()
+{
+    f.int_Copy = 0;
+    f.str_SavedCaption = f.windowTitle();
+    TFoxBurnerSDK *sdk = Burner();
+    if (!sdk || !EngineOptions::ApplyOptions(f, *sdk, EngineOptions::DataDisc, &f))
+        return;
+    BeforeBurn();
+}
+
+QString TBurnRoad::RequiredDiscText() const
+{
+    return LangText("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
+        + PreBurn::RequiredDiscClass(f.cb_Disc->currentIndex());
+}
+
+bool TBurnRoad::AskForDisc(const QString &message, const QString &media)
+{
+    RunForm(frm_Insert, &f, [&](Tfrm_Insert &dialog) {
+        dialog.lbl_Message->setText(message);
+        dialog.lbl_Media->setText(media);
+    });
+    return f.ModalOK;
+}
+
+bool TBurnRoad::OfferErase(bool &cancelled)
+{
+    cancelled = false;
+    const QString question = LangText("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
+        + QLatin1Char('\r') + LangText("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
+        + LangText("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
+    if (Seam::messageBox(&f, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok) {
+        cancelled = true;
+        return false;
+    }
+    f.str_EraseError.clear();
+    RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
+    DismountDrive(DriveLetter());
+    QApplication::processEvents();
+    if (!f.str_EraseError.isEmpty()) {
+        Seam::showError(&f, f.str_EraseError);
+        return false;
+    }
+    RunForm(frm_ReadDisc, &f);
+    return true;
+}
+
+void TBurnRoad::BeforeBurn()
+{
+    Busy busy(*this);
+    TFoxBurnerSDK *sdk = Burner();
+    if (!sdk)
+        return;
+    const bool boot = f.CompilationType == QStringLiteral("BOOT");
+
+    // The insert-disc dialog's OK starts the whole check again.
+    for (;;) {
+        if (f.MultiLabel && !str_MultiLabel.isEmpty()) {
+            sdk->Options().VolumeLabel = str_MultiLabel;
+        } else {
+            f.PrepareDiscLabel();
+            if (m_parts.txt_DiscName)
+                sdk->Options().VolumeLabel = m_parts.txt_DiscName->text();
+        }
+        QApplication::processEvents();
+
+        const QString required = RequiredDiscText();
+        RunForm(frm_ReadDisc, &f);
+        QApplication::processEvents();
+        f.ModalOK = false;
+
+        if (f.sdk_NoDisc) {
+            if (AskForDisc(LangText("Messages", "NoDisc", "There is no disc in the drive."),
+                           LangText("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
+                               + required))
+                continue;
+            return;
+        }
+
+        const TMediumInfo &medium = sdk->MediumInformation();
+        PreBurn::MediumFacts facts;
+        facts.mediumTypeCode = medium.MediumTypeCode;
+        facts.status = medium.MediumStatus;
+        facts.usedSize = medium.MediumUsedSize;
+        facts.freeSize = medium.MediumFreeSize;
+        f.int_DisplaySpeedUnit = PreBurn::DisplaySpeedUnit(facts.mediumTypeCode);
+        if (PreBurn::IsOverwritable(facts.mediumTypeCode)) {
+            sdk->GetTrackInformation(0, 1);
+            facts.track1FileSystem = sdk->TrackInformation().FileSystem;
+        }
+
+        if (boot) {
+            const QString image = f.BootImage.trimmed();
+            if (image.isEmpty() || !QFileInfo::exists(f.BootImage)) {
+                Seam::showWarning(&f, LangText("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
+                return;
+            }
+        }
+
+        const PreBurn::Decision decision = PreBurn::Decide(facts, boot, MultiDVD);
+        switch (decision.action) {
+        case PreBurn::Action::Start:
+            break;
+        case PreBurn::Action::OfferErase: {
+            bool cancelled = false;
+            if (OfferErase(cancelled))
+                break;
+            // A later copy of a boot job counts the refused disc as done and
+            // goes on with the rest of the job.
+            if (cancelled && boot && f.pnl_Process->isVisible())
+                FinishProcess();
+            return;
+        }
+        case PreBurn::Action::InsertNotWritable:
+            if (AskForDisc(LangText("Messages", "NotWritable", "The disc is not writable."),
+                           LangText("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
+                               + required))
+                continue;
+            return;
+        case PreBurn::Action::InsertNotEmpty:
+            if (AskForDisc(LangText("Messages", "NotEmpty", "The disc is not empty."),
+                           LangText("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
+                               + required))
+                continue;
+            return;
+        }
+        break;
+    }
+
+    f.str_Writing = LangText("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
+    ResetProgress();
+    bool_BurnStarted = false;
+    QApplication::processEvents();
+    SwitchToProcessView();
+}
+
+void TBurnRoad::ResetProgress()
+{
+    f.lbl_TimeElapsedValue->setText(QStringLiteral("..."));
+    f.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+    f.lbl_Written->clear();
+    f.lbl_UsageValue->setText(QStringLiteral("0%"));
+    f.prg_Buffer->setValue(0);
+    f.prg_Disc->setMaximum(100);
+    f.prg_Disc->setValue(0);
+    f.lbl_DiscProgress->setText(LangText("Captions", "DiscProgress", "Disc progress:"));
+    if (TFoxBurnerSDK *sdk = Burner())
+        sdk->ClearAll();
+    QApplication::processEvents();
+}
+
+void TBurnRoad::SwitchToProcessView()
+{
+    f.lbl_Written->clear();
+    f.btn_Advance->hide();
+    f.pnl_Options->show();
+    f.btn_Cancel->show();
+    f.pnl_Project->hide();
+    f.pnl_Process->show();
+    f.btn_Cancel->setEnabled(true);
+    f.EnableMenus(false);
+    f.pnl_Action->setText(LangText("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
+    f.lbl_TimeRemainingValue->setText(LangText("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
+    QApplication::processEvents();
+    f.cb_WriteSpeedChange();
+    StartProcess();
+}

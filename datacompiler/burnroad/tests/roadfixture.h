@@ -1,0 +1,243 @@
+#pragma once
+// The burn road on the smallest main window, burning to a virtual recorder
+// in a private drive folder. The window plays the program's part: it owns
+// the verify box, its timer and the disc-name box, and stands in for the
+// Prepare dialog by handing a source folder to the engine.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "common/drives/tfrm_insert.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "datacompiler/burnroad/tburnroad.h"
+#include "engine/devices/discview.h"
+#include "engine/devices/faultplan.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "platform/appfolders.h"
+#include "platform/uiseamscript.h"
+
+namespace roadtest {
+
+using namespace corvanth::engine;
+
+class RoadWindow : public TMainWindowBase
+{
+public:
+    RoadWindow()
+    {
+        sdk = sdk_Burner;
+        chk_Verify = new QCheckBox(pnl_Options);
+        chk_Verify->setObjectName(QStringLiteral("chk_Verify"));
+        tmr_Verify = new QTimer(this);
+        tmr_Verify->setObjectName(QStringLiteral("tmr_Verify"));
+        tmr_Verify->setInterval(100);
+        txt_DiscName = new QLineEdit(pnl_Project);
+        txt_DiscName->setObjectName(QStringLiteral("txt_DiscName"));
+        str_OF = QStringLiteral("of");
+        str_KBS = QStringLiteral("KB/s");
+        str_Written = QStringLiteral("MB written");
+        str_Closing = QStringLiteral("Closing track");
+        str_Cancelling = QStringLiteral("Cancelling");
+
+        TBurnRoad::Parts parts;
+        parts.chk_Verify = chk_Verify;
+        parts.tmr_Verify = tmr_Verify;
+        parts.txt_DiscName = txt_DiscName;
+        parts.str_Disc = &str_Disc;
+        parts.str_Files1 = &str_Files1;
+        parts.str_MB = &str_MB;
+        parts.str_GB = &str_GB;
+        parts.str_BurnStart = &str_BurnStart;
+        parts.str_TotalTime = &str_TotalTime;
+        parts.str_Verify = &str_Verify;
+        parts.str_Checked = &str_Checked;
+        parts.ParamExit = &ParamExit;
+        parts.RunPrepare = [this](bool) { Prepare(); };
+        parts.ReimportSession = [this] { return reimport ? reimport() : reimportResult; };
+        road = new TBurnRoad(*this, parts);
+
+        setWindowTitle(QStringLiteral("Data Disc - Corvanth"));
+    }
+
+    void StartUp() override {}
+    // The program's close query: no phase of a job loses its window.
+    void FormCloseQuery(bool &CanClose) override
+    {
+        CanClose = !road->JobRunning();
+        if (!CanClose)
+            road->StopForClose();
+    }
+    void FinishProcess() override { road->FinishProcess(); }
+    void btn_CancelClick() override
+    {
+        TMainWindowBase::btn_CancelClick();
+        road->NoteCancelled();
+    }
+
+    // What the Prepare dialog does, without its window: every file of the
+    // source folder into the root, then the engine's Prepare.
+    void Prepare()
+    {
+        ++prepareRuns;
+        if (cancelPrepare) {
+            bool_CancelPrepare = true;
+            return;
+        }
+        const QDir dir(source);
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+            sdk->AddFile(info.absoluteFilePath(), QStringLiteral("\\"), info.fileName());
+            if (sdk->LastError() != 0)
+                ++int_PrepareErrors;
+        }
+        if (int_PrepareErrors == 0)
+            sdk->Prepare();
+    }
+
+    TFoxBurnerSDK *sdk = nullptr;
+    TBurnRoad *road = nullptr;
+    QCheckBox *chk_Verify = nullptr;
+    QTimer *tmr_Verify = nullptr;
+    QLineEdit *txt_DiscName = nullptr;
+    QString str_Disc = QStringLiteral("Disc"), str_Files1 = QStringLiteral("files");
+    QString str_MB = QStringLiteral("MB"), str_GB = QStringLiteral("GB");
+    QString str_BurnStart = QStringLiteral("Burn process started"), str_TotalTime = QStringLiteral("Total time:");
+    QString str_Verify = QStringLiteral("Verifying file:"), str_Checked = QStringLiteral("files checked");
+    QString ParamExit;
+    QString source;
+    bool cancelPrepare = false;
+    bool reimportResult = false;
+    std::function<bool()> reimport;
+    int prepareRuns = 0;
+};
+
+class RoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        root = tmp.filePath(QStringLiteral("drives"));
+        setenv("CORVANTH_VRECORDER_DIR", root.toLocal8Bit().constData(), 1);
+        ASSERT_TRUE(VirtualDriveStore(root.toStdString()).ensureInitialized().ok());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        QDir().mkpath(src());
+    }
+
+    void TearDown() override
+    {
+        if (w) {
+            // Never leave a worker writing under a window that goes away.
+            if (w->sdk)
+                w->sdk->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->road->JobRunning(); }, 20000));
+            delete w;
+        }
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    QString src() const { return tmp.filePath(QStringLiteral("src")); }
+
+    VirtualRecorder recorder() const
+    {
+        return VirtualRecorder(VirtualDriveStore(root.toStdString()).driveDir('E'));
+    }
+
+    void insert(int typeCode)
+    {
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(typeCode)).ok());
+    }
+
+    void faults(const FaultPlan &plan) { ASSERT_TRUE(recorder().setFaults(plan).ok()); }
+
+    QString makeFile(const QString &name, qint64 size, char seed = 'a')
+    {
+        const QString path = src() + QLatin1Char('/') + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        for (int i = 0; i < 4096; ++i)
+            chunk.append(char(seed + i % 23));
+        for (qint64 done = 0; done < size; done += chunk.size())
+            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - done));
+        return path;
+    }
+
+    // A shown window with drive E selected and the engine active.
+    RoadWindow &window()
+    {
+        w = new RoadWindow;
+        w->source = src();
+        w->sdk->SetActive(true);
+        for (int i = 1; i <= w->sdk->DeviceCount(); ++i)
+            w->cb_Drive->addItem(w->sdk->Devices(i));
+        w->cb_Drive->setCurrentIndex(0);
+        w->sdk->SetBurnDevice(1);
+        w->cb_FS->setCurrentIndex(1);
+        w->cb_Disc->addItems({QStringLiteral("CD 700MB"), QStringLiteral("DVD 4.7GB")});
+        w->cb_Disc->setCurrentIndex(1);
+        w->Eject = false;
+        w->bool_SaveLog = true;
+        w->bool_Sleep = false;
+        // ISO 9660 level 3 with Joliet unless a test says otherwise.
+        w->AutoISO = false;
+        w->ISOFileSystem = 1;
+        w->FileLength = 2;
+        w->lw_Files->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("item")}));
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return *w;
+    }
+
+    // Waits until the job has ended (the Advance button shows).
+    bool waitForEnd(int ms = 60000)
+    {
+        return QTest::qWaitFor([&] { return !w->road->JobRunning(); }, ms) && w->btn_Advance->isVisible();
+    }
+
+    // Answers the insert-disc dialog once it has opened the tray: `act`
+    // swaps the disc and presses a button.
+    void insertDialog(std::function<void(Tfrm_Insert &)> act)
+    {
+        Seam::Script::runDialog(QStringLiteral("frm_Insert"), [act](QDialog &d) {
+            auto *insert = static_cast<Tfrm_Insert *>(&d);
+            // The answer comes while the dialog is still being shown; its
+            // start timer opens the tray a moment later.
+            QTimer::singleShot(0, insert, [insert, act] {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return insert->btn_Cancel->isEnabled(); }, 5000));
+                act(*insert);
+            });
+        });
+    }
+
+    QString log() const { return w->mem_MainLog->toPlainText(); }
+
+    static QString readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+    QPointer<RoadWindow> w;
+};
+
+} // namespace roadtest

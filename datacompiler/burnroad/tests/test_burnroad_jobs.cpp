@@ -1,0 +1,330 @@
+// The burn road against a virtual recorder: whole jobs from the Burn command
+// to the end of the last copy, with the disc checked afterwards by tools of
+// their own.
+#include "datacompiler/burnroad/tests/roadfixture.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+using namespace roadtest;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+namespace {
+
+QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAll());
+}
+
+// The files an independent ISO 9660 reader finds on the recorder's medium.
+QString XorrisoFiles(const std::string &mediumData)
+{
+    return RunTool(QStringLiteral("xorriso"),
+                   {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(mediumData),
+                    QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+}
+
+} // namespace
+
+TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
+{
+    makeFile(QStringLiteral("alpha.txt"), 5000);
+    makeFile(QStringLiteral("Long name with blanks.dat"), 300000, 'k');
+    makeFile(QStringLiteral("empty.bin"), 0);
+    RoadWindow &win = window();
+    win.Verify = true;
+    win.int_TotalFiles = 3;
+    win.txt_DiscName->setText(QStringLiteral("HOLIDAY"));
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const QString text = log();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines[0], QStringLiteral("Data Disc - Corvanth"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("E: "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DVD-R, ISO Level 3 + Joliet, "))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" KB/s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 1")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\] 3 files \\(\\d+ MB\\)"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Burn process started")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Closing track")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Burn process completed successfully")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Verify process started")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Verify process completed successfully (3 files checked)")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Unable to read")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total time: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Average write speed: ")));
+    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process completed successfully"));
+    EXPECT_EQ(win.sdk->Options().VolumeLabel, QStringLiteral("HOLIDAY"));
+
+    // The log file holds the log as it stands.
+    const QString saved = readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+    EXPECT_EQ(saved.trimmed(), text.trimmed());
+
+    // Eject was off: the disc stays, unlocked.
+    EXPECT_FALSE(recorder().trayOpen());
+    EXPECT_FALSE(recorder().trayLocked());
+
+    // Independent readers see the files under their Joliet names.
+    const QString listing = XorrisoFiles(recorder().dataPath());
+    for (const char *name : {"'/Long name with blanks.dat'", "'/alpha.txt'", "'/empty.bin'"})
+        EXPECT_TRUE(listing.contains(QString::fromLatin1(name))) << name << listing.toStdString();
+    const QString sevenZip = RunTool(QStringLiteral("7z"), {QStringLiteral("l"),
+                                                            QString::fromStdString(recorder().dataPath())});
+    EXPECT_TRUE(sevenZip.contains(QStringLiteral("3 files"))) << sevenZip.toStdString();
+
+    // Advance returns to the compilation and clears the log.
+    QTest::mouseClick(win.btn_Advance, Qt::LeftButton);
+    win.road->btn_AdvanceClick();
+    EXPECT_TRUE(win.pnl_Project->isVisible());
+    EXPECT_FALSE(win.pnl_Process->isVisible());
+    EXPECT_TRUE(win.mem_MainLog->toPlainText().isEmpty());
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("Data Disc - Corvanth"));
+}
+
+TEST_F(RoadTest, PlainIsoBurnIsReadByXorriso)
+{
+    makeFile(QStringLiteral("readme.txt"), 1200);
+    RoadWindow &win = window();
+    win.AutoISO = true; // ISO 9660 level 2, no Joliet
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("DVD-R, ISO Level 2, "))) << log().toStdString();
+    EXPECT_TRUE(XorrisoFiles(recorder().dataPath()).contains(QStringLiteral("'/README.TXT'")));
+}
+
+TEST_F(RoadTest, ClosedWriteOnceDiscIsRefusedUntilAnotherIsInserted)
+{
+    MediumState closed = MediumState::blank(mtcCD_R);
+    closed.addSession(1000, true, false);
+    ASSERT_TRUE(recorder().insertMedium(closed).ok());
+    makeFile(QStringLiteral("a.txt"), 100);
+    RoadWindow &win = window();
+    win.cb_Disc->setCurrentIndex(0);
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    QString message, media;
+    insertDialog([&](Tfrm_Insert &insert) {
+        message = insert.lbl_Message->text();
+        media = insert.lbl_Media->text();
+        EXPECT_TRUE(recorder().trayOpen());
+        EXPECT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+        QTest::mouseClick(insert.btn_OK, Qt::LeftButton);
+    });
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(message, QStringLiteral("The disc is not writable."));
+    // The dialog shows carriage returns as line breaks.
+    EXPECT_EQ(media.replace(QLatin1Char('\r'), QLatin1Char('\n')),
+              QStringLiteral("Please insert another disc to continue.\n\nDisc required for the compilation: CD-R/RW"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully")));
+    EXPECT_EQ(win.int_DisplaySpeedUnit, 150);
+}
+
+TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
+{
+    makeFile(QStringLiteral("a.txt"), 70000);
+    RoadWindow &win = window();
+    win.int_Copies = 2;
+    win.Eject = true;
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    // The first disc was ejected: the second copy finds the tray open.
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    QString message;
+    insertDialog([&](Tfrm_Insert &insert) {
+        message = insert.lbl_Message->text();
+        EXPECT_TRUE(recorder().insertMedium(MediumState::blank(mtcDVD_R)).ok());
+        QTest::mouseClick(insert.btn_OK, Qt::LeftButton);
+    });
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const QString text = log();
+    EXPECT_EQ(message, QStringLiteral("There is no disc in the drive."));
+    EXPECT_EQ(text.count(QStringLiteral("Data Disc - Corvanth")), 1) << "one header per job";
+    EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Disc #2 of 2")));
+    EXPECT_EQ(text.count(QStringLiteral("Burn process completed successfully")), 2);
+    EXPECT_EQ(win.int_Copy, 2);
+    // The second disc was ejected too and holds the files.
+    EXPECT_TRUE(recorder().trayOpen());
+    EXPECT_TRUE(XorrisoFiles(recorder().dataPath()).contains(QStringLiteral("'/a.txt'")));
+}
+
+TEST_F(RoadTest, UsedRewritableDiscIsErasedAfterTheOffer)
+{
+    insert(mtcDVD_PLUS_RW);
+    makeFile(QStringLiteral("first.txt"), 3000);
+    RoadWindow &win = window();
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    win.road->btn_AdvanceClick();
+
+    // The disc now holds ISO 9660: a second burn offers to erase it.
+    QFile::remove(src() + QStringLiteral("/first.txt"));
+    makeFile(QStringLiteral("second.txt"), 3000);
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    expectMessage(QStringLiteral("The rewritable disc you inserted is not empty."), QMessageBox::Ok);
+    runDialog(QStringLiteral("frm_Erase"));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const auto &shown = Seam::Script::messages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown.back().text.contains(QStringLiteral("Click OK, to erase the disc and continue recording.")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully")));
+    const QString listing = XorrisoFiles(recorder().dataPath());
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/second.txt'"))) << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("first.txt")));
+}
+
+TEST_F(RoadTest, RefusedEraseOfferStartsNothing)
+{
+    MediumState used = MediumState::blank(mtcCD_RW);
+    used.addSession(500, true, false);
+    ASSERT_TRUE(recorder().insertMedium(used).ok());
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    expectMessage(QStringLiteral("rewritable disc"), QMessageBox::Cancel);
+    win.road->btn_BurnClick();
+    EXPECT_FALSE(win.road->JobRunning());
+    EXPECT_TRUE(win.pnl_Project->isVisible());
+    EXPECT_EQ(win.prepareRuns, 0);
+}
+
+TEST_F(RoadTest, CancelDuringTheBurnEndsWithOneBurnDone)
+{
+    makeFile(QStringLiteral("big.bin"), 30 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 4000;
+    faults(plan);
+    RoadWindow &win = window();
+    win.Verify = true;
+    int burnDone = 0;
+    QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win, [&] { ++burnDone; });
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win.sng_Percent >= 5; }, 30000));
+    EXPECT_TRUE(win.btn_Cancel->isEnabled());
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitForEnd());
+
+    const QString text = log();
+    EXPECT_EQ(burnDone, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Cancelling")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Operation cancelled by user")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Burn process completed successfully")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process started"))) << "no read-back after a cancel";
+    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Operation cancelled by user"));
+    // The engine's documented aborted state: a damaged session, no room.
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->damaged());
+}
+
+TEST_F(RoadTest, InjectedFailureAtHalfwayStopsTheJob)
+{
+    makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
+    FaultPlan plan;
+    plan.burnFailPercent = 50;
+    plan.burnFailText = "Power calibration error";
+    faults(plan);
+    RoadWindow &win = window();
+    win.Verify = true;
+    win.int_Copies = 3;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Burn process failed (Power calibration error)"))) << text.toStdString();
+    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process failed"));
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Disc #2 of 3"))) << "a failed copy ends the job";
+    EXPECT_EQ(win.int_Copy, 4);
+    EXPECT_TRUE(win.road->bool_JobFailed);
+}
+
+TEST_F(RoadTest, UnreadableFileFailsTheVerification)
+{
+    makeFile(QStringLiteral("a.txt"), 3000);
+    makeFile(QStringLiteral("b.txt"), 3000, 'q');
+    RoadWindow &win = window();
+    win.Verify = true;
+    win.int_TotalFiles = 2;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    // Mark the sectors of b.txt unreadable as soon as the burn is done.
+    QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win, [&] {
+        auto view = DiscView::open('E');
+        ASSERT_TRUE(view.ok());
+        auto node = (*view)->find("\\b.txt");
+        ASSERT_TRUE(node.ok());
+        ASSERT_FALSE((*node)->extents.empty());
+        const uint64_t start = uint64_t((*node)->extents.front().lba) * 2048;
+        FaultPlan plan;
+        plan.unreadable.push_back({start, start + 2047});
+        faults(plan);
+    });
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Unable to read file E:\\b.txt"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file E:\\a.txt")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Verify process failed")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed successfully")));
+    EXPECT_EQ(win.int_UnreadableFiles, 1);
+    EXPECT_EQ(win.road->int_FilesChecked, 2);
+}
+
+TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
+{
+    makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
+    RoadWindow &win = window();
+    win.Verify = true;
+    win.int_TotalFiles = 1;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    // The walk runs inside a timer of the window: the cancel comes from a
+    // timer too, once a part of the big file has been read.
+    QTimer user;
+    bool clicked = false;
+    QObject::connect(&user, &QTimer::timeout, &win, [&] {
+        if (!clicked && win.bool_Verifying && win.prg_Buffer->value() > 0) {
+            clicked = true;
+            QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
+        }
+    });
+    user.start(5);
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(clicked);
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Operation cancelled by user")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed successfully")));
+    // The file being read when the user stopped is not unreadable.
+    EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file")));
+    EXPECT_EQ(win.int_UnreadableFiles, 0);
+}

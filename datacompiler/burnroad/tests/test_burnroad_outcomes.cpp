@@ -1,0 +1,239 @@
+// How a job ends when something stops it before or after the burn: the
+// empty-list question, the boot image test, Prepare failures, a failed
+// session re-import, the shutdown and exit ends, and the close during a
+// read-back.
+#include "datacompiler/burnroad/tests/roadfixture.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+
+using namespace roadtest;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+TEST_F(RoadTest, EmptyFolderShownAsksFirst)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.lw_Files->clear();
+    expectMessage(QStringLiteral("Are you sure you want to burn an empty session?"), QMessageBox::No);
+    win.road->btn_BurnClick();
+    EXPECT_FALSE(win.road->JobRunning());
+    EXPECT_EQ(win.prepareRuns, 0);
+
+    expectMessage(QStringLiteral("burn an empty session?"), QMessageBox::Yes);
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully")));
+}
+
+TEST_F(RoadTest, PrepareFailuresEndTheJobWithTheirReason)
+{
+    struct Case
+    {
+        const char *what;
+        int capacitySectors;
+        int failCode;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"too small a disc", 200, 0, "Prepare process failed (There is not enough space on the disc)"},
+        {"other engine error", -1, 321, "Prepare process failed (321 Injected trouble)"},
+    };
+    makeFile(QStringLiteral("big.bin"), 2 * 1024 * 1024);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R, c.capacitySectors)).ok());
+        FaultPlan plan;
+        plan.prepareFailCode = c.failCode;
+        plan.prepareFailText = "Injected trouble";
+        faults(plan);
+        RoadWindow &win = window();
+        win.int_Copies = 2;
+        win.Verify = true;
+        runDialog(QStringLiteral("frm_ReadDisc"));
+        win.road->btn_BurnClick();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_TRUE(log().contains(QString::fromLatin1(c.expected))) << log().toStdString();
+        EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Prepare process failed"));
+        EXPECT_FALSE(log().contains(QStringLiteral("Burn process started")));
+        EXPECT_FALSE(log().contains(QStringLiteral("Disc #2")));
+        // Short logs get no footer.
+        EXPECT_FALSE(log().contains(QStringLiteral("Total time:")));
+        delete w.data();
+    }
+}
+
+TEST_F(RoadTest, CancelledPrepareLeavesTheDriveAlone)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.cancelPrepare = true;
+    win.Eject = true;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("Operation cancelled by user")));
+    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Operation cancelled by user"));
+    EXPECT_FALSE(recorder().trayOpen()) << "no eject after a cancelled Prepare";
+}
+
+TEST_F(RoadTest, FailedSessionReimportStopsBeforeBurning)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.road->SuccessImport = true;
+    win.reimportResult = false;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("Loading session")));
+    EXPECT_TRUE(log().contains(QStringLiteral(
+        "Prepare process failed (The file system of the disc is not compatible with current compilation.)")))
+        << log().toStdString();
+    EXPECT_EQ(win.prepareRuns, 0);
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty()) << "nothing was written";
+}
+
+TEST_F(RoadTest, ReimportedSessionGetsTheQueuedEditsReplayed)
+{
+    makeFile(QStringLiteral("new.txt"), 10);
+    const QString earlier = tmp.filePath(QStringLiteral("earlier.txt"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("from the first session");
+    }
+    RoadWindow &win = window();
+    win.road->SuccessImport = true;
+    // Stands in for the engine's re-import: the earlier session's files are
+    // in the project again.
+    win.reimport = [&] {
+        for (const char *name : {"gone.txt", "keep.txt"})
+            win.sdk->AddFile(earlier, QStringLiteral("\\"), QString::fromLatin1(name));
+        win.sdk->CreateDir(QStringLiteral("old"), QStringLiteral("\\"));
+        return true;
+    };
+    auto queue = [&](const char *path, const char *op, const char *second) {
+        win.lw_ToDo->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromLatin1(path), QString::fromLatin1(op), QString::fromLatin1(second)}));
+    };
+    queue("\\gone.txt", "df", "\\gone.txt");
+    queue("\\keep.txt", "rf", "\\kept.txt");
+    queue("\\old", "dd", "");
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xorriso"), {QStringLiteral("-indev"),
+                                        QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
+                                        QStringLiteral("-find"), QStringLiteral("/")});
+    p.waitForFinished(60000);
+    const QString listing = QString::fromUtf8(p.readAll());
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/kept.txt'"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("'/new.txt'")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("gone.txt")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("keep.txt'")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("'/old'")));
+}
+
+TEST_F(RoadTest, MissingBootImageIsReported)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.CompilationType = QStringLiteral("BOOT");
+    win.BootImage = QStringLiteral("  ");
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    expectMessage(QStringLiteral("Please specify boot image file in Options > Boot."), QMessageBox::Ok);
+    win.road->btn_BurnClick();
+    EXPECT_FALSE(win.road->JobRunning());
+    EXPECT_TRUE(win.pnl_Project->isVisible());
+    EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Warning);
+}
+
+TEST_F(RoadTest, BootCompilationIsBurnedBootable)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    const QString image = tmp.filePath(QStringLiteral("floppy.img"));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1474560, '\0'));
+    }
+    RoadWindow &win = window();
+    win.CompilationType = QStringLiteral("BOOT");
+    win.BootImage = image;
+    win.cb_FS->setCurrentIndex(0); // hidden in boot compilations; the header still follows it
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xorriso"), {QStringLiteral("-indev"),
+                                        QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
+                                        QStringLiteral("-report_el_torito"), QStringLiteral("plain")});
+    p.waitForFinished(60000);
+    const QString report = QString::fromUtf8(p.readAll());
+    EXPECT_TRUE(report.contains(QStringLiteral("El Torito boot img"))) << report.toStdString();
+}
+
+TEST_F(RoadTest, ShutdownAfterTheLastCopyWritesTheLogAndCloses)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.bool_SaveLog = false;
+    win.chk_ShutDown->setChecked(true);
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isVisible(); }, 60000));
+    EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
+    EXPECT_TRUE(readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"))
+                    .contains(QStringLiteral("Burn process completed successfully")));
+}
+
+TEST_F(RoadTest, ExitFlagClosesAfterTheLastCopyEvenWhenItFailed)
+{
+    makeFile(QStringLiteral("a.txt"), 3 * 1024 * 1024);
+    FaultPlan plan;
+    plan.burnFailPercent = 30;
+    plan.burnFailText = "Write error";
+    faults(plan);
+    RoadWindow &win = window();
+    win.ParamExit = QStringLiteral("-X");
+    win.bool_SaveLog = false;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isVisible(); }, 60000));
+    EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).empty());
+    EXPECT_TRUE(readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"))
+                    .contains(QStringLiteral("Burn process failed (Write error)")));
+}
+
+TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
+{
+    makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
+    RoadWindow &win = window();
+    win.Verify = true;
+    win.int_TotalFiles = 1;
+    QTimer user;
+    bool refused = false;
+    QObject::connect(&user, &QTimer::timeout, &win, [&] {
+        if (!refused && win.bool_Verifying && win.prg_Buffer->value() > 0)
+            refused = !win.close();
+    });
+    user.start(5);
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(log().contains(QStringLiteral("Operation cancelled by user")));
+    EXPECT_FALSE(log().contains(QStringLiteral("Verify process completed successfully")));
+}

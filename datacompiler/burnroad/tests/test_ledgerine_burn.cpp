@@ -1,0 +1,221 @@
+// The data disc program's whole burn job through its real window: the
+// command line's burn-and-exit road, the Burn button, the close during a
+// job, against a virtual recorder, with the written disc read back by
+// xorriso.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/ledgerine/commandline.h"
+#include "datacompiler/ledgerine/tfrm_main.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/faultplan.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "platform/appfolders.h"
+#include "platform/uiseamscript.h"
+
+using namespace corvanth::engine;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+namespace {
+
+class LedgerineBurn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.createDrive(VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok()); // DVD-R
+        // Sleep off: a test never asks the desktop to stay awake.
+        writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nAutoISO=0\nISOFileSystem=1\n"
+                      "FileLength=2\n");
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            if (window->sdk_Burner)
+                window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->BurnRoad->JobRunning(); }, 20000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    VirtualRecorder recorder() const
+    {
+        return VirtualRecorder(VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void makeFile(const QString &relative, qint64 size)
+    {
+        const QString path = source.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(int(size), 'z'));
+    }
+
+    Tfrm_Main &start(const QStringList &parameters)
+    {
+        window = new Tfrm_Main;
+        ReadCommandLine(parameters, *window);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
+    }
+
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QString xorrisoFiles() const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("xorriso"),
+                {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
+                 QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAll());
+    }
+
+    static QString logFile()
+    {
+        QFile f(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir program, drives, source;
+    QPointer<Tfrm_Main> window;
+};
+
+} // namespace
+
+TEST_F(LedgerineBurn, CommandLineBurnsAFolderUnattendedAndExits)
+{
+    makeFile(QStringLiteral("Docs/report one.txt"), 7000);
+    makeFile(QStringLiteral("Docs/sub/deep.bin"), 70000);
+    makeFile(QStringLiteral("top.txt"), 10);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    start({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-b"),
+           QStringLiteral("NIGHTLY"), QStringLiteral("-x")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ISO Level 3 + Joliet + UDF"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully")));
+    const QString files = xorrisoFiles();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Docs/report one.txt'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Docs/sub/deep.bin'")));
+    EXPECT_TRUE(files.contains(QStringLiteral("'/top.txt'")));
+    EXPECT_TRUE(files.contains(QStringLiteral("Volume id    : 'NIGHTLY'"))) << files.toStdString();
+}
+
+TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
+{
+    makeFile(QStringLiteral("a.txt"), 5000);
+    makeFile(QStringLiteral("b/c.txt"), 9000);
+    writeSettings("[Corvanth]\nSleep=0\nEject=1\nSaveLog=1\nConfirm=0\nVerify=1\nAutoISO=0\nISOFileSystem=1\n"
+                  "FileLength=2\n");
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.int_TotalFiles == 2; }, 10000));
+    const QString caption = w.windowTitle();
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 60000));
+
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("DVD-R, ISO Level 3 + Joliet, "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
+        << log.toStdString();
+    EXPECT_EQ(logFile().trimmed(), log.trimmed());
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+    EXPECT_FALSE(w.btn_Cancel->isVisible());
+    // Eject on: the tray is open and unlocked after the job.
+    EXPECT_TRUE(recorder().trayOpen());
+    EXPECT_FALSE(recorder().trayLocked());
+
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_TRUE(w.pnl_Toolbar->isVisible());
+    EXPECT_TRUE(xorrisoFiles().contains(QStringLiteral("'/b/c.txt'")));
+}
+
+TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
+{
+    makeFile(QStringLiteral("big.bin"), 24 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 3000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sng_Percent >= 3; }, 30000));
+
+    // "No" to the cancel question: the burn goes on and the window stays.
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.bool_Burning);
+    EXPECT_TRUE(w.btn_Cancel->isEnabled());
+
+    // "Yes": the abort runs; while it has not ended the close is refused
+    // without a second question.
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 30000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
+
+    // Once the job is over the window closes.
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(closedAndFreed());
+}

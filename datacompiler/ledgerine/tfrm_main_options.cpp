@@ -1,0 +1,23 @@
+// The data disc window's Options command and its disc name.
+#include "datacompiler/ledgerine/tfrm_main.h"
+
+#include "common/options/tfrm_options.h"
+#include "datacompiler/engineoptions/disclabel.h"
+#include "datacompiler/engineoptions/engineoptions.h"
+#include "platform/uiseam.h"
+
+void Tfrm_Main::Options1Click()
+{
+    {
+        Tfrm_Options dialog(*this);
+        Seam::execDialog(&dialog);
+    }
+    // Cancel too: the engine gets the fields as they now are.
+    if (sdk_Burner)
+        EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
+}
+
+void Tfrm_Main::PrepareDiscLabel()
+{
+    DiscLabel::Prepare(str_DiscTitle, QString::number(int_Copy + 1), str_LastDiscLabel, txt_DiscName);
+}

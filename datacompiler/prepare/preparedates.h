@@ -1,0 +1,55 @@
+#pragma once
+// The dates the prepare walk gives each item, by the Dates setting: 0 the
+// item's own date, 1 the compilation date, 2 the three custom dates.
+//
+// UDF and ISO 9660 + UDF discs record UTC, so the own date and the
+// compilation date are moved from local time to UTC by the local zone's full
+// offset at that moment (daylight saving and half-hour zones included, east
+// and west of UTC alike). Plain ISO 9660 discs and custom dates take the
+// local time as it is. An own date that cannot be read falls back to the
+// moment the prepare run began. The engine takes the date and time fields as
+// given. Plain value; any thread.
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include "datacompiler/document/itemdate.h"
+
+struct ItemTimes
+{
+    QDateTime created;
+    QDateTime modified;
+    QDateTime accessed;
+};
+
+struct PrepareDateSettings
+{
+    int dateMode = 0;            // int_Date
+    bool isoOnly = false;        // the file-system box shows "ISO"
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    QDateTime compilation;       // date_Compilation
+    QDateTime customCreated, customModified, customAccessed;
+    QDateTime prepareStart;      // fallback for unreadable own dates
+};
+
+class PrepareDates
+{
+public:
+    explicit PrepareDates(PrepareDateSettings settings);
+
+    // The times for an item whose `date` attribute is `dateText`.
+    ItemTimes forItem(const QString &dateText) const;
+
+    // The compilation date as this run writes it (dateMode 1).
+    const QDateTime &compilationDate() const { return m_compilation; }
+
+    // `local` as UTC fields, read as a wall-clock time of `zone`.
+    static QDateTime toUtcFields(const QDateTime &local, const QTimeZone &zone);
+
+private:
+    bool shiftsToUtc() const { return !m_s.isoOnly && m_s.zone.isValid(); }
+
+    PrepareDateSettings m_s;
+    QDateTime m_compilation;
+    ItemDateFormat m_format;
+};

@@ -1,0 +1,165 @@
+#include "datacompiler/prepare/preparewalk.h"
+
+#include <QLocale>
+#include <QTime>
+
+#include <exception>
+
+#include "common/lang/language.h"
+#include "common/settings/colorvalue.h"
+#include "common/settings/localeformat.h"
+#include "datacompiler/prepare/preparenames.h"
+#include "engine/component/tfoxburnersdk.h"
+
+namespace {
+
+// The engine's code for a destination folder it does not know.
+constexpr int DestinationNotFound = 9;
+
+QString attr(pugi::xml_node node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+bool isDir(pugi::xml_node node)
+{
+    return std::string_view(node.name()) == "dir";
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
+}
+
+} // namespace
+
+QString TimedLine(const QString &text)
+{
+    return QLatin1Char('[') + QLocale().toString(QTime::currentTime(), LocaleFormat::longTimeFormat())
+        + QStringLiteral("] ") + text;
+}
+
+PrepareWalk::PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSink log,
+                         const std::atomic<bool> *cancel)
+    : m_sdk(sdk), m_s(std::move(settings)), m_dates(m_s.dates), m_log(std::move(log)), m_cancel(cancel)
+{
+    m_cannotFile = GetLangString(QStringLiteral("Strings"), QStringLiteral("CannotFile"), QStringLiteral("Cannot add file"));
+    m_cannotFolder =
+        GetLangString(QStringLiteral("Strings"), QStringLiteral("CannotFolder"), QStringLiteral("Cannot add folder"));
+    m_preparing =
+        GetLangString(QStringLiteral("Messages"), QStringLiteral("Prepare"), QStringLiteral("Preparing compilation"));
+    m_prepareFailed =
+        GetLangString(QStringLiteral("v3.0"), QStringLiteral("PrepareFailed"), QStringLiteral("Prepare process failed"));
+}
+
+QString PrepareWalk::GetNodePath(pugi::xml_node Node)
+{
+    if (!Node || !Node.parent() || Node.parent().type() == pugi::node_document)
+        return QString();
+    return GetNodePath(Node.parent()) + QLatin1Char('\\') + attr(Node, "name");
+}
+
+void PrepareWalk::AddNodes(pugi::xml_node Node)
+{
+    const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
+    // The cut names this folder has handed out so far.
+    QStringList used;
+    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (canceled() || m_errors > MaxErrors)
+            return;
+        QString folder = GetNodePath(Node);
+        if (folder.isEmpty())
+            folder = QStringLiteral("\\");
+        QString name = attr(child, "name");
+        if (isoRules)
+            folder = PrepareNames::IsoFolderPath(folder);
+        const bool folderItem = isDir(child);
+
+        // Whether a call was made for this element: only then does the
+        // engine's error state belong to it.
+        bool called = false;
+        if (folderItem) {
+            if (isoRules)
+                name = PrepareNames::IsoFolderName(name);
+            m_sdk.CreateDir(name, folder);
+            called = true;
+        } else {
+            ++m_filesWalked;
+            if (attr(child, "parameter").isEmpty())
+                called = addFile(child, folder, name, used);
+        }
+        const QString target = joined(folder, name);
+        if (called && m_sdk.LastError() != 0)
+            logError(child, folder, name, folderItem);
+        else
+            applyProperties(child, target, folderItem);
+
+        if (folderItem)
+            AddNodes(child);
+    }
+}
+
+bool PrepareWalk::addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used)
+{
+    QString source = attr(item, "source");
+    if (PrepareNames::UsesIsoRules(m_s.maxChars))
+        name = PrepareNames::IsoFileName(name);
+    if (PrepareNames::NeedsShortening(name, m_s.maxChars)) {
+        name = PrepareNames::MakeUniqueName(PrepareNames::Shorten(name, m_s.maxChars), PrepareNames::Extension(name),
+                                            used);
+        used << name;
+    }
+    if (m_s.substitute) {
+        if (const std::optional<SubstitutedFile> other = m_s.substitute(source)) {
+            source = other->sourcePath;
+            name = other->fileName;
+        }
+    }
+    m_sdk.AddFile(source, folder, name);
+    return true;
+}
+
+void PrepareWalk::applyProperties(pugi::xml_node item, const QString &target, bool folder)
+{
+    // Errors of these calls are not the element's: they are ignored.
+    const int priority = attr(item, "priority").toInt();
+    if (priority == 25 || priority == 50 || priority == 75 || priority == 100)
+        m_sdk.SetFileUserParam(target, priority);
+    if (attr(item, "hidden") == QStringLiteral("1"))
+        m_sdk.SetFileAttr(target, folder ? TFileAttributes(ftHidden) | ftDirectory : TFileAttributes(ftHidden));
+    const ItemTimes times = m_dates.forItem(attr(item, "date"));
+    m_sdk.SetFileTimes(target, times.created, times.modified, times.accessed);
+}
+
+void PrepareWalk::logError(pugi::xml_node item, const QString &folder, const QString &name, bool folderItem)
+{
+    ++m_errors;
+    const int code = m_sdk.LastError();
+    const QString prefix = QStringLiteral("(Error ") + QString::number(code) + QStringLiteral(") ");
+    if (folderItem) {
+        m_log(prefix + m_cannotFolder + QLatin1Char(' ') + name, ColorValue::Red);
+        return;
+    }
+    const QString source = attr(item, "source");
+    m_log(prefix + m_cannotFile + QLatin1Char(' ') + (source.isEmpty() ? attr(item, "name") : source), ColorValue::Red);
+    if (code == DestinationNotFound)
+        m_log(folder, ColorValue::Red);
+}
+
+void PrepareWalk::RunPrepare()
+{
+    m_log(TimedLine(m_preparing), 0);
+    try {
+        m_sdk.Prepare();
+        if (m_sdk.LastError() != 0) {
+            ++m_errors;
+            m_log(QStringLiteral("(Error ") + QString::number(m_sdk.LastError()) + QStringLiteral(") ") + m_prepareFailed,
+                  ColorValue::Red);
+        }
+    } catch (const std::exception &e) {
+        ++m_errors;
+        m_log(TimedLine(QStringLiteral("Error... ") + QString::fromUtf8(e.what())), ColorValue::Red);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The prepare work without its window: hands the compilation document to the
+// engine's project (every folder, every file of this compilation, with the
+// file system's names, the priority as user parameter, the hidden flag and
+// the dates) and runs the engine's Prepare.
+//
+// Thread: runs on the prepare worker. It touches no widget: log lines and
+// status texts go to the sinks, which the dialog hands to the user-interface
+// thread in order. The cancel flag is set from the user-interface thread and
+// read before every element. The document must not change meanwhile.
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+#include <pugixml.hpp>
+
+#include "datacompiler/prepare/preparedates.h"
+
+class TFoxBurnerSDK;
+
+// What a program with its own sources puts in place of an item's source: the
+// media disc program hands the engine the converted video and its file name.
+struct SubstitutedFile
+{
+    QString sourcePath;
+    QString fileName;
+};
+using SourceSubstitute = std::function<std::optional<SubstitutedFile>(const QString &source)>;
+
+struct PrepareWalkSettings
+{
+    pugi::xml_node root;       // the `compilation` element
+    int maxChars = 127;        // int_MaxChars
+    PrepareDateSettings dates;
+    SourceSubstitute substitute; // may be empty
+};
+
+class PrepareWalk
+{
+public:
+    // More errors than this stop the walk at every level.
+    static constexpr int MaxErrors = 100;
+
+    using LogSink = std::function<void(const QString &line, quint32 color)>;
+
+    // Construct on the user-interface thread: the texts are looked up here.
+    PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSink log,
+                const std::atomic<bool> *cancel = nullptr);
+
+    // Walks Node (the root or a `dir` element) and everything below it.
+    void AddNodes(pugi::xml_node Node);
+    // Runs the engine's Prepare and logs a failure (counted as an error).
+    void RunPrepare();
+    // The text shown while Prepare runs ("Preparing compilation").
+    const QString &preparingText() const { return m_preparing; }
+
+    // "" for the root, else the parent's path + "\" + the element's name.
+    static QString GetNodePath(pugi::xml_node Node);
+
+    int errors() const { return m_errors; }
+    qint64 filesWalked() const { return m_filesWalked.load(); }
+    bool canceled() const { return m_cancel && m_cancel->load(); }
+    const PrepareDates &dates() const { return m_dates; }
+
+private:
+    bool addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used);
+    void applyProperties(pugi::xml_node item, const QString &target, bool folder);
+    void logError(pugi::xml_node item, const QString &folder, const QString &name, bool folderItem);
+
+    TFoxBurnerSDK &m_sdk;
+    PrepareWalkSettings m_s;
+    PrepareDates m_dates;
+    LogSink m_log;
+    const std::atomic<bool> *m_cancel;
+    int m_errors = 0;
+    std::atomic<qint64> m_filesWalked{0};
+    QString m_cannotFile, m_cannotFolder, m_preparing, m_prepareFailed;
+};
+
+// The timed line of the log: "[" + the time in the locale's long format + "] ".
+QString TimedLine(const QString &text);

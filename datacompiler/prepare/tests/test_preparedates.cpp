@@ -1,0 +1,86 @@
+// File dates by the Dates setting and the file system: UDF discs get UTC by
+// the zone's full offset at that moment, ISO discs and custom dates local time.
+#include <gtest/gtest.h>
+
+#include "datacompiler/document/itemdate.h"
+#include "datacompiler/prepare/preparedates.h"
+
+namespace {
+
+QDateTime fields(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+}
+
+QString itemDate(const QDateTime &local)
+{
+    return ItemDateFormat().text(local);
+}
+
+// The date and time fields the engine is given.
+QDateTime asFields(const QDateTime &value)
+{
+    return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+TEST(PrepareDates, OwnDatesMoveToUtcByTheFullOffset)
+{
+    struct Row { const char *zone; QDateTime local; bool isoOnly; QDateTime written; };
+    const Row rows[] = {
+        // West of UTC, winter and summer.
+        {"America/New_York", QDateTime(QDate(2024, 1, 15), QTime(10, 0)), false, fields(2024, 1, 15, 15, 0)},
+        {"America/New_York", QDateTime(QDate(2024, 7, 15), QTime(10, 0)), false, fields(2024, 7, 15, 14, 0)},
+        // East of UTC, half-hour zone, and a day boundary.
+        {"Asia/Kolkata", QDateTime(QDate(2024, 3, 1), QTime(3, 15)), false, fields(2024, 2, 29, 21, 45)},
+        {"Australia/Adelaide", QDateTime(QDate(2024, 1, 10), QTime(12, 0)), false, fields(2024, 1, 10, 1, 30)},
+        {"Australia/Adelaide", QDateTime(QDate(2024, 7, 10), QTime(12, 0)), false, fields(2024, 7, 10, 2, 30)},
+        // Plain ISO 9660: local time as it is.
+        {"America/New_York", QDateTime(QDate(2024, 1, 15), QTime(10, 0)), true, fields(2024, 1, 15, 10, 0)},
+        {"Asia/Kolkata", QDateTime(QDate(2024, 3, 1), QTime(3, 15)), true, fields(2024, 3, 1, 3, 15)},
+    };
+    for (const Row &row : rows) {
+        PrepareDateSettings s;
+        s.dateMode = 0;
+        s.isoOnly = row.isoOnly;
+        s.zone = QTimeZone(row.zone);
+        ASSERT_TRUE(s.zone.isValid()) << row.zone;
+        const ItemTimes t = PrepareDates(s).forItem(itemDate(row.local));
+        EXPECT_EQ(asFields(t.modified), row.written) << row.zone << " " << row.local.toString().toStdString();
+        EXPECT_EQ(t.created, t.modified);
+        EXPECT_EQ(t.accessed, t.modified);
+    }
+}
+
+TEST(PrepareDates, UnreadableOrMissingDateTakesThePrepareStart)
+{
+    PrepareDateSettings s;
+    s.zone = QTimeZone("Asia/Kolkata");
+    s.prepareStart = QDateTime(QDate(2025, 5, 5), QTime(5, 5));
+    const PrepareDates dates(s);
+    for (const char *text : {"", "not a date", "32/13/2024"})
+        EXPECT_EQ(dates.forItem(QString::fromUtf8(text)).modified, s.prepareStart) << text;
+}
+
+TEST(PrepareDates, CompilationAndCustomDates)
+{
+    PrepareDateSettings s;
+    s.zone = QTimeZone("America/New_York");
+    s.compilation = QDateTime(QDate(2024, 1, 15), QTime(10, 0));
+    s.customCreated = QDateTime(QDate(2020, 1, 1), QTime(1, 1));
+    s.customModified = QDateTime(QDate(2020, 2, 2), QTime(2, 2));
+    s.customAccessed = QDateTime(QDate(2020, 3, 3), QTime(3, 3));
+
+    s.dateMode = 1;
+    EXPECT_EQ(asFields(PrepareDates(s).forItem(QStringLiteral("x")).accessed), fields(2024, 1, 15, 15, 0));
+    s.isoOnly = true;
+    EXPECT_EQ(asFields(PrepareDates(s).forItem(QString()).created), fields(2024, 1, 15, 10, 0));
+
+    s.dateMode = 2;
+    s.isoOnly = false;
+    const ItemTimes t = PrepareDates(s).forItem(itemDate(QDateTime::currentDateTime()));
+    EXPECT_EQ(t.created, s.customCreated);
+    EXPECT_EQ(t.modified, s.customModified);
+    EXPECT_EQ(t.accessed, s.customAccessed);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// The prepare dialog: a small borderless panel that hands the compilation to
+// the engine's project on its worker `thr_Prepare` and then runs the engine's
+// Prepare, showing the files checked so far and a Cancel button.
+//
+// The caller creates it, sets b_AddData (true: walk the compilation first),
+// runs it through Seam::execDialog and reads afterwards the main window's
+// int_PrepareErrors and bool_CancelPrepare and the engine's LastError. The
+// dialog closes itself when the worker has ended.
+//
+// The worker never touches a widget: its log lines (through the main
+// window's AddToLog) and panel texts reach the user-interface thread in the
+// order produced, before the dialog closes. User-interface thread, except
+// thr_PrepareExecute.
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "datacompiler/prepare/preparewalk.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TFoxBurnerSDK;
+class TMainWindowBase;
+class TWorkerThread;
+
+// How a program's prepare dialog differs from the data disc program's.
+struct PrepareVariant
+{
+    // The media disc program's dialog has no Cancel button.
+    bool cancellable = true;
+    // Sources replaced before they reach the engine (converted videos).
+    SourceSubstitute substitute;
+};
+
+class Tfrm_Prepare : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `root` is the compilation's root element (RootElement); it and the
+    // document must stay unchanged while the dialog runs.
+    Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, pugi::xml_node root, PrepareVariant variant = {});
+    ~Tfrm_Prepare() override;
+
+    // Set before the run; the worker clears it when the walk is done.
+    std::atomic<bool> b_AddData{false};
+
+    QLabel *pnl_Scan = nullptr;
+    QLabel *Image1 = nullptr;
+    QWidget *pnl_Bottom = nullptr;
+    QPushButton *btn_Cancel = nullptr;
+    QTimer *tmr_Start = nullptr;
+    QTimer *tmr_Refresh = nullptr;
+    TWorkerThread *thr_Prepare = nullptr;
+
+    void btn_CancelClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void tmr_StartTimer();
+    void tmr_RefreshTimer();
+    void thr_PrepareExecute();
+    void thr_PrepareTerminate();
+    // From the worker: hand a log line or the panel text to the UI thread.
+    void Log(const QString &line, quint32 color);
+    void SetPanel(const QString &text);
+    QString ProgressText(qint64 walked) const;
+
+    TMainWindowBase &m_main;
+    TFoxBurnerSDK &m_sdk;
+    pugi::xml_node m_root;
+    PrepareVariant m_variant;
+    std::atomic<bool> bool_Cancel{false};
+    std::unique_ptr<PrepareWalk> m_walk;
+    QDateTime date_PrepareStart;
+    QString str_Of, str_CheckingFiles;
+    qint64 m_totalFiles = 0;
+    bool m_shown = false;
+    bool m_finished = false;
+};
+
+// The dialog during its life; null otherwise.
+extern Tfrm_Prepare *frm_Prepare;

@@ -1,0 +1,30 @@
+#pragma once
+// Writing and reading back the images of arranged media projects in tests.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/fs/dvdvideo/arrangedproject.h"
+#include "engine/layout/imageoptions.h"
+#include "engine/reader/fsnode.h"
+#include "engine/stream/blocksource.h"
+
+namespace mediatest {
+
+namespace fs = std::filesystem;
+
+// Builds the image of an arranged project (its tree and data order) into path.
+corvanth::engine::Result<std::uint64_t> writeArranged(const corvanth::engine::media::ArrangedProject &project,
+                                                      const corvanth::engine::ImageOptions &options,
+                                                      const fs::path &path);
+
+std::shared_ptr<corvanth::engine::BlockSource> openImage(const fs::path &image);
+
+// Names of a folder's children in recorded order.
+std::vector<std::string> namesOf(const corvanth::engine::FsNode &folder);
+
+// FNV-1a of a byte string, as the C check programs print it.
+std::string fnv64(const std::string &bytes);
+
+} // namespace mediatest
