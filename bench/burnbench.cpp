@@ -14,7 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -180,7 +184,28 @@ int main(int argc, char **argv)
     WriteSettings(config);
 
     WarmCache(source);
-    const double copySeconds = PlainCopySeconds(source, o.dir + QStringLiteral("/copy.bin"));
+    // The copy runs beside an idle event loop, whose stalls are the
+    // machine's own baseline for the ones measured during the burn.
+    double copySeconds = -1;
+    qint64 copyStall = 0;
+    {
+        std::atomic<bool> copied{false};
+        std::thread copier([&] {
+            copySeconds = PlainCopySeconds(source, o.dir + QStringLiteral("/copy.bin"));
+            copied = true;
+        });
+        QElapsedTimer idle;
+        idle.start();
+        qint64 last = 0;
+        while (!copied) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(5);
+            const qint64 now = idle.nsecsElapsed();
+            copyStall = std::max(copyStall, now - last);
+            last = now;
+        }
+        copier.join();
+    }
 
     QPointer<Tfrm_Main> window = new Tfrm_Main;
     ReadCommandLine({QStringLiteral("data"), source + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-B"),
@@ -193,6 +218,8 @@ int main(int argc, char **argv)
     clock.start();
     qint64 burnStart = -1, burnEnd = -1, lastTick = -1, maxStall = 0, lastRefresh = -1, maxRefreshGap = 0;
     int refreshes = 0;
+    // Stalls of 40 ms or more: when in the burn they happened.
+    std::vector<std::pair<double, double>> stalls;
     QObject::connect(window->sdk_Burner, &TFoxBurnerSDK::OnProcess, window, [&] {
         if (burnStart < 0)
             burnStart = clock.nsecsElapsed();
@@ -214,8 +241,11 @@ int main(int argc, char **argv)
     QTimer loopProbe;
     QObject::connect(&loopProbe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (burnStart >= 0 && burnEnd < 0 && lastTick >= 0)
+        if (burnStart >= 0 && burnEnd < 0 && lastTick >= 0) {
             maxStall = std::max(maxStall, now - lastTick);
+            if (now - lastTick >= 40000000)
+                stalls.push_back({(lastTick - burnStart) / 1e9, (now - lastTick) / 1e6});
+        }
         lastTick = now;
     });
     loopProbe.start(5);
@@ -233,6 +263,10 @@ int main(int argc, char **argv)
     std::printf("burn / copy time: %.2f\n", burnSeconds / copySeconds);
     std::printf("progress refreshes during the burn: %d, longest gap %.0f ms\n", refreshes, maxRefreshGap / 1e6);
     std::printf("longest stall of the window's event loop during the burn: %.0f ms\n", maxStall / 1e6);
+    std::printf("longest stall of an idle loop beside the plain copy (5 ms steps): %.0f ms\n", copyStall / 1e6);
+
+    for (const auto &[at, ms] : stalls)
+        std::printf("  stall of %.0f ms at %.2f s into the burn\n", ms, at);
 
     if (!o.keep)
         QDir(source).removeRecursively();

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextEdit>
 
@@ -18,7 +17,7 @@
 #include "common/drives/splashform.h"
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
-#include "common/style/visualstyle.h"
+#include "common/style/logline.h"
 
 Tfrm_InitFix *frm_InitFix = nullptr;
 QString Tfrm_InitFix::DeviceFolder = QStringLiteral("/dev");
@@ -167,29 +166,7 @@ void Tfrm_InitFix::FormShow()
 
 void Tfrm_InitFix::AddToLog(const QString &Line, quint32 Color)
 {
-    quint32 color = Color;
-    if (VisualStyle::isLogDark(mem_MainLog)) {
-        switch (Color) {
-        case ColorValue::Black:
-            color = ColorValue::fromColor(btn_Close->palette().color(QPalette::ButtonText));
-            break;
-        case ColorValue::Blue:
-            color = 0xE4A262;
-            break;
-        case ColorValue::Green:
-            color = 0x82DD37;
-            break;
-        case ColorValue::Red:
-            color = 0x6161E4;
-            break;
-        default:
-            break;
-        }
-    }
-    mem_MainLog->moveCursor(QTextCursor::End);
-    mem_MainLog->setTextColor(ColorValue::toColor(color));
-    mem_MainLog->append(Line);
-    mem_MainLog->verticalScrollBar()->setValue(mem_MainLog->verticalScrollBar()->maximum());
+    VisualStyle::appendLogLine(mem_MainLog, Line, Color, btn_Close->palette().color(QPalette::ButtonText));
     // The report is written by the show handler, before the modal loop runs;
     // pending events must wait for that loop, or a close among them would
     // end the run before it starts.

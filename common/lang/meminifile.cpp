@@ -1,18 +1,6 @@
 #include "common/lang/meminifile.h"
 
-namespace {
-
-QString fold(QStringView name)
-{
-    QString out = name.toString();
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
-
-} // namespace
+#include "common/settings/asciifold.h"
 
 MemIniFile::MemIniFile(const QString &text)
 {
@@ -24,7 +12,7 @@ MemIniFile::MemIniFile(const QString &text)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2);
-            const QString key = fold(name);
+            const QString key = foldAscii(name);
             auto it = m_index.constFind(key);
             if (it == m_index.constEnd()) {
                 m_index.insert(key, m_sections.size());
@@ -38,7 +26,7 @@ MemIniFile::MemIniFile(const QString &text)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        const QString key = fold(QStringView(line).left(eq).trimmed());
+        const QString key = foldAscii(QStringView(line).left(eq).trimmed());
         if (!current->values.contains(key))
             current->values.insert(key, line.mid(eq + 1).trimmed());
     }
@@ -46,7 +34,7 @@ MemIniFile::MemIniFile(const QString &text)
 
 const MemIniFile::Section *MemIniFile::find(const QString &section) const
 {
-    const auto it = m_index.constFind(fold(section));
+    const auto it = m_index.constFind(foldAscii(section));
     return it == m_index.constEnd() ? nullptr : &m_sections[*it];
 }
 
@@ -58,7 +46,7 @@ bool MemIniFile::sectionExists(const QString &section) const
 bool MemIniFile::valueExists(const QString &section, const QString &key) const
 {
     const Section *s = find(section);
-    return s && s->values.contains(fold(key));
+    return s && s->values.contains(foldAscii(key));
 }
 
 QString MemIniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -66,7 +54,7 @@ QString MemIniFile::readString(const QString &section, const QString &key, const
     const Section *s = find(section);
     if (!s)
         return defaultValue;
-    const auto it = s->values.constFind(fold(key));
+    const auto it = s->values.constFind(foldAscii(key));
     return it == s->values.constEnd() ? defaultValue : *it;
 }
 

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,7 +18,7 @@
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
-#include "common/style/visualstyle.h"
+#include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
@@ -178,30 +177,7 @@ void TMainWindowBase::GetTranslation()
 
 void TMainWindowBase::AddToLog(const QString &Line, quint32 Color)
 {
-    quint32 color = Color;
-    if (VisualStyle::isLogDark(mem_MainLog)) {
-        // Lighter tones for the four standard colours, readable on a dark log.
-        switch (Color) {
-        case ColorValue::Black:
-            color = ColorValue::fromColor(btn_Burn->palette().color(QPalette::ButtonText));
-            break;
-        case ColorValue::Blue:
-            color = 0xE4A262;
-            break;
-        case ColorValue::Green:
-            color = 0x82DD37;
-            break;
-        case ColorValue::Red:
-            color = 0x6161E4;
-            break;
-        default:
-            break;
-        }
-    }
-    mem_MainLog->moveCursor(QTextCursor::End);
-    mem_MainLog->setTextColor(ColorValue::toColor(color));
-    mem_MainLog->append(Line);
-    mem_MainLog->verticalScrollBar()->setValue(mem_MainLog->verticalScrollBar()->maximum());
+    VisualStyle::appendLogLine(mem_MainLog, Line, Color, btn_Burn->palette().color(QPalette::ButtonText));
     QCoreApplication::processEvents();
 }
 

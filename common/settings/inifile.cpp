@@ -1,5 +1,6 @@
 #include "common/settings/inifile.h"
 
+#include "common/settings/asciifold.h"
 #include "common/settings/localeformat.h"
 #include "platform/conversionerror.h"
 
@@ -11,17 +12,6 @@
 #include <optional>
 
 namespace {
-
-// ASCII-only folding: names compare with only A to Z taken alike.
-QString fold(QStringView name)
-{
-    QString out = name.toString();
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return out;
-}
 
 // A line of the file as the profile functions see it.
 struct Line
@@ -88,10 +78,10 @@ struct Range
 
 std::optional<Range> findSection(const QStringList &lines, const QString &section)
 {
-    const QString wanted = fold(section.trimmed());
+    const QString wanted = foldAscii(section.trimmed());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line l = classify(lines[i]);
-        if (l.kind == Line::Section && fold(l.name) == wanted) {
+        if (l.kind == Line::Section && foldAscii(l.name) == wanted) {
             qsizetype end = i + 1;
             while (end < lines.size() && classify(lines[end]).kind != Line::Section)
                 ++end;
@@ -107,10 +97,10 @@ std::optional<Line> findKey(const QStringList &lines, const QString &section, co
     const auto range = findSection(lines, section);
     if (!range)
         return std::nullopt;
-    const QString wanted = fold(key.trimmed());
+    const QString wanted = foldAscii(key.trimmed());
     for (qsizetype i = range->header + 1; i < range->end; ++i) {
         const Line l = classify(lines[i]);
-        if (l.kind == Line::Key && fold(l.name) == wanted) {
+        if (l.kind == Line::Key && foldAscii(l.name) == wanted) {
             if (index)
                 *index = i;
             return l;

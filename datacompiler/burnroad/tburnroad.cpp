@@ -134,6 +134,11 @@ void TBurnRoad::CloseNow()
 {
     if (!m_closePending || m_busy > 0)
         return;
+    // The burn worker may still be on its way out of the engine's Burn.
+    if (JobRunning()) {
+        QTimer::singleShot(50, this, [this] { CloseNow(); });
+        return;
+    }
     m_closePending = false;
     if (m_parts.CloseWindow)
         m_parts.CloseWindow();

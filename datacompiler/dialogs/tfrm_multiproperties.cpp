@@ -12,27 +12,10 @@
 #include <QVBoxLayout>
 
 #include "common/lang/language.h"
-#include "datacompiler/dialogs/prioritylevels.h"
+#include "datacompiler/dialogs/propertyfields.h"
 
-namespace {
-
-QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(true);
-    edit->setFrame(false);
-    return edit;
-}
-
-QLabel *caption(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-} // namespace
+using PropertyFields::caption;
+using PropertyFields::readOnlyEdit;
 
 Tfrm_MultiProperties::Tfrm_MultiProperties(QWidget *owner, bool &selHidden, int &selPriority)
     : QDialog(owner, Qt::Tool), m_selHidden(selHidden), m_selPriority(selPriority)
@@ -47,14 +30,11 @@ Tfrm_MultiProperties::Tfrm_MultiProperties(QWidget *owner, bool &selHidden, int 
     Label1 = caption(this, "Label1");
     Label2 = caption(this, "Label2");
     Label3 = caption(this, "Label3");
-    lbl_Priority = caption(this, "lbl_Priority");
-    cb_Priority = new QComboBox(this);
-    cb_Priority->setObjectName(QStringLiteral("cb_Priority"));
-    chk_Hidden = new QCheckBox(this);
-    chk_Hidden->setObjectName(QStringLiteral("chk_Hidden"));
-    btn_OK = new QPushButton(this);
-    btn_OK->setObjectName(QStringLiteral("btn_OK"));
-    btn_OK->setDefault(true);
+    const PropertyFields::Choices choices = PropertyFields::createChoices(this);
+    lbl_Priority = choices.lbl_Priority;
+    cb_Priority = choices.cb_Priority;
+    chk_Hidden = choices.chk_Hidden;
+    btn_OK = choices.btn_OK;
 
     auto *head = new QHBoxLayout;
     head->addWidget(Image1);
@@ -77,14 +57,7 @@ Tfrm_MultiProperties::Tfrm_MultiProperties(QWidget *owner, bool &selHidden, int 
 
 void Tfrm_MultiProperties::FormCreate()
 {
-    setWindowTitle(
-        GetLangString(QStringLiteral("v2.1.2"), QStringLiteral("Properties2"), QStringLiteral("Properties")));
-    btn_OK->setText(GetLangString(QStringLiteral("Buttons"), QStringLiteral("OK"), QStringLiteral("OK")));
-    chk_Hidden->setText(GetLangString(QStringLiteral("v2.1.2"), QStringLiteral("Hidden"), QStringLiteral("Hidden")));
-    lbl_Priority->setText(
-        GetLangString(QStringLiteral("v6.2"), QStringLiteral("Priority"), QStringLiteral("Priority")) +
-        QLatin1Char(':'));
-    cb_Priority->addItems(PriorityLevels::rowTexts());
+    PropertyFields::translateChoices(this, {lbl_Priority, cb_Priority, chk_Hidden, btn_OK});
     cb_Priority->setCurrentIndex(0);
     Label1->setText(GetLangString(QStringLiteral("Strings"), QStringLiteral("Files"), QStringLiteral("Files:")));
     Label2->setText(GetLangString(QStringLiteral("Strings"), QStringLiteral("Folders"), QStringLiteral("Folders:")));
@@ -94,7 +67,7 @@ void Tfrm_MultiProperties::FormCreate()
 
 void Tfrm_MultiProperties::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (PropertyFields::confirms(event)) {
         btn_OKClick();
         event->accept();
         return;

@@ -14,27 +14,11 @@
 
 #include "common/lang/language.h"
 #include "datacompiler/dialogs/prioritylevels.h"
+#include "datacompiler/dialogs/propertyfields.h"
 #include "datacompiler/folderview/filetypes.h"
 
-namespace {
-
-QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(true);
-    edit->setFrame(false);
-    return edit;
-}
-
-QLabel *caption(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-} // namespace
+using PropertyFields::caption;
+using PropertyFields::readOnlyEdit;
 
 Tfrm_Properties::Tfrm_Properties(QWidget *owner) : QDialog(owner, Qt::Tool)
 {
@@ -50,14 +34,11 @@ Tfrm_Properties::Tfrm_Properties(QWidget *owner) : QDialog(owner, Qt::Tool)
     Label2 = caption(this, "Label2");
     Label3 = caption(this, "Label3");
     Label4 = caption(this, "Label4");
-    lbl_Priority = caption(this, "lbl_Priority");
-    cb_Priority = new QComboBox(this);
-    cb_Priority->setObjectName(QStringLiteral("cb_Priority"));
-    chk_Hidden = new QCheckBox(this);
-    chk_Hidden->setObjectName(QStringLiteral("chk_Hidden"));
-    btn_OK = new QPushButton(this);
-    btn_OK->setObjectName(QStringLiteral("btn_OK"));
-    btn_OK->setDefault(true);
+    const PropertyFields::Choices choices = PropertyFields::createChoices(this);
+    lbl_Priority = choices.lbl_Priority;
+    cb_Priority = choices.cb_Priority;
+    chk_Hidden = choices.chk_Hidden;
+    btn_OK = choices.btn_OK;
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::HLine);
@@ -85,14 +66,7 @@ Tfrm_Properties::Tfrm_Properties(QWidget *owner) : QDialog(owner, Qt::Tool)
 
 void Tfrm_Properties::FormCreate()
 {
-    setWindowTitle(
-        GetLangString(QStringLiteral("v2.1.2"), QStringLiteral("Properties2"), QStringLiteral("Properties")));
-    btn_OK->setText(GetLangString(QStringLiteral("Buttons"), QStringLiteral("OK"), QStringLiteral("OK")));
-    chk_Hidden->setText(GetLangString(QStringLiteral("v2.1.2"), QStringLiteral("Hidden"), QStringLiteral("Hidden")));
-    lbl_Priority->setText(
-        GetLangString(QStringLiteral("v6.2"), QStringLiteral("Priority"), QStringLiteral("Priority")) +
-        QLatin1Char(':'));
-    cb_Priority->addItems(PriorityLevels::rowTexts());
+    PropertyFields::translateChoices(this, {lbl_Priority, cb_Priority, chk_Hidden, btn_OK});
     Label1->setText(GetLangString(QStringLiteral("Captions2"), QStringLiteral("DataColumn3"), QStringLiteral("Type")) +
                     QLatin1Char(':'));
     Label2->setText(GetLangString(QStringLiteral("Strings2"), QStringLiteral("Source"), QStringLiteral("Source:")));
@@ -117,9 +91,7 @@ void Tfrm_Properties::showEvent(QShowEvent *event)
 
 void Tfrm_Properties::keyPressEvent(QKeyEvent *event)
 {
-    // Escape confirms here, as Enter does; only the close button leaves the
-    // item alone.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (PropertyFields::confirms(event)) {
         btn_OKClick();
         event->accept();
         return;

@@ -57,12 +57,17 @@ void setAttributes(pugi::xml_node node, const NewItemUtf8 &item, bool withSource
     }
 }
 
-void setAttributes(pugi::xml_node node, const NewItem &item, bool withSource)
+// Keeps the UTF-8 texts a NewItemUtf8 points at alive.
+struct Utf8Item
 {
-    const QByteArray name = item.name.toUtf8(), date = item.date.toUtf8(), source = item.source.toUtf8();
-    setAttributes(node, NewItemUtf8{name.constData(), date.constData(), item.hidden, item.size, source.constData()},
-                  withSource);
-}
+    explicit Utf8Item(const NewItem &from)
+        : name(from.name.toUtf8()), date(from.date.toUtf8()), source(from.source.toUtf8()),
+          item{name.constData(), date.constData(), from.hidden, from.size, source.constData()}
+    {
+    }
+    QByteArray name, date, source;
+    NewItemUtf8 item;
+};
 
 } // namespace
 
@@ -293,36 +298,32 @@ void CompilationDocument::forgetFrom(pugi::xml_node node)
         m_cache.remove(node.internal_object());
 }
 
-pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItem &item)
+pugi::xml_node CompilationDocument::appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file)
 {
     forgetFrom(parent);
-    pugi::xml_node node = parent.append_child("dir");
-    setAttributes(node, item, false);
+    pugi::xml_node node = parent.append_child(file ? "file" : "dir");
+    setAttributes(node, item, file);
     return node;
+}
+
+pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItem &item)
+{
+    return appendItem(parent, Utf8Item(item).item, false);
 }
 
 pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItem &item)
 {
-    forgetFrom(parent);
-    pugi::xml_node node = parent.append_child("file");
-    setAttributes(node, item, true);
-    return node;
+    return appendItem(parent, Utf8Item(item).item, true);
 }
 
 pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItemUtf8 &item)
 {
-    forgetFrom(parent);
-    pugi::xml_node node = parent.append_child("dir");
-    setAttributes(node, item, false);
-    return node;
+    return appendItem(parent, item, false);
 }
 
 pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItemUtf8 &item)
 {
-    forgetFrom(parent);
-    pugi::xml_node node = parent.append_child("file");
-    setAttributes(node, item, true);
-    return node;
+    return appendItem(parent, item, true);
 }
 
 void CompilationDocument::remove(pugi::xml_node node)

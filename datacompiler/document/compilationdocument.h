@@ -116,6 +116,7 @@ public:
 private:
     const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
     void forgetFrom(pugi::xml_node node);
+    pugi::xml_node appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file);
 
     pugi::xml_document m_doc;
     bool m_countImported = false;

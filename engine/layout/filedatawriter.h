@@ -2,9 +2,11 @@
 // Places and writes the bytes of every new file of the project, once, for all
 // file-system trees. Pass 1 orders the files (project order, then a stable
 // sort by the arrangement predicate: by default higher userParam first) and
-// records one contiguous extent per file in ctx.files(); imported files keep
-// their recorded extents and are not written again. Pass 2 streams each file
-// through its ContentStream in chunks. Layout/producer thread only.
+// records one contiguous extent per file in ctx.files() (where
+// ImageOptions::placeFile asks, else right after the file before); imported
+// files keep their recorded extents and are not written again. Pass 2 streams
+// each file through its ContentStream straight into the sink's buffer.
+// Layout/producer thread only.
 
 #include <vector>
 

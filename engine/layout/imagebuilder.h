@@ -1,6 +1,7 @@
 #pragma once
 // The entry point from a project to an image: chooses the writers for the
-// options (ISO 9660, Joliet, UDF, shared file data), lays the image out
+// options (ISO 9660 with Rock Ridge, Joliet, El Torito, UDF, the shared file
+// data), lays the image out
 // (prepare(): size known, big-file and depth checks done, arrangement
 // predicate called on the calling thread), then delivers it as a
 // SectorStream whose producer thread writes pass 2.

@@ -139,8 +139,8 @@ TEST_F(DiscDialogs, EraseDialogShowsTheTicksAndClosesOnEraseDone)
         MediumState rw = MediumState::blank(mtcDVD_PLUS_RW);
         rw.addSession(1000, false, false);
         insert(rw);
+        // A text left from an earlier erase: the done event must replace it.
         window().str_EraseError = QStringLiteral("stale");
-        window().str_EraseError.clear();
         const QString message = quick ? QStringLiteral("Erasing disc, please wait...")
                                       : QStringLiteral("Formatting disc, please wait...");
         int ticks = 0;

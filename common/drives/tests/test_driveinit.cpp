@@ -63,8 +63,6 @@ protected:
     EngineWindow &scan()
     {
         m_window = std::make_unique<EngineWindow>();
-        m_window->str_InitMessage = QStringLiteral("stale");
-        m_window->str_InitMessage.clear();
         Seam::Script::runDialog(QStringLiteral("frm_Init"), [](QDialog &d) {
             // The splash shows its message while the worker runs.
             EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("pnl_Scan"))->text(),
@@ -252,8 +250,8 @@ TEST_F(InitReport, NoDriveAdviceByMachineAndRights)
 
 TEST(IsGroupMember, RootAlwaysHasTheRights)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root";
-    EXPECT_TRUE(IsGroupMember(DOMAIN_ALIAS_RID_ADMINS));
     EXPECT_FALSE(IsGroupMember(545)); // only the administrators' group is known
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the rest needs root";
+    EXPECT_TRUE(IsGroupMember(DOMAIN_ALIAS_RID_ADMINS));
 }

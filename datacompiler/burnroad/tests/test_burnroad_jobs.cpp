@@ -306,17 +306,14 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     win.Verify = true;
     win.int_TotalFiles = 1;
     runDialog(QStringLiteral("frm_ReadDisc"));
-    // The walk runs inside a timer of the window: the cancel comes from a
-    // timer too, once a part of the big file has been read.
-    QTimer user;
+    // The user presses Cancel once part of the big file has been read.
     bool clicked = false;
-    QObject::connect(&user, &QTimer::timeout, &win, [&] {
-        if (!clicked && win.bool_Verifying && win.prg_Buffer->value() > 0) {
+    QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
+        if (!clicked && win.bool_Verifying && value > 0 && value < 100) {
             clicked = true;
             QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
         }
     });
-    user.start(5);
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(clicked);

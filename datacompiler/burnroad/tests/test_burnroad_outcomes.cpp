@@ -222,13 +222,12 @@ TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
     RoadWindow &win = window();
     win.Verify = true;
     win.int_TotalFiles = 1;
-    QTimer user;
+    // The user closes the window once part of the big file has been read.
     bool refused = false;
-    QObject::connect(&user, &QTimer::timeout, &win, [&] {
-        if (!refused && win.bool_Verifying && win.prg_Buffer->value() > 0)
+    QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
+        if (!refused && win.bool_Verifying && value > 0 && value < 100)
             refused = !win.close();
     });
-    user.start(5);
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());

@@ -7,12 +7,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -218,4 +220,88 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     // Once the job is over the window closes.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)
+{
+    makeFile(QStringLiteral("Photos/2026/summer evening.jpg"), 123456);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    start({QStringLiteral("udf"), source.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-B"),
+           QStringLiteral("PHOTOS"), QStringLiteral("-X")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("DVD-R, UDF "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully")));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});
+    p.waitForFinished(60000);
+    const QString listing = QString::fromUtf8(p.readAll());
+    EXPECT_TRUE(listing.contains(QStringLiteral("Type = Udf"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("summer evening.jpg")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("123456")));
+}
+
+TEST_F(LedgerineBurn, NonEmptyWriteOnceDiscIsRefusedAndTheUserGivesUp)
+{
+    MediumState closed = MediumState::blank(2); // CD-R
+    closed.addSession(800, true, false);
+    ASSERT_TRUE(recorder().insertMedium(closed).ok());
+    makeFile(QStringLiteral("a.txt"), 10);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    QString message;
+    runDialog(QStringLiteral("frm_Insert"), [&](QDialog &d) {
+        message = d.findChild<QLabel *>(QStringLiteral("lbl_Message"))->text();
+        auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
+        // Cancel becomes usable once the tray is open.
+        QTimer::singleShot(0, &d, [cancel] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 5000));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    EXPECT_EQ(message, QStringLiteral("The disc is not writable."));
+    EXPECT_FALSE(w.BurnRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.pnl_Toolbar->isVisible());
+    EXPECT_TRUE(recorder().trayOpen());
+}
+
+TEST_F(LedgerineBurn, FailureAtHalfwayIsLoggedAndTheWindowWaitsForAdvance)
+{
+    makeFile(QStringLiteral("big.bin"), 6 * 1024 * 1024);
+    FaultPlan plan;
+    plan.burnFailPercent = 50;
+    plan.burnFailText = "Write error at 50%";
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=1\n");
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+    w.int_Copies = 2; // as the Options dialog leaves it
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    w.Burn1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 60000));
+
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process failed (Write error at 50%)"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Verify process")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 2")));
+    EXPECT_FALSE(log.contains(QStringLiteral("#2 of 2")));
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Process failed"));
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process failed (Write error at 50%)")));
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+    EXPECT_FALSE(w.pnl_Toolbar->isVisible());
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    EXPECT_TRUE(w.pnl_Toolbar->isVisible());
 }

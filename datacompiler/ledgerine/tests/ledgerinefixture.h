@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,7 +72,10 @@ protected:
             create();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(30);
+        // The start timer's handler runs the whole start-up (drive scan,
+        // disc reading) before control comes back here, so a stopped timer
+        // means start-up is over, however slow a loaded machine is.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 10000));
         return *window;
     }
 

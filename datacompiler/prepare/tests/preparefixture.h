@@ -62,27 +62,30 @@ protected:
 
     pugi::xml_node folder(pugi::xml_node parent, const QString &name, const ItemAttrs &a = {})
     {
-        NewItem item;
-        item.name = name;
-        item.hidden = a.hidden;
-        if (a.date.isValid())
-            item.date = ItemDateFormat().text(a.date);
-        pugi::xml_node node = doc.appendFolder(parent, item);
-        node.attribute("priority").set_value(a.priority);
-        node.attribute("parameter").set_value(a.parameter);
-        return node;
+        return withAttrs(doc.appendFolder(parent, newItem(name, a)), a);
     }
 
     pugi::xml_node file(pugi::xml_node parent, const QString &name, const QString &src, const ItemAttrs &a = {})
     {
+        NewItem item = newItem(name, a);
+        item.source = src;
+        item.size = QFileInfo(src).size();
+        return withAttrs(doc.appendFile(parent, item), a);
+    }
+
+    static NewItem newItem(const QString &name, const ItemAttrs &a)
+    {
         NewItem item;
         item.name = name;
         item.hidden = a.hidden;
-        item.source = src;
-        item.size = QFileInfo(src).size();
         if (a.date.isValid())
             item.date = ItemDateFormat().text(a.date);
-        pugi::xml_node node = doc.appendFile(parent, item);
+        return item;
+    }
+
+    // The attributes the document's calls leave at their defaults.
+    static pugi::xml_node withAttrs(pugi::xml_node node, const ItemAttrs &a)
+    {
         node.attribute("priority").set_value(a.priority);
         node.attribute("parameter").set_value(a.parameter);
         return node;

@@ -20,7 +20,7 @@ TEST(PrepareNames, IsoCharacterRules)
     for (const Row &row : rows) {
         EXPECT_EQ(IsoFileName(QString::fromUtf8(row.in)), QString::fromUtf8(row.file)) << row.in;
         // Folders: the rule applies to the whole name, dots included.
-            EXPECT_EQ(IsoFolderName(QString::fromUtf8(row.in)), QString::fromUtf8(row.folder)) << row.in;
+        EXPECT_EQ(IsoFolderName(QString::fromUtf8(row.in)), QString::fromUtf8(row.folder)) << row.in;
     }
     EXPECT_EQ(IsoFolderPath(QStringLiteral("\\My Photos\\a.b-c")), QStringLiteral("\\My_Photos\\a_b_c"));
     EXPECT_TRUE(UsesIsoRules(12));

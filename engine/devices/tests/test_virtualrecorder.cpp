@@ -50,6 +50,49 @@ bool holdsGenerated(VirtualRecorder &rec, int64_t lba, uint64_t count)
     return true;
 }
 
+// Starts a child process that writes `sectors` slowly (`pause` each read)
+// from `startLba` on the drive in `dir`, and returns once the child has
+// written its first sectors, so it holds the drive. The child exits 0 when
+// its write succeeded.
+pid_t startSlowWriter(const std::string &dir, uint64_t sectors, std::chrono::milliseconds pause, int64_t startLba)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        MemorySectorStream stream(sectors, pause);
+        struct Signal : RecordingObserver {
+            int fd = -1;
+            void progress(uint64_t w, uint64_t t) override
+            {
+                if (w > 0 && fd >= 0) {
+                    (void)!::write(fd, "x", 1);
+                    fd = -1;
+                }
+                RecordingObserver::progress(w, t);
+            }
+        } o;
+        o.fd = ready[1];
+        VirtualRecorder mine(dir);
+        WriteRequest req;
+        req.startLba = startLba;
+        auto r = mine.write(stream, req, o);
+        _exit(r.ok() ? 0 : 1);
+    }
+    close(ready[1]);
+    char c;
+    const bool started = child > 0 && read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    if (child > 0 && !started) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
 } // namespace
 
 TEST_F(VRecorderFixture, FirstUseCreatesOneRecorderWithABlankDisc)
@@ -189,34 +232,9 @@ TEST_F(VRecorderFixture, SecondLockHolderCannotWrite)
 TEST_F(VRecorderFixture, TwoProcessesCannotWriteOneDriveAtOnce)
 {
     VirtualRecorder rec = drive('F', MediumCode::DVD_R);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        // Slow write: about 2 s.
-        MemorySectorStream stream(200, 160ms);
-        struct Signal : RecordingObserver {
-            int fd = -1;
-            void progress(uint64_t w, uint64_t t) override
-            {
-                if (calls == 0 && fd >= 0) {
-                    (void)!::write(fd, "x", 1);
-                }
-                RecordingObserver::progress(w, t);
-            }
-        } o;
-        o.fd = ready[1];
-        VirtualRecorder mine(rec.dir());
-        WriteRequest req;
-        auto r = mine.write(stream, req, o);
-        _exit(r.ok() ? 0 : 1);
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
+    // Slow write: about 2 s.
+    const pid_t child = startSlowWriter(rec.dir(), 200, 160ms, 0);
+    ASSERT_GT(child, 0);
     RecordingObserver o;
     auto r = writeSession(rec, 10, false, o);
     ASSERT_FALSE(r.ok());
@@ -236,35 +254,8 @@ TEST_F(VRecorderFixture, KilledBurnLeavesADamagedSession)
     VirtualRecorder rec = drive('F', MediumCode::CD_R);
     RecordingObserver before;
     ASSERT_TRUE(writeSession(rec, 20, false, before).ok());
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        MemorySectorStream stream(1000, 50ms);
-        struct Signal : RecordingObserver {
-            int fd = -1;
-            void progress(uint64_t w, uint64_t t) override
-            {
-                if (w > 0 && fd >= 0) {
-                    (void)!::write(fd, "x", 1);
-                    fd = -1;
-                }
-                RecordingObserver::progress(w, t);
-            }
-        } o;
-        o.fd = ready[1];
-        VirtualRecorder mine(rec.dir());
-        WriteRequest req;
-        req.startLba = 20;
-        (void)mine.write(stream, req, o);
-        _exit(0);
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
+    const pid_t child = startSlowWriter(rec.dir(), 1000, 50ms, 20);
+    ASSERT_GT(child, 0);
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

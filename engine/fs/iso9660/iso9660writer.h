@@ -6,28 +6,22 @@
 // carry its entries and folders deeper than 8 levels are relocated (unless
 // many directories are allowed). Layout/producer thread only.
 
-#include "engine/fs/common/isodirtree.h"
+#include "engine/fs/common/isotreewriter.h"
 #include "engine/fs/rockridge/rockridgeentries.h"
-#include "engine/layout/layoutwriter.h"
 
 namespace corvanth::engine {
 
-class Iso9660Writer : public LayoutWriter {
+class Iso9660Writer : public iso::IsoTreeWriter {
 public:
+    Iso9660Writer();
+
     const char *name() const override { return "ISO 9660"; }
-    std::uint32_t descriptorCount() const override { return 1; }
     int descriptorOrder() const override { return 0; }
 
     Result<void> computeBlocks(LayoutContext &ctx) override;
-    Result<void> writeDescriptors(LayoutContext &ctx, SectorWriter &out) override;
-    Result<void> writeData(LayoutContext &ctx, SectorWriter &out) override;
-
-    const iso::IsoDirTree &tree() const { return m_tree; }
 
 private:
-    iso::IsoDirTree m_tree;
     RockRidgeEntries m_rockRidge;
-    CivilDateTime m_created;
 };
 
 } // namespace corvanth::engine

@@ -9,33 +9,19 @@
 
 namespace corvanth::engine::udf {
 
-namespace {
-
-void putBlob(std::span<uint8_t> b, size_t off, const std::vector<uint8_t>& v)
-{
-    std::memcpy(b.data() + off, v.data(), v.size());
-}
-
-void putTime(std::span<uint8_t> b, size_t off, const UdfTime& t)
-{
-    encodeTimestamp(b.subspan(off, timestampSize), t);
-}
-
-} // namespace
-
 void buildFileSet(Block& b, uint32_t location, const RevisionTraits& rt, const VolumeText& text,
                   const LongAd& root)
 {
     b.fill(0);
-    putTime(b, 16, text.recorded);
+    putTimestamp(b, 16, text.recorded);
     put16(b, 28, 3);
     put16(b, 30, 3);
     put32(b, 32, 1);
     put32(b, 36, 1);
-    putBlob(b, 48, ostaCs0CharacterSet());
-    putBlob(b, 112, makeDString(text.label, 128));
-    putBlob(b, 240, ostaCs0CharacterSet());
-    putBlob(b, 304, makeDString(text.label, 32));
+    putBytes(b, 48, ostaCs0CharacterSet());
+    putBytes(b, 112, makeDString(text.label, 128));
+    putBytes(b, 240, ostaCs0CharacterSet());
+    putBytes(b, 304, makeDString(text.label, 32));
     putLongAd(b, 400, root);
     putDomainId(b, 416, rt.revision);
     finishTag(std::span(b).first(512), tagFileSet, rt.tagVersion, location);
@@ -64,10 +50,10 @@ bool buildFileEntry(Block& b, uint32_t location, const RevisionTraits& rt,
     if (ext) {
         put64(b, 64, info.informationLength);
         put64(b, 72, info.blocksRecorded);
-        putTime(b, 80, info.accessed);
-        putTime(b, 92, info.modified);
-        putTime(b, 104, info.created);
-        putTime(b, 116, info.modified);
+        putTimestamp(b, 80, info.accessed);
+        putTimestamp(b, 92, info.modified);
+        putTimestamp(b, 104, info.created);
+        putTimestamp(b, 116, info.modified);
         put32(b, 128, 1);
         putImplementationId(b, 168);
         put64(b, 200, info.uniqueId);
@@ -75,9 +61,9 @@ bool buildFileEntry(Block& b, uint32_t location, const RevisionTraits& rt,
         put32(b, 212, uint32_t(info.allocation.size()));
     } else {
         put64(b, 64, info.blocksRecorded);
-        putTime(b, 72, info.accessed);
-        putTime(b, 84, info.modified);
-        putTime(b, 96, info.modified);
+        putTimestamp(b, 72, info.accessed);
+        putTimestamp(b, 84, info.modified);
+        putTimestamp(b, 96, info.modified);
         put32(b, 108, 1);
         putImplementationId(b, 128);
         put64(b, 160, info.uniqueId);

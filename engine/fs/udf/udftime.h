@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -28,6 +29,12 @@ constexpr int timestampSize = 12;
 
 void encodeTimestamp(std::span<uint8_t> out, const UdfTime& t);
 UdfTime decodeTimestamp(std::span<const uint8_t> in);
+
+// A timestamp at byte `off` of a descriptor.
+inline void putTimestamp(std::span<uint8_t> b, size_t off, const UdfTime& t)
+{
+    encodeTimestamp(b.subspan(off, timestampSize), t);
+}
 
 // Seconds since 1970-01-01 of the time as written (its zone ignored) and back;
 // the project tree and the tests deal in these.

@@ -9,20 +9,6 @@
 
 namespace corvanth::engine::udf {
 
-namespace {
-
-void putBlob(std::span<uint8_t> b, size_t off, const std::vector<uint8_t>& v)
-{
-    std::memcpy(b.data() + off, v.data(), v.size());
-}
-
-void putTime(std::span<uint8_t> b, size_t off, const UdfTime& t)
-{
-    encodeTimestamp(b.subspan(off, timestampSize), t);
-}
-
-} // namespace
-
 void buildVolumeStructure(Block& b, std::string_view ident)
 {
     b.fill(0);
@@ -46,18 +32,18 @@ void buildPrimaryVolume(Block& b, uint32_t location, const RevisionTraits& rt, u
     b.fill(0);
     put32(b, 16, seq);
     put32(b, 20, 0);
-    putBlob(b, 24, makeDString(text.label, 32));
+    putBytes(b, 24, makeDString(text.label, 32));
     put16(b, 56, 1);
     put16(b, 58, 1);
     put16(b, 60, 2); // interchange level: single volume
     put16(b, 62, 2);
     put32(b, 64, 1); // character set list: CS0
     put32(b, 68, 1);
-    putBlob(b, 72, makeDString(text.volumeSetId, 128));
-    putBlob(b, 200, ostaCs0CharacterSet());
-    putBlob(b, 264, ostaCs0CharacterSet());
+    putBytes(b, 72, makeDString(text.volumeSetId, 128));
+    putBytes(b, 200, ostaCs0CharacterSet());
+    putBytes(b, 264, ostaCs0CharacterSet());
     putImplementationId(b, 344); // application identifier
-    putTime(b, 376, text.recorded);
+    putTimestamp(b, 376, text.recorded);
     putImplementationId(b, 388);
     finishTag(std::span(b).first(512), tagPrimaryVolume, rt.tagVersion, location);
 }
@@ -68,8 +54,8 @@ void buildImplementationUse(Block& b, uint32_t location, const RevisionTraits& r
     b.fill(0);
     put32(b, 16, seq);
     putUdfId(b, 20, "*UDF LV Info", rt.revision);
-    putBlob(b, 52, ostaCs0CharacterSet());
-    putBlob(b, 116, makeDString(text.label, 128));
+    putBytes(b, 52, ostaCs0CharacterSet());
+    putBytes(b, 116, makeDString(text.label, 128));
     putImplementationId(b, 352);
     finishTag(std::span(b).first(512), tagImplementationUse, rt.tagVersion, location);
 }
@@ -168,14 +154,14 @@ void buildLogicalVolume(Block& b, uint32_t location, const RevisionTraits& rt, u
 {
     b.fill(0);
     put32(b, 16, seq);
-    putBlob(b, 20, ostaCs0CharacterSet());
-    putBlob(b, 84, makeDString(text.label, 128));
+    putBytes(b, 20, ostaCs0CharacterSet());
+    putBytes(b, 84, makeDString(text.label, 128));
     put32(b, 212, blockSize);
     putDomainId(b, 216, rt.revision);
     putLongAd(b, 248, fileSet);
     uint32_t mapBytes = 0;
     for (const auto& m : maps) {
-        putBlob(b, 440 + mapBytes, m);
+        putBytes(b, 440 + mapBytes, m);
         mapBytes += uint32_t(m.size());
     }
     put32(b, 264, mapBytes);
@@ -189,7 +175,7 @@ void buildLogicalVolumeIntegrity(Block& b, uint32_t location, const RevisionTrai
                                  const IntegrityInfo& info)
 {
     b.fill(0);
-    putTime(b, 16, info.recorded);
+    putTimestamp(b, 16, info.recorded);
     put32(b, 28, 1); // close: the volume is consistent
     put64(b, 40, info.nextUniqueId);
     const auto n = uint32_t(info.size.size());

@@ -11,6 +11,7 @@
 #include "engine/layout/sectorwriter.h"
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
+#include "engine/stream/ringbufferstream.h"
 
 using namespace corvanth::engine;
 
@@ -317,4 +318,44 @@ TEST(ImageBuilder, AFileThatShrankFailsTheStream)
     }
     EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
     EXPECT_EQ(stream->errorCode(), errc::ReadFailed);
+}
+
+TEST(FileDataWriter, WritesThroughSinksWithAndWithoutInPlaceRoom)
+{
+    ProjectTree tree;
+    const std::string a(5000, 'a'), b(2048 * 700 + 1, 'b'); // b spans more than one in-place run
+    ASSERT_TRUE(tree.addFile("\\", "a", text(a)).ok());
+    ASSERT_TRUE(tree.addFile("\\", "b", text(b)).ok());
+    WriterPlan plan;
+    plan.fileData.push_back(std::make_unique<FileDataWriter>());
+    LayoutEngine engine(tree, ImageOptions{}, {}, std::move(plan));
+    ASSERT_TRUE(engine.computeLayout().ok());
+
+    Collect copying; // no reserve(): the writer falls back to its own buffer
+    ASSERT_TRUE(engine.write(copying).ok());
+    ASSERT_EQ(copying.sectors.size(), engine.imageBlocks() * 2048);
+    const auto &files = engine.context().files();
+    const std::uint64_t la = files.firstLba(tree.find("\\a")), lb = files.firstLba(tree.find("\\b"));
+    EXPECT_EQ(std::string(copying.sectors.begin() + std::ptrdiff_t(la * 2048),
+                          copying.sectors.begin() + std::ptrdiff_t(la * 2048 + a.size())),
+              a);
+    EXPECT_EQ(copying.at(la, a.size()), 0); // the tail of the last block is zero
+    EXPECT_EQ(std::string(copying.sectors.begin() + std::ptrdiff_t(lb * 2048),
+                          copying.sectors.begin() + std::ptrdiff_t(lb * 2048 + b.size())),
+              b);
+    EXPECT_EQ(copying.at(lb + 700, 1), 0);
+
+    // The ring buffer offers room in place; the image is the same.
+    WriterPlan again;
+    again.fileData.push_back(std::make_unique<FileDataWriter>());
+    auto second = std::make_shared<LayoutEngine>(tree, ImageOptions{}, ArrangementOrder{}, std::move(again));
+    ASSERT_TRUE(second->computeLayout().ok());
+    RingBufferStream ring(second->imageBlocks(), 32, [second](SectorSink &sink) { return second->write(sink); });
+    ring.start();
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> buf(2048 * 64);
+    while (std::size_t n = ring.read(buf.data(), 64))
+        image.insert(image.end(), buf.begin(), buf.begin() + std::ptrdiff_t(n * 2048));
+    ASSERT_EQ(ring.status(), SectorStream::Status::Finished);
+    EXPECT_TRUE(image == copying.sectors);
 }

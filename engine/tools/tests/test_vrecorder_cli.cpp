@@ -55,8 +55,10 @@ TEST_F(VRecorderCli, CreateInsertEjectAndInspect)
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(run({QStringLiteral("info"), QStringLiteral("G")}).contains(QStringLiteral("tray: open")));
     run({QStringLiteral("close"), QStringLiteral("G")}, &rc);
+    EXPECT_EQ(rc, 0);
     EXPECT_TRUE(run({QStringLiteral("info"), QStringLiteral("G")}).contains(QStringLiteral("tray: closed")));
     run({QStringLiteral("remove"), QStringLiteral("G")}, &rc);
+    EXPECT_EQ(rc, 0);
     EXPECT_TRUE(run({QStringLiteral("info"), QStringLiteral("G")}).contains(QStringLiteral("medium: none")));
 
     // Mistakes are reported with a non-zero exit code.

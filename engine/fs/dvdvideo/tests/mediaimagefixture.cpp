@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/layout/imagebuilder.h"
-#include "engine/stream/fileblocksource.h"
 
 using namespace corvanth::engine;
 
@@ -36,12 +35,6 @@ Result<std::uint64_t> writeArranged(const media::ArrangedProject &project, const
     if (!ok)
         return makeError(errc::WriteFailed, "cannot write " + path.string());
     return builder.sizeInSectors();
-}
-
-std::shared_ptr<BlockSource> openImage(const fs::path &image)
-{
-    auto src = FileBlockSource::open(image.string());
-    return src ? std::shared_ptr<BlockSource>(std::move(src.value())) : nullptr;
 }
 
 std::vector<std::string> namesOf(const FsNode &folder)

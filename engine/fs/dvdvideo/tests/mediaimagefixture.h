@@ -1,14 +1,13 @@
 #pragma once
-// Writing and reading back the images of arranged media projects in tests.
+// Writing the images of arranged media projects in tests (read them back
+// with udftest::openImage).
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/fs/dvdvideo/arrangedproject.h"
 #include "engine/layout/imageoptions.h"
 #include "engine/reader/fsnode.h"
-#include "engine/stream/blocksource.h"
 
 namespace mediatest {
 
@@ -18,8 +17,6 @@ namespace fs = std::filesystem;
 corvanth::engine::Result<std::uint64_t> writeArranged(const corvanth::engine::media::ArrangedProject &project,
                                                       const corvanth::engine::ImageOptions &options,
                                                       const fs::path &path);
-
-std::shared_ptr<corvanth::engine::BlockSource> openImage(const fs::path &image);
 
 // Names of a folder's children in recorded order.
 std::vector<std::string> namesOf(const corvanth::engine::FsNode &folder);

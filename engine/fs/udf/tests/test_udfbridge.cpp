@@ -8,21 +8,12 @@
 #include "engine/fs/udf/udfreader.h"
 #include "engine/layout/imagebuilder.h"
 #include "engine/reader/sessionreader.h"
-#include "engine/stream/fileblocksource.h"
 #include "udfimagefixture.h"
 
 using namespace corvanth::engine;
 using namespace udftest;
 
 namespace {
-
-std::shared_ptr<BlockSource> openImage(const fs::path& image)
-{
-    auto src = FileBlockSource::open(image.string());
-    if (!src)
-        return nullptr;
-    return std::shared_ptr<BlockSource>(std::move(src.value()));
-}
 
 // Every file of a's tree, by path, with its extents.
 void collect(const FsNode& n, const std::string& path, std::map<std::string, std::vector<Extent>>& out)

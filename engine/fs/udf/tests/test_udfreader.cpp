@@ -7,19 +7,12 @@
 
 #include "engine/fs/udf/udfreader.h"
 #include "engine/fs/udf/udftag.h"
-#include "engine/stream/fileblocksource.h"
 #include "udfimagefixture.h"
 
 using namespace corvanth::engine;
 using namespace udftest;
 
 namespace {
-
-std::shared_ptr<BlockSource> openImage(const fs::path& image)
-{
-    auto src = FileBlockSource::open(image.string());
-    return src ? std::shared_ptr<BlockSource>(std::move(src.value())) : nullptr;
-}
 
 uint32_t le32(const std::string& s, size_t at)
 {

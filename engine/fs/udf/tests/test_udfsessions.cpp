@@ -7,19 +7,12 @@
 
 #include "engine/fs/udf/udfreader.h"
 #include "engine/stream/extentcontentstream.h"
-#include "engine/stream/fileblocksource.h"
 #include "udfimagefixture.h"
 
 using namespace corvanth::engine;
 using namespace udftest;
 
 namespace {
-
-std::shared_ptr<BlockSource> openImage(const fs::path& image)
-{
-    auto src = FileBlockSource::open(image.string());
-    return src ? std::shared_ptr<BlockSource>(std::move(src.value())) : nullptr;
-}
 
 std::string contents(const std::shared_ptr<BlockSource>& source, const FsNode& file)
 {

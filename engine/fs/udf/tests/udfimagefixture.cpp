@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/layout/imagebuilder.h"
+#include "engine/stream/fileblocksource.h"
 #include "engine/stream/filecontentstream.h"
 
 namespace udftest {
@@ -98,6 +99,12 @@ Result<std::uint64_t> writeImage(const ProjectTree& tree, const ImageOptions& op
     if (!ok)
         return makeError(errc::WriteFailed, "cannot write " + path.string());
     return builder.sizeInSectors();
+}
+
+std::shared_ptr<BlockSource> openImage(const fs::path& image)
+{
+    auto src = FileBlockSource::open(image.string());
+    return src ? std::shared_ptr<BlockSource>(std::move(src.value())) : nullptr;
 }
 
 int run(const std::string& command, std::string& output)

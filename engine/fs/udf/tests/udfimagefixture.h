@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/layout/imageoptions.h"
 #include "engine/project/projecttree.h"
 #include "engine/project/result.h"
+#include "engine/stream/blocksource.h"
 
 namespace udftest {
 
@@ -40,6 +42,9 @@ void addTree(corvanth::engine::ProjectTree& tree, const fs::path& source, const 
 corvanth::engine::Result<std::uint64_t> writeImage(const corvanth::engine::ProjectTree& tree,
                                                    const corvanth::engine::ImageOptions& options,
                                                    const fs::path& path);
+
+// The image at path as a block source; null when it cannot be opened.
+std::shared_ptr<corvanth::engine::BlockSource> openImage(const fs::path& image);
 
 // Runs a shell command; returns its exit status and fills output with
 // stdout and stderr.
