@@ -218,7 +218,7 @@ int main(int argc, char **argv)
     clock.start();
     qint64 burnStart = -1, burnEnd = -1, lastTick = -1, maxStall = 0, lastRefresh = -1, maxRefreshGap = 0;
     int refreshes = 0;
-    // Stalls of 40 ms or more: when in the burn they happened.
+    // Stalls of 25 ms or more: when in the burn they happened.
     std::vector<std::pair<double, double>> stalls;
     QObject::connect(window->sdk_Burner, &TFoxBurnerSDK::OnProcess, window, [&] {
         if (burnStart < 0)
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
         const qint64 now = clock.nsecsElapsed();
         if (burnStart >= 0 && burnEnd < 0 && lastTick >= 0) {
             maxStall = std::max(maxStall, now - lastTick);
-            if (now - lastTick >= 40000000)
+            if (now - lastTick >= 25000000)
                 stalls.push_back({(lastTick - burnStart) / 1e9, (now - lastTick) / 1e6});
         }
         lastTick = now;

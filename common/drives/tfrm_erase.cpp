@@ -1,9 +1,7 @@
 #include "common/drives/tfrm_erase.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QShowEvent>
 #include <QTimer>
 
 #include "common/drives/burneraccess.h"
@@ -13,7 +11,7 @@
 Tfrm_Erase *frm_Erase = nullptr;
 
 Tfrm_Erase::Tfrm_Erase(QWidget *owner)
-    : QDialog(owner)
+    : TSplashDialog(owner)
 {
     setObjectName(QStringLiteral("frm_Erase"));
     Splash::build(this, "pnl_Main", pnl_Main, Image1);
@@ -45,21 +43,6 @@ void Tfrm_Erase::FormCreate()
     str_Erase = GetLangString(QStringLiteral("Strings"), QStringLiteral("Erase"), QStringLiteral("Erasing disc, please wait..."));
     str_Format = GetLangString(QStringLiteral("Strings"), QStringLiteral("Format"),
                                QStringLiteral("Formatting disc, please wait..."));
-}
-
-void Tfrm_Erase::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void Tfrm_Erase::keyPressEvent(QKeyEvent *event)
-{
-    // Only the end of the erase closes the dialog.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_Erase::FormShow()

@@ -5,12 +5,12 @@
 // main window's erase-done handler through `frm_Erase`. The caller sets
 // QuickErase before the modal run; run it with RunForm so the form
 // variable is set.
-#include <QDialog>
+#include "common/drives/tsplashdialog.h"
 
 class QLabel;
 class QTimer;
 
-class Tfrm_Erase : public QDialog
+class Tfrm_Erase : public TSplashDialog
 {
     Q_OBJECT
 
@@ -29,13 +29,9 @@ public:
     // "mm:ss" of whole seconds; minutes are not wrapped into hours.
     static QString ElapsedText(int seconds);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void tmr_StartTimer();
     void Timer1Timer();
     void tmr_RefreshTimer();

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QShowEvent>
 #include <QTimer>
 
 #include "common/drives/burneraccess.h"
@@ -16,7 +14,7 @@ Tfrm_Init *frm_Init = nullptr;
 std::function<void(Tfrm_Init::ScanPoint)> Tfrm_Init::OnScanPoint;
 
 Tfrm_Init::Tfrm_Init(QWidget *owner)
-    : QDialog(owner)
+    : TSplashDialog(owner)
 {
     setObjectName(QStringLiteral("frm_Init"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
@@ -43,21 +41,6 @@ void Tfrm_Init::FormCreate()
 {
     pnl_Scan->setText(GetLangString(QStringLiteral("v3.0"), QStringLiteral("Scan"),
                                     QStringLiteral("Scanning drives, please wait...")));
-}
-
-void Tfrm_Init::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void Tfrm_Init::keyPressEvent(QKeyEvent *event)
-{
-    // No Esc: the caller may act only once the scan is over.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_Init::FormShow()

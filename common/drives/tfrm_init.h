@@ -5,7 +5,7 @@
 // with the other drive-access layer when it finds none. A failure leaves its
 // text in frm_Main->str_InitMessage ("452" when no drive was found). The
 // dialog closes itself when the worker ends; run it with Seam::execDialog.
-#include <QDialog>
+#include "common/drives/tsplashdialog.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class TFoxBurnerSDK;
 class TMainWindowBase;
 class TWorkerThread;
 
-class Tfrm_Init : public QDialog
+class Tfrm_Init : public TSplashDialog
 {
     Q_OBJECT
 
@@ -38,13 +38,9 @@ public:
     };
     static std::function<void(ScanPoint)> OnScanPoint;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void tmr_InitTimer();
     void thr_InitExecute();
     void thr_InitTerminate();

@@ -1,9 +1,7 @@
 #include "common/drives/tfrm_readdisc.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QShowEvent>
 #include <QTimer>
 
 #include "common/drives/burneraccess.h"
@@ -14,7 +12,7 @@
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
 
 Tfrm_ReadDisc::Tfrm_ReadDisc(QWidget *owner)
-    : QDialog(owner)
+    : TSplashDialog(owner)
 {
     setObjectName(QStringLiteral("frm_ReadDisc"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
@@ -48,20 +46,6 @@ void Tfrm_ReadDisc::FormCreate()
 {
     pnl_Scan->setText(GetLangString(QStringLiteral("Captions"), QStringLiteral("Gathering"),
                                     QStringLiteral("Gathering information, please wait...")));
-}
-
-void Tfrm_ReadDisc::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void Tfrm_ReadDisc::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_ReadDisc::FormShow()

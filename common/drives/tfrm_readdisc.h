@@ -5,7 +5,7 @@
 // disc, 2 DVD, 3 Blu-ray or HD DVD); the engine keeps the full medium
 // information. Closes itself when the worker ends; run it with
 // Seam::execDialog after selecting the burn device.
-#include <QDialog>
+#include "common/drives/tsplashdialog.h"
 
 class QLabel;
 class QTimer;
@@ -13,7 +13,7 @@ class TFoxBurnerSDK;
 class TMainWindowBase;
 class TWorkerThread;
 
-class Tfrm_ReadDisc : public QDialog
+class Tfrm_ReadDisc : public TSplashDialog
 {
     Q_OBJECT
 
@@ -30,13 +30,9 @@ public:
     // 3 Blu-ray or HD DVD.
     static int DiscClass(int mediumTypeCode);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void tmr_ReadTimer();
     void thr_ReadExecute();
     void thr_ReadTerminate();

@@ -85,7 +85,7 @@ void Tfrm_Options::FormCreate()
     layout->addWidget(pnl_Form, 1);
     layout->addWidget(pnl_Bottom);
 
-    // C1: the placeholder labels look like links.
+    // The placeholder labels look like links.
     for (QLabel *label : {lbl_Time, lbl_Day, lbl_Month, lbl_Year, lbl_DiscNumber}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, QColor(0x00, 0x66, 0xCC));
@@ -98,7 +98,7 @@ void Tfrm_Options::FormCreate()
     }
 
     SetTexts();
-    // C3.
+    // The cache box holds the window's cache size before the first show.
     ud_Cache->setPosition(m_main.Buffer);
     ShowPages();
 
@@ -122,7 +122,7 @@ void Tfrm_Options::FormCreate()
 void Tfrm_Options::ShowPages()
 {
     auto show = [this](QWidget *page, bool visible) { pc_Main->setTabVisible(pc_Main->indexOf(page), visible); };
-    // C4: by the main window's file system.
+    // Pages by the main window's file system.
     switch (m_main.cb_FS ? m_main.cb_FS->currentIndex() : -1) {
     case 0:
         show(tab_ISO, false);
@@ -139,7 +139,7 @@ void Tfrm_Options::ShowPages()
     default:
         break;
     }
-    // C5: a boot compilation always shows Boot and ISO, never UDF.
+    // A boot compilation always shows Boot and ISO, never UDF.
     if (m_main.CompilationType == QStringLiteral("BOOT")) {
         pc_Main->setTabText(pc_Main->indexOf(tab_Boot), lang("Settings", "Boot", QStringLiteral("Boot")));
         show(tab_UDF, false);

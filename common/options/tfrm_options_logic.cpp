@@ -52,7 +52,7 @@ void Tfrm_Options::showEvent(QShowEvent *event)
 
 void Tfrm_Options::FormShow()
 {
-    // S1.
+    // The date choice; the custom pickers follow it.
     switch (m_main.int_Date) {
     case 0:
         chk_Original->setChecked(true);
@@ -65,11 +65,11 @@ void Tfrm_Options::FormShow()
         break;
     }
     chk_CustomClick();
-    // S2.
+    // The custom dates, shown whatever the choice.
     showDateTime(m_main.date_CustomCreated, dt_Created, dt_Created2);
     showDateTime(m_main.date_CustomModified, dt_Modified, dt_Modified2);
     showDateTime(m_main.date_CustomAccessed, dt_Accessed, dt_Accessed2);
-    // S3.
+    // Every other control from its field.
     chk_Lowest->setChecked(m_main.bool_LowSpeed);
     chk_BurnProof->setChecked(m_main.BurnProof);
     chk_Eject->setChecked(m_main.Eject);
@@ -102,7 +102,7 @@ void Tfrm_Options::FormShow()
     txt_SystemID->setText(m_main.SystemID);
     ud_Copies->setPosition(m_main.int_Copies);
     txt_DiscName->setText(m_main.str_DiscTitle);
-    // S4, S5.
+    // Placeholder labels in one row, then the enabling rules.
     LayOutPlaceholders();
     chk_AutoUDFClick();
     chk_AutoBootClick();
@@ -142,10 +142,10 @@ void Tfrm_Options::btn_OKClick()
     if (!ReadNumber(Edit1, lbl_Cache->text(), &cache) || !ReadNumber(txt_Copies, lbl_Copies->text(), &copies))
         return;
 
-    // K1.
+    // Speed and cache.
     m_main.bool_LowSpeed = chk_Lowest->isChecked();
     m_main.Buffer = cache;
-    // K2.
+    // Dates: the custom ones are taken only when chosen.
     if (chk_Original->isChecked()) {
         m_main.int_Date = 0;
     } else if (chk_Compilation->isChecked()) {
@@ -156,17 +156,17 @@ void Tfrm_Options::btn_OKClick()
         m_main.date_CustomModified = combined(dt_Modified, dt_Modified2);
         m_main.date_CustomAccessed = combined(dt_Accessed, dt_Accessed2);
     }
-    // K3.
+    // The disc name template, and the name made from it.
     m_main.str_DiscTitle = txt_DiscName->text();
     m_main.PrepareDiscLabel();
-    // K4.
+    // Burn switches.
     m_main.Finalize = chk_Finalize->isChecked();
     m_main.Verify = chk_Verify->isChecked();
     m_main.OPC = chk_OPC->isChecked();
     m_main.BurnProof = chk_BurnProof->isChecked();
     m_main.Eject = chk_Eject->isChecked();
     m_main.MultiLabel = chk_Multilabel->isChecked();
-    // K5.
+    // Boot, ISO 9660 and UDF settings.
     m_main.BootImage = txt_BootImage->text();
     m_main.AutoBoot = chk_AutoBoot->isChecked();
     m_main.Emulation = std::int16_t(cb_Emulation->currentIndex());
@@ -182,7 +182,7 @@ void Tfrm_Options::btn_OKClick()
     m_main.AutoUDF = chk_AutoUDF->isChecked();
     m_main.UDFVersion = std::int16_t(cb_UDFVersion->currentIndex());
     m_main.UDFPartition = std::int16_t(cb_UDFPartition->currentIndex());
-    // K6.
+    // Volume descriptor texts.
     m_main.Abstr = txt_Abstr->text();
     m_main.App = txt_App->text();
     m_main.Bibl = txt_Bibl->text();
@@ -191,17 +191,17 @@ void Tfrm_Options::btn_OKClick()
     m_main.Publisher = txt_Publisher->text();
     m_main.VolumeSet = txt_VolumeSet->text();
     m_main.SystemID = txt_SystemID->text();
-    // K7.
+    // Copies stay with the window; they are never stored.
     m_main.int_Copies = copies;
     SaveSettings();
 }
 
 void Tfrm_Options::SaveSettings()
 {
-    // W1.
+    // The settings file; its folder is created when missing.
     AppFolders::ensureSettingsFolder();
     IniFile ini(AppFolders::settingsFilePath());
-    // W2.
+    // Dates: the custom ones are written only when chosen.
     const int dates = chk_Original->isChecked() ? 0 : chk_Compilation->isChecked() ? 1 : 2;
     ini.writeInteger(Section, QStringLiteral("Dates"), dates);
     if (dates == 2) {
@@ -209,7 +209,7 @@ void Tfrm_Options::SaveSettings()
         ini.writeDateTime(Section, QStringLiteral("Modified"), combined(dt_Modified, dt_Modified2));
         ini.writeDateTime(Section, QStringLiteral("Accessed"), combined(dt_Accessed, dt_Accessed2));
     }
-    // W3, in the order of the file.
+    // Everything else, in the order of the file.
     auto flag = [&](const char *key, const QCheckBox *box) {
         ini.writeBool(Section, QString::fromLatin1(key), box->isChecked());
     };
@@ -251,6 +251,5 @@ void Tfrm_Options::SaveSettings()
     text("LedgerineLabel", txt_DiscName);
     ini.writeInteger(Section, QStringLiteral("Cache"), m_main.Buffer);
     flag("LowSpeed", chk_Lowest);
-    // W4.
     accept();
 }

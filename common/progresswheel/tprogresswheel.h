@@ -6,8 +6,10 @@
 // The drawing area is the largest square that fits, placed by ProgressAlign;
 // it is drawn at three times its size and scaled down smoothly.
 //
-// Every setter clamps as documented, does nothing when the clamped value is
-// the stored one, and repaints. User-interface thread only.
+// Every setter clamps (StartAngle to 0..359, InnerSize to 0..99, Min below
+// Max, Max above Min, Position into Min..Max, which also pulls Position
+// along when Min or Max pass it), does nothing when the clamped value is the
+// stored one, and repaints. User-interface thread only.
 #include <QColor>
 #include <QImage>
 #include <QWidget>

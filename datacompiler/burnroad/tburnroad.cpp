@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -66,6 +68,15 @@ void TBurnRoad::AddLine(const QString &text, quint32 color)
 void TBurnRoad::AddTimedLine(const QString &text, quint32 color)
 {
     f.AddToLog(JobDisplay::TimeStamp() + text, color);
+}
+
+void TBurnRoad::SetLastLineBold(bool bold)
+{
+    QTextCursor cursor(f.mem_MainLog->document()->lastBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    cursor.mergeCharFormat(format);
 }
 
 int TBurnRoad::LogLineCount() const

@@ -121,6 +121,7 @@ private:
     TFoxBurnerSDK *Burner() const;
     void AddLine(const QString &text, quint32 color);
     void AddTimedLine(const QString &text, quint32 color);
+    void SetLastLineBold(bool bold);
     int LogLineCount() const;
     QString DriveLetter() const;
     int DeviceNumber() const;

@@ -97,12 +97,13 @@ void TBurnRoad::StartProcess()
     f.tmr_Elapsed->start();
 
     AddLine(QString(), ColorValue::Black);
-    f.mem_MainLog->setFontWeight(QFont::Bold);
     AddLine(Text(m_parts.str_Disc) + QStringLiteral(" #") + QString::number(f.int_Copy + 1) + QLatin1Char(' ')
                 + f.str_OF + QLatin1Char(' ') + QString::number(f.int_Copies),
             ColorValue::Black);
-    f.mem_MainLog->setFontWeight(QFont::Normal);
+    SetLastLineBold(true);
     AddTimedLine(LangText("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
+    // A new line takes the look of the one before it.
+    SetLastLineBold(false);
     QApplication::processEvents();
 
     f.bool_Burning = true;

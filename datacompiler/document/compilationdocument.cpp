@@ -248,6 +248,11 @@ SubtreeCounts CompilationDocument::countSubtree(pugi::xml_node node) const
 {
     if (isFolder(node))
         return cachedCounts(node);
+    return sumChildren(node);
+}
+
+SubtreeCounts CompilationDocument::sumChildren(pugi::xml_node node) const
+{
     SubtreeCounts counts;
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
@@ -272,22 +277,7 @@ const SubtreeCounts &CompilationDocument::cachedCounts(pugi::xml_node folder) co
     auto it = m_cache.constFind(key);
     if (it != m_cache.constEnd())
         return *it;
-    SubtreeCounts counts;
-    for (pugi::xml_node child = folder.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (m_countImported || !isImported(child))
-            counts.size += sizeOf(child);
-        if (isFolder(child)) {
-            const SubtreeCounts below = cachedCounts(child);
-            counts.size += below.size;
-            counts.folders += below.folders + 1;
-            counts.files += below.files;
-        } else {
-            counts.files += 1;
-        }
-    }
-    return *m_cache.insert(key, counts);
+    return *m_cache.insert(key, sumChildren(folder));
 }
 
 void CompilationDocument::forgetFrom(pugi::xml_node node)

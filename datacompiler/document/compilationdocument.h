@@ -115,6 +115,8 @@ public:
 
 private:
     const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
+    // The counts of the children and, through the cache, of their subtrees.
+    SubtreeCounts sumChildren(pugi::xml_node node) const;
     void forgetFrom(pugi::xml_node node);
     pugi::xml_node appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file);
 

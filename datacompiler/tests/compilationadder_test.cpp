@@ -7,15 +7,9 @@
 
 #include <unistd.h>
 
-namespace {
+#include "datacompiler/tests/testfiles.h"
 
-void makeFile(const QString &path, int bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(bytes, 'x'));
-}
+namespace {
 
 struct Fixture : public ::testing::Test
 {

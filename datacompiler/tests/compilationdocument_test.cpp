@@ -1,6 +1,8 @@
 #include "datacompiler/document/compilationdocument.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -186,13 +188,20 @@ TEST(CompilationDocument, SaveWritesOriginalPathsForTemporaryLinks)
               QStringLiteral("/tmp/Corvanth/Temp/long.bin"));
 }
 
-TEST(CompilationDocument, SaveFailureReportsAndKeepsTheOldFile)
+TEST(CompilationDocument, SaveFailureIsReportedWithAReason)
 {
     QTemporaryDir dir;
     CompilationDocument doc;
+    doc.appendFile(doc.root(), item("keep.txt", 3));
     QString error;
     EXPECT_FALSE(doc.saveFile(dir.filePath(QStringLiteral("no/such/folder/list.cvfl")), &error));
     EXPECT_FALSE(error.isEmpty());
+    // A folder in the list's place is refused and left as it was.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.cvfl")));
+    error.clear();
+    EXPECT_FALSE(doc.saveFile(dir.filePath(QStringLiteral("taken.cvfl")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.cvfl"))).isDir());
 }
 
 } // namespace

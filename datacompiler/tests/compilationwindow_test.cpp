@@ -21,20 +21,13 @@
 #include "common/settings/inifile.h"
 #include "datacompiler/adding/tfrm_adding.h"
 #include "datacompiler/tests/testcompilationwindow.h"
+#include "datacompiler/tests/testfiles.h"
 #include "platform/appfolders.h"
 #include "platform/uiseamscript.h"
 
 namespace Script = Seam::Script;
 
 namespace {
-
-void makeFile(const QString &path, int bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(bytes, 'x'));
-}
 
 class CompilationWindowTest : public ::testing::Test
 {
@@ -494,6 +487,8 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     EXPECT_EQ(window->int_TotalSize, 12);
     // A missing list changes nothing and says nothing.
     EXPECT_FALSE(window->LoadCompilationList(at(u"missing.cvfl"_qs)));
+    EXPECT_EQ(window->captions(), QStringList{u"A"_qs});
+    EXPECT_EQ(window->int_TotalSize, 12);
 }
 
 TEST_F(CompilationWindowTest, SavedListKeepsTheOriginalOfALongPath)

@@ -40,6 +40,16 @@ FileTimes nowTimes()
     return FileTimes{now, now, now};
 }
 
+// Applies `change` to the node a setter looked up, or tells it is missing.
+template <typename Change>
+Result<void> changeFound(ProjectNode *node, std::string_view path, Change change)
+{
+    if (!node)
+        return makeError(errc::NotFound, "not found: " + std::string(path));
+    change(*node);
+    return {};
+}
+
 } // namespace
 
 ProjectTree::ProjectTree() : m_root(std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string())) {}
@@ -223,29 +233,17 @@ Result<void> ProjectTree::renameDir(std::string_view oldPath, std::string_view n
 
 Result<void> ProjectTree::setHidden(std::string_view path, bool hidden)
 {
-    ProjectNode *node = find(path);
-    if (!node)
-        return makeError(errc::NotFound, "not found: " + std::string(path));
-    node->hidden = hidden;
-    return {};
+    return changeFound(find(path), path, [&](ProjectNode &n) { n.hidden = hidden; });
 }
 
 Result<void> ProjectTree::setUserParam(std::string_view path, int userParam)
 {
-    ProjectNode *node = find(path);
-    if (!node)
-        return makeError(errc::NotFound, "not found: " + std::string(path));
-    node->userParam = userParam;
-    return {};
+    return changeFound(find(path), path, [&](ProjectNode &n) { n.userParam = userParam; });
 }
 
 Result<void> ProjectTree::setTimes(std::string_view path, const FileTimes &times)
 {
-    ProjectNode *node = find(path);
-    if (!node)
-        return makeError(errc::NotFound, "not found: " + std::string(path));
-    node->times = times;
-    return {};
+    return changeFound(find(path), path, [&](ProjectNode &n) { n.times = times; });
 }
 
 std::uint64_t ProjectTree::fileCount() const { return countNodes(*m_root, false); }

@@ -49,6 +49,16 @@ void RingBufferStream::run()
     m_canRead.notify_all();
 }
 
+bool RingBufferStream::overruns(std::size_t sectors)
+{
+    if (m_produced + sectors <= m_size)
+        return false;
+    m_status = Status::Failed;
+    m_error = makeError(errc::LayoutMismatch, "image producer wrote past the computed size");
+    m_canRead.notify_all();
+    return true;
+}
+
 bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
 {
     std::unique_lock lock(m_mutex);
@@ -56,12 +66,8 @@ bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
         m_canWrite.wait(lock, [this] { return m_status != Status::Running || m_count < m_capacity; });
         if (m_status != Status::Running)
             return false;
-        if (m_produced + count > m_size) {
-            m_status = Status::Failed;
-            m_error = makeError(errc::LayoutMismatch, "image producer wrote past the computed size");
-            m_canRead.notify_all();
+        if (overruns(count))
             return false;
-        }
         const std::size_t tail = (m_head + m_count) % m_capacity;
         const std::size_t n = std::min({count, m_capacity - m_count, m_capacity - tail});
         // Copy outside the lock: the consumer never touches the free part.
@@ -95,12 +101,8 @@ bool RingBufferStream::commit(std::size_t sectors)
     std::lock_guard lock(m_mutex);
     if (m_status != Status::Running)
         return false;
-    if (m_produced + sectors > m_size) {
-        m_status = Status::Failed;
-        m_error = makeError(errc::LayoutMismatch, "image producer wrote past the computed size");
-        m_canRead.notify_all();
+    if (overruns(sectors))
         return false;
-    }
     m_count += sectors;
     m_produced += sectors;
     m_canRead.notify_one();

@@ -45,6 +45,9 @@ private:
     bool writeSectors(const std::uint8_t *data, std::size_t count) override;
     std::uint8_t *reserve(std::size_t maxSectors, std::size_t &granted) override;
     bool commit(std::size_t sectors) override;
+    // With the lock held: fails the stream when `sectors` more would pass the
+    // computed size.
+    bool overruns(std::size_t sectors);
     void run();
 
     const std::uint64_t m_size;

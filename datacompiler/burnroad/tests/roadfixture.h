@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,6 +106,8 @@ public:
             sdk->AddFile(info.absoluteFilePath(), QStringLiteral("\\"), info.fileName());
             if (sdk->LastError() != 0)
                 ++int_PrepareErrors;
+            else if (priorities.contains(info.fileName()))
+                sdk->SetFileUserParam(QStringLiteral("\\") + info.fileName(), priorities.value(info.fileName()));
         }
         if (int_PrepareErrors == 0)
             sdk->Prepare();
@@ -122,6 +125,7 @@ public:
     QString ParamExit;
     QString source;
     bool cancelPrepare = false;
+    QHash<QString, int> priorities; // file name -> priority handed to the engine
     bool reimportResult = false;
     std::function<bool()> reimport;
     int prepareRuns = 0;

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 using namespace roadtest;
@@ -56,6 +58,14 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("DVD-R, ISO Level 3 + Joliet, "))) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" KB/s")));
     EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 1")));
+    // The copy line stands out in bold; the lines around it do not.
+    const QTextDocument *doc = win.mem_MainLog->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        const bool bold = block.begin().fragment().charFormat().fontWeight() == QFont::Bold;
+        EXPECT_EQ(bold, block.text() == QStringLiteral("Disc #1 of 1")) << block.text().toStdString();
+    }
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\] 3 files \\(\\d+ MB\\)"))));
     EXPECT_TRUE(text.contains(QStringLiteral("Burn process started")));
     EXPECT_TRUE(text.contains(QStringLiteral("Closing track")));
@@ -103,6 +113,27 @@ TEST_F(RoadTest, PlainIsoBurnIsReadByXorriso)
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(log().contains(QStringLiteral("DVD-R, ISO Level 2, "))) << log().toStdString();
     EXPECT_TRUE(XorrisoFiles(recorder().dataPath()).contains(QStringLiteral("'/README.TXT'")));
+}
+
+TEST_F(RoadTest, HigherPriorityFilesAreWrittenFirst)
+{
+    makeFile(QStringLiteral("a-low.bin"), 50000);
+    makeFile(QStringLiteral("m-none.bin"), 50000);
+    makeFile(QStringLiteral("z-high.bin"), 50000);
+    RoadWindow &win = window();
+    win.priorities = {{QStringLiteral("a-low.bin"), 25}, {QStringLiteral("z-high.bin"), 100}};
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    auto view = DiscView::open('E');
+    ASSERT_TRUE(view.ok());
+    auto lba = [&](const char *name) {
+        auto node = (*view)->find(std::string("\\") + name);
+        EXPECT_TRUE(node.ok() && !(*node)->extents.empty()) << name;
+        return node.ok() && !(*node)->extents.empty() ? (*node)->extents.front().lba : -1;
+    };
+    EXPECT_LT(lba("z-high.bin"), lba("a-low.bin"));
+    EXPECT_LT(lba("a-low.bin"), lba("m-none.bin"));
 }
 
 TEST_F(RoadTest, ClosedWriteOnceDiscIsRefusedUntilAnotherIsInserted)

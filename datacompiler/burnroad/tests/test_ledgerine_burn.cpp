@@ -225,6 +225,8 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
 TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)
 {
     makeFile(QStringLiteral("Photos/2026/summer evening.jpg"), 123456);
+    makeFile(QStringLiteral("Photos/notes.txt"), 0);
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=1\n");
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
         runDialog(QString::fromLatin1(dialog));
     start({QStringLiteral("udf"), source.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-B"),
@@ -234,6 +236,9 @@ TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)
     const QString log = logFile();
     EXPECT_TRUE(log.contains(QStringLiteral("DVD-R, UDF "))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully")));
+    // Read back through the disc's UDF file system.
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
+        << log.toStdString();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});

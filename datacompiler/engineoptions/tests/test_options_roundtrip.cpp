@@ -43,11 +43,17 @@ void setControl(QDialog &d, const char *name, const Value &v)
         de->setDate(std::get<QDate>(v));
     else if (auto *e = qobject_cast<QLineEdit *>(c))
         e->setText(std::get<QString>(v));
+    else
+        ADD_FAILURE() << name << " is no control this test can set";
 }
 
 Value readControl(QDialog &d, const char *name)
 {
     QObject *c = d.findChild<QObject *>(QString::fromLatin1(name));
+    if (!c) {
+        ADD_FAILURE() << name << " not found";
+        return QString();
+    }
     if (auto *b = qobject_cast<QAbstractButton *>(c))
         return b->isChecked();
     if (auto *cb = qobject_cast<QComboBox *>(c))
@@ -56,7 +62,10 @@ Value readControl(QDialog &d, const char *name)
         return t->time();
     if (auto *de = qobject_cast<QDateEdit *>(c))
         return de->date();
-    return qobject_cast<QLineEdit *>(c)->text();
+    if (auto *e = qobject_cast<QLineEdit *>(c))
+        return e->text();
+    ADD_FAILURE() << name << " is no control this test can read";
+    return QString();
 }
 
 // Each control with a value other than its default, in the order they are set

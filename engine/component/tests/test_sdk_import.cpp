@@ -18,7 +18,7 @@ namespace {
 
 const QDateTime kDate(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
-QString bytesOf(const std::shared_ptr<BlockSource> &source, const SessionReader &reader, const FsNode *file)
+QString bytesOf(const SessionReader &reader, const FsNode *file)
 {
     if (!file)
         return QStringLiteral("<missing>");
@@ -33,7 +33,6 @@ QString bytesOf(const std::shared_ptr<BlockSource> &source, const SessionReader 
             return QStringLiteral("<short>");
         got += qsizetype(*n);
     }
-    (void)source;
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
@@ -154,9 +153,9 @@ TEST_P(SdkImport, ContinuedSessionHoldsOldAndNewFilesWithEditsApplied)
     EXPECT_EQ(tree->children.size(), 3u);
     const FsNode *papers = find(*tree, QStringLiteral("papers"));
     ASSERT_NE(papers, nullptr);
-    EXPECT_EQ(bytesOf(source, reader, find(*papers, QStringLiteral("a.txt"))), md5Of(src() + QStringLiteral("/a.txt")));
-    EXPECT_EQ(bytesOf(source, reader, find(*tree, QStringLiteral("kept.bin"))), md5Of(src() + QStringLiteral("/keep.bin")));
-    EXPECT_EQ(bytesOf(source, reader, find(*tree, QStringLiteral("new.txt"))), md5Of(src() + QStringLiteral("/new.txt")));
+    EXPECT_EQ(bytesOf(reader, find(*papers, QStringLiteral("a.txt"))), md5Of(src() + QStringLiteral("/a.txt")));
+    EXPECT_EQ(bytesOf(reader, find(*tree, QStringLiteral("kept.bin"))), md5Of(src() + QStringLiteral("/keep.bin")));
+    EXPECT_EQ(bytesOf(reader, find(*tree, QStringLiteral("new.txt"))), md5Of(src() + QStringLiteral("/new.txt")));
     // The old file was not written again; the new one lies in session two.
     EXPECT_LT(find(*tree, QStringLiteral("kept.bin"))->extents.at(0).lba, second);
     EXPECT_GE(find(*tree, QStringLiteral("new.txt"))->extents.at(0).lba, second);
@@ -249,7 +248,7 @@ TEST_F(SdkImport, OverwritableDiscKeepsImportedFiles)
     auto tree = reader.readTree(FsUdf);
     ASSERT_TRUE(tree) << tree.error().text;
     ASSERT_NE(tree->child("docs"), nullptr);
-    EXPECT_EQ(bytesOf(source, reader, tree->child("docs")->child("a.txt")), md5Of(src() + QStringLiteral("/a.txt")));
-    EXPECT_EQ(bytesOf(source, reader, tree->child("keep.bin")), md5Of(src() + QStringLiteral("/keep.bin")));
-    EXPECT_EQ(bytesOf(source, reader, tree->child("new.txt")), md5Of(src() + QStringLiteral("/new.txt")));
+    EXPECT_EQ(bytesOf(reader, tree->child("docs")->child("a.txt")), md5Of(src() + QStringLiteral("/a.txt")));
+    EXPECT_EQ(bytesOf(reader, tree->child("keep.bin")), md5Of(src() + QStringLiteral("/keep.bin")));
+    EXPECT_EQ(bytesOf(reader, tree->child("new.txt")), md5Of(src() + QStringLiteral("/new.txt")));
 }

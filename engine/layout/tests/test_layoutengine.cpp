@@ -12,41 +12,13 @@
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/ringbufferstream.h"
+#include "engine/stream/tests/memorystreams.h"
 
 using namespace corvanth::engine;
 
 namespace {
 
-class StringContent : public ContentStream {
-public:
-    explicit StringContent(std::string s) : m_s(std::move(s)) {}
-    Result<void> open() override
-    {
-        m_pos = 0;
-        return {};
-    }
-    Result<std::size_t> read(std::uint8_t *buf, std::size_t len) override
-    {
-        const std::size_t n = std::min(len, m_s.size() - m_pos);
-        std::memcpy(buf, m_s.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    std::uint64_t size() const override { return m_s.size(); }
-    void close() override {}
-
-private:
-    std::string m_s;
-    std::size_t m_pos = 0;
-};
-
-FileSource text(const std::string &s)
-{
-    FileSource f;
-    f.size = s.size();
-    f.content = [s] { return std::make_unique<StringContent>(s); };
-    return f;
-}
+using fakes::text;
 
 // A writer with named descriptors and a block run of its own; it can be told
 // to write a wrong number of blocks.
@@ -260,20 +232,7 @@ TEST(ImageBuilder, SessionStartMakesEveryAddressAbsolute)
     ASSERT_EQ(image.size(), b.sizeInBytes());
 
     // Seen from the medium: the session's blocks start at LBA 1000.
-    class Medium : public BlockSource {
-    public:
-        explicit Medium(std::vector<std::uint8_t> s) : session(std::move(s)) {}
-        bool readBlock(std::uint64_t lba, std::uint8_t *out) override
-        {
-            if (lba < 1000 || lba >= blockCount())
-                return false;
-            std::memcpy(out, session.data() + (lba - 1000) * 2048, 2048);
-            return true;
-        }
-        std::uint64_t blockCount() const override { return 1000 + session.size() / 2048; }
-        std::vector<std::uint8_t> session;
-    };
-    auto medium = std::make_shared<Medium>(image);
+    auto medium = std::make_shared<fakes::MemoryMedium>(image, 1000);
     SessionReader reader(medium, 1000);
     EXPECT_EQ(reader.isoVolumeEnd(), 1000 + b.sizeInSectors());
     auto t = reader.readTree(FsJoliet);

@@ -13,50 +13,14 @@
 #include "engine/reader/sessionimport.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
+#include "engine/stream/tests/memorystreams.h"
 
 using namespace corvanth::engine;
 
 namespace {
 
-class Medium : public BlockSource {
-public:
-    bool readBlock(std::uint64_t lba, std::uint8_t *buf) override
-    {
-        if (lba >= blockCount())
-            return false;
-        std::memcpy(buf, data.data() + lba * 2048, 2048);
-        return true;
-    }
-    std::uint64_t blockCount() const override { return data.size() / 2048; }
-    std::vector<std::uint8_t> data;
-};
-
-class Text : public ContentStream {
-public:
-    explicit Text(std::string s) : m_s(std::move(s)) {}
-    Result<void> open() override { return {}; }
-    Result<std::size_t> read(std::uint8_t *b, std::size_t len) override
-    {
-        const std::size_t n = std::min(len, m_s.size() - m_pos);
-        std::memcpy(b, m_s.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    std::uint64_t size() const override { return m_s.size(); }
-    void close() override {}
-
-private:
-    std::string m_s;
-    std::size_t m_pos = 0;
-};
-
-FileSource text(const std::string &s)
-{
-    FileSource f;
-    f.size = s.size();
-    f.content = [s] { return std::make_unique<Text>(s); };
-    return f;
-}
+using Medium = fakes::MemoryMedium;
+using fakes::text;
 
 void append(Medium &m, const ProjectTree &tree, ImageOptions o)
 {

@@ -9,53 +9,20 @@
 #include "engine/layout/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
+#include "engine/stream/tests/memorystreams.h"
 
 using namespace corvanth::engine;
 
 namespace {
 
-class Memory : public BlockSource {
-public:
-    explicit Memory(std::vector<std::uint8_t> d) : data(std::move(d)) {}
-    bool readBlock(std::uint64_t lba, std::uint8_t *buf) override
-    {
-        if (lba >= blockCount())
-            return false;
-        std::memcpy(buf, data.data() + lba * 2048, 2048);
-        return true;
-    }
-    std::uint64_t blockCount() const override { return data.size() / 2048; }
-    std::vector<std::uint8_t> data;
-};
-
-class Text : public ContentStream {
-public:
-    explicit Text(std::string s) : m_s(std::move(s)) {}
-    Result<void> open() override { return {}; }
-    Result<std::size_t> read(std::uint8_t *b, std::size_t len) override
-    {
-        const std::size_t n = std::min(len, m_s.size() - m_pos);
-        std::memcpy(b, m_s.data() + m_pos, n);
-        m_pos += n;
-        return n;
-    }
-    std::uint64_t size() const override { return m_s.size(); }
-    void close() override {}
-
-private:
-    std::string m_s;
-    std::size_t m_pos = 0;
-};
+using Memory = fakes::MemoryMedium;
 
 std::vector<std::uint8_t> image(bool joliet)
 {
     ProjectTree tree;
     EXPECT_TRUE(tree.makePath("\\sub\\deeper").ok());
     for (const char *path : {"\\", "\\sub", "\\sub\\deeper"}) {
-        FileSource f;
-        f.size = 5;
-        f.content = [] { return std::make_unique<Text>("bytes"); };
-        EXPECT_TRUE(tree.addFile(path, "file.txt", f).ok());
+        EXPECT_TRUE(tree.addFile(path, "file.txt", fakes::text("bytes")).ok());
     }
     ImageOptions o;
     o.joliet = joliet;

@@ -2,10 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
+#include "../../udf/tests/udfimagefixture.h"
 #include "engine/layout/imagebuilder.h"
 
 using namespace corvanth::engine;
@@ -19,22 +18,7 @@ Result<std::uint64_t> writeArranged(const media::ArrangedProject &project, const
     if (project.placeFile)
         o.placeFile = project.placeFile;
     ImageBuilder builder(*project.tree, o, project.order);
-    if (auto r = builder.prepare(); !r)
-        return r.error();
-    auto stream = builder.open();
-    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    if (fd < 0)
-        return makeError(errc::WriteFailed, "cannot create " + path.string());
-    std::vector<std::uint8_t> buf(256 * 2048);
-    bool ok = true;
-    while (std::size_t n = stream->read(buf.data(), 256))
-        ok = ok && ::write(fd, buf.data(), n * 2048) == ssize_t(n * 2048);
-    ::close(fd);
-    if (stream->status() != SectorStream::Status::Finished)
-        return makeError(stream->errorCode(), stream->errorText());
-    if (!ok)
-        return makeError(errc::WriteFailed, "cannot write " + path.string());
-    return builder.sizeInSectors();
+    return udftest::writeImage(builder, path);
 }
 
 std::vector<std::string> namesOf(const FsNode &folder)

@@ -14,6 +14,7 @@
 #include "engine/fs/eltorito/eltoritowriter.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
+#include "engine/stream/tests/memorystreams.h"
 
 using namespace corvanth::engine;
 using namespace isotest;
@@ -56,26 +57,7 @@ Built build(const ScratchDir &dir, const BootOptions &boot, const std::string &b
 {
     writeFile(dir / "boot.img", bootImage);
     ProjectTree tree;
-    FileSource f;
-    f.size = 5;
-    f.content = [] {
-        class Five : public ContentStream {
-        public:
-            Result<void> open() override { return {}; }
-            Result<std::size_t> read(std::uint8_t *b, std::size_t len) override
-            {
-                const std::size_t n = std::min<std::size_t>(len, 5 - done);
-                std::memset(b, 'x', n);
-                done += n;
-                return n;
-            }
-            std::uint64_t size() const override { return 5; }
-            void close() override {}
-            std::size_t done = 0;
-        };
-        return std::unique_ptr<ContentStream>(new Five);
-    };
-    EXPECT_TRUE(tree.addFile("\\", "readme.txt", f).ok());
+    EXPECT_TRUE(tree.addFile("\\", "readme.txt", fakes::text("xxxxx")).ok());
     ImageOptions o;
     o.boot = boot;
     o.boot.enabled = true;

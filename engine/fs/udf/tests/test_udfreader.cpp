@@ -84,6 +84,7 @@ TEST(UdfReaderFallback, RefusesWhatIsNotUdf)
     const fs::path isoImage = dir.path() / "plain.iso";
     ASSERT_TRUE(writeImage(tree, iso, isoImage));
     auto plain = openImage(isoImage);
+    ASSERT_TRUE(plain);
     EXPECT_FALSE(udf::UdfReader::probe(*plain, 0));
     auto r = udf::UdfReader::open(plain, 0);
     ASSERT_FALSE(r);

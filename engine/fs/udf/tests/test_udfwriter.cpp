@@ -11,7 +11,6 @@
 
 #include "engine/fs/udf/udfreader.h"
 #include "engine/stream/extentcontentstream.h"
-#include "engine/stream/fileblocksource.h"
 #include "engine/stream/filecontentstream.h"
 #include "udfimagefixture.h"
 
@@ -103,9 +102,8 @@ std::string field(const std::string& text, const std::string& key)
 // Compares what our reader lists with the source folder, bytes included.
 void compareWithOurReader(const fs::path& image, const fs::path& source, const std::string& label)
 {
-    auto src = FileBlockSource::open(image.string());
-    ASSERT_TRUE(src) << src.error().text;
-    std::shared_ptr<BlockSource> blocks(std::move(src.value()));
+    std::shared_ptr<BlockSource> blocks = openImage(image);
+    ASSERT_TRUE(blocks);
     ASSERT_TRUE(udf::UdfReader::probe(*blocks, 0));
     auto reader = udf::UdfReader::open(blocks, 0);
     ASSERT_TRUE(reader) << reader.error().text;
@@ -232,9 +230,9 @@ TEST(UdfWriterFolders, LargeFolderWhoseIdentifiersCrossBlockBoundaries)
         const fs::path image = dir.path() / "many.udf";
         auto written = writeImage(tree, o, image);
         ASSERT_TRUE(written) << written.error().text;
-        auto source = FileBlockSource::open(image.string());
+        auto source = openImage(image);
         ASSERT_TRUE(source);
-        auto reader = udf::UdfReader::open(std::shared_ptr<BlockSource>(std::move(source.value())), 0);
+        auto reader = udf::UdfReader::open(source, 0);
         ASSERT_TRUE(reader);
         auto root = (*reader)->readTree();
         ASSERT_TRUE(root) << root.error().text;
@@ -276,9 +274,9 @@ TEST(UdfWriterNames, OverlongNamesAreCutToTheFieldAndKeptUnique)
     o.udfVersion = UdfVersion::V201;
     const fs::path image = dir.path() / "names.udf";
     ASSERT_TRUE(writeImage(tree, o, image));
-    auto source = FileBlockSource::open(image.string());
+    auto source = openImage(image);
     ASSERT_TRUE(source);
-    auto reader = udf::UdfReader::open(std::shared_ptr<BlockSource>(std::move(source.value())), 0);
+    auto reader = udf::UdfReader::open(source, 0);
     ASSERT_TRUE(reader);
     auto root = (*reader)->readTree();
     ASSERT_TRUE(root);

@@ -73,6 +73,11 @@ void addTree(ProjectTree& tree, const fs::path& source, const std::string& folde
 Result<std::uint64_t> writeImage(const ProjectTree& tree, const ImageOptions& options, const fs::path& path)
 {
     ImageBuilder builder(tree, options);
+    return writeImage(builder, path);
+}
+
+Result<std::uint64_t> writeImage(ImageBuilder& builder, const fs::path& path)
+{
     if (auto r = builder.prepare(); !r)
         return r.error();
     auto stream = builder.open();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/imagebuilder.h"
 #include "engine/layout/imageoptions.h"
 #include "engine/project/projecttree.h"
 #include "engine/project/result.h"
@@ -42,6 +43,8 @@ void addTree(corvanth::engine::ProjectTree& tree, const fs::path& source, const 
 corvanth::engine::Result<std::uint64_t> writeImage(const corvanth::engine::ProjectTree& tree,
                                                    const corvanth::engine::ImageOptions& options,
                                                    const fs::path& path);
+// The same for a builder already set up (an arranged project's order, say).
+corvanth::engine::Result<std::uint64_t> writeImage(corvanth::engine::ImageBuilder& builder, const fs::path& path);
 
 // The image at path as a block source; null when it cannot be opened.
 std::shared_ptr<corvanth::engine::BlockSource> openImage(const fs::path& image);
