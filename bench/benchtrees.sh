@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Source trees for the hand-run image benchmarks, generated once and kept
 # between runs (a ".done-*" marker records a complete tree). Sourced by the
 # benchmark scripts; not run on its own.
@@ -30,7 +31,7 @@ make_big() {
     rm -rf "$dir"; mkdir -p "$dir"
     for i in $(seq 1 "$n"); do
         # Incompressible data, generated quickly (openssl ends on a broken pipe).
-        (set +o pipefail; openssl enc -aes-128-ctr -pass pass:corvanth$i -nosalt -pbkdf2 < /dev/zero 2>/dev/null \
+        (set +o pipefail; openssl enc -aes-128-ctr -pass pass:"corvanth$i" -nosalt -pbkdf2 < /dev/zero 2>/dev/null \
             | head -c "$((mb * 1024 * 1024))" > "$dir/big$i.bin")
         [ "$(stat -c %s "$dir/big$i.bin")" -eq "$((mb * 1024 * 1024))" ] || { echo "cannot generate $dir/big$i.bin"; exit 1; }
     done

@@ -59,6 +59,27 @@ public:
         std::function<bool()> ReimportSession;
         // The main window's close (shutdown or exit-flag end of a job).
         std::function<void()> CloseWindow;
+
+        // The controls, texts and exit flag from a program window's members
+        // of the same names; the program adds its own callbacks.
+        template <class Window>
+        static Parts Of(Window &w)
+        {
+            Parts p;
+            p.chk_Verify = w.chk_Verify;
+            p.tmr_Verify = w.tmr_Verify;
+            p.txt_DiscName = w.txt_DiscName;
+            p.str_Disc = &w.str_Disc;
+            p.str_Files1 = &w.str_Files1;
+            p.str_MB = &w.str_MB;
+            p.str_GB = &w.str_GB;
+            p.str_BurnStart = &w.str_BurnStart;
+            p.str_TotalTime = &w.str_TotalTime;
+            p.str_Verify = &w.str_Verify;
+            p.str_Checked = &w.str_Checked;
+            p.ParamExit = &w.ParamExit;
+            return p;
+        }
     };
 
     TBurnRoad(TMainWindowBase &window, Parts parts);

@@ -19,7 +19,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name);
 QLabel *caption(QWidget *parent, const char *name);
 
 // lbl_Priority, cb_Priority, chk_Hidden and the default btn_OK.
-struct Choices {
+struct Choices
+{
     QLabel *lbl_Priority = nullptr;
     QComboBox *cb_Priority = nullptr;
     QCheckBox *chk_Hidden = nullptr;

@@ -16,19 +16,7 @@
 
 void Tfrm_Main::CreateBurnRoad()
 {
-    TBurnRoad::Parts parts;
-    parts.chk_Verify = chk_Verify;
-    parts.tmr_Verify = tmr_Verify;
-    parts.txt_DiscName = txt_DiscName;
-    parts.str_Disc = &str_Disc;
-    parts.str_Files1 = &str_Files1;
-    parts.str_MB = &str_MB;
-    parts.str_GB = &str_GB;
-    parts.str_BurnStart = &str_BurnStart;
-    parts.str_TotalTime = &str_TotalTime;
-    parts.str_Verify = &str_Verify;
-    parts.str_Checked = &str_Checked;
-    parts.ParamExit = &ParamExit;
+    TBurnRoad::Parts parts = TBurnRoad::Parts::Of(*this);
     parts.RunPrepare = [this](bool addData) {
         Tfrm_Prepare dialog(*this, *sdk_Burner, RootElement);
         dialog.b_AddData = addData;

@@ -157,9 +157,13 @@ void Tfrm_Main::BuildProjectView()
     lbl_Current = named(new QLabel(Panel2), "lbl_Current");
     lbl_Current->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     cb_Disc->setParent(Panel2);
-    cb_Disc->setFixedWidth(116);
+    // The form's pixel widths are only a floor: the window's font decides
+    // how wide "Blu-ray XL 128GB" or "ISO+UDF" really are.
+    cb_Disc->setMinimumWidth(116);
+    cb_Disc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cb_FS->setParent(Panel2);
-    cb_FS->setFixedWidth(77);
+    cb_FS->setMinimumWidth(77);
+    cb_FS->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto *bottom = new QHBoxLayout(Panel2);
     bottom->setContentsMargins(8, 6, 8, 6);

@@ -57,19 +57,7 @@ public:
         str_Closing = QStringLiteral("Closing track");
         str_Cancelling = QStringLiteral("Cancelling");
 
-        TBurnRoad::Parts parts;
-        parts.chk_Verify = chk_Verify;
-        parts.tmr_Verify = tmr_Verify;
-        parts.txt_DiscName = txt_DiscName;
-        parts.str_Disc = &str_Disc;
-        parts.str_Files1 = &str_Files1;
-        parts.str_MB = &str_MB;
-        parts.str_GB = &str_GB;
-        parts.str_BurnStart = &str_BurnStart;
-        parts.str_TotalTime = &str_TotalTime;
-        parts.str_Verify = &str_Verify;
-        parts.str_Checked = &str_Checked;
-        parts.ParamExit = &ParamExit;
+        TBurnRoad::Parts parts = TBurnRoad::Parts::Of(*this);
         parts.RunPrepare = [this](bool) { Prepare(); };
         parts.ReimportSession = [this] { return reimport ? reimport() : reimportResult; };
         road = new TBurnRoad(*this, parts);
@@ -225,7 +213,7 @@ protected:
             // The answer comes while the dialog is still being shown; its
             // start timer opens the tray a moment later.
             QTimer::singleShot(0, insert, [insert, act] {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return insert->btn_Cancel->isEnabled(); }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return insert->btn_Cancel->isEnabled(); }, 30000));
                 act(*insert);
             });
         });

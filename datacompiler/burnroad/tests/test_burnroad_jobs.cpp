@@ -94,8 +94,8 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
                                                             QString::fromStdString(recorder().dataPath())});
     EXPECT_TRUE(sevenZip.contains(QStringLiteral("3 files"))) << sevenZip.toStdString();
 
-    // Advance returns to the compilation and clears the log.
-    QTest::mouseClick(win.btn_Advance, Qt::LeftButton);
+    // Advance returns to the compilation and clears the log (this window
+    // does not wire the button; the program's own is driven elsewhere).
     win.road->btn_AdvanceClick();
     EXPECT_TRUE(win.pnl_Project->isVisible());
     EXPECT_FALSE(win.pnl_Process->isVisible());

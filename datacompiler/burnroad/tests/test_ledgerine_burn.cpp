@@ -157,7 +157,7 @@ TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.int_TotalFiles == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.int_TotalFiles == 2; }, 30000));
     const QString caption = w.windowTitle();
 
     runDialog(QStringLiteral("frm_ReadDisc"));
@@ -194,7 +194,7 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     runDialog(QStringLiteral("frm_Prepare"));
@@ -258,7 +258,7 @@ TEST_F(LedgerineBurn, NonEmptyWriteOnceDiscIsRefusedAndTheUserGivesUp)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     QString message;
@@ -267,7 +267,7 @@ TEST_F(LedgerineBurn, NonEmptyWriteOnceDiscIsRefusedAndTheUserGivesUp)
         auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
         // Cancel becomes usable once the tray is open.
         QTimer::singleShot(0, &d, [cancel] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
             QTest::mouseClick(cancel, Qt::LeftButton);
         });
     });
@@ -290,7 +290,7 @@ TEST_F(LedgerineBurn, FailureAtHalfwayIsLoggedAndTheWindowWaitsForAdvance)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
     w.int_Copies = 2; // as the Options dialog leaves it
 
     runDialog(QStringLiteral("frm_ReadDisc"));

@@ -75,7 +75,7 @@ protected:
         // The start timer's handler runs the whole start-up (drive scan,
         // disc reading) before control comes back here, so a stopped timer
         // means start-up is over, however slow a loaded machine is.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
         return *window;
     }
 

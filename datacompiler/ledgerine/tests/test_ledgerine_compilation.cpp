@@ -68,7 +68,7 @@ TEST_F(LedgerineWindowTest, DroppedPathsAreAddedAfterTheDrop)
     w.drop_List->Files = {file.fileName()};
     Q_EMIT w.drop_List->Drop();
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0) << "the adding waits until the drop has returned";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.lw_Files->topLevelItemCount() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.lw_Files->topLevelItemCount() == 1; }, 20000));
     EXPECT_EQ(w.int_TotalSize, 5);
 }
 

@@ -37,8 +37,9 @@ protected:
         VirtualDriveStore store(drives.path().toStdString());
         EXPECT_TRUE(store.createDrive(VirtualDriveStore::defaultDriveInfo(letter)).ok());
         VirtualRecorder recorder(store.driveDir(letter));
-        if (mediumCode > 0)
+        if (mediumCode > 0) {
             EXPECT_TRUE(recorder.insertMedium(MediumState::blank(mediumCode)).ok());
+        }
         return recorder;
     }
     QStringList speeds(const Tfrm_Main &w)

@@ -186,9 +186,18 @@ TEST_F(LedgerineWindowTest, BootCompilationShowsBootCaptionAndCdSize)
 TEST_F(LedgerineWindowTest, ResizeKeepsPathBoxNoteAndCancelInPlace)
 {
     Tfrm_Main &w = start();
+    const int topBefore = w.pnl_Top->width(), listBefore = w.lw_Files->height();
     w.resize(1000, 700);
-    QTest::qWait(20);
     const int left = w.txt_DiscName->x();
+    // The panels take the new size when the layouts have run and the note
+    // follows the list's own resize: wait for the places, not for a time.
+    auto placed = [&] {
+        return w.pnl_Top->width() > topBefore && w.lw_Files->height() > listBefore
+               && w.cb_Path->width() == w.pnl_Top->width() - 3 * left - w.txt_DiscName->width()
+               && qAbs(w.pnl_Note->geometry().center().y() - w.lw_Files->height() / 2) <= 1
+               && w.btn_Cancel->x() == w.width() / 2 - w.btn_Cancel->width() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placed, 20000));
     EXPECT_EQ(w.cb_Path->x(), w.txt_DiscName->width() + 2 * left);
     EXPECT_EQ(w.cb_Path->width(), w.pnl_Top->width() - 3 * left - w.txt_DiscName->width());
     EXPECT_NEAR(w.pnl_Note->geometry().center().x(), w.lw_Files->width() / 2, 1);

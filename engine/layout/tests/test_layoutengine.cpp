@@ -147,6 +147,21 @@ TEST(LayoutEngine, WritersThatMissTheirBlocksFailTheImage)
     EXPECT_EQ(engine.computeLayout().error().code, errc::LayoutMismatch);
 }
 
+TEST(LayoutEngine, ASinkThatStopsTakingSectorsEndsTheWriteAsCanceled)
+{
+    ProjectTree tree;
+    WriterPlan plan;
+    plan.metadata.push_back(std::make_unique<FakeWriter>('X', 1, LayoutWriter::DescriptorArea::IsoSet, 0, 1000));
+    LayoutEngine engine(tree, ImageOptions{}, {}, std::move(plan));
+    ASSERT_TRUE(engine.computeLayout().ok());
+    Collect sink;
+    sink.refuseAfter = 100;
+    auto r = engine.write(sink);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, errc::Canceled);
+    EXPECT_LT(sink.sectors.size(), engine.imageBlocks() * 2048);
+}
+
 TEST(FileDataWriter, ArrangementOrderSharedExtentsAndImportedFiles)
 {
     ProjectTree tree;
