@@ -101,6 +101,14 @@ bool TBurnRoad::JobRunning() const
         || f.tmr_WriteDone->isActive() || (m_parts.tmr_Verify && m_parts.tmr_Verify->isActive());
 }
 
+bool TBurnRoad::AllowClose()
+{
+    if (!JobRunning())
+        return true;
+    StopForClose();
+    return false;
+}
+
 void TBurnRoad::StopForClose()
 {
     if (f.bool_Verifying) {

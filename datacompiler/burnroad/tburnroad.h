@@ -127,8 +127,10 @@ public:
     // Whether any phase of a job runs: the check's dialogs, the burn, an
     // abort not yet answered, the verification or the end of a copy.
     bool JobRunning() const;
-    // The close of the window during a job: stops what runs instead.
-    void StopForClose();
+    // The window's close query for the job: true when no phase of a job
+    // runs; otherwise stops what runs instead (or leaves an abort or the end
+    // of a copy to finish on its own) and refuses the close.
+    bool AllowClose();
 
     // The window's cancel command ran; tells a confirmed abort apart from a
     // failure when the engine reports the end of the burn.
@@ -157,6 +159,7 @@ private:
     // Closes the window once no phase of the job is on the stack any more.
     void CloseWhenIdle();
     void CloseNow();
+    void StopForClose();
 
     // Marks a phase of the job as running for its scope.
     struct Busy

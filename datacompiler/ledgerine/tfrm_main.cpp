@@ -198,10 +198,8 @@ void Tfrm_Main::FormCloseQuery(bool &CanClose)
     CanClose = false;
     // No phase of a job may lose its window: the close stops what runs
     // (or waits for an abort or the end of a copy) instead.
-    if (BurnRoad->JobRunning()) {
-        BurnRoad->StopForClose();
+    if (!BurnRoad->AllowClose())
         return;
-    }
     // Asked when the compilation holds anything, wherever it is; a save
     // that does not happen keeps the window open.
     if (ParamExit != QStringLiteral("-X") && bool_Confirm && !ConfirmSaveCompilation())

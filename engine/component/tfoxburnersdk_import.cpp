@@ -6,6 +6,7 @@
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/project/projecttree.h"
+#include "engine/reader/sessionimport.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/extentcontentstream.h"
 #include "engine/stream/fileblocksource.h"
@@ -19,37 +20,6 @@
 using namespace corvanth::engine;
 
 namespace {
-
-Result<void> addImported(ProjectTree &tree, const FsNode &folder, const std::string &path,
-                         const std::shared_ptr<BlockSource> &source)
-{
-    for (const FsNode &c : folder.children) {
-        const FileTimes times {c.recorded, c.recorded, c.recorded};
-        ProjectNode *node = nullptr;
-        if (c.isDir) {
-            auto d = tree.createDir(c.name, path);
-            if (!d)
-                return d.error();
-            node = *d;
-        } else {
-            FileSource file;
-            file.size = c.size;
-            file.imported.source = source;
-            file.imported.extents = c.extents;
-            file.times = times;
-            auto f = tree.addFile(path, c.name, std::move(file));
-            if (!f)
-                return f.error();
-            node = *f;
-        }
-        node->times = times;
-        node->hidden = c.hidden;
-        if (c.isDir)
-            if (auto r = addImported(tree, c, node->path(), source); !r)
-                return r;
-    }
-    return {};
-}
 
 void collectAtRisk(ProjectNode &folder, int64_t startLba, std::vector<ProjectNode *> &out)
 {
@@ -189,7 +159,7 @@ void TFoxBurnerSDK::importSession()
 
     m_tree->clear();
     m_directoryCount = 0;
-    if (auto r = addImported(*m_tree, *tree, "\\", source); !r) {
+    if (auto r = importSessionTree(*m_tree, *tree, source); !r) {
         m_tree->clear();
         return fail(r.error());
     }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,16 @@
 namespace roadtest {
 
 using namespace corvanth::engine;
+
+// The merged output of an independent tool, run to its end.
+inline QString RunTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAll());
+}
 
 class RoadWindow : public TMainWindowBase
 {
@@ -67,12 +78,7 @@ public:
 
     void StartUp() override {}
     // The program's close query: no phase of a job loses its window.
-    void FormCloseQuery(bool &CanClose) override
-    {
-        CanClose = !road->JobRunning();
-        if (!CanClose)
-            road->StopForClose();
-    }
+    void FormCloseQuery(bool &CanClose) override { CanClose = road->AllowClose(); }
     void FinishProcess() override { road->FinishProcess(); }
     void btn_CancelClick() override
     {
@@ -220,6 +226,15 @@ protected:
     }
 
     QString log() const { return w->mem_MainLog->toPlainText(); }
+
+    // What xorriso reports, after `commands`, on the medium in drive E.
+    QString xorrisoOnDisc(const QStringList &commands) const
+    {
+        return RunTool(QStringLiteral("xorriso"),
+                       QStringList{QStringLiteral("-indev"),
+                                   QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath())}
+                           + commands);
+    }
 
     static QString readFile(const QString &path)
     {

@@ -4,7 +4,6 @@
 #include "datacompiler/burnroad/tests/roadfixture.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -17,22 +16,9 @@ using Seam::Script::runDialog;
 
 namespace {
 
-QString RunTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAll());
-}
-
 // The files an independent ISO 9660 reader finds on the recorder's medium.
-QString XorrisoFiles(const std::string &mediumData)
-{
-    return RunTool(QStringLiteral("xorriso"),
-                   {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(mediumData),
-                    QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
-}
+const QStringList FindFiles = {QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"),
+                               QStringLiteral("f")};
 
 } // namespace
 
@@ -87,7 +73,7 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     EXPECT_FALSE(recorder().trayLocked());
 
     // Independent readers see the files under their Joliet names.
-    const QString listing = XorrisoFiles(recorder().dataPath());
+    const QString listing = xorrisoOnDisc(FindFiles);
     for (const char *name : {"'/Long name with blanks.dat'", "'/alpha.txt'", "'/empty.bin'"})
         EXPECT_TRUE(listing.contains(QString::fromLatin1(name))) << name << listing.toStdString();
     const QString sevenZip = RunTool(QStringLiteral("7z"), {QStringLiteral("l"),
@@ -112,7 +98,7 @@ TEST_F(RoadTest, PlainIsoBurnIsReadByXorriso)
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(log().contains(QStringLiteral("DVD-R, ISO Level 2, "))) << log().toStdString();
-    EXPECT_TRUE(XorrisoFiles(recorder().dataPath()).contains(QStringLiteral("'/README.TXT'")));
+    EXPECT_TRUE(xorrisoOnDisc(FindFiles).contains(QStringLiteral("'/README.TXT'")));
 }
 
 TEST_F(RoadTest, HigherPriorityFilesAreWrittenFirst)
@@ -195,7 +181,7 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
     EXPECT_EQ(win.int_Copy, 2);
     // The second disc was ejected too and holds the files.
     EXPECT_TRUE(recorder().trayOpen());
-    EXPECT_TRUE(XorrisoFiles(recorder().dataPath()).contains(QStringLiteral("'/a.txt'")));
+    EXPECT_TRUE(xorrisoOnDisc(FindFiles).contains(QStringLiteral("'/a.txt'")));
 }
 
 TEST_F(RoadTest, UsedRewritableDiscIsErasedAfterTheOffer)
@@ -223,7 +209,7 @@ TEST_F(RoadTest, UsedRewritableDiscIsErasedAfterTheOffer)
     EXPECT_EQ(shown.back().icon, QMessageBox::Warning);
     EXPECT_TRUE(shown.back().text.contains(QStringLiteral("Click OK, to erase the disc and continue recording.")));
     EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully")));
-    const QString listing = XorrisoFiles(recorder().dataPath());
+    const QString listing = xorrisoOnDisc(FindFiles);
     EXPECT_TRUE(listing.contains(QStringLiteral("'/second.txt'"))) << listing.toStdString();
     EXPECT_FALSE(listing.contains(QStringLiteral("first.txt")));
 }

@@ -5,7 +5,6 @@
 #include "datacompiler/burnroad/tests/roadfixture.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 
 using namespace roadtest;
@@ -129,13 +128,7 @@ TEST_F(RoadTest, ReimportedSessionGetsTheQueuedEditsReplayed)
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
 
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xorriso"), {QStringLiteral("-indev"),
-                                        QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
-                                        QStringLiteral("-find"), QStringLiteral("/")});
-    p.waitForFinished(60000);
-    const QString listing = QString::fromUtf8(p.readAll());
+    const QString listing = xorrisoOnDisc({QStringLiteral("-find"), QStringLiteral("/")});
     EXPECT_TRUE(listing.contains(QStringLiteral("'/kept.txt'"))) << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("'/new.txt'")));
     EXPECT_FALSE(listing.contains(QStringLiteral("gone.txt")));
@@ -174,13 +167,7 @@ TEST_F(RoadTest, BootCompilationIsBurnedBootable)
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xorriso"), {QStringLiteral("-indev"),
-                                        QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
-                                        QStringLiteral("-report_el_torito"), QStringLiteral("plain")});
-    p.waitForFinished(60000);
-    const QString report = QString::fromUtf8(p.readAll());
+    const QString report = xorrisoOnDisc({QStringLiteral("-report_el_torito"), QStringLiteral("plain")});
     EXPECT_TRUE(report.contains(QStringLiteral("El Torito boot img"))) << report.toStdString();
 }
 

@@ -103,15 +103,21 @@ protected:
         return window.isNull();
     }
 
-    QString xorrisoFiles() const
+    // The merged output of an independent tool, run to its end.
+    static QString runTool(const QString &program, const QStringList &args)
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("xorriso"),
-                {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
-                 QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+        p.start(program, args);
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAll());
+    }
+
+    QString xorrisoFiles() const
+    {
+        const QString medium = QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath());
+        return runTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), medium, QStringLiteral("-find"),
+                                                   QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     }
 
     static QString logFile()
@@ -239,11 +245,8 @@ TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)
     // Read back through the disc's UDF file system.
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
         << log.toStdString();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});
-    p.waitForFinished(60000);
-    const QString listing = QString::fromUtf8(p.readAll());
+    const QString listing =
+        runTool(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});
     EXPECT_TRUE(listing.contains(QStringLiteral("Type = Udf"))) << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("summer evening.jpg")));
     EXPECT_TRUE(listing.contains(QStringLiteral("123456")));

@@ -63,6 +63,9 @@ TEST(SessionImport, SecondSessionMergesOldAndNewFiles)
     ASSERT_TRUE(first.addFile("\\", "hidden.txt", text("h")).ok());
     ASSERT_TRUE(first.setHidden("\\hidden.txt", true).ok());
     ASSERT_TRUE(first.setTimes("\\Dir\\b.txt", FileTimes{old, old, old}).ok());
+    ASSERT_TRUE(first.createDir("Quiet", "\\").ok());
+    ASSERT_TRUE(first.setHidden("\\Quiet", true).ok());
+    ASSERT_TRUE(first.setTimes("\\Quiet", FileTimes{old, old, old}).ok());
     ImageOptions o;
     o.isoLevel = IsoLevel::Level2;
     auto medium = std::make_shared<Medium>();
@@ -78,6 +81,17 @@ TEST(SessionImport, SecondSessionMergesOldAndNewFiles)
         ASSERT_TRUE(importSessionTree(next, *tree, medium).ok());
     }
     EXPECT_TRUE(next.find("\\dir\\B.TXT")->isImported());
+    // Every date takes the recorded one; folders keep their flag and date too.
+    for (const char *path : {"\\Dir\\b.txt", "\\Quiet"}) {
+        const ProjectNode *n = next.find(path);
+        ASSERT_NE(n, nullptr) << path;
+        EXPECT_EQ(n->times.created, old) << path;
+        EXPECT_EQ(n->times.modified, old) << path;
+        EXPECT_EQ(n->times.accessed, old) << path;
+    }
+    EXPECT_TRUE(next.find("\\hidden.txt")->hidden);
+    EXPECT_TRUE(next.find("\\Quiet")->hidden);
+    EXPECT_FALSE(next.find("\\Dir")->hidden);
     ASSERT_TRUE(next.removeFile("a.txt", "\\").ok());
     ASSERT_TRUE(next.renameFile("\\Dir\\b.txt", "\\Dir\\renamed.txt").ok());
     ASSERT_TRUE(next.addFile("\\Dir", "c.txt", text("three")).ok());
