@@ -1,7 +1,16 @@
 # shellcheck shell=bash
-# Source trees for the hand-run image benchmarks, generated once and kept
-# between runs (a ".done-*" marker records a complete tree). Sourced by the
-# benchmark scripts; not run on its own.
+# Source trees and result tables for the hand-run image benchmarks (run.sh,
+# udfrun.sh). The trees are generated once and kept between runs (a ".done-*"
+# marker records a complete tree). Sourced by the benchmark scripts; not run
+# on its own.
+#
+# Environment: SMALL_FILES (default 100000), BIG_FILES (default 3), BIG_MB
+# (size of each big file, default 3072), KEEP=1 keeps the generated trees.
+# A script sets BENCH_RATE=1 for a "MB/s" column in its table.
+
+SMALL_FILES=${SMALL_FILES:-100000}
+BIG_FILES=${BIG_FILES:-3}
+BIG_MB=${BIG_MB:-3072}
 
 # make_small DIR N: N small files of random content (100 to 4000 bytes), a
 # thousand to a folder; the same tree on every run.
@@ -36,4 +45,63 @@ make_big() {
         [ "$(stat -c %s "$dir/big$i.bin")" -eq "$((mb * 1024 * 1024))" ] || { echo "cannot generate $dir/big$i.bin"; exit 1; }
     done
     touch "$dir/.done-$n-$mb"
+}
+
+# table_row NAME WALL PEAK RATE IMAGE: one line of the table, in its columns;
+# RATE shows only with BENCH_RATE=1.
+table_row() {
+    if [ "${BENCH_RATE:-0}" = 1 ]; then
+        printf "%-28s %9s %10s %10s %12s\n" "$1" "$2" "$3" "$4" "$5"
+    else
+        printf "%-28s %9s %10s %12s\n" "$1" "$2" "$3" "$5"
+    fi
+}
+
+# begin_set TITLE SRC: the heading and column titles of SRC's table; sets
+# SOURCE_BYTES and warms the page cache once so every tool reads from the
+# same state.
+begin_set() {
+    local title=$1 src=$2
+    SOURCE_BYTES=$(du -sb "$src" | cut -f1)
+    echo
+    echo "== $title: $(find "$src" -type f -not -name '.done*' | wc -l) files, $((SOURCE_BYTES / 1048576)) MB"
+    table_row "tool" "wall s" "peak MB" "MB/s" "image MB"
+    find "$src" -type f -print0 | xargs -0 cat > /dev/null
+}
+
+# measure NAME IMAGE COMMAND...: one table row (wall time and peak memory of
+# COMMAND, the size of IMAGE, or of the source where IMAGE is empty, and that
+# size per second), then IMAGE is removed.
+measure() {
+    local name=$1 out=$2; shift 2
+    local tfile; tfile=$(mktemp)
+    sync
+    if ! /usr/bin/time -f "%e %M" -o "$tfile" "$@" > /dev/null 2>&1; then
+        echo "$name failed"
+        rm -f "$tfile"
+        if [ -n "$out" ]; then rm -f "$out"; fi
+        return 0
+    fi
+    local secs kb bytes=${SOURCE_BYTES:-0}
+    read -r secs kb < "$tfile"
+    rm -f "$tfile"
+    if [ -n "$out" ] && [ -f "$out" ]; then
+        bytes=$(stat -c %s "$out")
+        rm -f "$out"
+    fi
+    local mbs; mbs=$(awk -v b="$bytes" -v s="$secs" 'BEGIN { printf "%.0f", (s > 0 ? b / 1048576 / s : 0) }')
+    table_row "$name" "$secs" "$((kb / 1024))" "$mbs" "$((bytes / 1048576))"
+}
+
+# run_trees BENCH_DIR: run_set (the calling script's) on the small tree and,
+# unless BIG_FILES=0, on the large one.
+run_trees() {
+    local dir=$1
+    make_small "$dir/small" "$SMALL_FILES"
+    run_set "small files" "$dir/small"
+    if [ "$BIG_FILES" -gt 0 ]; then
+        make_big "$dir/big" "$BIG_FILES" "$BIG_MB"
+        run_set "large files" "$dir/big"
+    fi
+    [ "${KEEP:-0}" = 1 ] || rm -rf "$dir/small" "$dir/big"
 }

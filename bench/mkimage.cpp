@@ -1,17 +1,22 @@
-// mkimage: builds an ISO 9660 (+ Joliet) image of a host folder with the
-// engine's own writer; the benchmark's counterpart of "xorriso -as mkisofs".
+// mkimage: builds an ISO 9660 (+ Joliet), UDF or ISO 9660 + UDF bridge image
+// of a host folder with the engine's own writers; the benchmarks' counterpart
+// of "xorriso -as mkisofs" (run.sh) and "genisoimage -udf" (udfrun.sh).
 //
-//   mkimage [--kind iso|udf|bridge] [--level 1|2|3|romeo] [--no-joliet]
-//           [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT]
-//           [--buffer MB] SOURCE_FOLDER IMAGE_FILE
+//   mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260]
+//           [--level 1|2|3|romeo] [--no-joliet] [--rock-ridge] [--suffix]
+//           [--many-dirs] [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE
+//
+// The UDF side (--kind udf or bridge) is version 2.01 unless --udf says otherwise.
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/imagebuilder.h"
@@ -24,9 +29,38 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--level 1|2|3|romeo] [--no-joliet] [--rock-ridge] "
-                         "[--suffix] [--many-dirs] [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE\n");
+    std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260] [--level 1|2|3|romeo] "
+                         "[--no-joliet] [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT] [--buffer MB] "
+                         "SOURCE_FOLDER IMAGE_FILE\n");
     return 2;
+}
+
+// A mistyped value is refused rather than read as a default: a benchmark row
+// that silently measured another kind of image would be worse than none.
+template <typename T, std::size_t N>
+std::optional<T> lookup(const std::string &word, const std::pair<const char *, T> (&table)[N])
+{
+    for (const auto &[name, value] : table) {
+        if (word == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+constexpr std::pair<const char *, ImageKind> kKinds[] = {
+    {"iso", ImageKind::Iso9660}, {"udf", ImageKind::Udf}, {"bridge", ImageKind::IsoUdf}};
+constexpr std::pair<const char *, UdfVersion> kUdfVersions[] = {
+    {"102", UdfVersion::V102}, {"150", UdfVersion::V150}, {"200", UdfVersion::V200},
+    {"201", UdfVersion::V201}, {"250", UdfVersion::V250}, {"260", UdfVersion::V260}};
+constexpr std::pair<const char *, IsoLevel> kLevels[] = {
+    {"1", IsoLevel::Level1}, {"2", IsoLevel::Level2}, {"3", IsoLevel::Level3}, {"romeo", IsoLevel::Romeo}};
+
+std::optional<std::size_t> parseMegabytes(const std::string &m)
+{
+    if (m.empty() || m.size() > 6 || m.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::size_t mb = std::stoul(m);
+    return mb > 0 ? std::optional(mb) : std::nullopt;
 }
 
 bool writeAll(int fd, const std::uint8_t *p, std::size_t n)
@@ -50,21 +84,30 @@ int main(int argc, char **argv)
     ImageOptions opt;
     opt.isoLevel = IsoLevel::Level3;
     opt.allowManyDirectories = true;
+    opt.udfVersion = UdfVersion::V201;
     std::size_t bufferMb = 4;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        // Sets field from the next argument's entry in table; false when it has none.
+        auto pick = [&](auto &field, const auto &table) {
+            const auto value = lookup(next(), table);
+            if (value)
+                field = *value;
+            return value.has_value();
+        };
         if (a == "--kind") {
-            const std::string k = next();
-            opt.kind = k == "udf" ? ImageKind::Udf : k == "bridge" ? ImageKind::IsoUdf : ImageKind::Iso9660;
-            opt.udfVersion = UdfVersion::V201;
+            if (!pick(opt.kind, kKinds))
+                return usage();
+        } else if (a == "--udf") {
+            if (!pick(opt.udfVersion, kUdfVersions))
+                return usage();
         } else if (a == "--rock-ridge") {
             opt.rockRidge = true;
         } else if (a == "--level") {
-            const std::string l = next();
-            opt.isoLevel = l == "1" ? IsoLevel::Level1 : l == "2" ? IsoLevel::Level2 : l == "romeo" ? IsoLevel::Romeo
-                                                                                                    : IsoLevel::Level3;
+            if (!pick(opt.isoLevel, kLevels))
+                return usage();
         } else if (a == "--no-joliet") {
             opt.joliet = false;
         } else if (a == "--suffix") {
@@ -74,7 +117,10 @@ int main(int argc, char **argv)
         } else if (a == "--label") {
             opt.volumeLabel = next();
         } else if (a == "--buffer") {
-            bufferMb = std::stoul(next());
+            const auto mb = parseMegabytes(next());
+            if (!mb)
+                return usage();
+            bufferMb = *mb;
         } else if (a.rfind("--", 0) == 0) {
             return usage();
         } else {

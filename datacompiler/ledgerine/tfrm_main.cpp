@@ -187,6 +187,8 @@ void Tfrm_Main::StartUp()
     int_UsedSize = 0;
     StartEmptyCompilation();
     SelectCommandLineDrive();
+    if (ParamBurn == QStringLiteral("-M") || ParamBurn == QStringLiteral("-BM"))
+        ImportCommandLineSession();
     AddCommandLinePath(ParamPath, ParamName);
     // "-B" burns at once, without the Burn command's empty-list question.
     if (ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM"))

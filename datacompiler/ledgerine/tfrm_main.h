@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "datacompiler/compilationwindow/tcompilationwindow.h"
+#include "datacompiler/multisession/sessionstate.h"
 
 class QAction;
 class QCheckBox;
@@ -39,6 +40,9 @@ public:
     QString ParamExit;
 
     bool bool_SkipDriveChange = false;
+    // Whether the compilation continues the data on the disc; the burn road
+    // gets its copy of the burn's part (PublishSessionState).
+    SessionState Session;
     int int_FolderIcon = 0;
 
     // Texts looked up by TranslateMainForm and FormShow (the compilation's
@@ -75,6 +79,10 @@ public:
     void ApplyTheme(const QString &Name);
 
     void StartUp() override;
+    // A new compilation, which offers to continue the data on the disc.
+    void StartNewCompilation() override;
+    // The erase command; afterwards a continuation of the erased data ends.
+    void btn_EraseClick() override;
     void FormResize() override;
 
     // The burn job (datacompiler/burnroad/), created with the window.
@@ -102,6 +110,10 @@ private:
     void BuildMenus();
     void BuildImageLists();
     void CreateBurnRoad();
+    void PublishSessionState();
+    // The command line's "-M": the disc's last session into the compilation,
+    // silently a new session when the engine refuses it.
+    void ImportCommandLineSession();
     // The command line's drive letter, the disc size of the medium in it and
     // the options handed to the engine (the path road of the start-up).
     void SelectCommandLineDrive();

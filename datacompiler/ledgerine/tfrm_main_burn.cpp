@@ -10,6 +10,7 @@
 
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/engineoptions/engineoptions.h"
+#include "datacompiler/multisession/sessionoffer.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "datacompiler/prepare/tfrm_prepare.h"
 #include "platform/uiseam.h"
@@ -22,6 +23,7 @@ void Tfrm_Main::CreateBurnRoad()
         dialog.b_AddData = addData;
         Seam::execDialog(&dialog);
     };
+    parts.ReimportSession = [this] { return SessionOffer::ReimportSession(*this, BurnRoad->SessionToImport); };
     BurnRoad = new TBurnRoad(*this, parts);
 
     auto guarded = [this](auto body) {
@@ -56,23 +58,9 @@ void Tfrm_Main::SelectCommandLineDrive()
 
     if (!sdk_NoDisc) {
         const TMediumInfo &medium = sdk_Burner->MediumInformation();
-        const int code = medium.MediumTypeCode;
-        if (code >= 1 && code <= 3) {
-            cb_Disc->setCurrentIndex(0);
-        } else if (code >= 15 && code <= 17) {
-            cb_Disc->setCurrentIndex(2);
-        } else if (code >= 4 && code <= 11) {
-            cb_Disc->setCurrentIndex(1);
-        } else if (code >= 18 && code <= 21) {
-            int row = 3;
-            if (medium.MediumSize >= 50050629632LL)
-                row = 4;
-            if (medium.MediumSize >= 100103356416LL)
-                row = 5;
-            if (medium.MediumSize >= 128001769472LL)
-                row = 6;
+        const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);
+        if (row >= 0)
             cb_Disc->setCurrentIndex(row);
-        }
         cb_Disc->update();
     }
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/layout/layoutcontext.h"
 #include "engine/layout/sectorwriter.h"
@@ -15,13 +17,13 @@ namespace {
 // them, so that a tree read front to back reads the data front to back.
 void collect(const ProjectNode &folder, std::vector<const ProjectNode *> &files)
 {
-    std::vector<const ProjectNode *> kids;
+    // Each name folded once, not once per comparison.
+    std::vector<std::pair<std::string, const ProjectNode *>> kids;
     kids.reserve(folder.children().size());
     for (const auto &c : folder.children())
-        kids.push_back(c.get());
-    std::sort(kids.begin(), kids.end(),
-              [](const ProjectNode *a, const ProjectNode *b) { return foldName(a->name()) < foldName(b->name()); });
-    for (const ProjectNode *k : kids) {
+        kids.emplace_back(foldName(c->name()), c.get());
+    std::sort(kids.begin(), kids.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[key, k] : kids) {
         if (k->isDir())
             collect(*k, files);
         else

@@ -60,6 +60,23 @@ Result<void> SectorWriter::write(const std::uint8_t *data, std::uint64_t count)
     return put(data, static_cast<std::size_t>(count * kBlockSize));
 }
 
+Result<std::uint8_t *> SectorWriter::appendBlocks(std::uint64_t count)
+{
+    if (m_partial != 0)
+        return makeError(errc::LayoutMismatch, "layout: block write inside a partial block");
+    if (m_position + count > m_end)
+        return makeError(errc::LayoutMismatch, "layout: a writer went past the computed image end");
+    // A full batch goes first, so that the new blocks stay in place until
+    // the caller's next call.
+    if (m_batch.size() >= kBatchBytes)
+        if (auto r = flush(); !r)
+            return r.error();
+    const std::size_t at = m_batch.size();
+    m_batch.resize(at + static_cast<std::size_t>(count * kBlockSize));
+    m_position += count;
+    return m_batch.data() + at;
+}
+
 Result<void> SectorWriter::writeStream(std::uint64_t bytes, const Fill &fill)
 {
     if (m_partial != 0)

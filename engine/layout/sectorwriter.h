@@ -31,6 +31,11 @@ public:
     // it offers room, so that file data is copied once.
     using Fill = std::function<Result<void>(std::uint8_t *dst, std::size_t len)>;
     Result<void> writeStream(std::uint64_t bytes, const Fill &fill);
+    // Room for count whole blocks at the current position, zero-filled, for
+    // the caller to fill in place before its next call on this writer; the
+    // blocks count as written. Saves a copy per block for writers that emit
+    // many single-block descriptors.
+    Result<std::uint8_t *> appendBlocks(std::uint64_t count);
     // Zero blocks up to lba (exclusive).
     Result<void> zeroTo(std::uint64_t lba);
     // Checks that the writer is at lba (a writer about to write its block lba).

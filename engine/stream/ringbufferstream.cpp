@@ -1,6 +1,7 @@
 #include "engine/stream/ringbufferstream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 
@@ -59,11 +60,26 @@ bool RingBufferStream::overruns(std::size_t sectors)
     return true;
 }
 
+void RingBufferStream::waitForRoom(std::unique_lock<std::mutex> &lock, std::size_t sectors)
+{
+    if (m_status != Status::Running || m_count < m_capacity)
+        return;
+    m_writerWant = std::clamp<std::size_t>(sectors, 1, m_capacity / 4);
+    m_canWrite.wait(lock, [&] { return m_status != Status::Running || m_capacity - m_count >= m_writerWant; });
+    m_writerWant = 0;
+}
+
+void RingBufferStream::sectorsAdded()
+{
+    if (m_readerWant != 0 && m_count >= m_readerWant)
+        m_canRead.notify_one();
+}
+
 bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
 {
     std::unique_lock lock(m_mutex);
     while (count > 0) {
-        m_canWrite.wait(lock, [this] { return m_status != Status::Running || m_count < m_capacity; });
+        waitForRoom(lock, count);
         if (m_status != Status::Running)
             return false;
         if (overruns(count))
@@ -78,7 +94,7 @@ bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
         m_produced += n;
         data += n * kSectorSize;
         count -= n;
-        m_canRead.notify_one();
+        sectorsAdded();
     }
     return true;
 }
@@ -87,7 +103,7 @@ std::uint8_t *RingBufferStream::reserve(std::size_t maxSectors, std::size_t &gra
 {
     std::unique_lock lock(m_mutex);
     granted = 0;
-    m_canWrite.wait(lock, [this] { return m_status != Status::Running || m_count < m_capacity; });
+    waitForRoom(lock, maxSectors);
     if (m_status != Status::Running || maxSectors == 0)
         return nullptr;
     const std::size_t tail = (m_head + m_count) % m_capacity;
@@ -105,14 +121,24 @@ bool RingBufferStream::commit(std::size_t sectors)
         return false;
     m_count += sectors;
     m_produced += sectors;
-    m_canRead.notify_one();
+    sectorsAdded();
     return true;
 }
 
 std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
 {
     std::unique_lock lock(m_mutex);
-    m_canRead.wait(lock, [this] { return m_status != Status::Running || m_count > 0 || m_producerDone; });
+    if (m_count == 0 && m_status == Status::Running && !m_producerDone) {
+        // Wait for a useful amount rather than the first sector; a producer
+        // that trickles is still read after a short while.
+        const auto stopped = [this] { return m_status != Status::Running || m_producerDone; };
+        m_readerWant = std::clamp<std::size_t>(maxSectors, 1, m_capacity / 2);
+        m_canRead.wait_for(lock, std::chrono::milliseconds(20),
+                           [&] { return stopped() || m_count >= m_readerWant; });
+        m_readerWant = 1;
+        m_canRead.wait(lock, [&] { return stopped() || m_count > 0; });
+        m_readerWant = 0;
+    }
     if (m_status != Status::Running)
         return 0;
     if (m_count == 0) {
@@ -134,7 +160,8 @@ std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
         m_consumed += n;
         done += n;
     }
-    m_canWrite.notify_one();
+    if (m_writerWant != 0 && m_capacity - m_count >= m_writerWant)
+        m_canWrite.notify_one();
     return done;
 }
 

@@ -48,6 +48,11 @@ private:
     // With the lock held: fails the stream when `sectors` more would pass the
     // computed size.
     bool overruns(std::size_t sectors);
+    // With the lock held: blocks the producer until `sectors` sectors are
+    // free (fewer when the buffer is small) or the stream stopped running.
+    void waitForRoom(std::unique_lock<std::mutex> &lock, std::size_t sectors);
+    // With the lock held, after sectors were added: wakes a reader waiting for them.
+    void sectorsAdded();
     void run();
 
     const std::uint64_t m_size;
@@ -59,6 +64,11 @@ private:
     std::uint64_t m_produced = 0;
     std::uint64_t m_consumed = 0;
     bool m_producerDone = false;
+    // Sectors a waiting side is waiting for (0: not waiting). The other side
+    // wakes it only once that many are there, not after every small file:
+    // a wake-up per file cost more than the copying on trees of small files.
+    std::size_t m_readerWant = 0;
+    std::size_t m_writerWant = 0;
     Status m_status = Status::Running;
     EngineError m_error;
     mutable std::mutex m_mutex;

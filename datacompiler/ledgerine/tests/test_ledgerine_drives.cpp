@@ -79,12 +79,14 @@ TEST_F(LedgerineDrives, StartSelectsTheSavedDriveAndReadsItsDisc)
     EXPECT_EQ(w.IsItDVD, 1);
     EXPECT_EQ(speeds(w).first(), QStringLiteral("48x"));
 
-    // Choosing the empty drive gives the fixed list of the disc size (DVD).
+    // Choosing the empty drive gives the fixed list of the disc size, CD
+    // since the new compilation took it from the CD-R.
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
     w.cb_Drive->setCurrentIndex(0);
     Q_EMIT w.cb_Drive->activated(0);
     EXPECT_TRUE(w.sdk_NoDisc);
-    EXPECT_EQ(speeds(w), (QStringList{QStringLiteral("16x"), QStringLiteral("12x"), QStringLiteral("8x"),
-                                      QStringLiteral("6x"), QStringLiteral("4x"), QStringLiteral("2x")}));
+    EXPECT_EQ(speeds(w), (QStringList{QStringLiteral("52x"), QStringLiteral("32x"), QStringLiteral("24x"),
+                                      QStringLiteral("16x"), QStringLiteral("8x"), QStringLiteral("4x")}));
 }
 
 TEST_F(LedgerineDrives, RecorderMenuCommands)

@@ -179,7 +179,9 @@ TEST_F(LedgerineWindowTest, BootCompilationShowsBootCaptionAndCdSize)
     w.CompilationType = u"BOOT"_s;
     start();
     EXPECT_EQ(w.windowTitle(), u"Boot Disc - Corvanth"_s);
-    EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
+    // Shown with CD; the new compilation then takes the size of the medium
+    // in the drive, the default drive's blank DVD-R.
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 1);
     EXPECT_FALSE(w.cb_FS->isVisible());
 }
 

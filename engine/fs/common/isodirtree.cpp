@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/fs/common/isobytes.h"
@@ -396,17 +397,24 @@ void IsoDirTree::rootRecord(std::uint8_t *out) const
 
 bool isoIdentifierBefore(const std::string &a, const std::string &b)
 {
-    auto split = [](const std::string &s, std::string &name, std::string &ext, std::string &ver) {
-        std::string base = s;
-        const auto semi = base.rfind(';');
-        ver = semi == std::string::npos ? std::string() : base.substr(semi + 1);
-        if (semi != std::string::npos)
-            base.resize(semi);
-        const auto dot = base.rfind('.');
-        name = dot == std::string::npos ? base : base.substr(0, dot);
-        ext = dot == std::string::npos ? std::string() : base.substr(dot + 1);
+    // Views, not copies: directories of thousands of entries sort with this.
+    struct Parts {
+        std::string_view name, ext, ver;
     };
-    auto padCmp = [](const std::string &x, const std::string &y, char pad) {
+    auto split = [](std::string_view base) {
+        Parts p;
+        const auto semi = base.rfind(';');
+        if (semi != std::string_view::npos) {
+            p.ver = base.substr(semi + 1);
+            base = base.substr(0, semi);
+        }
+        const auto dot = base.rfind('.');
+        p.name = dot == std::string_view::npos ? base : base.substr(0, dot);
+        if (dot != std::string_view::npos)
+            p.ext = base.substr(dot + 1);
+        return p;
+    };
+    auto padCmp = [](std::string_view x, std::string_view y, char pad) {
         const std::size_t n = std::max(x.size(), y.size());
         for (std::size_t i = 0; i < n; ++i) {
             const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : pad);
@@ -416,15 +424,14 @@ bool isoIdentifierBefore(const std::string &a, const std::string &b)
         }
         return 0;
     };
-    std::string an, ae, av, bn, be, bv;
-    split(a, an, ae, av);
-    split(b, bn, be, bv);
-    if (int c = padCmp(an, bn, ' '); c != 0)
+    const Parts pa = split(a);
+    const Parts pb = split(b);
+    if (int c = padCmp(pa.name, pb.name, ' '); c != 0)
         return c < 0;
-    if (int c = padCmp(ae, be, ' '); c != 0)
+    if (int c = padCmp(pa.ext, pb.ext, ' '); c != 0)
         return c < 0;
     // Higher versions first.
-    return padCmp(av, bv, '\0') > 0;
+    return padCmp(pa.ver, pb.ver, '\0') > 0;
 }
 
 } // namespace corvanth::engine::iso

@@ -27,10 +27,10 @@ void buildFileSet(Block& b, uint32_t location, const RevisionTraits& rt, const V
     finishTag(std::span(b).first(512), tagFileSet, rt.tagVersion, location);
 }
 
-bool buildFileEntry(Block& b, uint32_t location, const RevisionTraits& rt,
+bool buildFileEntry(std::span<uint8_t, blockSize> b, uint32_t location, const RevisionTraits& rt,
                     const FileEntryInfo& info)
 {
-    b.fill(0);
+    std::fill(b.begin(), b.end(), uint8_t(0));
     const bool ext = rt.extendedEntries;
     const size_t fixed = ext ? 216 : 176;
     if (fixed + info.allocation.size() > blockSize)
@@ -71,7 +71,7 @@ bool buildFileEntry(Block& b, uint32_t location, const RevisionTraits& rt,
         put32(b, 172, uint32_t(info.allocation.size()));
     }
     std::memcpy(b.data() + fixed, info.allocation.data(), info.allocation.size());
-    finishTag(std::span(b).first(fixed + info.allocation.size()),
+    finishTag(b.first(fixed + info.allocation.size()),
               ext ? tagExtendedFileEntry : tagFileEntry, rt.tagVersion, location);
     return true;
 }

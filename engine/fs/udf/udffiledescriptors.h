@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct FileEntryInfo {
 
 // A file entry (tag 261) or, when rt.extendedEntries, an extended file entry
 // (tag 266). Returns false when the allocation descriptors do not fit a block.
-bool buildFileEntry(Block& b, uint32_t location, const RevisionTraits& rt,
+bool buildFileEntry(std::span<uint8_t, blockSize> b, uint32_t location, const RevisionTraits& rt,
                     const FileEntryInfo& info);
 
 // File characteristics of a file identifier.

@@ -22,10 +22,12 @@ LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
     return ad;
 }
 
-std::vector<uint8_t> directoryBytes(const UdfVolume& v, const UdfEntry& dir)
+// A folder's file identifiers, padded to whole blocks, into `bytes` (reused
+// from folder to folder).
+void directoryBytes(const UdfVolume& v, const UdfEntry& dir, std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size_t(dir.dataBytes));
+    bytes.clear();
+    bytes.reserve(size_t(dir.dataBlocks()) * blockSize);
     const auto here = [&] { return dir.dataBlock + uint32_t(bytes.size() / blockSize); };
     const UdfEntry& parent = dir.parent ? *dir.parent : dir;
     appendFileIdentifier(bytes, here(), v.traits(), fcParent | fcDirectory, entryAddress(v, parent), {});
@@ -38,7 +40,6 @@ std::vector<uint8_t> directoryBytes(const UdfVolume& v, const UdfEntry& dir)
         appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, *c), c->name);
     }
     bytes.resize(size_t(dir.dataBlocks()) * blockSize, 0);
-    return bytes;
 }
 
 } // namespace
@@ -55,11 +56,17 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
     if (auto r = out.write(b.data(), 1); !r)
         return r;
 
+    // One entry description and one identifier buffer serve every entry:
+    // a hundred thousand files must not cost a hundred thousand allocations.
+    FileEntryInfo info;
+    std::vector<uint8_t> dir;
     for (const UdfEntry* e : v.tree->order()) {
         if (ctx.canceled())
             return makeError(errc::Canceled, "canceled");
         const ProjectNode& node = *e->node;
-        FileEntryInfo info;
+        info.blocksRecorded = 0;
+        info.longAds = false;
+        info.allocation.clear();
         info.fileType = e->isDir ? ftDirectory : ftRegular;
         info.linkCount = e->linkCount;
         info.uniqueId = e->uniqueId;
@@ -76,17 +83,19 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
             info.informationLength = node.size;
             const std::vector<Extent>* extents = ctx.files().extentsOf(&node);
             if (extents && node.size > 0) {
-                info.allocation = v.fileAllocation(*extents, info.blocksRecorded);
+                v.fileAllocation(*extents, info.blocksRecorded, info.allocation);
                 info.longAds = v.fileDataLongAds();
             }
         }
-        if (!buildFileEntry(b, e->entryBlock, v.traits(), info))
+        // Built where it will be sent from: one copy fewer per entry.
+        auto entry = out.appendBlocks(1);
+        if (!entry)
+            return entry.error();
+        if (!buildFileEntry(std::span<uint8_t, blockSize>(*entry, blockSize), e->entryBlock, v.traits(), info))
             return makeError(errc::UnsupportedFormat,
                              "UDF: file too fragmented for one file entry: " + node.path());
-        if (auto r = out.write(b.data(), 1); !r)
-            return r;
         if (e->isDir) {
-            const std::vector<uint8_t> dir = directoryBytes(v, *e);
+            directoryBytes(v, *e, dir);
             if (auto r = out.write(dir.data(), e->dataBlocks()); !r)
                 return r;
         }

@@ -8,26 +8,40 @@ namespace corvanth::engine::udf {
 
 namespace {
 
-std::array<uint16_t, 256> makeCrcTable()
+// Eight tables for eight bytes a step: tables[k][v] is the CRC of byte v
+// followed by k zero bytes. File entries and identifiers are tagged by the
+// hundred thousand, so the byte-at-a-time loop showed in image build times.
+using CrcTables = std::array<std::array<uint16_t, 256>, 8>;
+
+CrcTables makeCrcTables()
 {
-    std::array<uint16_t, 256> table {};
+    CrcTables t {};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = uint16_t(i << 8);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-        table[i] = crc;
+        t[0][i] = crc;
     }
-    return table;
+    for (size_t k = 1; k < t.size(); ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            t[k][i] = uint16_t((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+    return t;
 }
 
 } // namespace
 
 uint16_t crcCcitt(std::span<const uint8_t> data)
 {
-    static const std::array<uint16_t, 256> table = makeCrcTable();
+    static const CrcTables t = makeCrcTables();
     uint16_t crc = 0;
-    for (uint8_t byte : data)
-        crc = uint16_t((crc << 8) ^ table[((crc >> 8) ^ byte) & 0xff]);
+    const uint8_t* p = data.data();
+    size_t n = data.size();
+    // The running CRC folds into the first two bytes of each step.
+    for (; n >= 8; p += 8, n -= 8)
+        crc = uint16_t(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xff)] ^ t[5][p[2]] ^ t[4][p[3]]
+                       ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+    for (; n > 0; ++p, --n)
+        crc = uint16_t((crc << 8) ^ t[0][((crc >> 8) ^ *p) & 0xff]);
     return crc;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/fs/udf/udftree.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -32,6 +33,33 @@ std::vector<uint8_t> fitName(const std::string& utf8, std::set<std::vector<uint8
     return name;
 }
 
+// The encoded names of a folder's children, in order. Project names are
+// unique within a folder, so their encodings nearly always are too; only when
+// two meet (names cut to the field, or unconvertible bytes) are the names
+// numbered one by one, the first one keeping its name.
+std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder)
+{
+    std::vector<std::vector<uint8_t>> names;
+    names.reserve(folder.children().size());
+    for (const auto& child : folder.children())
+        names.push_back(encodeCompressed(utf8ToUtf16(child->name()), maxNameBytes));
+    std::vector<const std::vector<uint8_t>*> sorted;
+    sorted.reserve(names.size());
+    for (const auto& n : names)
+        sorted.push_back(&n);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return *a < *b; });
+    const bool unique = std::adjacent_find(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+        return *a == *b;
+    }) == sorted.end();
+    if (!unique) {
+        std::set<std::vector<uint8_t>> taken;
+        size_t i = 0;
+        for (const auto& child : folder.children())
+            names[i++] = fitName(child->name(), taken);
+    }
+    return names;
+}
+
 } // namespace
 
 Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
@@ -50,17 +78,19 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
         UdfEntry* dir = pending.back();
         pending.pop_back();
         ++tree->m_directories;
-        std::set<std::vector<uint8_t>> taken;
+        std::vector<std::vector<uint8_t>> names = folderNames(*dir->node);
         // The parent entry; the root's parent is the root itself.
         dir->dataBytes = fileIdentifierSize(0);
         uint16_t subdirs = 0;
+        dir->children.reserve(names.size());
+        size_t index = 0;
         for (const auto& child : dir->node->children()) {
             auto e = std::make_unique<UdfEntry>();
             e->node = child.get();
             e->parent = dir;
             e->isDir = child->isDir();
             e->hidden = child->hidden;
-            e->name = fitName(child->name(), taken);
+            e->name = std::move(names[index++]);
             e->uniqueId = tree->m_nextUniqueId++;
             dir->dataBytes += fileIdentifierSize(uint32_t(e->name.size()));
             if (e->isDir)

@@ -74,6 +74,14 @@ std::vector<uint8_t> UdfVolume::fileAllocation(const std::vector<Extent>& extent
                                                uint64_t& blocks) const
 {
     std::vector<uint8_t> out;
+    fileAllocation(extents, blocks, out);
+    return out;
+}
+
+void UdfVolume::fileAllocation(const std::vector<Extent>& extents, uint64_t& blocks,
+                               std::vector<uint8_t>& out) const
+{
+    out.clear();
     blocks = 0;
     const bool longAds = fileDataLongAds();
     for (const Extent& e : extents) {
@@ -99,7 +107,6 @@ std::vector<uint8_t> UdfVolume::fileAllocation(const std::vector<Extent>& extent
             remaining -= len;
         }
     }
-    return out;
 }
 
 void UdfVolume::buildVolumeSequence(std::vector<Block>& out, uint64_t firstLba) const

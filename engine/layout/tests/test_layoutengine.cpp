@@ -333,3 +333,35 @@ TEST(FileDataWriter, WritesThroughSinksWithAndWithoutInPlaceRoom)
     ASSERT_EQ(ring.status(), SectorStream::Status::Finished);
     EXPECT_TRUE(image == copying.sectors);
 }
+
+TEST(SectorWriter, BlocksFilledInPlaceKeepTheirOrderAndLimits)
+{
+    Collect sink;
+    const std::uint64_t total = 300; // more than one batch of blocks
+    SectorWriter out(sink, 10, 10 + total);
+    std::uint8_t b[2048] = {};
+    for (std::uint64_t i = 0; i < total - 1; ++i) {
+        if (i % 3 == 0) {
+            b[0] = std::uint8_t(i);
+            b[2047] = std::uint8_t(i ^ 0xFF);
+            ASSERT_TRUE(out.write(b, 1).ok());
+        } else {
+            auto p = out.appendBlocks(1);
+            ASSERT_TRUE(p.ok());
+            EXPECT_EQ((*p)[100], 0); // handed out zeroed
+            (*p)[0] = std::uint8_t(i);
+            (*p)[2047] = std::uint8_t(i ^ 0xFF);
+        }
+        EXPECT_EQ(out.position(), 10 + i + 1);
+    }
+    EXPECT_FALSE(out.appendBlocks(2).ok()); // past the computed end
+    ASSERT_TRUE(out.writeBytes(b, 10).ok());
+    EXPECT_FALSE(out.appendBlocks(1).ok()); // inside a partial block
+    ASSERT_TRUE(out.padToBlock().ok());
+    ASSERT_TRUE(out.flush().ok());
+    ASSERT_EQ(sink.sectors.size(), total * 2048);
+    for (std::uint64_t i = 0; i < total - 1; ++i) {
+        ASSERT_EQ(sink.at(i), std::uint8_t(i)) << "block " << i;
+        ASSERT_EQ(sink.at(i, 2047), std::uint8_t(i ^ 0xFF)) << "block " << i;
+    }
+}

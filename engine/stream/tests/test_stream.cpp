@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,6 +80,35 @@ TEST(RingBufferStream, DeliversEverySectorInOrderThroughASmallBuffer)
     EXPECT_EQ(seen, 1000u);
     EXPECT_EQ(s.status(), SectorStream::Status::Finished);
     EXPECT_EQ(s.errorCode(), 0);
+}
+
+TEST(RingBufferStream, AReaderAskingForMuchStillGetsWhatATricklingProducerHasMade)
+{
+    // One sector, then a long pause: the reader wants 64 but must not sit on
+    // the one that is there until the producer goes on.
+    std::atomic_bool release{false};
+    RingBufferStream s(2, 256, [&release](SectorSink &sink) -> Result<void> {
+        std::uint8_t b[2048] = {};
+        b[0] = 1;
+        if (!sink.writeSectors(b, 1))
+            return makeError(errc::Canceled, "canceled");
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b[0] = 2;
+        if (!sink.writeSectors(b, 1))
+            return makeError(errc::Canceled, "canceled");
+        return {};
+    });
+    s.start();
+    std::vector<std::uint8_t> buf(64 * 2048);
+    ASSERT_EQ(s.read(buf.data(), 64), 1u);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_FALSE(release.load()); // delivered while the producer was still pausing
+    release = true;
+    ASSERT_EQ(s.read(buf.data(), 64), 1u);
+    EXPECT_EQ(buf[0], 2);
+    EXPECT_EQ(s.read(buf.data(), 64), 0u);
+    EXPECT_EQ(s.status(), SectorStream::Status::Finished);
 }
 
 TEST(RingBufferStream, CancelIsNotAFailureAndStopsTheProducer)

@@ -23,6 +23,35 @@ TEST(UdfTag, CrcMatchesTheStandardsExample)
     EXPECT_EQ(crcCcitt(std::span<const uint8_t>()), 0);
 }
 
+TEST(UdfTag, CrcAgreesWithBitwiseDefinitionAtEveryLengthAndOffset)
+{
+    // Bit by bit from the polynomial: the reference for the table-driven CRC
+    // at lengths and alignments around its eight-byte steps.
+    const auto reference = [](std::span<const uint8_t> d) {
+        uint16_t crc = 0;
+        for (uint8_t byte : d) {
+            crc ^= uint16_t(byte << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+        }
+        return crc;
+    };
+    std::vector<uint8_t> data(300);
+    uint32_t x = 12345;
+    for (uint8_t& b : data) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    for (size_t offset = 0; offset < 8; ++offset)
+        for (size_t len = 0; len + offset <= 40; ++len) {
+            const std::span<const uint8_t> part(data.data() + offset, len);
+            ASSERT_EQ(crcCcitt(part), reference(part)) << "offset " << offset << " length " << len;
+        }
+    EXPECT_EQ(crcCcitt(data), reference(data));
+    const std::string check = "123456789";
+    EXPECT_EQ(crcCcitt(std::span(reinterpret_cast<const uint8_t*>(check.data()), check.size())), 0x31C3);
+}
+
 TEST(UdfTag, FinishedTagVerifiesAndDetectsDamage)
 {
     Block b {};

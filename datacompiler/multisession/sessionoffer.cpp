@@ -1,0 +1,140 @@
+#include "datacompiler/multisession/sessionoffer.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include "common/lang/language.h"
+#include "datacompiler/compilationwindow/tcompilationwindow.h"
+#include "datacompiler/multisession/tfrm_import.h"
+#include "datacompiler/multisession/tfrm_multisession.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/uiseam.h"
+
+namespace SessionOffer {
+
+namespace {
+
+QString Text(const char *section, const char *key, const char *fallback)
+{
+    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+bool AskUpdate(TCompilationWindow &window)
+{
+    const QString question = Text("v4.1", "Data", "The inserted disc contains data, which can be updated.")
+        + QStringLiteral("\r\r") + Text("v4.1", "Update", "Would you like to update existing data on the disc?");
+    return Seam::messageBox(&window, question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void ReportRefused(TCompilationWindow &window)
+{
+    Seam::showWarning(&window, Text("v4.1", "Session",
+                                    "The file system of the disc is not compatible with current compilation."));
+}
+
+} // namespace
+
+bool ImportSession(TCompilationWindow &window, SessionState &state, int session)
+{
+    Tfrm_Import dialog(window);
+    dialog.int_SessionNumber = session;
+    Seam::execDialog(&dialog);
+    state.SuccessImport = dialog.SuccessImport;
+    state.str_MultiLabel = dialog.str_MultiLabel;
+    state.Multisession = dialog.SuccessImport;
+    if (window.cb_FS)
+        window.cb_FS->setEnabled(!dialog.SuccessImport);
+    if (!dialog.SuccessImport)
+        window.sdk_Burner->SetSessionToContinue(-1);
+    return dialog.SuccessImport;
+}
+
+bool ReimportSession(TCompilationWindow &window, int session)
+{
+    Tfrm_Import dialog(window);
+    dialog.int_SessionNumber = session;
+    dialog.bool_ImportOnly = true;
+    Seam::execDialog(&dialog);
+    return dialog.Accepted;
+}
+
+void OfferContinuation(TCompilationWindow &window, SessionState &state)
+{
+    TFoxBurnerSDK &sdk = *window.sdk_Burner;
+    const TMediumInfo medium = sdk.MediumInformation();
+    const int code = medium.MediumTypeCode;
+
+    if (SessionState::Appendable(code)) {
+        sdk.GetSessionInformation(0, medium.LastSession);
+        sdk.GetTrackInformation(0, medium.LastTrack);
+        if (medium.MediumUsedSize <= 0 || medium.MediumStatus != mtIncompleteDisk)
+            return;
+        if (medium.LastSession == 1) {
+            state.session_Yes = AskUpdate(window);
+            if (state.session_Yes)
+                state.SessionToImport = 0;
+        } else {
+            Tfrm_Multisession choice(&window);
+            choice.FirstSession = medium.FirstSession;
+            choice.LastSession = medium.LastSession;
+            Seam::execDialog(&choice);
+            state.session_Yes = choice.session_Yes;
+            if (choice.session_Yes)
+                state.SessionToImport = choice.SessionToImport;
+        }
+        if (!state.session_Yes) {
+            state.NewSession = true;
+            return;
+        }
+        if (!ImportSession(window, state, state.SessionToImport))
+            ReportRefused(window);
+        return;
+    }
+
+    if (SessionState::Overwritable(code)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        sdk.GetSessionInformation(0, 1);
+        sdk.GetTrackInformation(0, 1);
+        QApplication::restoreOverrideCursor();
+        QApplication::processEvents();
+        const TFileSystemTypes fs = sdk.TrackInformation().FileSystem;
+        if (medium.MediumUsedSize <= 0
+            || !(fs.testFlag(fstISO9660) || fs.testFlag(fstJoliet) || fs.testFlag(fstUDF)))
+            return;
+        if (!AskUpdate(window))
+            return;
+        // The burn selects the same session again.
+        state.SessionToImport = 0;
+        state.session_Yes = true;
+        if (ImportSession(window, state, 0)) {
+            state.MultiDVD = true;
+        } else {
+            state.MultiDVD = false;
+            ReportRefused(window);
+        }
+    }
+}
+
+int DiscSizeRow(int code, qint64 size)
+{
+    if (code >= 1 && code <= 3)
+        return 0;
+    if (code >= 15 && code <= 17)
+        return 2;
+    if (code >= 4 && code <= 11)
+        return 1;
+    if (code >= 18 && code <= 21) {
+        int row = 3;
+        if (size >= 50050629632LL)
+            row = 4;
+        if (size >= 100103356416LL)
+            row = 5;
+        if (size >= 128001769472LL)
+            row = 6;
+        return row;
+    }
+    return -1;
+}
+
+} // namespace SessionOffer

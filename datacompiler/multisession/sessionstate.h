@@ -1,0 +1,50 @@
+#pragma once
+// Whether and how a new data compilation continues the data already on the
+// disc in the drive. Written by the continuation offer of a new compilation
+// and by the command line's import road; read by the burn, the erase
+// command and the room test. Plain values.
+#include <QString>
+
+#include "engine/component/sdkenums.h"
+
+struct SessionState
+{
+    // The user chose to continue a session.
+    bool session_Yes = false;
+    // The session continued: 0 for the single session of a one-session disc
+    // or the data of an overwritable disc, else its number.
+    int SessionToImport = 0;
+    // The session was imported; the compilation continues it.
+    bool SuccessImport = false;
+    // The compilation holds items of the disc; the file system is fixed.
+    bool Multisession = false;
+    // The continued disc is overwritable.
+    bool MultiDVD = false;
+    // An appendable disc with data gets a new session without importing.
+    bool NewSession = false;
+    // Volume label of the imported session.
+    QString str_MultiLabel;
+
+    // Medium type codes whose last session may stay open for another one,
+    // and those rewritten in place from the start.
+    static bool Appendable(int code)
+    {
+        switch (code) {
+        case mtcCD_R: case mtcCD_RW: case mtcDVD_R: case mtcDVD_RAM: case mtcDVD_PLUS_R:
+        case mtcDVD_RDL_Plus: case mtcDVD_MRDL: case mtcBluray_R: case mtcBluray_R_RRM:
+            return true;
+        default:
+            return false;
+        }
+    }
+    static bool Overwritable(int code)
+    {
+        switch (code) {
+        case mtcDVD_RW_RO: case mtcDVD_RW: case mtcDVD_RW_SR: case mtcDVD_PLUS_RW: case mtcDVD_RWDL_Plus:
+        case mtcBluray_RE:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
