@@ -49,16 +49,21 @@ bool TMainWindowBase::InitializeDrives()
 
 void TMainWindowBase::btn_EraseClick()
 {
+    EraseDisc();
+}
+
+bool TMainWindowBase::EraseDisc()
+{
     QApplication::processEvents();
     RunForm(frm_ReadDisc, this);
     QApplication::processEvents();
     if (sdk_NoDisc) {
         Seam::showError(this, text("Messages", "NoDisc", "There is no disc in the drive."));
-        return;
+        return false;
     }
     if (!erasable(sdk_Burner->MediumInformation().MediumTypeCode)) {
         Seam::showError(this, text("Messages", "NoErase", "The disc is not erasable."));
-        return;
+        return false;
     }
     const QString letter = cb_Drive->currentText().left(1);
     const QString question = text("Messages", "InDrive", "The disc in the drive") + QStringLiteral(" \"") + letter
@@ -68,7 +73,7 @@ void TMainWindowBase::btn_EraseClick()
         + text("Messages", "OkErase", "Click OK to erase the disc, or Cancel to return.");
     if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
-        return;
+        return false;
     str_EraseError.clear();
     RunForm(frm_Erase, this, [](Tfrm_Erase &erase) { erase.QuickErase = true; });
     QApplication::processEvents();
@@ -79,6 +84,7 @@ void TMainWindowBase::btn_EraseClick()
     DismountDrive(letter);
     QApplication::processEvents();
     activateWindow();
+    return true;
 }
 
 void TMainWindowBase::Closesession1Click()

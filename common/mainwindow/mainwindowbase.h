@@ -225,6 +225,9 @@ public:
     void btn_InfoClick();
     // Erase, close the last session, eject (outside a job).
     virtual void btn_EraseClick();
+    // The erase command's run: false when it stopped before erasing (no
+    // disc, not erasable, Cancel), true once the erase ran, failed or not.
+    bool EraseDisc();
     void Closesession1Click();
     void EjectDisc1Click();
 

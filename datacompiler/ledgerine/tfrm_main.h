@@ -117,6 +117,9 @@ private:
     // The command line's drive letter, the disc size of the medium in it and
     // the options handed to the engine (the path road of the start-up).
     void SelectCommandLineDrive();
+    // The disc-size box from the medium in the drive (when one is there);
+    // media of no known size leave it as it is.
+    void ShowMediumDiscSize();
     void SetToolbarImages(TImageList *list);
     QList<QToolButton *> ToolbarButtons() const;
     int ScreenDpi() const;

@@ -56,12 +56,6 @@ void Tfrm_Main::SelectCommandLineDrive()
     cb_Drive->update();
     cb_DriveChange();
 
-    if (!sdk_NoDisc) {
-        const TMediumInfo &medium = sdk_Burner->MediumInformation();
-        const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);
-        if (row >= 0)
-            cb_Disc->setCurrentIndex(row);
-        cb_Disc->update();
-    }
+    ShowMediumDiscSize();
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
 }

@@ -33,15 +33,11 @@ void Tfrm_Main::StartNewCompilation()
 
     sdk_Burner->ClearAll();
     FillList(str_GlobalPath);
-    if (!sdk_NoDisc) {
+    if (!sdk_NoDisc && (Session.SuccessImport || Session.NewSession)) {
         const TMediumInfo &medium = sdk_Burner->MediumInformation();
-        if (Session.SuccessImport || Session.NewSession)
-            int_UsedSize = medium.MediumSize - medium.MediumFreeSize;
-        const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);
-        if (row >= 0)
-            cb_Disc->setCurrentIndex(row);
-        cb_Disc->update();
+        int_UsedSize = medium.MediumSize - medium.MediumFreeSize;
     }
+    ShowMediumDiscSize();
     PublishSessionState();
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
     UpdateSizeMeter();
@@ -56,6 +52,17 @@ void Tfrm_Main::ImportCommandLineSession()
     PublishSessionState();
 }
 
+void Tfrm_Main::ShowMediumDiscSize()
+{
+    if (sdk_NoDisc)
+        return;
+    const TMediumInfo &medium = sdk_Burner->MediumInformation();
+    const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);
+    if (row >= 0)
+        cb_Disc->setCurrentIndex(row);
+    cb_Disc->update();
+}
+
 void Tfrm_Main::PublishSessionState()
 {
     BurnRoad->SuccessImport = Session.SuccessImport;
@@ -66,18 +73,10 @@ void Tfrm_Main::PublishSessionState()
 
 void Tfrm_Main::btn_EraseClick()
 {
-    // The erase clears the error text before it runs, so a text that
-    // survives the command means no erase was started (no disc, not
-    // erasable, Cancel): the continuation stands.
-    const QString notRun = QStringLiteral("\u0001");
-    const QString before = str_EraseError;
-    str_EraseError = notRun;
-    TCompilationWindow::btn_EraseClick();
-    if (str_EraseError == notRun) {
-        str_EraseError = before;
+    // No erase started (no disc, not erasable, Cancel): the continuation
+    // stands. Once it ran, failed or not, the disc's state is unknown.
+    if (!EraseDisc())
         return;
-    }
-    // Whatever the result of the erase.
     if (Session.NewSession) {
         Session.MultiDVD = false;
         Session.Multisession = false;

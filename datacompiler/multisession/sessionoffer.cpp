@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "common/lang/language.h"
+#include "datacompiler/burnroad/preburndecision.h"
 #include "datacompiler/compilationwindow/tcompilationwindow.h"
 #include "datacompiler/multisession/tfrm_import.h"
 #include "datacompiler/multisession/tfrm_multisession.h"
@@ -92,7 +93,7 @@ void OfferContinuation(TCompilationWindow &window, SessionState &state)
         return;
     }
 
-    if (SessionState::Overwritable(code)) {
+    if (PreBurn::IsOverwritable(code)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         sdk.GetSessionInformation(0, 1);
         sdk.GetTrackInformation(0, 1);

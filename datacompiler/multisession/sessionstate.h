@@ -25,23 +25,13 @@ struct SessionState
     // Volume label of the imported session.
     QString str_MultiLabel;
 
-    // Medium type codes whose last session may stay open for another one,
-    // and those rewritten in place from the start.
+    // Medium type codes whose last session may stay open for another one
+    // (those rewritten in place are PreBurn::IsOverwritable).
     static bool Appendable(int code)
     {
         switch (code) {
         case mtcCD_R: case mtcCD_RW: case mtcDVD_R: case mtcDVD_RAM: case mtcDVD_PLUS_R:
         case mtcDVD_RDL_Plus: case mtcDVD_MRDL: case mtcBluray_R: case mtcBluray_R_RRM:
-            return true;
-        default:
-            return false;
-        }
-    }
-    static bool Overwritable(int code)
-    {
-        switch (code) {
-        case mtcDVD_RW_RO: case mtcDVD_RW: case mtcDVD_RW_SR: case mtcDVD_PLUS_RW: case mtcDVD_RWDL_Plus:
-        case mtcBluray_RE:
             return true;
         default:
             return false;

@@ -181,12 +181,12 @@ TEST_F(EraseCommand, RefusesWithoutDiscAndOnWriteOnceMedia)
     window();
     Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
     Seam::Script::expectMessage(QStringLiteral("There is no disc in the drive."), QMessageBox::Ok);
-    window().btn_EraseClick();
+    EXPECT_FALSE(window().EraseDisc());
 
     insert(MediumState::blank(mtcCD_R));
     Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
     Seam::Script::expectMessage(QStringLiteral("The disc is not erasable."), QMessageBox::Ok);
-    window().btn_EraseClick();
+    EXPECT_FALSE(window().EraseDisc());
     const auto &shown = Seam::Script::messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].icon, QMessageBox::Critical);
@@ -203,7 +203,7 @@ TEST_F(EraseCommand, CancelLeavesTheDiscAlone)
                                                "Erasing the disc will cause all data on it to be lost.\n\n"
                                                "Click OK to erase the disc, or Cancel to return."),
                                 QMessageBox::Cancel);
-    window().btn_EraseClick();
+    EXPECT_FALSE(window().EraseDisc());
     EXPECT_EQ(recorder().medium()->sessions.size(), 1u);
     EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::Dismount).empty());
 }
@@ -236,7 +236,8 @@ TEST_F(EraseCommand, SuccessAndFailureAreReported)
         Seam::Script::expectMessage(QStringLiteral("will be erased."), QMessageBox::Ok);
         Seam::Script::runDialog(QStringLiteral("frm_Erase"));
         Seam::Script::expectMessage(c.shown, QMessageBox::Ok);
-        window().btn_EraseClick();
+        // Ran, failed or not.
+        EXPECT_TRUE(window().EraseDisc());
         const auto &shown = Seam::Script::messages();
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].text, c.shown);

@@ -34,20 +34,13 @@
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
 #include "platform/uiseamscript.h"
+#include "tests/support/runtool.h"
 
 namespace roadtest {
 
 using namespace corvanth::engine;
 
-// The merged output of an independent tool, run to its end.
-inline QString RunTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAll());
-}
+using ::RunTool;
 
 class RoadWindow : public TMainWindowBase
 {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -37,46 +38,18 @@ using Seam::Script::runDialog;
 
 namespace {
 
-class LedgerineBurn : public ::testing::Test
+class LedgerineBurn : public LedgerineDiscTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
-        VirtualDriveStore store(drives.path().toStdString());
-        ASSERT_TRUE(store.createDrive(VirtualDriveStore::defaultDriveInfo('E')).ok());
+        LedgerineDiscTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok()); // DVD-R
         // Sleep off: a test never asks the desktop to stay awake.
         writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nAutoISO=0\nISOFileSystem=1\n"
                       "FileLength=2\n");
-    }
-
-    void TearDown() override
-    {
-        if (window) {
-            if (window->sdk_Burner)
-                window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->BurnRoad->JobRunning(); }, 20000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    VirtualRecorder recorder() const
-    {
-        return VirtualRecorder(VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
 
     void makeFile(const QString &relative, qint64 size)
@@ -88,35 +61,10 @@ protected:
         f.write(QByteArray(int(size), 'z'));
     }
 
-    Tfrm_Main &start(const QStringList &parameters)
-    {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
-
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
-
-    // The merged output of an independent tool, run to its end.
-    static QString runTool(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAll());
-    }
-
     QString xorrisoFiles() const
     {
         const QString medium = QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath());
-        return runTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), medium, QStringLiteral("-find"),
+        return RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), medium, QStringLiteral("-find"),
                                                    QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     }
 
@@ -126,8 +74,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    QTemporaryDir program, drives, source;
-    QPointer<Tfrm_Main> window;
 };
 
 } // namespace
@@ -246,7 +192,7 @@ TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
         << log.toStdString();
     const QString listing =
-        runTool(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});
+        RunTool(QStringLiteral("7z"), {QStringLiteral("l"), QString::fromStdString(recorder().dataPath())});
     EXPECT_TRUE(listing.contains(QStringLiteral("Type = Udf"))) << listing.toStdString();
     EXPECT_TRUE(listing.contains(QStringLiteral("summer evening.jpg")));
     EXPECT_TRUE(listing.contains(QStringLiteral("123456")));

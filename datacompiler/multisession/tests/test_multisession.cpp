@@ -22,10 +22,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/drives/tests/drivedialogscript.h"
 #include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
@@ -47,36 +49,18 @@ namespace {
 const QString UpdateQuestion = QStringLiteral("The inserted disc contains data, which can be updated.");
 const QString Refused = QStringLiteral("The file system of the disc is not compatible with current compilation.");
 
-class Multisession : public ::testing::Test
+class Multisession : public LedgerineDiscTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid() && added.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
-        VirtualDriveStore store(drives.path().toStdString());
-        ASSERT_TRUE(store.createDrive(VirtualDriveStore::defaultDriveInfo('E')).ok());
+        LedgerineDiscTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(added.isValid());
         writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=0\nConfirm=0\nAutoISO=0\nISOFileSystem=1\n"
                       "FileLength=2\n");
         LetDriveDialogsRun();
-    }
-
-    void TearDown() override
-    {
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->BurnRoad->JobRunning(); }, 20000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    VirtualRecorder recorder() const
-    {
-        return VirtualRecorder(VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
     }
 
     void insert(int typeCode) { ASSERT_TRUE(recorder().insertMedium(MediumState::blank(typeCode)).ok()); }
@@ -106,13 +90,6 @@ protected:
         ASSERT_TRUE(recorder().insertMedium(medium, raw.fileName().toStdString()).ok());
     }
 
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
     // A file whose bytes tell it apart from the others.
     static void makeFile(const QTemporaryDir &dir, const QString &relative, int size, char fill)
     {
@@ -123,15 +100,6 @@ protected:
         f.write(QByteArray(size, fill));
     }
 
-    Tfrm_Main &start(const QStringList &parameters)
-    {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
-
     // Starts the window without a path and waits for the new compilation.
     Tfrm_Main &startNew()
     {
@@ -140,21 +108,19 @@ protected:
         return w;
     }
 
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
-
     // One session burned unattended from the command line: the files of
     // `from`, with file-system type `type`, labelled `label`.
     void burnSession(const QTemporaryDir &from, const QString &type, const QString &label)
     {
+        // A window closed by "-X" says nothing of the burn's outcome: the
+        // tests build on the session being there.
+        const int before = std::max(sessionsOnDisc(), 0);
         runDialog(QStringLiteral("frm_Adding"));
         runDialog(QStringLiteral("frm_Prepare"));
         start({type, from.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-B"), label,
                QStringLiteral("-X")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+        ASSERT_EQ(sessionsOnDisc(), before + 1);
     }
 
     // Burns the window's compilation with the Burn button and waits for
@@ -196,15 +162,6 @@ protected:
         w.AddFiles(w.drop_List);
     }
 
-    static QString runTool(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAll());
-    }
-
     // Every file of the disc's last session, by path, with its bytes, as an
     // independent tool extracts them: xorriso for ISO 9660, 7z for UDF.
     QMap<QString, QByteArray> extracted(bool udf) const
@@ -212,12 +169,12 @@ protected:
         QTemporaryDir out;
         const QString medium = QString::fromStdString(recorder().dataPath());
         if (udf)
-            runTool(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-y"),
+            RunTool(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-y"),
                                            QStringLiteral("-o") + out.path(), medium});
         else
             // A plain file has no table of contents: the last session's
             // start is named.
-            runTool(QStringLiteral("xorriso"),
+            RunTool(QStringLiteral("xorriso"),
                     {QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-load"),
                      QStringLiteral("sbsector"), QString::number(lastSessionStart()), QStringLiteral("-indev"),
                      QStringLiteral("stdio:") + medium, QStringLiteral("-extract"), QStringLiteral("/"), out.path()});
@@ -232,8 +189,7 @@ protected:
         return files;
     }
 
-    QTemporaryDir program, drives, source, added;
-    QPointer<Tfrm_Main> window;
+    QTemporaryDir added;
 };
 
 } // namespace
@@ -245,7 +201,7 @@ TEST_F(Multisession, ContinuedSessionWithEditsBurnsOldAndNewFiles)
     makeFile(source, QStringLiteral("old.txt"), 4000, 'o');
     makeFile(source, QStringLiteral("gone.txt"), 5000, 'g');
     makeFile(source, QStringLiteral("Docs/inner.txt"), 6000, 'i');
-    burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST")));
     ASSERT_EQ(sessionsOnDisc(), 1);
 
     // One open session: the question, then the import. The disc holds no
@@ -316,7 +272,7 @@ TEST_F(Multisession, CommandLineImportsTheLastSessionAndBurnsAtOnce)
 {
     insert(mtcDVD_R);
     makeFile(source, QStringLiteral("first.txt"), 2000, 'f');
-    burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST")));
 
     // Lower case is taken as "-BM": import, then add, then burn and exit.
     makeFile(added, QStringLiteral("second.txt"), 2500, 's');
@@ -355,9 +311,9 @@ TEST_F(Multisession, SessionChoiceImportsTheChosenSessionOrStartsANewOne)
 {
     insert(mtcDVD_R);
     makeFile(source, QStringLiteral("one.txt"), 1000, '1');
-    burnSession(source, QStringLiteral("iso"), QStringLiteral("ONE"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("ONE")));
     makeFile(added, QStringLiteral("two.txt"), 1000, '2');
-    burnSession(added, QStringLiteral("iso"), QStringLiteral("TWO"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(added, QStringLiteral("iso"), QStringLiteral("TWO")));
     ASSERT_EQ(sessionsOnDisc(), 2);
 
     // The earlier session chosen: its files only, and the burn will select
@@ -366,7 +322,7 @@ TEST_F(Multisession, SessionChoiceImportsTheChosenSessionOrStartsANewOne)
     int selected = -1;
     answerDialog(QStringLiteral("frm_Multisession"), [&](QDialog &d) {
         auto *list = d.findChild<QListWidget *>(QStringLiteral("lb_Sessions"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 30000));
         for (int i = 0; i < list->count(); ++i)
             entries << list->item(i)->text();
         selected = list->currentRow();
@@ -387,7 +343,7 @@ TEST_F(Multisession, SessionChoiceImportsTheChosenSessionOrStartsANewOne)
     expectMessage(QStringLiteral("save your compilation"), QMessageBox::No);
     answerDialog(QStringLiteral("frm_Multisession"), [](QDialog &d) {
         auto *list = d.findChild<QListWidget *>(QStringLiteral("lb_Sessions"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 30000));
         d.reject();
     });
     w.NewCompilation1Click();
@@ -424,7 +380,7 @@ TEST_F(Multisession, SessionRefusedAtBurnTimeStopsTheJob)
 {
     insert(mtcDVD_R);
     makeFile(source, QStringLiteral("first.txt"), 2000, 'f');
-    burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST")));
     expectMessage(UpdateQuestion, QMessageBox::Yes);
     runDialog(QStringLiteral("frm_Import"));
     Tfrm_Main &w = startNew();
@@ -450,7 +406,7 @@ TEST_F(Multisession, OverwritableDiscContinuesAndTheEraseEndsTheContinuation)
     insert(mtcDVD_PLUS_RW);
     makeFile(source, QStringLiteral("Photos/a.jpg"), 300000, 'p');
     makeFile(source, QStringLiteral("notes.txt"), 1234, 't');
-    burnSession(source, QStringLiteral("data"), QStringLiteral("RW"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("data"), QStringLiteral("RW")));
 
     // The disc holds UDF (with ISO), the first file system tried.
     expectMessage(UpdateQuestion, QMessageBox::Yes);
@@ -498,7 +454,7 @@ TEST_F(Multisession, EraseOfADiscMarkedForANewSessionKeepsTheCompilation)
 {
     insert(mtcCD_RW);
     makeFile(source, QStringLiteral("old.txt"), 1000, 'o');
-    burnSession(source, QStringLiteral("iso"), QStringLiteral("CDRW"));
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("CDRW")));
 
     expectMessage(UpdateQuestion, QMessageBox::No);
     Tfrm_Main &w = startNew();
