@@ -36,7 +36,7 @@ QString lang(const char *section, const char *key, const QString &fallback)
 
 } // namespace
 
-Tfrm_Options::Tfrm_Options(TMainWindowBase &main) : QDialog(&main), m_main(main)
+Tfrm_Options::Tfrm_Options(TMainWindowBase &main) : TFormDialog(&main), m_main(main)
 {
     frm_Options = this;
     FormCreate();

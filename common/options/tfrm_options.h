@@ -11,8 +11,9 @@
 // Run it through Seam::execDialog; the caller owns it. Afterwards the main
 // window hands its fields to the engine whatever button closed the dialog.
 // User-interface thread.
-#include <QDialog>
 #include <QString>
+
+#include "common/formdialog/tformdialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,7 @@ class QWidget;
 class TMainWindowBase;
 class TUpDown;
 
-class Tfrm_Options : public QDialog
+class Tfrm_Options : public TFormDialog
 {
     Q_OBJECT
 
@@ -109,12 +110,11 @@ public:
     void SaveSettings();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
-    void FormShow();
     void BuildBurnPage();
     void BuildBootPage();
     void BuildIsoPage();
@@ -128,7 +128,6 @@ private:
     bool ReadNumber(QLineEdit *box, const QString &what, int *value);
 
     TMainWindowBase &m_main;
-    bool m_shown = false;
 };
 
 // The dialog during its life; null otherwise.

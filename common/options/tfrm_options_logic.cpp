@@ -39,17 +39,6 @@ void showDateTime(const QDateTime &value, QDateEdit *date, QTimeEdit *time)
 
 } // namespace
 
-void Tfrm_Options::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
-    FormShow();
-}
-
 void Tfrm_Options::FormShow()
 {
     // The date choice; the custom pickers follow it.

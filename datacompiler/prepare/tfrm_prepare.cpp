@@ -19,7 +19,7 @@
 Tfrm_Prepare *frm_Prepare = nullptr;
 
 Tfrm_Prepare::Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, pugi::xml_node root, PrepareVariant variant)
-    : QDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), m_main(main), m_sdk(sdk), m_root(root),
+    : TFormDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), m_main(main), m_sdk(sdk), m_root(root),
       m_variant(std::move(variant))
 {
     frm_Prepare = this;
@@ -94,17 +94,6 @@ void Tfrm_Prepare::FormCreate()
     str_CheckingFiles =
         GetLangString(QStringLiteral("v6.7"), QStringLiteral("CheckingFiles"), QStringLiteral("Checking files"));
     date_PrepareStart = QDateTime::currentDateTime();
-}
-
-void Tfrm_Prepare::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
-    FormShow();
 }
 
 void Tfrm_Prepare::FormShow()

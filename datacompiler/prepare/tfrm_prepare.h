@@ -12,7 +12,6 @@
 // window's AddToLog) and panel texts reach the user-interface thread in the
 // order produced, before the dialog closes. User-interface thread, except
 // thr_PrepareExecute.
-#include <QDialog>
 #include <QString>
 
 #include <atomic>
@@ -20,6 +19,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/formdialog/tformdialog.h"
 #include "datacompiler/prepare/preparewalk.h"
 
 class QLabel;
@@ -38,7 +38,7 @@ struct PrepareVariant
     SourceSubstitute substitute;
 };
 
-class Tfrm_Prepare : public QDialog
+class Tfrm_Prepare : public TFormDialog
 {
     Q_OBJECT
 
@@ -62,12 +62,11 @@ public:
     void btn_CancelClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
     void reject() override;
 
 private:
     void FormCreate();
-    void FormShow();
     void tmr_StartTimer();
     void tmr_RefreshTimer();
     void thr_PrepareExecute();
@@ -86,7 +85,6 @@ private:
     QDateTime date_PrepareStart;
     QString str_Of, str_CheckingFiles;
     qint64 m_totalFiles = 0;
-    bool m_shown = false;
     bool m_finished = false;
 };
 

@@ -261,3 +261,19 @@ std::shared_ptr<Device> TFoxBurnerSDK::deviceForIndex(int deviceIndex)
 {
     return deviceAt(deviceIndex == 0 ? m_burnDevice : deviceIndex);
 }
+
+bool TFoxBurnerSDK::mediumForIndex(int deviceIndex, MediumState *medium, std::shared_ptr<Device> *device)
+{
+    auto found = deviceForIndex(deviceIndex);
+    if (!found)
+        return false;
+    auto state = found->medium();
+    if (!state) {
+        fail(state.error());
+        return false;
+    }
+    *medium = std::move(state.value());
+    if (device)
+        *device = std::move(found);
+    return true;
+}

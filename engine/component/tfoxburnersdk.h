@@ -42,6 +42,7 @@ namespace corvanth::engine {
 class Device;
 class ImageBuilder;
 class ImageWriterDevice;
+struct MediumState;
 class ProjectTree;
 class ProjectNode;
 struct EngineError;
@@ -207,6 +208,10 @@ private:
     std::shared_ptr<corvanth::engine::Device> deviceAt(int number);
     // 0 = the burn device.
     std::shared_ptr<corvanth::engine::Device> deviceForIndex(int deviceIndex);
+    // The medium in that device into *medium; false (LastError set) when
+    // there is no such device or its medium cannot be read.
+    bool mediumForIndex(int deviceIndex, corvanth::engine::MediumState *medium,
+                        std::shared_ptr<corvanth::engine::Device> *device = nullptr);
     int mediumTypeOfBurnDevice();
 
     // Runs f on the component's thread and waits for it (directly when already there).

@@ -128,24 +128,22 @@ void TFoxBurnerSDK::importSession()
         return fail(derr::NotSupportedYet, QStringLiteral("Only data, UDF and ISO/UDF projects can continue a disc"));
     }
 
-    auto device = deviceForIndex(0);
-    if (!device)
+    MediumState medium;
+    std::shared_ptr<Device> device;
+    if (!mediumForIndex(0, &medium, &device))
         return;
-    auto medium = device->medium();
-    if (!medium)
-        return fail(medium.error());
-    const int count = int(medium->sessions.size());
+    const int count = int(medium.sessions.size());
     // 0 is the only session of the disc (or the data of an overwritable one).
     const int session = m_sessionToContinue == 0 ? count : m_sessionToContinue;
     if (session < 1 || session > count)
         return fail(derr::InvalidArgument, QStringLiteral("The disc has no session %1").arg(session));
-    if (medium->sessions[size_t(session - 1)].damaged)
+    if (medium.sessions[size_t(session - 1)].damaged)
         return fail(derr::NoFileSystem, QStringLiteral("Session %1 is damaged").arg(session));
     auto source = device->openMedium();
     if (!source)
         return fail(derr::ReadFailed, QStringLiteral("The disc cannot be read"));
 
-    SessionReader reader(source, uint64_t(medium->sessions[size_t(session - 1)].startLba));
+    SessionReader reader(source, uint64_t(medium.sessions[size_t(session - 1)].startLba));
     const unsigned found = reader.detect();
     if ((found & needed) != needed)
         return fail(derr::NoFileSystem, QStringLiteral("Session %1 holds no %2 file system").arg(session).arg(name));

@@ -107,13 +107,9 @@ void TFoxBurnerSDK::EjectDevice(int Device)
 void TFoxBurnerSDK::GetMediumInformation(int DeviceIndex)
 {
     m_mediumInfo = TMediumInfo{};
-    auto device = deviceForIndex(DeviceIndex);
-    if (!device)
+    MediumState m;
+    if (!mediumForIndex(DeviceIndex, &m))
         return;
-    auto medium = device->medium();
-    if (!medium)
-        return fail(medium.error());
-    const MediumState &m = medium.value();
     m_mediumInfo.MediumTypeCode = TMediumTypeCode(m.typeCode);
     m_mediumInfo.MediumType = QString::fromStdString(MediumTypeTraits::name(m.typeCode));
     m_mediumInfo.ExtendedMediumType = extendedTypeOf(m);
@@ -130,15 +126,12 @@ void TFoxBurnerSDK::GetMediumInformation(int DeviceIndex)
 void TFoxBurnerSDK::GetSessionInformation(int DeviceIndex, int Session)
 {
     m_sessionInfo = TSessionInfo{};
-    auto device = deviceForIndex(DeviceIndex);
-    if (!device)
+    MediumState medium;
+    if (!mediumForIndex(DeviceIndex, &medium))
         return;
-    auto medium = device->medium();
-    if (!medium)
-        return fail(medium.error());
-    if (Session < 1 || Session > int(medium->sessions.size()))
+    if (Session < 1 || Session > int(medium.sessions.size()))
         return fail(derr::InvalidArgument, QStringLiteral("The disc has no session %1").arg(Session));
-    const SessionRecord &s = medium->sessions[size_t(Session - 1)];
+    const SessionRecord &s = medium.sessions[size_t(Session - 1)];
     m_sessionInfo.Session = s.number;
     m_sessionInfo.SessionSize = s.size;
     m_sessionInfo.FirstTrack = s.firstTrack;
@@ -150,22 +143,20 @@ void TFoxBurnerSDK::GetSessionInformation(int DeviceIndex, int Session)
 void TFoxBurnerSDK::GetTrackInformation(int DeviceIndex, int Track)
 {
     m_trackInfo = TTrackInfo{};
-    auto device = deviceForIndex(DeviceIndex);
-    if (!device)
+    MediumState medium;
+    std::shared_ptr<Device> device;
+    if (!mediumForIndex(DeviceIndex, &medium, &device))
         return;
-    auto medium = device->medium();
-    if (!medium)
-        return fail(medium.error());
     // Formatted (overwritable) media always have a track 1; blank, it holds
     // no file system, which is the programs' blank test.
-    if (Track == 1 && medium->tracks.empty() && MediumTypeTraits::overwritable(medium->typeCode)) {
+    if (Track == 1 && medium.tracks.empty() && MediumTypeTraits::overwritable(medium.typeCode)) {
         m_trackInfo.Track = 1;
         m_trackInfo.Session = 1;
         return succeed();
     }
-    if (Track < 1 || Track > int(medium->tracks.size()))
+    if (Track < 1 || Track > int(medium.tracks.size()))
         return fail(derr::InvalidArgument, QStringLiteral("The disc has no track %1").arg(Track));
-    const TrackRecord &t = medium->tracks[size_t(Track - 1)];
+    const TrackRecord &t = medium.tracks[size_t(Track - 1)];
     m_trackInfo.Track = t.number;
     m_trackInfo.Session = t.session;
     m_trackInfo.Size = t.size;
@@ -176,7 +167,7 @@ void TFoxBurnerSDK::GetTrackInformation(int DeviceIndex, int Track)
     m_trackInfo.FormatEx = t.format == TrackFormat::Audio ? rtfAudio
         : t.format == TrackFormat::DataMode2              ? rtfMode2Form1
                                                           : rtfMode1;
-    const bool damaged = medium->sessions[size_t(t.session - 1)].damaged;
+    const bool damaged = medium.sessions[size_t(t.session - 1)].damaged;
     if (t.format != TrackFormat::Audio && t.size > 0 && !damaged) {
         TFileSystemTypes fs;
         if (auto source = device->openMedium()) {
@@ -207,18 +198,14 @@ void TFoxBurnerSDK::SetReadDevice(int Device)
 QString TFoxBurnerSDK::readVolumeLabel(unsigned fileSystemFlag, bool &found)
 {
     found = false;
-    auto device = deviceForIndex(0);
-    if (!device)
+    MediumState medium;
+    std::shared_ptr<Device> device;
+    if (!mediumForIndex(0, &medium, &device))
         return {};
-    auto medium = device->medium();
-    if (!medium) {
-        fail(medium.error());
-        return {};
-    }
     // The session the programs chose to continue, else the last one.
-    const int count = int(medium->sessions.size());
+    const int count = int(medium.sessions.size());
     const int session = m_sessionToContinue >= 1 ? m_sessionToContinue : count;
-    if (session < 1 || session > count || medium->sessions[size_t(session - 1)].damaged) {
+    if (session < 1 || session > count || medium.sessions[size_t(session - 1)].damaged) {
         fail(derr::NoFileSystem, QStringLiteral("The disc holds no readable session"));
         return {};
     }
@@ -227,7 +214,7 @@ QString TFoxBurnerSDK::readVolumeLabel(unsigned fileSystemFlag, bool &found)
         fail(derr::ReadFailed, QStringLiteral("The disc cannot be read"));
         return {};
     }
-    SessionReader reader(source, uint64_t(medium->sessions[size_t(session - 1)].startLba));
+    SessionReader reader(source, uint64_t(medium.sessions[size_t(session - 1)].startLba));
     if (!(reader.detect() & fileSystemFlag)) {
         fail(derr::NoFileSystem, QStringLiteral("The session holds no such file system"));
         return {};
