@@ -15,7 +15,7 @@
 //
 // Errors. Every call that succeeds sets LastError to 0; a failing one sets
 // the code and a non-empty LastErrorText (codes in engine/devices/deviceerrors.h
-// and engine/project/result.h; 9 = destination folder not found, 145 = not
+// and engine/base/result.h; 9 = destination folder not found, 145 = not
 // enough space, 175 = file too big for ISO 9660). Property reads leave it alone.
 //
 // Devices are numbered from 1. With EnableImageDevice the image writer is
@@ -36,7 +36,7 @@
 #include "engine/component/sdkenums.h"
 #include "engine/component/sdkoptions.h"
 #include "engine/component/sdkrecords.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 class Device;

@@ -14,7 +14,7 @@
 #include "engine/devices/driveinfo.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/blocksource.h"
 #include "engine/stream/sectorstream.h"
 

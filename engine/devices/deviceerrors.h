@@ -1,10 +1,10 @@
 #pragma once
 // Error codes of the devices and the component, beside the ones the layers
-// below produce (errc in engine/project/result.h: 9, 145, 175, ...). The
+// below produce (errc in engine/base/result.h: 9, 145, 175, ...). The
 // programs react to 9, 145 and 175 by number; every other code is shown only
 // together with its text, so these just need to be distinct.
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/devices/device.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/devices/device.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/reader/fsnode.h"
 #include "engine/stream/contentstream.h"
 

@@ -18,7 +18,7 @@
 
 #include "engine/devices/driveinfo.h"
 #include "engine/devices/mediumstate.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

@@ -13,7 +13,7 @@
 
 #include "engine/layout/imageoptions.h"
 #include "engine/layout/layoutcontext.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/sectorstream.h"
 
 namespace corvanth::engine {

@@ -11,7 +11,7 @@
 
 #include "engine/layout/layoutcontext.h"
 #include "engine/layout/writerplan.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/sectorsink.h"
 
 namespace corvanth::engine {

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

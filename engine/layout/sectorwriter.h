@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/sectorsink.h"
 
 namespace corvanth::engine {

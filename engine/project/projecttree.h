@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/project/projectnode.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/reader/fsnode.h"
 
 namespace corvanth::engine {

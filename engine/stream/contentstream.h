@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 

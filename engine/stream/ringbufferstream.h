@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/sectorsink.h"
 #include "engine/stream/sectorstream.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/discview.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;

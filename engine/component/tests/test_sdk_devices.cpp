@@ -2,7 +2,7 @@
 #include "sdkfixture.h"
 
 #include "engine/devices/deviceerrors.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/project/civildatetime.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine {
 class BlockCursor;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/reader/fsnode.h"
 #include "engine/stream/blocksource.h"
 

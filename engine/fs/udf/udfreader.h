@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/reader/filesystemreader.h"
 #include "engine/stream/blocksource.h"
 

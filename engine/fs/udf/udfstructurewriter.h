@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 // Writes the file system structures of a UDF volume: the file set
 // descriptor and its terminator, then every file entry and folder's file

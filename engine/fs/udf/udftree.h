@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 // The UDF view of a project tree: encoded names, unique ids, link counts and
 // the blocks each file entry and directory takes inside the partition that

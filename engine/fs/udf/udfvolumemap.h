@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/fs/udf/udfdescriptors.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/blocksource.h"
 
 // The volume side of reading UDF: finds the anchor of a session, reads the

@@ -2,7 +2,7 @@
 
 #include "engine/layout/imageoptions.h"
 #include "engine/layout/writerplan.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 
 namespace corvanth::engine::udf {
 

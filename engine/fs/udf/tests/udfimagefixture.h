@@ -13,7 +13,7 @@
 #include "engine/layout/imagebuilder.h"
 #include "engine/layout/imageoptions.h"
 #include "engine/project/projecttree.h"
-#include "engine/project/result.h"
+#include "engine/base/result.h"
 #include "engine/stream/blocksource.h"
 
 namespace udftest {
