@@ -80,8 +80,17 @@ Result<void> UdfFileSetWriter::computeBlocks(LayoutContext& ctx)
     m_first = cur.position();
     // The partition starts here, so that the file set descriptor is its first
     // block (some readers expect it there), unless data imported from an
-    // earlier session lies before.
-    v.partitionStart = lowestImportedBlock(ctx.tree().root(), m_first);
+    // earlier session lies before: then it starts a few blocks ahead of that
+    // data, over the earlier session's own structures. A file at partition
+    // block 0 reads as zeros in libudfread, which takes block 0 for "not
+    // recorded".
+    const uint64_t imported = lowestImportedBlock(ctx.tree().root(), m_first);
+    v.partitionStart = m_first;
+    if (imported < m_first) {
+        v.partitionStart = imported > UdfVolume::keptBlocks ? imported - UdfVolume::keptBlocks : 0;
+        if (v.isSparable())
+            v.partitionStart -= v.partitionStart % UdfVolume::packetLength;
+    }
 
     if (v.usesMetadataPartition()) {
         v.metadataEntry = v.partitionBlock(cur.allocate(1));

@@ -88,6 +88,9 @@ public:
     static constexpr uint32_t metadataUnit = 32;
     static constexpr uint16_t packetLength = 32;
     static constexpr uint32_t spareEntries = 8; // spare packets of a sparable partition
+    // Blocks a continued session's partition keeps ahead of the first file
+    // it takes over from an earlier session.
+    static constexpr uint32_t keptBlocks = 16;
 
 private:
     RevisionTraits m_traits;

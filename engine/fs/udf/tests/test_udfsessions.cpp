@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/fs/udf/udfreader.h"
+#include "engine/fs/udf/udftag.h"
 #include "engine/stream/extentcontentstream.h"
 #include "udfimagefixture.h"
 
@@ -52,7 +53,24 @@ void importTree(ProjectTree& tree, const FsNode& node, const std::string& folder
 struct SessionCase {
     UdfVersion version;
     UdfPartition partition;
+    ImageKind kind = ImageKind::Udf;
 };
+
+// A copy of the disc whose anchor at block 256 is the one of the session
+// starting at `start`, as a drive reporting its last session offers the disc
+// to a reader that knows nothing of sessions.
+void writeLastSessionView(const fs::path& disc, uint64_t start, const fs::path& view)
+{
+    std::string bytes = readFile(disc);
+    std::string anchor = bytes.substr((start + 256) * 2048, 2048);
+    auto* tag = reinterpret_cast<uint8_t*>(anchor.data());
+    tag[12] = 0x00; // tag location 256, little-endian
+    tag[13] = 0x01;
+    tag[14] = tag[15] = 0;
+    tag[4] = udf::tagChecksum(std::span<const uint8_t>(tag, 16));
+    bytes.replace(256 * 2048, 2048, anchor);
+    std::ofstream(view, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class UdfSessions : public ::testing::TestWithParam<SessionCase> {};
 
@@ -66,7 +84,7 @@ TEST_P(UdfSessions, SecondSessionListsOldAndNewFilesAndReadsTheirBytes)
     writeFile(dir.path() / "two/second.txt", "from session two");
 
     ImageOptions o;
-    o.kind = ImageKind::Udf;
+    o.kind = GetParam().kind;
     o.udfVersion = GetParam().version;
     o.udfPartition = GetParam().partition;
     o.volumeLabel = "SESSIONS";
@@ -124,6 +142,31 @@ TEST_P(UdfSessions, SecondSessionListsOldAndNewFilesAndReadsTheirBytes)
         EXPECT_NE(out.find("\nnumdirs=2\n"), std::string::npos) << out;
     }
 
+    // Independent readers see both sessions' files. The first file kept in
+    // place must not sit at partition block 0, which libudfread takes for
+    // "not recorded".
+    const fs::path lastSession = dir.path() / "last-session.img";
+    writeLastSessionView(medium, *blocks1, lastSession);
+    const auto expectBothSessions = [&](const fs::path& x) {
+        EXPECT_EQ(readFile(x / "first.txt"), "from session one");
+        EXPECT_EQ(readFile(x / "second.txt"), "from session two");
+        EXPECT_EQ(readFile(x / "keep/data.bin"), std::string(10000, 'k'));
+    };
+    // Neither reads virtual partitions, and 7z no metadata partitions.
+    const bool physical = GetParam().partition == UdfPartition::Physical;
+    const bool metadata = GetParam().version >= UdfVersion::V250;
+    const std::string udfreaddump = UDFREADDUMP_PATH;
+    if (!udfreaddump.empty() && physical) {
+        const fs::path x = dir.path() / "udfread";
+        ASSERT_EQ(run(udfreaddump + " '" + lastSession.string() + "' '" + x.string() + "'", out), 0) << out;
+        expectBothSessions(x);
+    }
+    if (haveTool("7z") && physical && !metadata) {
+        const fs::path x = dir.path() / "7z";
+        ASSERT_EQ(run("7z x -tudf -y -o'" + x.string() + "' '" + lastSession.string() + "'", out), 0) << out;
+        expectBothSessions(x);
+    }
+
     // Session one still reads as it was.
     auto again = udf::UdfReader::open(grown, 0);
     ASSERT_TRUE(again);
@@ -135,7 +178,9 @@ TEST_P(UdfSessions, SecondSessionListsOldAndNewFilesAndReadsTheirBytes)
 INSTANTIATE_TEST_SUITE_P(Partitions, UdfSessions,
                          ::testing::Values(SessionCase { UdfVersion::V201, UdfPartition::Physical },
                                            SessionCase { UdfVersion::V201, UdfPartition::Virtual },
-                                           SessionCase { UdfVersion::V260, UdfPartition::Physical }));
+                                           SessionCase { UdfVersion::V260, UdfPartition::Physical },
+                                           SessionCase { UdfVersion::V201, UdfPartition::Physical, ImageKind::IsoUdf },
+                                           SessionCase { UdfVersion::V250, UdfPartition::Physical, ImageKind::IsoUdf }));
 
 TEST(UdfLabel, LabelIsFittedToEachField)
 {
