@@ -7,6 +7,10 @@
 //           [--many-dirs] [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE
 //
 // The UDF side (--kind udf or bridge) is version 2.01 unless --udf says otherwise.
+// A file image is written by the engine's image writer (beside the file, then
+// renamed), so a failed build never leaves a partial image under its name; a
+// target that is not a file (/dev/null for the reading benchmark) is written
+// directly.
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +18,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "engine/devices/imagewriterdevice.h"
 #include "engine/layout/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/hostfolder.h"
@@ -73,6 +79,53 @@ bool writeAll(int fd, const std::uint8_t *p, std::size_t n)
             return false;
         p += w;
         n -= std::size_t(w);
+    }
+    return true;
+}
+
+// Pulls the whole stream into a device or pipe that cannot be replaced by a
+// rename. Returns false with the reason printed.
+bool writeToDevice(SectorStream &stream, const std::string &target)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "mkimage: cannot open %s: %s\n", target.c_str(), std::strerror(errno));
+        stream.cancel();
+        return false;
+    }
+    constexpr std::size_t kPullSectors = 256;
+    std::vector<std::uint8_t> buf(kPullSectors * 2048);
+    while (std::size_t n = stream.read(buf.data(), kPullSectors)) {
+        if (!writeAll(fd, buf.data(), n * 2048)) {
+            std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(errno));
+            stream.cancel();
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    if (stream.status() != SectorStream::Status::Finished) {
+        std::fprintf(stderr, "mkimage: %s\n", stream.errorText().c_str());
+        return false;
+    }
+    return true;
+}
+
+class Quiet : public WriteObserver {
+public:
+    void progress(std::uint64_t, std::uint64_t) override {}
+    void finalizing() override {}
+    bool canceled() const override { return false; }
+};
+
+bool writeToFile(SectorStream &stream, const std::string &target)
+{
+    ImageWriterDevice writer;
+    writer.setImagePath(target);
+    Quiet quiet;
+    if (auto r = writer.write(stream, WriteRequest{}, quiet); !r) {
+        std::fprintf(stderr, "mkimage: error %d: %s\n", r.error().code, r.error().text.c_str());
+        return false;
     }
     return true;
 }
@@ -140,33 +193,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "mkimage: error %d: %s\n", r.error().code, r.error().text.c_str());
         return 1;
     }
-    const int fd = ::open(args[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "mkimage: cannot create %s: %s\n", args[1].c_str(), std::strerror(errno));
-        return 1;
-    }
     auto stream = builder.open(bufferMb << 20);
-    // Large pulls from the stream keep the hand-over between the threads
-    // cheap; 16 KiB per write() was clearly the fastest size into the page
-    // cache on the build machine (1 MiB writes took twice as long).
-    constexpr std::size_t kPullSectors = 512;
-    constexpr std::size_t kWriteBytes = 16 * 1024;
-    std::vector<std::uint8_t> buf(kPullSectors * 2048);
-    while (std::size_t n = stream->read(buf.data(), kPullSectors)) {
-        for (std::size_t at = 0; at < n * 2048; at += kWriteBytes) {
-            if (!writeAll(fd, buf.data() + at, std::min(kWriteBytes, n * 2048 - at))) {
-                std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(errno));
-                stream->cancel();
-                ::close(fd);
-                return 1;
-            }
-        }
-    }
-    ::close(fd);
-    if (stream->status() != SectorStream::Status::Finished) {
-        std::fprintf(stderr, "mkimage: %s\n", stream->errorText().c_str());
+    struct stat st {};
+    const bool device = ::stat(args[1].c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (!(device ? writeToDevice(*stream, args[1]) : writeToFile(*stream, args[1])))
         return 1;
-    }
     std::printf("%llu sectors, %llu files\n", static_cast<unsigned long long>(stream->size()),
                 static_cast<unsigned long long>(tree.fileCount()));
     return 0;

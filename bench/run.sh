@@ -6,14 +6,14 @@
 # reading and writing them (compare the image writers).
 # Run by hand; never part of the test suite.
 #
-#   bench/run.sh [BUILD_DIR]
+#   bench/run.sh [BUILD_DIR]   (default: build/ beside bench/)
 #
 # Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
 # SMALL_FILES, BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), UDF=0 leaves
 # out the UDF and ISO+UDF rows (compared with "genisoimage -J -udf").
 set -euo pipefail
 
-BUILD_DIR=${1:-/work/build}
+BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
 BENCH_RATE=1

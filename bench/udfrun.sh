@@ -4,13 +4,13 @@
 # populated UDF here) and against the engine's own plain ISO 9660 writer, on
 # the same generated trees, in one run. Run by hand; never part of the tests.
 #
-#   bench/udfrun.sh [BUILD_DIR]
+#   bench/udfrun.sh [BUILD_DIR]   (default: build/ beside bench/)
 #
 # Environment: BENCH_DIR (default /tmp/corvanth-udfbench), SMALL_FILES,
 # BIG_FILES, BIG_MB and KEEP (see benchtrees.sh).
 set -euo pipefail
 
-BUILD_DIR=${1:-/work/build}
+BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-udfbench}
 

@@ -1,12 +1,12 @@
 #include "engine/stream/hostfolder.h"
 
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
-
+#include <utility>
 
 namespace corvanth::engine {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -19,36 +19,58 @@ FileTimes hostTimes(const struct stat &st)
     return t;
 }
 
-Result<void> addInto(ProjectTree &tree, const fs::path &host, ProjectNode &folder)
+// The folders being walked (device, inode), so that a link back to one of
+// them is left out instead of being walked for ever.
+using FolderIds = std::set<std::pair<dev_t, ino_t>>;
+
+Result<void> addInto(ProjectTree &tree, const std::string &host, ProjectNode &folder, FolderIds &open)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path p = it->path();
+    DIR *dir = ::opendir(host.c_str());
+    if (!dir)
+        return makeError(errc::ReadFailed, "cannot list " + host);
+    const int fd = ::dirfd(dir);
+    const std::string dest = folder.path();
+    Result<void> result;
+    std::string path;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
         struct stat st {};
-        if (::stat(p.c_str(), &st) != 0)
-            return makeError(errc::ReadFailed, "cannot access " + p.string());
-        const std::string name = p.filename().string();
-        const std::string dest = folder.path();
+        // Links are followed, as the programs follow them; one that leads
+        // nowhere (or round in a circle of links) is left out.
+        if (::fstatat(fd, name, &st, 0) != 0)
+            continue;
+        path.assign(host).append("/").append(name);
         if (S_ISDIR(st.st_mode)) {
+            const auto id = std::make_pair(st.st_dev, st.st_ino);
+            if (open.count(id))
+                continue;
             auto made = tree.createDir(name, dest);
-            if (!made)
-                return made.error();
+            if (!made) {
+                result = made.error();
+                break;
+            }
             (*made)->times = hostTimes(st);
-            if (auto r = addInto(tree, p, **made); !r)
-                return r;
+            open.insert(id);
+            result = addInto(tree, path, **made, open);
+            open.erase(id);
+            if (!result)
+                break;
         } else if (S_ISREG(st.st_mode)) {
             FileSource src;
             src.size = static_cast<std::uint64_t>(st.st_size);
-            src.sourcePath = p.string(); // read as a FileContentStream of the size above
+            src.sourcePath = path; // read as a FileContentStream of the size above
             src.times = hostTimes(st);
             auto added = tree.addFile(dest, name, std::move(src));
-            if (!added)
-                return added.error();
+            if (!added) {
+                result = added.error();
+                break;
+            }
         }
     }
-    if (ec)
-        return makeError(errc::ReadFailed, "cannot list " + host.string() + ": " + ec.message());
-    return {};
+    ::closedir(dir);
+    return result;
 }
 
 } // namespace
@@ -58,7 +80,11 @@ Result<void> addHostFolder(ProjectTree &tree, const std::string &hostFolder, con
     ProjectNode *dest = tree.find(destinationFolder);
     if (!dest || !dest->isDir())
         return makeError(errc::DestinationNotFound, "destination folder not found: " + destinationFolder);
-    return addInto(tree, fs::path(hostFolder), *dest);
+    struct stat st {};
+    if (::stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return makeError(errc::ReadFailed, "cannot list " + hostFolder);
+    FolderIds open{{st.st_dev, st.st_ino}};
+    return addInto(tree, hostFolder, *dest, open);
 }
 
 } // namespace corvanth::engine

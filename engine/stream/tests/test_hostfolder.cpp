@@ -1,0 +1,70 @@
+// The host folder walk follows links as the programs do: a link to a file
+// or folder brings its target, a link that leads nowhere, a circle of links
+// and a link back to a folder being walked are left out instead of failing
+// or never ending.
+
+#include "engine/stream/hostfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace corvanth::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostFolderWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/corvanth-hostfolder-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        root = name;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void file(const fs::path &p, const std::string &bytes)
+    {
+        fs::create_directories((root / p).parent_path());
+        std::ofstream(root / p) << bytes;
+    }
+
+    fs::path root;
+};
+
+} // namespace
+
+TEST_F(HostFolderWalk, LinksAreFollowedAndBrokenOrLoopingOnesLeftOut)
+{
+    file("src/a.txt", "aaa");
+    file("src/sub/b.txt", "bb");
+    file("elsewhere/c.txt", "c");
+    fs::create_symlink(root / "src/a.txt", root / "src/to-a.txt");
+    fs::create_directory_symlink(root / "elsewhere", root / "src/sub/to-elsewhere");
+    fs::create_symlink(root / "src/missing", root / "src/dangling");
+    fs::create_symlink(root / "src/loop2", root / "src/loop1");
+    fs::create_symlink(root / "src/loop1", root / "src/loop2");
+    fs::create_symlink("self", root / "src/self");
+    fs::create_directory_symlink(root / "src", root / "src/sub/up");
+
+    ProjectTree tree;
+    auto added = addHostFolder(tree, (root / "src").string(), "\\");
+    ASSERT_TRUE(added.ok()) << added.error().text;
+
+    for (const char *present : {"\\a.txt", "\\to-a.txt", "\\sub\\b.txt", "\\sub\\to-elsewhere\\c.txt"})
+        EXPECT_NE(tree.find(present), nullptr) << present;
+    for (const char *absent : {"\\dangling", "\\loop1", "\\loop2", "\\self", "\\sub\\up"})
+        EXPECT_EQ(tree.find(absent), nullptr) << absent;
+    EXPECT_EQ(tree.find("\\to-a.txt")->size, 3u);
+    EXPECT_EQ(tree.fileCount(), 4u);
+}
+
+TEST_F(HostFolderWalk, AMissingSourceFolderFails)
+{
+    ProjectTree tree;
+    EXPECT_FALSE(addHostFolder(tree, (root / "nothing").string(), "\\").ok());
+    EXPECT_FALSE(addHostFolder(tree, root.string(), "\\no such folder").ok());
+}
