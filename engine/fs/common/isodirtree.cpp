@@ -4,12 +4,12 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/fs/common/isobytes.h"
 #include "engine/fs/common/isodate.h"
 #include "engine/fs/common/isonamer.h"
 #include "engine/fs/common/systemuse.h"
+#include "engine/fs/common/uniquenames.h"
 #include "engine/layout/blockcursor.h"
 #include "engine/layout/filedataplan.h"
 #include "engine/layout/sectorwriter.h"
@@ -35,15 +35,12 @@ void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer
     // Clashes are settled in a fixed order, so that the same project always
     // gives the same names.
     std::sort(kids.begin(), kids.end(), [](const ProjectNode *a, const ProjectNode *b) { return a->name() < b->name(); });
-    std::unordered_set<std::string> taken;
+    UniqueNames<std::string> taken;
+    const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
     for (const ProjectNode *k : kids) {
-        std::string id = namer.identifier(*k);
-        for (unsigned n = 1; taken.count(namer.clashKey(id)); ++n)
-            id = namer.variant(*k, n);
-        taken.insert(namer.clashKey(id));
         auto node = std::make_unique<IsoDirNode>();
         node->src = k;
-        node->id = std::move(id);
+        node->id = taken.claim(namer.identifier(*k), key, [&](unsigned n) { return namer.variant(*k, n); });
         node->dir = k->isDir();
         node->parent = &parent;
         if (node->dir)
@@ -212,6 +209,8 @@ const CivilDateTime &IsoDirTree::dateOf(const Node &n) const
 Result<void> IsoDirTree::relocate(const IsoNamer &namer)
 {
     Node *folder = nullptr;
+    UniqueNames<std::string> movedNames; // names in the relocation folder
+    const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
     // ISO 9660 counts the root as level 1 and allows 8 levels.
     std::vector<std::pair<Node *, int>> stack{{m_root.get(), 1}};
     while (!stack.empty()) {
@@ -231,11 +230,11 @@ Result<void> IsoDirTree::relocate(const IsoNamer &namer)
                 f->dir = true;
                 f->relocationFolder = true;
                 f->parent = m_root.get();
-                f->id = m_opt.relocationName;
-                for (unsigned n = 1; std::any_of(m_root->children.begin(), m_root->children.end(),
-                                                 [&](const auto &k) { return namer.clashKey(k->id) == namer.clashKey(f->id); });
-                     ++n)
-                    f->id = m_opt.relocationName + std::to_string(n);
+                UniqueNames<std::string> rootNames;
+                for (const auto &k : m_root->children)
+                    rootNames.take(key(k->id));
+                f->id = rootNames.claim(m_opt.relocationName, key,
+                                        [&](unsigned n) { return m_opt.relocationName + std::to_string(n); });
                 folder = f.get();
                 m_root->children.push_back(std::move(f));
             }
@@ -247,10 +246,8 @@ Result<void> IsoDirTree::relocate(const IsoNamer &namer)
             placeholder->movedTo = moved.get();
             moved->movedFrom = placeholder.get();
             moved->parent = folder;
-            for (unsigned n = 1; std::any_of(folder->children.begin(), folder->children.end(),
-                                             [&](const auto &k) { return namer.clashKey(k->id) == namer.clashKey(moved->id); });
-                 ++n)
-                moved->id = namer.variant(*moved->src, n);
+            const ProjectNode &src = *moved->src;
+            moved->id = movedNames.claim(moved->id, key, [&](unsigned n) { return namer.variant(src, n); });
             d->children[i] = std::move(placeholder);
             // The moved folder now sits at level 3; its own deep parts move in turn.
             stack.push_back({moved.get(), 3});

@@ -1,9 +1,9 @@
 #include "engine/fs/udf/udftree.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 
+#include "engine/fs/common/uniquenames.h"
 #include "engine/fs/udf/udffiledescriptors.h"
 #include "engine/fs/udf/udfstrings.h"
 #include "engine/project/projectnode.h"
@@ -15,12 +15,11 @@ namespace {
 // A file identifier holds at most 255 bytes of compressed name.
 constexpr size_t maxNameBytes = 255;
 
-std::vector<uint8_t> fitName(const std::string& utf8, std::set<std::vector<uint8_t>>& taken)
+std::vector<uint8_t> fitName(const std::string& utf8, UniqueNames<std::vector<uint8_t>>& taken)
 {
     const std::u16string full = utf8ToUtf16(utf8);
-    std::vector<uint8_t> name = encodeCompressed(full, maxNameBytes);
     // A cut name may meet a sibling's; number it like "name~2" until unique.
-    for (int n = 2; !taken.insert(name).second; ++n) {
+    const auto numbered = [&full](unsigned n) {
         const std::u16string tag = utf8ToUtf16("~" + std::to_string(n));
         std::u16string base = full;
         const std::vector<uint8_t> probe = encodeCompressed(full + tag, maxNameBytes);
@@ -28,9 +27,9 @@ std::vector<uint8_t> fitName(const std::string& utf8, std::set<std::vector<uint8
         const size_t room = (maxNameBytes - 1) / unit;
         if (base.size() + tag.size() > room)
             base.resize(room - tag.size());
-        name = encodeCompressed(base + tag, maxNameBytes);
-    }
-    return name;
+        return encodeCompressed(base + tag, maxNameBytes);
+    };
+    return taken.claim(encodeCompressed(full, maxNameBytes), [](const auto& name) { return name; }, numbered, 2);
 }
 
 // The encoded names of a folder's children, in order. Project names are
@@ -52,7 +51,7 @@ std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder)
         return *a == *b;
     }) == sorted.end();
     if (!unique) {
-        std::set<std::vector<uint8_t>> taken;
+        UniqueNames<std::vector<uint8_t>> taken;
         size_t i = 0;
         for (const auto& child : folder.children())
             names[i++] = fitName(child->name(), taken);
