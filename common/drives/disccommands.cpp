@@ -22,16 +22,6 @@ QString text(const char *section, const char *key, const char *fallback)
     return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
-bool erasable(int code)
-{
-    switch (code) {
-    case 3: case 7: case 8: case 9: case 10: case 16: case 19:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool TMainWindowBase::InitializeDrives()
@@ -61,7 +51,7 @@ bool TMainWindowBase::EraseDisc()
         Seam::showError(this, text("Messages", "NoDisc", "There is no disc in the drive."));
         return false;
     }
-    if (!erasable(sdk_Burner->MediumInformation().MediumTypeCode)) {
+    if (!TFoxBurnerSDK::MediumTraits(sdk_Burner->MediumInformation().MediumTypeCode).rewritable) {
         Seam::showError(this, text("Messages", "NoErase", "The disc is not erasable."));
         return false;
     }

@@ -15,6 +15,7 @@
 #include "common/drives/burneraccess.h"
 #include "common/drives/splashform.h"
 #include "common/lang/language.h"
+#include "engine/component/tfoxburnersdk.h"
 
 Tfrm_Platelore *frm_Platelore = nullptr;
 
@@ -62,16 +63,6 @@ QVector<QIcon> images(int size, qreal ratio)
     return {QIcon(Splash::discPicture(size, ratio)), style->standardIcon(QStyle::SP_DirIcon),
             style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_MediaVolume),
             noteOnDisc(size, ratio)};
-}
-
-bool rewritableCode(int code)
-{
-    switch (code) {
-    case 7: case 8: case 9: case 10: case 16: case 19:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -195,7 +186,7 @@ void Tfrm_Platelore::FormCreate()
     // Disc status: a rewritable disc is blank unless its first track holds a
     // file system; any other disc by what the engine reports.
     bool blank;
-    if (rewritableCode(medium.MediumTypeCode)) {
+    if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).overwritable) {
         sdk->GetTrackInformation(0, 1);
         const TFileSystemTypes fs = sdk->TrackInformation().FileSystem;
         blank = !(fs.testFlag(fstISO9660) || fs.testFlag(fstUDF) || fs.testFlag(fstJoliet));

@@ -8,6 +8,7 @@
 #include "common/drives/splashform.h"
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
+#include "engine/component/tfoxburnersdk.h"
 
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
 
@@ -35,10 +36,11 @@ Tfrm_ReadDisc::~Tfrm_ReadDisc()
 
 int Tfrm_ReadDisc::DiscClass(int mediumTypeCode)
 {
-    if (mediumTypeCode >= 4 && mediumTypeCode <= 17)
-        return 2;
-    if (mediumTypeCode >= 18 && mediumTypeCode <= 27)
-        return 3;
+    switch (TFoxBurnerSDK::MediumTraits(mediumTypeCode).mediumClass) {
+    case corvanth::engine::MediumClass::DVD: return 2;
+    case corvanth::engine::MediumClass::BD: return 3;
+    case corvanth::engine::MediumClass::CD: break;
+    }
     return 1;
 }
 

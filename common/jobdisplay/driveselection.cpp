@@ -30,11 +30,12 @@ DriveSelection::FixedSpeeds DriveSelection::FixedSpeedList(int discRow)
             entries << QString::fromLatin1(n) + QLatin1Char('x');
         return entries;
     };
+    auto unitOf = [](int code) { return TFoxBurnerSDK::MediumTraits(code).speedUnit; };
     if (discRow == 0)
-        return {150, list({"52", "32", "24", "16", "8", "4"})};
+        return {unitOf(mtcCD_R), list({"52", "32", "24", "16", "8", "4"})};
     if (discRow == 1 || discRow == 2)
-        return {1385, list({"16", "12", "8", "6", "4", "2"})};
-    return {4495, list({"6", "4", "2", "1"})};
+        return {unitOf(mtcDVD_R), list({"16", "12", "8", "6", "4", "2"})};
+    return {unitOf(mtcBluray_R), list({"6", "4", "2", "1"})};
 }
 
 void TMainWindowBase::cb_DriveChange()
@@ -105,7 +106,7 @@ QString TMainWindowBase::DiscType()
     if (!sdk)
         return QString();
     const TMediumInfo &medium = sdk->MediumInformation();
-    if (medium.MediumTypeCode == 7 || medium.MediumTypeCode == 9)
+    if (medium.MediumTypeCode == mtcDVD_RW_RO || medium.MediumTypeCode == mtcDVD_RW_SR)
         return QStringLiteral("DVD-RW");
     return medium.MediumType;
 }

@@ -2,26 +2,18 @@
 
 #include <array>
 
+#include "engine/component/tfoxburnersdk.h"
+
 namespace PreBurn {
 
 bool IsRewritable(int code)
 {
-    return code == mtcCD_RW || IsOverwritable(code);
+    return TFoxBurnerSDK::MediumTraits(code).rewritable;
 }
 
 bool IsOverwritable(int code)
 {
-    switch (code) {
-    case mtcDVD_RW_RO:
-    case mtcDVD_RW:
-    case mtcDVD_RW_SR:
-    case mtcDVD_PLUS_RW:
-    case mtcDVD_RWDL_Plus:
-    case mtcBluray_RE:
-        return true;
-    default:
-        return false;
-    }
+    return TFoxBurnerSDK::MediumTraits(code).overwritable;
 }
 
 Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
@@ -60,11 +52,7 @@ Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
 
 qint16 DisplaySpeedUnit(int code)
 {
-    if (code >= mtcCD_ROM && code <= mtcCD_RW)
-        return 150;
-    if (code == mtcBluray_R || code == mtcBluray_RE)
-        return 4495;
-    return 1385;
+    return qint16(TFoxBurnerSDK::MediumTraits(code).speedUnit);
 }
 
 QString RequiredDiscClass(int discRow)

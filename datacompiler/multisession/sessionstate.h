@@ -5,7 +5,7 @@
 // command and the room test. Plain values.
 #include <QString>
 
-#include "engine/component/sdkenums.h"
+#include "engine/component/tfoxburnersdk.h"
 
 struct SessionState
 {
@@ -27,14 +27,5 @@ struct SessionState
 
     // Medium type codes whose last session may stay open for another one
     // (those rewritten in place are PreBurn::IsOverwritable).
-    static bool Appendable(int code)
-    {
-        switch (code) {
-        case mtcCD_R: case mtcCD_RW: case mtcDVD_R: case mtcDVD_RAM: case mtcDVD_PLUS_R:
-        case mtcDVD_RDL_Plus: case mtcDVD_MRDL: case mtcBluray_R: case mtcBluray_R_RRM:
-            return true;
-        default:
-            return false;
-        }
-    }
+    static bool Appendable(int code) { return TFoxBurnerSDK::MediumTraits(code).appendable; }
 };

@@ -10,7 +10,8 @@
 namespace corvanth::engine {
 
 // Codes the layers below the component produce. The component passes them on
-// unchanged as its last-error code.
+// unchanged as its last-error code. The devices and the component add theirs
+// (401 and up) in engine/devices/deviceerrors.h; the two ranges never overlap.
 namespace errc {
 inline constexpr int NotFound = 2;            // a project path does not exist
 inline constexpr int InvalidName = 3;         // empty or illegal name / path
@@ -24,7 +25,9 @@ inline constexpr int BootImageInvalid = 177;  // boot image missing or not match
 inline constexpr int NameConflict = 183;      // a file and a folder would share one name
 inline constexpr int LayoutMismatch = 190;    // bytes written differ from the computed layout
 inline constexpr int UnsupportedFormat = 200; // no file system of the asked kind / unsupported option
-inline constexpr int Canceled = 300;          // stopped on request (not a failure)
+// Stopped on request (Abort, a canceled stream or cancel token); not a
+// failure. The same number the component reports for an aborted job.
+inline constexpr int Canceled = 409;
 } // namespace errc
 
 struct EngineError {

@@ -37,6 +37,7 @@
 #include "engine/component/sdkoptions.h"
 #include "engine/component/sdkrecords.h"
 #include "engine/base/result.h"
+#include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
 class Device;
@@ -47,6 +48,10 @@ class ProjectTree;
 class ProjectNode;
 struct EngineError;
 }
+
+// What the programs derive from a medium type code: disc class, the speed of
+// 1x, the rewritable (erase offer), overwritable and appendable sets.
+using TMediumTraits = corvanth::engine::MediumTraits;
 
 class TFoxBurnerSDK : public QObject {
     Q_OBJECT
@@ -101,6 +106,9 @@ public:
     void EjectDevice(int Device);
 
     // --- Medium, session and track information
+    // The row of the medium-traits table for a code (codes outside it: the
+    // row of mtcUnknown).
+    static const TMediumTraits &MediumTraits(int MediumTypeCode);
     void GetMediumInformation(int DeviceIndex);
     const TMediumInfo &MediumInformation() const { return m_mediumInfo; }
     void GetSessionInformation(int DeviceIndex, int Session);

@@ -74,10 +74,17 @@ int TFoxBurnerSDK::mediumTypeOfBurnDevice()
     return m ? m->typeCode : 0;
 }
 
+const TMediumTraits &TFoxBurnerSDK::MediumTraits(int MediumTypeCode)
+{
+    return MediumTypeTraits::of(MediumTypeCode);
+}
+
 QString TFoxBurnerSDK::SpeedToText(int Speed)
 {
-    const QString text = QString::fromStdString(
-        SpeedTable::toText(Speed, MediumTypeTraits::speedUnit(mediumTypeOfBurnDevice())));
+    // Without a disc the drive's speeds are its CD speeds.
+    const int code = mediumTypeOfBurnDevice();
+    const int unit = code == MediumCode::Unknown ? kCdSpeedUnit : MediumTypeTraits::speedUnit(code);
+    const QString text = QString::fromStdString(SpeedTable::toText(Speed, unit));
     succeed();
     return text;
 }

@@ -69,15 +69,4 @@ bool FaultPlan::save(const std::string &path) const
     return kv.saveAtomically(path);
 }
 
-bool FaultPlan::unreadableRange(uint64_t offset, uint64_t length) const
-{
-    if (length == 0)
-        return false;
-    const uint64_t last = offset + length - 1;
-    for (const auto &[from, to] : unreadable)
-        if (offset <= to && last >= from)
-            return true;
-    return false;
-}
-
 } // namespace corvanth::engine

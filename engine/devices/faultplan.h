@@ -34,8 +34,6 @@ struct FaultPlan {
 
     static FaultPlan load(const std::string &path);
     bool save(const std::string &path) const;
-    // True when any byte of [offset, offset + length) is unreadable.
-    bool unreadableRange(uint64_t offset, uint64_t length) const;
 };
 
 } // namespace corvanth::engine

@@ -8,22 +8,64 @@ namespace corvanth::engine {
 
 namespace {
 
-const std::array<const char *, MediumCode::Count> kNames = {
-    "Unknown", "CD-ROM", "CD-R", "CD-RW", "DVD-ROM", "DVD-R", "DVD-RAM",
-    "DVD-RW", "DVD-RW", "DVD-RW", "DVD+RW", "DVD+R",
-    "DDCD-ROM", "DDCD-R", "DDCD-RW", "DVD+R DL", "DVD+RW DL",
-    "DVD-R DL", "BD-R", "BD-RE", "BD-ROM", "BD-R RRM",
-    "HD DVD-R", "HD DVD-RW", "HD DVD-ROM", "HD DVD-RAM", "HD DVD-R DL",
-    "HD DVD-RW DL",
-};
+constexpr int64_t kCdSectors = 359999;
+constexpr int64_t kDvdSectors = 2297888;
+constexpr int64_t kDlSectors = 4173824;
+constexpr int64_t kBdSectors = 12219392;
+
+using C = MediumClass;
+using W = WriteModel;
+namespace M = MediumCode;
+
+// code, name, class, 1x, rewritable, overwritable, appendable, write model, capacity
+constexpr std::array<MediumTraits, M::Count> kTable = {{
+    {M::Unknown, "Unknown", C::CD, kDvdSpeedUnit, false, false, false, W::ReadOnly, 0},
+    {M::CD_ROM, "CD-ROM", C::CD, kCdSpeedUnit, false, false, false, W::ReadOnly, kCdSectors},
+    {M::CD_R, "CD-R", C::CD, kCdSpeedUnit, false, false, true, W::WriteOnce, kCdSectors},
+    {M::CD_RW, "CD-RW", C::CD, kCdSpeedUnit, true, false, true, W::Sequential, kCdSectors},
+    {M::DVD_ROM, "DVD-ROM", C::DVD, kDvdSpeedUnit, false, false, false, W::ReadOnly, kDvdSectors},
+    {M::DVD_R, "DVD-R", C::DVD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kDvdSectors},
+    {M::DVD_RAM, "DVD-RAM", C::DVD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kDvdSectors},
+    {M::DVD_RW_RO, "DVD-RW", C::DVD, kDvdSpeedUnit, true, true, false, W::Overwritable, kDvdSectors},
+    {M::DVD_RW, "DVD-RW", C::DVD, kDvdSpeedUnit, true, true, false, W::Overwritable, kDvdSectors},
+    {M::DVD_RW_SR, "DVD-RW", C::DVD, kDvdSpeedUnit, true, true, false, W::Overwritable, kDvdSectors},
+    {M::DVD_PLUS_RW, "DVD+RW", C::DVD, kDvdSpeedUnit, true, true, false, W::Overwritable, kDvdSectors},
+    {M::DVD_PLUS_R, "DVD+R", C::DVD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kDvdSectors},
+    {M::DD_CD_ROM, "DDCD-ROM", C::DVD, kDvdSpeedUnit, false, false, false, W::ReadOnly, kCdSectors},
+    {M::DD_CD_R, "DDCD-R", C::DVD, kDvdSpeedUnit, false, false, false, W::WriteOnce, kCdSectors},
+    {M::DD_CD_RW, "DDCD-RW", C::DVD, kDvdSpeedUnit, false, false, false, W::Sequential, kCdSectors},
+    {M::DVD_RDL_Plus, "DVD+R DL", C::DVD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kDlSectors},
+    {M::DVD_RWDL_Plus, "DVD+RW DL", C::DVD, kDvdSpeedUnit, true, true, false, W::Overwritable, kDlSectors},
+    {M::DVD_MRDL, "DVD-R DL", C::DVD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kDlSectors},
+    {M::Bluray_R, "BD-R", C::BD, kBdSpeedUnit, false, false, true, W::WriteOnce, kBdSectors},
+    {M::Bluray_RE, "BD-RE", C::BD, kBdSpeedUnit, true, true, false, W::Overwritable, kBdSectors},
+    {M::Bluray_ROM, "BD-ROM", C::BD, kDvdSpeedUnit, false, false, false, W::ReadOnly, kBdSectors},
+    {M::Bluray_R_RRM, "BD-R RRM", C::BD, kDvdSpeedUnit, false, false, true, W::WriteOnce, kBdSectors},
+    {M::HD_DVD_R, "HD DVD-R", C::BD, kDvdSpeedUnit, false, false, false, W::WriteOnce, kDvdSectors},
+    {M::HD_DVD_RW, "HD DVD-RW", C::BD, kDvdSpeedUnit, false, false, false, W::Sequential, kDvdSectors},
+    {M::HD_DVD_ROM, "HD DVD-ROM", C::BD, kDvdSpeedUnit, false, false, false, W::ReadOnly, kDvdSectors},
+    {M::HD_DVD_RAM, "HD DVD-RAM", C::BD, kDvdSpeedUnit, false, false, false, W::Sequential, kDvdSectors},
+    {M::HD_DVD_R_DL, "HD DVD-R DL", C::BD, kDvdSpeedUnit, false, false, false, W::WriteOnce, kDlSectors},
+    {M::HD_DVD_RW_DL, "HD DVD-RW DL", C::BD, kDvdSpeedUnit, false, false, false, W::Sequential, kDlSectors},
+}};
+
+// Every row sits at its own code, so of() can index.
+constexpr bool rowsInOrder()
+{
+    for (int i = 0; i < M::Count; ++i)
+        if (kTable[size_t(i)].code != i)
+            return false;
+    return true;
+}
+static_assert(rowsInOrder());
 
 // Names that are ambiguous above (the three DVD-RW flavours) get a
 // distinguishing alias for parsing.
 struct Alias { const char *text; int code; };
 const Alias kAliases[] = {
-    {"DVD-RW-RO", MediumCode::DVD_RW_RO},
-    {"DVD-RW", MediumCode::DVD_RW},
-    {"DVD-RW-SR", MediumCode::DVD_RW_SR},
+    {"DVD-RW-RO", M::DVD_RW_RO},
+    {"DVD-RW", M::DVD_RW},
+    {"DVD-RW-SR", M::DVD_RW_SR},
 };
 
 std::string upper(std::string s)
@@ -34,65 +76,9 @@ std::string upper(std::string s)
 
 } // namespace
 
-MediumClass MediumTypeTraits::mediumClass(int code)
+const MediumTraits &MediumTypeTraits::of(int code)
 {
-    if (code >= 4 && code <= 17)
-        return MediumClass::DVD;
-    if (code >= 18 && code <= 27)
-        return MediumClass::BD;
-    return MediumClass::CD;
-}
-
-int MediumTypeTraits::speedUnit(int code)
-{
-    if (code >= 1 && code <= 3)
-        return 150;
-    if (code == 18 || code == 19)
-        return 4495;
-    if (code == 0 || code >= MediumCode::Count)
-        return 150;
-    return 1385;
-}
-
-bool MediumTypeTraits::rewritable(int code)
-{
-    switch (code) {
-    case 3: case 7: case 8: case 9: case 10: case 16: case 19: return true;
-    default: return false;
-    }
-}
-
-bool MediumTypeTraits::overwritable(int code)
-{
-    return code != MediumCode::CD_RW && rewritable(code);
-}
-
-bool MediumTypeTraits::appendable(int code)
-{
-    switch (code) {
-    case 2: case 3: case 5: case 6: case 11: case 15: case 17: case 18: case 21: return true;
-    default: return false;
-    }
-}
-
-WriteModel MediumTypeTraits::writeModel(int code)
-{
-    if (overwritable(code))
-        return WriteModel::Overwritable;
-    if (code == MediumCode::CD_RW || code == MediumCode::DD_CD_RW || code == MediumCode::HD_DVD_RW
-        || code == MediumCode::HD_DVD_RW_DL || code == MediumCode::HD_DVD_RAM)
-        return WriteModel::Sequential;
-    switch (code) {
-    case 0: case 1: case 4: case 12: case 20: case 24:
-        return WriteModel::ReadOnly;
-    default:
-        return WriteModel::WriteOnce;
-    }
-}
-
-std::string MediumTypeTraits::name(int code)
-{
-    return valid(code) ? kNames[size_t(code)] : kNames[0];
+    return kTable[valid(code) ? size_t(code) : 0];
 }
 
 std::optional<int> MediumTypeTraits::parse(const std::string &text)
@@ -100,6 +86,8 @@ std::optional<int> MediumTypeTraits::parse(const std::string &text)
     if (text.empty())
         return std::nullopt;
     if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        if (text.size() > 3)
+            return std::nullopt;
         int code = std::stoi(text);
         return valid(code) ? std::optional<int>(code) : std::nullopt;
     }
@@ -107,21 +95,10 @@ std::optional<int> MediumTypeTraits::parse(const std::string &text)
     for (const Alias &a : kAliases)
         if (wanted == a.text)
             return a.code;
-    for (int code = 1; code < MediumCode::Count; ++code)
-        if (upper(kNames[size_t(code)]) == wanted)
+    for (int code = 1; code < M::Count; ++code)
+        if (upper(kTable[size_t(code)].name) == wanted)
             return code;
     return std::nullopt;
-}
-
-int64_t MediumTypeTraits::defaultCapacitySectors(int code)
-{
-    switch (code) {
-    case 1: case 2: case 3: case 12: case 13: case 14: return 359999;
-    case 15: case 16: case 17: case 26: case 27: return 4173824;
-    case 18: case 19: case 20: case 21: return 12219392;
-    case 0: return 0;
-    default: return 2297888;
-    }
 }
 
 } // namespace corvanth::engine

@@ -1,4 +1,10 @@
 #pragma once
+// The medium type codes 0..27 and everything derived from a code: its text,
+// disc class, the write speed of 1x, which sets it belongs to (rewritable,
+// overwritable, appendable), how writing behaves and its blank capacity. One
+// table answers all of them, so the recorder, the component and the programs
+// (through TFoxBurnerSDK::MediumTraits) never disagree about a code.
+// Plain values; any thread.
 
 #include <cstdint>
 #include <optional>
@@ -6,9 +12,6 @@
 
 namespace corvanth::engine {
 
-// Medium type codes 0..27 as the programs test them. Everything the
-// programs derive from a code (class, speed unit, which sets it belongs to)
-// is answered here so the recorder and the component agree.
 namespace MediumCode {
 enum : int {
     Unknown = 0, CD_ROM = 1, CD_R = 2, CD_RW = 3, DVD_ROM = 4, DVD_R = 5, DVD_RAM = 6,
@@ -21,6 +24,8 @@ enum : int {
 constexpr int Count = 28;
 }
 
+// 1..3 CD, 4..17 DVD, 18..27 Blu-ray and HD DVD; no medium and codes outside
+// the table count as CD.
 enum class MediumClass { CD, DVD, BD };
 
 // How writing behaves on a medium of this code.
@@ -31,22 +36,39 @@ enum class WriteModel {
     Overwritable,   // formatted media: rewritten from LBA 0, blank = no file system
 };
 
+// Write speed of 1x in KB/s per class of medium.
+inline constexpr int kCdSpeedUnit = 150;
+inline constexpr int kDvdSpeedUnit = 1385;
+inline constexpr int kBdSpeedUnit = 4495;
+
+// One row of the table.
+struct MediumTraits {
+    int code = MediumCode::Unknown;
+    const char *name = "Unknown";     // the MediumType text
+    MediumClass mediumClass = MediumClass::CD;
+    int speedUnit = kDvdSpeedUnit;    // KB/s of 1x: 150 codes 1-3, 4495 codes 18-19, 1385 every other
+    bool rewritable = false;          // erasable; the erase offer
+    bool overwritable = false;        // rewritten in place; blank = no file system on track 1
+    bool appendable = false;          // takes another session at the next writable address
+    WriteModel writeModel = WriteModel::ReadOnly;
+    int64_t capacitySectors = 0;      // a blank medium's room in 2048-byte sectors
+};
+
 struct MediumTypeTraits {
     static bool valid(int code) { return code >= 0 && code < MediumCode::Count; }
-    // 1..3 CD, 4..17 DVD, 18..27 BD/HD DVD; anything else counts as a CD.
-    static MediumClass mediumClass(int code);
-    // Write speed of 1x in KB/s: 150 for CDs, 4495 for BD-R/BD-RE, 1385 otherwise.
-    static int speedUnit(int code);
-    static bool rewritable(int code);
-    static bool overwritable(int code);
-    static bool appendable(int code);
-    static WriteModel writeModel(int code);
-    // The text reported as MediumType ("CD-R", "DVD+RW", "BD-R", ...).
-    static std::string name(int code);
+    // The row of a code; codes outside the table get the row of Unknown.
+    static const MediumTraits &of(int code);
+
+    static MediumClass mediumClass(int code) { return of(code).mediumClass; }
+    static int speedUnit(int code) { return of(code).speedUnit; }
+    static bool rewritable(int code) { return of(code).rewritable; }
+    static bool overwritable(int code) { return of(code).overwritable; }
+    static bool appendable(int code) { return of(code).appendable; }
+    static WriteModel writeModel(int code) { return of(code).writeModel; }
+    static std::string name(int code) { return of(code).name; }
+    static int64_t defaultCapacitySectors(int code) { return of(code).capacitySectors; }
     // Accepts a code number or a name as name() spells it (case-insensitive).
     static std::optional<int> parse(const std::string &text);
-    // Capacity in 2048-byte sectors of a blank medium of this code.
-    static int64_t defaultCapacitySectors(int code);
 };
 
 } // namespace corvanth::engine

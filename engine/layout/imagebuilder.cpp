@@ -7,12 +7,7 @@
 #include "engine/layout/layoutengine.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/ringbufferstream.h"
-
-// The UDF module defines CORVANTH_HAVE_UDF on the engine library once it
-// provides udf::addUdfWriters(); until then UDF images are refused.
-#ifdef CORVANTH_HAVE_UDF
 #include "engine/fs/udf/udfwriters.h"
-#endif
 
 namespace corvanth::engine {
 
@@ -53,8 +48,6 @@ ImageBuilder::ImageBuilder(const ProjectTree &tree, ImageOptions options, Arrang
 
 ImageBuilder::~ImageBuilder() = default;
 
-bool ImageBuilder::higherPriorityFirst(const ProjectNode &a, const ProjectNode &b) { return a.userParam > b.userParam; }
-
 Result<void> ImageBuilder::prepare()
 {
     if (m_options.hasIso9660())
@@ -71,12 +64,8 @@ Result<void> ImageBuilder::prepare()
     }
     plan.fileData.push_back(std::make_unique<FileDataWriter>());
     if (m_options.hasUdf()) {
-#ifdef CORVANTH_HAVE_UDF
         if (auto r = udf::addUdfWriters(plan, m_options); !r)
             return r;
-#else
-        return makeError(errc::UnsupportedFormat, "UDF images are not available in this build");
-#endif
     }
 
     m_engine = std::make_shared<LayoutEngine>(m_tree, m_options, m_order, std::move(plan));

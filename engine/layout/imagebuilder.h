@@ -35,9 +35,6 @@ public:
     // Starts pass 2 on a producer thread feeding a buffer of bufferBytes.
     std::unique_ptr<SectorStream> open(std::size_t bufferBytes = 8u << 20);
 
-    // The default arrangement: higher userParam first.
-    static bool higherPriorityFirst(const ProjectNode &a, const ProjectNode &b);
-
 private:
     const ProjectTree &m_tree;
     ImageOptions m_options;

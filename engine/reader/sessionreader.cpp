@@ -4,12 +4,7 @@
 #include "engine/fs/iso9660/iso9660reader.h"
 #include "engine/fs/joliet/jolietreader.h"
 #include "engine/stream/extentcontentstream.h"
-
-// The UDF module defines CORVANTH_HAVE_UDF on the engine library once it
-// provides udf::openUdfReader().
-#ifdef CORVANTH_HAVE_UDF
 #include "engine/fs/udf/udfreader.h"
-#endif
 
 namespace corvanth::engine {
 
@@ -36,13 +31,8 @@ unsigned SessionReader::detect()
         m_found |= FsJoliet;
     if (scan.bootRecord)
         m_found |= FsElTorito;
-#ifdef CORVANTH_HAVE_UDF
     if (readerFor(FsUdf))
         m_found |= FsUdf;
-#else
-    if (scan.udfRecognition)
-        m_found |= FsUdf;
-#endif
     return m_found;
 }
 
@@ -59,10 +49,8 @@ std::unique_ptr<FileSystemReader> &SessionReader::readerFor(FileSystemFlag fs)
             m_joliet = JolietReader::open(m_source, m_start);
         return m_joliet;
     case FsUdf:
-#ifdef CORVANTH_HAVE_UDF
         if (!m_udf)
             m_udf = udf::openUdfReader(m_source, m_start);
-#endif
         return m_udf;
     default:
         m_none.reset();

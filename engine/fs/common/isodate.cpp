@@ -45,23 +45,4 @@ void encodeUnsetVolumeDate(std::uint8_t *out)
     out[16] = 0;
 }
 
-CivilDateTime decodeVolumeDate(const std::uint8_t *in)
-{
-    auto num = [in](int from, int len) {
-        int v = 0;
-        for (int i = from; i < from + len; ++i)
-            v = v * 10 + (in[i] >= '0' && in[i] <= '9' ? in[i] - '0' : 0);
-        return v;
-    };
-    CivilDateTime d;
-    d.year = num(0, 4);
-    d.month = num(4, 2);
-    d.day = num(6, 2);
-    d.hour = num(8, 2);
-    d.minute = num(10, 2);
-    d.second = num(12, 2);
-    d.millisecond = num(14, 2) * 10;
-    return d;
-}
-
 } // namespace corvanth::engine::iso

@@ -16,6 +16,5 @@ CivilDateTime decodeRecordDate(const std::uint8_t *in);
 void encodeVolumeDate(const CivilDateTime &d, std::uint8_t *out);
 // The "not specified" volume date (digits '0', offset 0).
 void encodeUnsetVolumeDate(std::uint8_t *out);
-CivilDateTime decodeVolumeDate(const std::uint8_t *in);
 
 } // namespace corvanth::engine::iso

@@ -71,14 +71,6 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
-std::string encodeUtf8(const std::vector<char32_t> &cps)
-{
-    std::string out;
-    for (char32_t cp : cps)
-        appendUtf8(out, cp);
-    return out;
-}
-
 std::string toUcs2be(const std::vector<char32_t> &cps, char32_t replacement)
 {
     std::string out;

@@ -11,7 +11,6 @@ namespace corvanth::engine::text {
 
 // Code points of a UTF-8 string; a malformed byte gives U+FFFD.
 std::vector<char32_t> decodeUtf8(std::string_view s);
-std::string encodeUtf8(const std::vector<char32_t> &cps);
 void appendUtf8(std::string &out, char32_t cp);
 
 // UCS-2 big endian bytes; code points above U+FFFF become replacement.

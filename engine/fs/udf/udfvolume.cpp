@@ -61,15 +61,6 @@ uint16_t UdfVolume::structurePartition() const
     return (usesMetadataPartition() || isVirtual()) ? 1 : 0;
 }
 
-uint64_t UdfVolume::structureLba(uint32_t block) const
-{
-    if (usesMetadataPartition())
-        return partitionStart + metadataStart + block;
-    if (isVirtual())
-        return partitionStart + virtualBase + block;
-    return partitionStart + block;
-}
-
 std::vector<uint8_t> UdfVolume::fileAllocation(const std::vector<Extent>& extents,
                                                uint64_t& blocks) const
 {

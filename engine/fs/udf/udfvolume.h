@@ -39,8 +39,6 @@ public:
     bool isVirtual() const { return m_partitionType == UdfPartition::Virtual; }
     bool isSparable() const { return m_partitionType == UdfPartition::Sparable; }
 
-    // Absolute block of a structure block (relative to the structure partition).
-    uint64_t structureLba(uint32_t block) const;
     // Physical-partition block of an absolute one.
     uint32_t partitionBlock(uint64_t lba) const { return uint32_t(lba - partitionStart); }
 
