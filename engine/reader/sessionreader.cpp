@@ -8,6 +8,25 @@
 
 namespace corvanth::engine {
 
+namespace {
+
+// A reader that runs out of memory or meets a length it cannot represent on
+// a crafted medium fails like any unreadable medium; nothing it throws may
+// reach a caller, which may be a window's event handler.
+template <class Fn>
+auto guarded(Fn fn, decltype(fn()) onFailure) noexcept -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const std::exception &) {
+        return onFailure;
+    }
+}
+
+EngineError unreadable() { return makeError(errc::ReadFailed, "the medium's file system cannot be read"); }
+
+} // namespace
+
 SessionReader::SessionReader(std::shared_ptr<BlockSource> source, std::uint64_t sessionStart)
     : m_source(std::move(source)), m_start(sessionStart)
 {
@@ -20,6 +39,11 @@ unsigned SessionReader::detect()
     if (m_detected)
         return m_found;
     m_detected = true;
+    return guarded([this] { return detectNow(); }, m_found);
+}
+
+unsigned SessionReader::detectNow()
+{
     const auto scan = iso::scanDescriptors(*m_source, m_start);
     if (scan.primary) {
         m_found |= FsIso9660;
@@ -60,16 +84,24 @@ std::unique_ptr<FileSystemReader> &SessionReader::readerFor(FileSystemFlag fs)
 
 std::string SessionReader::volumeLabel(FileSystemFlag fs)
 {
-    auto &r = readerFor(fs);
-    return r ? r->volumeLabel() : std::string();
+    return guarded(
+        [&] {
+            auto &r = readerFor(fs);
+            return r ? r->volumeLabel() : std::string();
+        },
+        std::string());
 }
 
 Result<FsNode> SessionReader::readTree(FileSystemFlag fs)
 {
-    auto &r = readerFor(fs);
-    if (!r)
-        return makeError(errc::UnsupportedFormat, "the session holds no file system of that kind");
-    return r->readTree();
+    return guarded(
+        [&]() -> Result<FsNode> {
+            auto &r = readerFor(fs);
+            if (!r)
+                return makeError(errc::UnsupportedFormat, "the session holds no file system of that kind");
+            return r->readTree();
+        },
+        unreadable());
 }
 
 FileSystemFlag SessionReader::preferred()
@@ -104,8 +136,12 @@ std::unique_ptr<ContentStream> SessionReader::openFile(const FsNode &file) const
 
 std::uint64_t SessionReader::isoVolumeEnd()
 {
-    auto &r = readerFor(FsIso9660);
-    return r ? static_cast<Iso9660Reader &>(*r).volumeBlocks() : 0;
+    return guarded(
+        [this]() -> std::uint64_t {
+            auto &r = readerFor(FsIso9660);
+            return r ? static_cast<Iso9660Reader &>(*r).volumeBlocks() : 0;
+        },
+        0);
 }
 
 } // namespace corvanth::engine

@@ -2,7 +2,9 @@
 // Reads one session of a medium or image: which file systems it holds, their
 // labels, their trees, and the bytes of a listed file. Dispatches to the
 // per-file-system readers. Holds the BlockSource shared, so content streams
-// it hands out stay valid after the reader is gone. One thread at a time.
+// it hands out stay valid after the reader is gone. Nothing here throws: a
+// medium that makes a reader fail in any way gives an error (or finds
+// nothing). One thread at a time.
 
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ public:
     std::uint64_t isoVolumeEnd();
 
 private:
+    unsigned detectNow();
     std::unique_ptr<FileSystemReader> &readerFor(FileSystemFlag fs);
 
     std::shared_ptr<BlockSource> m_source;

@@ -1,5 +1,6 @@
 #include "engine/fs/common/isovolumereader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace {
 constexpr int kMaxDepth = 255;
 // The descriptor area is searched this far before giving up.
 constexpr std::uint64_t kMaxDescriptors = 64;
+// Directory blocks fetched per read.
+constexpr std::uint64_t kReadAhead = 16;
+// Millions of entries: more than any real folder holds, and more than the
+// recorded size of a damaged record should be allowed to cost.
+constexpr std::uint64_t kMaxDirectoryBytes = 256ull << 20;
 
 bool isJolietEscape(const std::uint8_t *vd)
 {
@@ -99,7 +105,8 @@ void IsoVolumeReader::parseSystemUse(const std::uint8_t *su, std::size_t len, Sy
             std::uint8_t block[kBlockSize];
             const std::uint32_t offset = get32le(e + 12);
             const std::uint32_t clen = get32le(e + 20);
-            if (offset < kBlockSize && offset + clen <= kBlockSize && m_source->readBlock(get32le(e + 4), block))
+            // 64-bit sum: a crafted offset and length must not wrap past the check.
+            if (std::uint64_t(offset) + clen <= kBlockSize && m_source->readBlock(get32le(e + 4), block))
                 parseSystemUse(block + offset, clen, out, hops + 1);
         } else if (sig == "ST") {
             return;
@@ -163,25 +170,42 @@ Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t byt
     if (depth > kMaxDepth)
         return makeError(errc::UnsupportedFormat, "directory hierarchy too deep (damaged medium?)");
     const std::uint64_t blocks = (std::uint64_t(bytes) + kBlockSize - 1) / kBlockSize;
-    // A damaged medium may point a directory at itself; bound the work.
+    // The recorded size is only a claim: a directory must lie on the medium,
+    // and a damaged one may point at itself, so the work is bounded by what
+    // the medium holds rather than by the number recorded.
+    const std::uint64_t total = m_source->blockCount();
+    if (bytes > kMaxDirectoryBytes)
+        return makeError(errc::UnsupportedFormat, "directory too large at block " + std::to_string(lba));
+    if (lba > total || blocks > total - lba)
+        return makeError(errc::UnsupportedFormat, "directory beyond the end of the medium at block " + std::to_string(lba));
     m_visitedBlocks += blocks;
-    if (m_visitedBlocks > m_source->blockCount() + 16)
+    if (m_visitedBlocks > total + 16)
         return makeError(errc::UnsupportedFormat, "directory structure loops (damaged medium?)");
-    std::vector<std::uint8_t> buf(std::size_t(blocks) * kBlockSize);
-    if (blocks && !m_source->readBlocks(lba, std::uint32_t(blocks), buf.data()))
-        return makeError(errc::ReadFailed, "cannot read directory at block " + std::to_string(lba));
 
-    FsNode *pending = nullptr; // a multi-extent file still collecting extents
-    std::size_t pos = 0;
-    while (pos < bytes && pos < buf.size()) {
-        const std::uint8_t len = buf[pos];
+    // Read a few blocks at a time: a large directory is streamed, never held whole.
+    std::vector<std::uint8_t> buf;
+    std::uint64_t bufFirst = 0; // directory byte offset of buf[0]
+    FsNode *pending = nullptr;  // a multi-extent file still collecting extents
+    std::uint64_t pos = 0;
+    while (pos < bytes) {
+        if (pos >= bufFirst + buf.size()) {
+            const std::uint64_t block = pos / kBlockSize;
+            const std::uint32_t count = std::uint32_t(std::min<std::uint64_t>(kReadAhead, blocks - block));
+            buf.resize(std::size_t(count) * kBlockSize);
+            bufFirst = block * kBlockSize;
+            if (!m_source->readBlocks(lba + block, count, buf.data()))
+                return makeError(errc::ReadFailed, "cannot read directory at block " + std::to_string(lba + block));
+        }
+        const std::size_t at = std::size_t(pos - bufFirst);
+        const std::uint8_t len = buf[at];
         if (len == 0) {
             pos = (pos / kBlockSize + 1) * kBlockSize;
             continue;
         }
-        if (len < 34 || pos + len > buf.size() || (pos % kBlockSize) + len > kBlockSize)
+        // Records never cross a block boundary, so one block bounds each.
+        if (len < 34 || (pos % kBlockSize) + len > kBlockSize)
             return makeError(errc::UnsupportedFormat, "damaged directory record at block " + std::to_string(lba));
-        const std::uint8_t *r = buf.data() + pos;
+        const std::uint8_t *r = buf.data() + at;
         pos += len;
         const std::uint8_t idLen = r[32];
         if (33u + idLen > len)

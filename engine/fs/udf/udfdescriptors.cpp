@@ -93,6 +93,8 @@ void putPlainId(std::span<uint8_t> b, size_t off, std::string_view ident) { putI
 
 std::string regIdText(std::span<const uint8_t> b, size_t off)
 {
+    if (off > b.size() || b.size() - off < 24)
+        return {};
     std::string s(reinterpret_cast<const char*>(b.data() + off + 1), 23);
     s.resize(std::strlen(s.c_str()));
     return s;

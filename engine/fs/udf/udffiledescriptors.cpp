@@ -70,7 +70,7 @@ bool buildFileEntry(std::span<uint8_t, blockSize> b, uint32_t location, const Re
         put32(b, 168, 0);
         put32(b, 172, uint32_t(info.allocation.size()));
     }
-    std::memcpy(b.data() + fixed, info.allocation.data(), info.allocation.size());
+    std::copy(info.allocation.begin(), info.allocation.end(), b.begin() + fixed);
     finishTag(b.first(fixed + info.allocation.size()),
               ext ? tagExtendedFileEntry : tagFileEntry, rt.tagVersion, location);
     return true;
@@ -89,7 +89,7 @@ void appendFileIdentifier(std::vector<uint8_t>& out, uint32_t location, const Re
     put8(d, 19, uint8_t(name.size()));
     putLongAd(d, 20, icb, rt.revision >= 0x0200);
     put16(d, 36, 0);
-    std::memcpy(d.data() + 38, name.data(), name.size());
+    std::copy(name.begin(), name.end(), d.begin() + 38);
     finishTag(d, tagFileIdentifier, rt.tagVersion, location);
 }
 

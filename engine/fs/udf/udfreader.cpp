@@ -46,6 +46,8 @@ public:
     {
         node.size = entry.size;
         node.recorded = civil(entry.modified);
+        if (entry.size > m_map.source().blockCount() * blockSize)
+            return damaged("larger than the medium: " + node.name);
         if (!node.isDir) {
             if (entry.isEmbedded && entry.size > 0)
                 return makeError(errc::UnsupportedFormat,
@@ -112,7 +114,7 @@ private:
             data.resize(std::min<size_t>(data.size(), entry.size));
             return {};
         }
-        data.reserve(size_t(entry.size));
+        // Grown as blocks arrive, not reserved: the size is only a claim.
         for (const auto& p : entry.pieces) {
             for (uint32_t done = 0; done < p.bytes && data.size() < entry.size; done += blockSize) {
                 Block b {};

@@ -130,14 +130,17 @@ std::vector<uint8_t> makeDString(std::u16string_view text, size_t fieldSize)
 {
     std::vector<uint8_t> field(fieldSize, 0);
     const std::vector<uint8_t> enc = encodeCompressed(text, fieldSize - 1);
-    std::memcpy(field.data(), enc.data(), enc.size());
-    if (!enc.empty())
+    if (!enc.empty()) {
+        std::copy(enc.begin(), enc.end(), field.begin());
         field[fieldSize - 1] = uint8_t(enc.size());
+    }
     return field;
 }
 
 std::u16string readDString(const uint8_t* field, size_t fieldSize)
 {
+    if (fieldSize == 0)
+        return {};
     size_t used = field[fieldSize - 1];
     if (used > fieldSize - 1)
         used = fieldSize - 1;

@@ -14,6 +14,15 @@ namespace corvanth::engine::udf {
 namespace {
 
 constexpr size_t maxSequenceBlocks = 64;
+// Bytes of a logical volume descriptor before its partition maps.
+constexpr size_t lvdFixedBytes = 440;
+// A type 1 map is 6 bytes; a type 2 map 64, of which the identifier and the
+// fields read here take 52.
+constexpr size_t type1MapBytes = 6;
+constexpr size_t type2MapBytes = 64;
+// The VAT's header (2.00 and later) or trailer (1.50), with room for an
+// implementation's own use field.
+constexpr uint64_t maxVatHeader = 65536;
 
 bool readBlock(BlockSource& src, uint64_t lba, Block& b)
 {
@@ -88,7 +97,11 @@ Result<void> UdfVolumeMap::readSequence(uint32_t location, uint32_t length)
         if (tag == tagPartition) {
             m_partitions.push_back({ get16(b, 22), get32(b, 188), get32(b, 192) });
         } else if (tag == tagLogicalVolume) {
-            const size_t size = std::min<size_t>(440 + get32(b, 264), blockSize);
+            // The map table must lie inside the block that was read; a longer
+            // (or wrapping) length means the descriptor is damaged.
+            const uint64_t size = uint64_t(lvdFixedBytes) + get32(b, 264);
+            if (size > blockSize)
+                return makeError(errc::UnsupportedFormat, "UDF: logical volume descriptor too long");
             m_lvd.assign(b.begin(), b.begin() + size);
         }
     }
@@ -99,6 +112,8 @@ Result<void> UdfVolumeMap::readSequence(uint32_t location, uint32_t length)
 
 Result<void> UdfVolumeMap::parseMaps(std::span<const uint8_t> lvd)
 {
+    if (lvd.size() < lvdFixedBytes)
+        return makeError(errc::UnsupportedFormat, "UDF: logical volume descriptor too short");
     m_label = utf16ToUtf8(readDString(lvd.data() + 84, 128));
     m_revision = get16(lvd, 216 + 24);
     m_fileSet = getLongAd(lvd, 248);
@@ -117,6 +132,8 @@ Result<void> UdfVolumeMap::parseMaps(std::span<const uint8_t> lvd)
         const uint8_t type = lvd[off], len = lvd[off + 1];
         if (len == 0 || off + len > lvd.size())
             break;
+        if ((type == 1 && len < type1MapBytes) || (type == 2 && len < type2MapBytes) || (type != 1 && type != 2))
+            return makeError(errc::UnsupportedFormat, "UDF: damaged partition map");
         PartitionMap m;
         if (type == 1) {
             m.partitionNumber = get16(lvd, off + 4);
@@ -213,10 +230,14 @@ bool UdfVolumeMap::loadVat(PartitionMap& map)
         EntryInfo info;
         if (!readEntry(*this, physical, uint32_t(lba - map.start), info))
             continue;
+        // One entry per block of the medium plus the header is all a VAT can
+        // need; a larger claim is not worth reading.
+        if (info.size > maxVatHeader + 4 * n)
+            continue;
         std::vector<uint8_t> data = info.embedded;
         if (!info.isEmbedded) {
             for (const auto& p : info.pieces) {
-                for (uint32_t done = 0; done < p.bytes; done += blockSize) {
+                for (uint32_t done = 0; done < p.bytes && data.size() < info.size; done += blockSize) {
                     Block d {};
                     if (!read(physical, p.block + done / blockSize, d))
                         return false;
