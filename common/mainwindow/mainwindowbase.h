@@ -59,7 +59,8 @@ public:
     int int_CodePage = 0;
 
     // --- Option fields (burn settings) --------------------------------------
-    int Buffer = 128;
+    int Buffer = 128; // MB, within 0 .. MaxBuffer
+    static constexpr int MaxBuffer = 1024;
     int int_Copies = 1;
     bool BurnProof = true;
     bool Eject = true;

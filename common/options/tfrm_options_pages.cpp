@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 
+#include "common/mainwindow/mainwindowbase.h"
 #include "common/options/tupdown.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Tfrm_Options::BuildBurnPage()
     ud_Copies = named(new TUpDown(txt_Copies, 1, 99, tab_Burn), "ud_Copies");
     lbl_Cache = named(new QLabel(tab_Burn), "lbl_Cache");
     Edit1 = digitBox(tab_Burn, "Edit1", 4);
-    ud_Cache = named(new TUpDown(Edit1, 0, 1024, tab_Burn), "ud_Cache");
+    ud_Cache = named(new TUpDown(Edit1, 0, TMainWindowBase::MaxBuffer, tab_Burn), "ud_Cache");
     chk_BurnProof = named(new QCheckBox(tab_Burn), "chk_BurnProof");
     chk_BurnProof->setChecked(true);
     chk_Eject = named(new QCheckBox(tab_Burn), "chk_Eject");

@@ -1,5 +1,7 @@
 #include "datacompiler/engineoptions/engineoptions.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 
 #include "common/lang/language.h"
@@ -139,7 +141,7 @@ bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptions
     const bool boot = main.CompilationType == BootType;
 
     if (profile.burnSettings)
-        sdk.Options().CacheSize = main.Buffer * 1048576;
+        sdk.Options().CacheSize = std::clamp(main.Buffer, 0, TMainWindowBase::MaxBuffer) * 1048576;
     if (!boot || profile.fileSystemsOnBoot)
         applyFileSystems(main, sdk);
     if (boot)

@@ -61,8 +61,12 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
         {Platelore1, &TMainWindowBase::btn_InfoClick}, {EjectDisc1, &TMainWindowBase::EjectDisc1Click},
         {Refresh1, &TMainWindowBase::btn_RefreshClick}, {EraseDisc1, &TMainWindowBase::btn_EraseClick},
         {Closesession1, &TMainWindowBase::Closesession1Click}};
-    for (const auto &[action, handler] : driveCommands)
-        connect(action, &QAction::triggered, this, [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    for (const auto &command : driveCommands) {
+        // A copy, not a structured binding: clang 14 refuses to capture one.
+        const auto handler = command.second;
+        connect(command.first, &QAction::triggered, this,
+                [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    }
 
     // Design size; the settings may change it.
     setMinimumSize(408, 320);

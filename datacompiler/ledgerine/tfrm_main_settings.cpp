@@ -3,6 +3,8 @@
 // section "Corvanth".
 #include "datacompiler/ledgerine/tfrm_main.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QTextEdit>
@@ -146,7 +148,9 @@ void Tfrm_Main::LoadSettings()
     App = text("App", QStringLiteral("Corvanth"));
     str_DiscTitle = text("LedgerineLabel", DefaultDiscLabel);
     PrepareDiscLabel();
-    Buffer = number("Cache", 128);
+    // The file is shared and hand-editable: a buffer the options could never
+    // set would be allocated whole (or overflow) at the next burn.
+    Buffer = std::clamp(number("Cache", 128), 0, MaxBuffer);
 }
 
 void Tfrm_Main::SaveWindowSettings()

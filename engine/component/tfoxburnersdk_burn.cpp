@@ -3,6 +3,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -147,7 +148,11 @@ void TFoxBurnerSDK::Burn()
     }
     Result<void> result;
     try {
-        std::unique_ptr<SectorStream> stream = job->builder->open(size_t(std::max(m_options.CacheSize, 1 << 20)));
+        // More buffer than the image is never filled; a small image keeps a
+        // large configured buffer from being allocated at all.
+        const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
+                                                            std::max<std::uint64_t>(job->builder->sizeInBytes(), 1 << 20));
+        std::unique_ptr<SectorStream> stream = job->builder->open(std::size_t(cache));
         WriteRequest request;
         request.startLba = job->plan.startLba;
         request.finalize = m_options.Switches.testFlag(osFinalize);

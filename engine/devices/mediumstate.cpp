@@ -6,6 +6,18 @@
 
 namespace corvanth::engine {
 
+namespace {
+
+// Far beyond any disc (8 TiB of sectors), yet small enough that sums of
+// starts and sizes never overflow.
+constexpr int64_t kMaxSectors = int64_t(1) << 32;
+// More sessions and tracks than any medium takes.
+constexpr int64_t kMaxRecords = 9999;
+
+bool inRange(int64_t v, int64_t max = kMaxSectors) { return v >= 0 && v <= max; }
+
+} // namespace
+
 MediumState MediumState::blank(int typeCode, int64_t capacitySectors)
 {
     MediumState m;
@@ -126,15 +138,17 @@ bool MediumState::restore(const KeyValueFile &kv, MediumState &out)
     m.closed = kv.flag("closed");
     const int64_t sessionCount = kv.number("sessions");
     const int64_t trackCount = kv.number("tracks");
+    if (!inRange(m.capacitySectors) || !inRange(sessionCount, kMaxRecords) || !inRange(trackCount, kMaxRecords))
+        return false;
     for (int64_t i = 1; i <= sessionCount; ++i) {
         const auto v = kv.numbers("session." + std::to_string(i));
-        if (v.size() < 4)
+        if (v.size() < 4 || !inRange(v[0]) || !inRange(v[1]) || !inRange(v[2], kMaxRecords) || !inRange(v[3], kMaxRecords))
             return false;
         m.sessions.push_back({int(i), v[0], v[1], int(v[2]), int(v[3]), v.size() > 4 && v[4] != 0});
     }
     for (int64_t i = 1; i <= trackCount; ++i) {
         const auto v = kv.numbers("track." + std::to_string(i));
-        if (v.size() < 4 || v[3] < 0 || v[3] > 2)
+        if (v.size() < 4 || !inRange(v[0], kMaxRecords) || !inRange(v[1]) || !inRange(v[2]) || v[3] < 0 || v[3] > 2)
             return false;
         m.tracks.push_back({int(i), int(v[0]), v[1], v[2], TrackFormat(v[3])});
     }

@@ -50,7 +50,8 @@ public:
 
 private:
     const ProjectTree &m_tree;
-    const ImageOptions &m_options;
+    // A copy: a context outliving the options it was made from must not dangle.
+    ImageOptions m_options;
     ArrangementOrder m_order;
     BlockCursor m_cursor;
     FileDataPlan m_files;

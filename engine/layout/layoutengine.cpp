@@ -10,7 +10,7 @@ namespace corvanth::engine {
 
 LayoutEngine::LayoutEngine(const ProjectTree &tree, const ImageOptions &options, ArrangementOrder order,
                            WriterPlan plan)
-    : m_options(options), m_plan(std::move(plan)), m_ctx(tree, m_options, std::move(order))
+    : m_plan(std::move(plan)), m_ctx(tree, options, std::move(order))
 {
     m_ctx.setCancelFlag(&m_cancel);
 }

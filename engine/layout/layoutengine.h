@@ -44,7 +44,6 @@ private:
         std::size_t index;
     };
 
-    ImageOptions m_options;
     WriterPlan m_plan;
     LayoutContext m_ctx;
     std::vector<Descriptor> m_descriptors;

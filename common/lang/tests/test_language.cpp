@@ -61,7 +61,7 @@ TEST_F(LanguageTest, DecodingWithoutCodePage)
         {"1252 accents", "[B]\nK=caf\xe9 \x80\n", 0, u"café €"_s},
         {"valid UTF-8", "[B]\nK=\xd0\x97\xd0\xb0\n", 0, u"За"_s},
         {"UTF-8 mark", "\xef\xbb\xbf[B]\nK=\xc3\xa9\n", 0, u"é"_s},
-        {"UTF-16LE mark", QByteArray("\xff\xfe[\0B\0]\0\n\0K\0=\0\x17\x04\n\0", 20), 0, u"З"_s},
+        {"UTF-16LE mark", QByteArray("\xff\xfe[\0B\0]\0\n\0K\0=\0\x17\x04\n\0", 18), 0, u"З"_s},
         {"code page 65001 with mark", "\xef\xbb\xbf[B]\nK=\xc3\xa9\n", 65001, u"é"_s},
         {"unknown code page falls back", "[B]\nK=\xc3\xa9\n", 99999, u"é"_s},
     };

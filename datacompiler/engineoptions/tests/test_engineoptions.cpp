@@ -46,6 +46,8 @@ TEST_P(ApplyOptionsTest, EngineStateFollowsFields)
 const Case cases[] = {
     {"CacheInBytes", [](Window &w) { w.Buffer = 32; },
      [](TFoxBurnerSDK &s, const Window &) { EXPECT_EQ(s.Options().CacheSize, 32 * 1048576); }},
+    {"CacheBeyondTheRange", [](Window &w) { w.Buffer = 4096; },
+     [](TFoxBurnerSDK &s, const Window &) { EXPECT_EQ(s.Options().CacheSize, 1024 * 1048576); }},
     {"AutoUdf", [](Window &w) { w.AutoUDF = true; w.UDFVersion = 5; w.UDFPartition = 2; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_EQ(s.UDFOptions().Version, uv201);

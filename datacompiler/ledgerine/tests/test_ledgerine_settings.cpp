@@ -193,5 +193,14 @@ TEST_F(LedgerineWindowTest, ShowReadsTheBurnSettings)
         EXPECT_FALSE(w.Ext);
         EXPECT_EQ(w.int_Date, 2);
         EXPECT_EQ(w.SystemID, u"LINUX"_s);
+        delete window.data();
+    }
+    // A hand-edited buffer beyond what the options offer would be allocated
+    // whole at the next burn, or overflow.
+    for (const auto &[stored, expected] : {std::pair{"2047", 1024}, {"4096", 1024}, {"-5", 0}}) {
+        SCOPED_TRACE(stored);
+        writeSettings("[Corvanth]\nCache=" + QByteArray(stored) + "\n");
+        EXPECT_EQ(start().Buffer, expected);
+        delete window.data();
     }
 }
