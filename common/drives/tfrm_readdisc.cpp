@@ -52,6 +52,10 @@ void Tfrm_ReadDisc::FormCreate()
 
 void Tfrm_ReadDisc::FormShow()
 {
+    if (StartAtOnce) {
+        tmr_ReadTimer();
+        return;
+    }
     // The window paints from the modal loop before the timer fires.
     tmr_Read->start();
 }
@@ -84,6 +88,8 @@ void Tfrm_ReadDisc::thr_ReadExecute()
         main->sdk_NoDisc = noDisc;
         main->IsItDVD = discClass;
     });
+    if (!noDisc && OnDiscFound)
+        thr_Read->Synchronize(OnDiscFound);
 }
 
 void Tfrm_ReadDisc::thr_ReadTerminate()

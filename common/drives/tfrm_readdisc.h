@@ -5,6 +5,8 @@
 // disc, 2 DVD, 3 Blu-ray or HD DVD); the engine keeps the full medium
 // information. Closes itself when the worker ends; run it with
 // Seam::execDialog after selecting the burn device.
+#include <functional>
+
 #include "common/drives/tsplashdialog.h"
 
 class QLabel;
@@ -25,6 +27,13 @@ public:
     QLabel *Image1 = nullptr;
     TWorkerThread *thr_Read = nullptr;
     QTimer *tmr_Read = nullptr;
+
+    // Set by the caller before the run. StartAtOnce starts the worker from
+    // the show instead of the 10 ms timer. OnDiscFound runs on the
+    // user-interface thread after a disc was found, while the worker waits,
+    // so the caller's views are rebuilt before the dialog closes.
+    bool StartAtOnce = false;
+    std::function<void()> OnDiscFound;
 
     // Disc class of a medium type code: 1 CD (also unknown codes), 2 DVD,
     // 3 Blu-ray or HD DVD.

@@ -9,6 +9,7 @@
 #include "common/drives/runform.h"
 #include "common/drives/tfrm_platelore.h"
 #include "common/drives/tfrm_readdisc.h"
+#include "common/jobdisplay/speedsteps.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "platform/conversionerror.h"
 
@@ -38,6 +39,30 @@ DriveSelection::FixedSpeeds DriveSelection::FixedSpeedList(int discRow)
     return {unitOf(mtcBluray_R), list({"6", "4", "2", "1"})};
 }
 
+SpeedSteps DriveSelection::DiscSpeeds(TFoxBurnerSDK &sdk)
+{
+    sdk.SetBurnSpeed(-1);
+    const int max = sdk.BurnSpeed();
+    return StepSpeeds(max, sdk.SpeedToText(max), [&sdk](int speed) {
+        sdk.SetBurnSpeed(speed);
+        return sdk.SpeedToText(sdk.BurnSpeed());
+    });
+}
+
+QString DriveSelection::LayeredDiscType(const TMediumInfo &medium)
+{
+    QString result = medium.MediumType;
+    if (medium.MediumTypeCode >= 18 && medium.MediumTypeCode <= 21) {
+        if (medium.MediumSize >= 50050629632LL)
+            result += QStringLiteral(" DL");
+        if (medium.MediumSize >= 100103356416LL)
+            result += QStringLiteral(" XL");
+    }
+    if (medium.MediumTypeCode == 7 || medium.MediumTypeCode == 9)
+        result = QStringLiteral("DVD-RW");
+    return result;
+}
+
 void TMainWindowBase::cb_DriveChange()
 {
     TFoxBurnerSDK *sdk = sdk_Burner;
@@ -46,8 +71,6 @@ void TMainWindowBase::cb_DriveChange()
     sdk->SetBurnDevice(cb_Drive->currentIndex() + 1);
     RunForm(frm_ReadDisc, this);
 
-    sdk->SetBurnSpeed(-1);
-    const int max = sdk->BurnSpeed();
     QComboBox *list = cb_WriteSpeed;
     const QSignalBlocker bulk(list);
     list->clear();
@@ -56,24 +79,9 @@ void TMainWindowBase::cb_DriveChange()
         int_WriteSpeedUnit = fixed.unit;
         list->addItems(fixed.entries);
     } else {
-        const QString first = sdk->SpeedToText(sdk->BurnSpeed());
-        list->addItem(first);
-        const int n = EntryNumber(first);
-        int_WriteSpeedUnit = n;
-        if (n > 0)
-            int_WriteSpeedUnit = int(std::ceil(double(max) / n));
-        // A step of 0 would never reach the slowest speed: the list then
-        // holds the maximum alone.
-        if (int_WriteSpeedUnit > 0) {
-            int speed = max;
-            while (int_WriteSpeedUnit < speed) {
-                speed -= int_WriteSpeedUnit;
-                sdk->SetBurnSpeed(speed);
-                const QString text = sdk->SpeedToText(sdk->BurnSpeed());
-                if (text != list->itemText(list->count() - 1))
-                    list->addItem(text);
-            }
-        }
+        const SpeedSteps steps = DriveSelection::DiscSpeeds(*sdk);
+        int_WriteSpeedUnit = steps.Unit;
+        list->addItems(steps.Entries);
     }
     if (bool_LowSpeed)
         list->setCurrentIndex(list->count() - 1);

@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/jobdisplay/speedsteps.h"
+
+class TFoxBurnerSDK;
+struct TMediumInfo;
+
 namespace DriveSelection {
 
 struct FixedSpeeds
@@ -18,5 +23,13 @@ struct FixedSpeeds
 };
 // The list without a disc, by the row of cb_Disc (-1: none selected).
 FixedSpeeds FixedSpeedList(int discRow);
+
+// The list for the disc in the burn device, from the drive's maximum down;
+// the engine's burn speed stays at the last speed tried.
+SpeedSteps DiscSpeeds(TFoxBurnerSDK &sdk);
+
+// The medium's type with the layer marks of large Blu-ray discs (" DL" from
+// 50 GB, then also " XL" from 100 GB), and "DVD-RW" for every DVD-RW mode.
+QString LayeredDiscType(const TMediumInfo &medium);
 
 } // namespace DriveSelection

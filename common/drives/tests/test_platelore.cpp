@@ -2,6 +2,7 @@
 // virtual recorders hold (burned through the engine where a file system
 // matters).
 #include "drivesfixture.h"
+#include "treelines.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -27,29 +28,6 @@ QStringList L(std::initializer_list<const char *> texts)
     return out;
 }
 
-// The tree as indented lines ("Session 01 (3 MB)" one level below the root).
-QStringList treeLines(const QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item, int depth) {
-        out << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
-        EXPECT_TRUE(item->childCount() == 0 || item->isExpanded()) << item->text(0).toStdString();
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), depth + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return out;
-}
-
-QStringList infoRows(const QTreeWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0) + QStringLiteral(" | ") + list->topLevelItem(i)->text(1);
-    return out;
-}
-
 } // namespace
 
 class Platelore : public DrivesFixture
@@ -68,8 +46,8 @@ public:
         Seam::Script::answerDialog(QStringLiteral("frm_Platelore"), [&](QDialog &d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Disc Information"));
             auto *tv = d.findChild<QTreeWidget *>(QStringLiteral("tv_Disc"));
-            *tree = treeLines(tv);
-            *rows = infoRows(d.findChild<QTreeWidget *>(QStringLiteral("lw_Info")));
+            *tree = TreeLines(tv);
+            *rows = ListRows(d.findChild<QTreeWidget *>(QStringLiteral("lw_Info")));
             if (images) {
                 auto *f = static_cast<Tfrm_Platelore *>(&d);
                 for (QTreeWidgetItemIterator it(tv); *it; ++it) {

@@ -1,0 +1,17 @@
+// The disc information program: one main window, then the event loop until
+// the window closes. It takes no command-line parameters.
+#include <QApplication>
+
+#include "inspection/platelore/tfrm_main.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("platelore"));
+    QApplication::setDesktopFileName(QStringLiteral("platelore"));
+
+    // The window frees itself when it closes, which ends the program.
+    auto *window = new Tfrm_Main;
+    window->show();
+    return QApplication::exec();
+}
