@@ -10,16 +10,14 @@ struct ModeRow {
     TrackMode mode;
     std::string_view cue;
     std::size_t sourceSize;
-    bool raw;
-    TrackFormat format;
 };
 
 constexpr std::array<ModeRow, 5> kModes{{
-    {TrackMode::Audio, "AUDIO", kRawSectorSize, true, TrackFormat::Audio},
-    {TrackMode::Mode1, "MODE1/2048", kCookedSectorSize, false, TrackFormat::DataMode1},
-    {TrackMode::Mode1Raw, "MODE1/2352", kRawSectorSize, true, TrackFormat::DataMode1},
-    {TrackMode::Mode2, "MODE2/2336", kMode2SectorSize, true, TrackFormat::DataMode2},
-    {TrackMode::Mode2Raw, "MODE2/2352", kRawSectorSize, true, TrackFormat::DataMode2},
+    {TrackMode::Audio, "AUDIO", kRawSectorSize},
+    {TrackMode::Mode1, "MODE1/2048", kCookedSectorSize},
+    {TrackMode::Mode1Raw, "MODE1/2352", kRawSectorSize},
+    {TrackMode::Mode2, "MODE2/2336", kMode2SectorSize},
+    {TrackMode::Mode2Raw, "MODE2/2352", kRawSectorSize},
 }};
 
 const ModeRow &row(TrackMode mode)
@@ -49,9 +47,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 } // namespace
 
 std::size_t sourceSectorSize(TrackMode mode) { return row(mode).sourceSize; }
-bool storedRaw(TrackMode mode) { return row(mode).raw; }
 bool isData(TrackMode mode) { return mode != TrackMode::Audio; }
-TrackFormat trackFormat(TrackMode mode) { return row(mode).format; }
+bool isMode2(TrackMode mode) { return mode == TrackMode::Mode2 || mode == TrackMode::Mode2Raw; }
 std::string_view cueName(TrackMode mode) { return row(mode).cue; }
 
 std::optional<TrackMode> parseCueMode(std::string_view text)

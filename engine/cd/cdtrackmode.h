@@ -7,8 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/devices/mediumstate.h"
-
 namespace corvanth::engine::cd {
 
 inline constexpr std::size_t kRawSectorSize = 2352;
@@ -25,12 +23,8 @@ enum class TrackMode {
 
 // Bytes per sector in a source file (and in a cue sheet's BIN file).
 std::size_t sourceSectorSize(TrackMode mode);
-// True when the medium stores the whole 2352-byte sector of this mode; cooked
-// data tracks keep only their 2048-byte user data.
-bool storedRaw(TrackMode mode);
 bool isData(TrackMode mode);
-// The read-back format of a track of this mode.
-TrackFormat trackFormat(TrackMode mode);
+bool isMode2(TrackMode mode);
 
 // "AUDIO", "MODE1/2048", ... as written in a cue sheet.
 std::string_view cueName(TrackMode mode);

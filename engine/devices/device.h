@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/cd/cdsession.h"
+#include "engine/devices/deviceerrors.h"
 #include "engine/devices/driveinfo.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
@@ -65,6 +67,14 @@ public:
     // Writes the whole stream as one session. On failure or cancel the stream
     // is canceled and the error says why (derr::Aborted when canceled).
     virtual Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) = 0;
+    // Writes a CD session of tracks (audio, raw, data) at request.startLba,
+    // which must equal planWrite().startLba. Devices without a CD model
+    // refuse it with derr::NotSupportedYet.
+    virtual Result<void> writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer)
+    {
+        (void)job, (void)request, (void)observer;
+        return makeError(derr::NotSupportedYet, "This drive does not write CD tracks");
+    }
     virtual Result<void> closeSession() = 0;
     // Blanks a rewritable medium; cancel may be null.
     virtual Result<void> erase(bool quick, const std::atomic<bool> *cancel) = 0;

@@ -89,6 +89,7 @@ void MediumState::addSession(int64_t sectors, bool finalize, bool isDamaged)
     if (model() == WriteModel::Overwritable) {
         sessions.clear();
         tracks.clear();
+        cd.clear();
     }
     SessionRecord s;
     s.number = int(sessions.size()) + 1;
@@ -110,6 +111,7 @@ void MediumState::erase()
 {
     sessions.clear();
     tracks.clear();
+    cd.clear();
     closed = false;
 }
 
@@ -126,6 +128,7 @@ void MediumState::store(KeyValueFile &kv) const
                       {s.startLba, s.size, s.firstTrack, s.lastTrack, s.damaged ? 1 : 0});
     for (const TrackRecord &t : tracks)
         kv.setNumbers("track." + std::to_string(t.number), {t.session, t.startLba, t.size, int64_t(t.format)});
+    cd.store(kv);
 }
 
 bool MediumState::restore(const KeyValueFile &kv, MediumState &out)
@@ -152,6 +155,8 @@ bool MediumState::restore(const KeyValueFile &kv, MediumState &out)
             return false;
         m.tracks.push_back({int(i), int(v[0]), v[1], v[2], TrackFormat(v[3])});
     }
+    if (!cd::CdToc::restore(kv, m.cd))
+        return false;
     out = std::move(m);
     return true;
 }

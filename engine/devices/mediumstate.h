@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cd/cdtoc.h"
 #include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
@@ -48,6 +49,7 @@ struct MediumState {
     bool closed = false;
     std::vector<SessionRecord> sessions;
     std::vector<TrackRecord> tracks;
+    cd::CdToc cd; // modes, indexes, CD-Text, ... of tracks written with the CD model
 
     static MediumState blank(int typeCode, int64_t capacitySectors = -1);
 

@@ -38,9 +38,10 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
     using Clock = std::chrono::steady_clock;
     CopyOutcome out;
     const uint64_t total = stream.size();
-    const uint64_t totalBytes = total * SectorStream::kSectorSize;
+    const std::size_t sectorSize = stream.sectorSize();
+    const uint64_t totalBytes = total * sectorSize;
     const uint64_t failAt = options.failPercent < 0 ? UINT64_MAX : total * uint64_t(options.failPercent) / 100;
-    std::vector<uint8_t> buf(kChunkSectors * SectorStream::kSectorSize);
+    std::vector<uint8_t> buf(kChunkSectors * sectorSize);
     const auto started = Clock::now();
 
     observer.progress(0, totalBytes);
@@ -70,8 +71,7 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
             }
             return out;
         }
-        if (!writeAll(options.fd, buf.data(), got * SectorStream::kSectorSize,
-                      options.byteOffset + out.sectorsWritten * SectorStream::kSectorSize)) {
+        if (!writeAll(options.fd, buf.data(), got * sectorSize, options.byteOffset + out.sectorsWritten * sectorSize)) {
             stream.cancel();
             out.result = makeError(derr::WriteFailed, std::string("Write error: ") + std::strerror(errno));
             return out;
@@ -79,12 +79,12 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
         out.sectorsWritten += got;
         if (options.rateKBps > 0) {
             // Sleep until the paced schedule has caught up with what was written.
-            const double due = double(out.sectorsWritten * SectorStream::kSectorSize) / (double(options.rateKBps) * 1024.0);
+            const double due = double(out.sectorsWritten * sectorSize) / (double(options.rateKBps) * 1024.0);
             const auto target = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due));
             while (Clock::now() < target && !observer.canceled())
                 std::this_thread::sleep_for(std::min<Clock::duration>(target - Clock::now(), std::chrono::milliseconds(50)));
         }
-        observer.progress(out.sectorsWritten * SectorStream::kSectorSize, totalBytes);
+        observer.progress(out.sectorsWritten * sectorSize, totalBytes);
     }
     if (options.failPercent >= 100) {
         out.result = makeError(derr::WriteFailed, options.failText);

@@ -181,6 +181,12 @@ Result<WritePlan> VirtualRecorder::planWrite() const
 
 Result<void> VirtualRecorder::write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer)
 {
+    return writeSession(stream, request, observer, nullptr, cd::WriteMethod::DAO);
+}
+
+Result<void> VirtualRecorder::writeSession(SectorStream &stream, const WriteRequest &request, WriteObserver &observer,
+                                           const cd::Disc *cdSession, cd::WriteMethod method)
+{
     auto held = lock();
     if (!held) {
         stream.cancel();
@@ -213,7 +219,7 @@ Result<void> VirtualRecorder::write(SectorStream &stream, const WriteRequest &re
         stream.cancel();
         return makeError(derr::BadState, "Cannot start writing to " + m_dir);
     }
-    const int fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open((cdSession ? rawPath() : dataPath()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         stream.cancel();
         std::error_code ec;
@@ -223,7 +229,7 @@ Result<void> VirtualRecorder::write(SectorStream &stream, const WriteRequest &re
     const FaultPlan f = faults();
     CopyOptions options;
     options.fd = fd;
-    options.byteOffset = uint64_t(plan->startLba) * SectorStream::kSectorSize;
+    options.byteOffset = uint64_t(plan->startLba) * stream.sectorSize();
     options.rateKBps = f.writeRateKBps;
     options.failPercent = f.burnFailPercent;
     options.failText = f.burnFailText;
@@ -234,7 +240,10 @@ Result<void> VirtualRecorder::write(SectorStream &stream, const WriteRequest &re
 
     Result<void> result = outcome.result;
     if (outcome.result.ok()) {
-        m.addSession(sectors, request.finalize, false);
+        if (cdSession)
+            cd::recordCdSession(m, *cdSession, method, request.finalize);
+        else
+            m.addSession(sectors, request.finalize, false);
         if (auto r = saveMedium(m); !r)
             result = r;
     } else if (outcome.sectorsWritten > 0) {
@@ -287,8 +296,9 @@ Result<void> VirtualRecorder::erase(bool /*quick*/, const std::atomic<bool> *can
     if (!f.eraseFailText.empty())
         return makeError(derr::WriteFailed, f.eraseFailText);
     // The old sectors go too, so no file-system signature survives.
-    if (::truncate(dataPath().c_str(), 0) != 0 && errno != ENOENT)
-        return makeError(derr::WriteFailed, std::string("Cannot erase the disc data: ") + std::strerror(errno));
+    for (const std::string &path : {dataPath(), rawPath()})
+        if (::truncate(path.c_str(), 0) != 0 && errno != ENOENT)
+            return makeError(derr::WriteFailed, std::string("Cannot erase the disc data: ") + std::strerror(errno));
     MediumState blank = m.value();
     blank.erase();
     return saveMedium(blank);
@@ -335,6 +345,7 @@ Result<void> VirtualRecorder::insertMedium(const MediumState &medium, const std:
     if (!held)
         return held.error();
     std::error_code ec;
+    fs::remove(rawPath(), ec);
     if (!dataFile.empty()) {
         if (!copyFile(dataFile, dataPath()))
             return makeError(derr::BadState, "Cannot copy " + dataFile + " into the drive");
@@ -354,6 +365,7 @@ Result<void> VirtualRecorder::removeMedium()
     std::error_code ec;
     fs::remove(m_dir + "/medium.conf", ec);
     fs::remove(dataPath(), ec);
+    fs::remove(rawPath(), ec);
     return saveTray(false, false);
 }
 

@@ -37,6 +37,10 @@ public:
 
     Result<WritePlan> planWrite() const override;
     Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
+    // CD sessions keep whole 2352-byte sectors in medium.raw (LBA x 2352) and
+    // the user data of their data sectors in medium.data, so file-system
+    // readers see a mixed disc's data track as on any other disc.
+    Result<void> writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer) override;
     Result<void> closeSession() override;
     Result<void> erase(bool quick, const std::atomic<bool> *cancel) override;
 
@@ -52,6 +56,9 @@ public:
     Result<void> insertMedium(const MediumState &medium, const std::string &dataFile = {});
     Result<void> removeMedium();
     Result<void> setFaults(const FaultPlan &faults);
+    // Makes the disc in the drive a pressed one of typeCode, keeping what is
+    // written (a CD-ROM made by writing a cue sheet to a CD-R).
+    Result<void> pressMedium(int typeCode);
 
     bool trayOpen() const;
     bool trayLocked() const;
@@ -59,9 +66,14 @@ public:
     Result<MediumState> storedMedium() const;
 
     std::string dataPath() const { return m_dir + "/medium.data"; }
+    std::string rawPath() const { return m_dir + "/medium.raw"; }
 
 private:
     Result<DriveLock> lock() const;
+    // The write protocol for both kinds of session; cdSession null for a data
+    // session of 2048-byte sectors. Takes the lock.
+    Result<void> writeSession(SectorStream &stream, const WriteRequest &request, WriteObserver &observer,
+                              const cd::Disc *cdSession, cd::WriteMethod method);
     // Turns a burn.pending left by a killed writer into a damaged session.
     // Needs the lock.
     void recoverInterruptedWrite() const;

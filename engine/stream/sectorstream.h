@@ -23,6 +23,8 @@ public:
 
     virtual ~SectorStream() = default;
 
+    // Bytes per sector: kSectorSize for images, 2352 for whole CD sectors.
+    virtual std::size_t sectorSize() const { return kSectorSize; }
     // Total number of sectors the stream delivers, known before the first read.
     virtual std::uint64_t size() const = 0;
     // Blocks until at least one sector is available, then copies up to

@@ -108,17 +108,17 @@ TEST(CdDisc, ModesTimesAndAddresses)
         const char *cue;
         TrackMode mode;
         std::size_t size;
-        bool raw;
+        bool mode2;
     };
-    const ModeCase modes[] = {{"AUDIO", TrackMode::Audio, 2352, true},
+    const ModeCase modes[] = {{"AUDIO", TrackMode::Audio, 2352, false},
                               {"mode1/2048", TrackMode::Mode1, 2048, false},
-                              {"MODE1/2352", TrackMode::Mode1Raw, 2352, true},
+                              {"MODE1/2352", TrackMode::Mode1Raw, 2352, false},
                               {"MODE2/2336", TrackMode::Mode2, 2336, true},
                               {"MODE2/2352", TrackMode::Mode2Raw, 2352, true}};
     for (const ModeCase &m : modes) {
         ASSERT_EQ(parseCueMode(m.cue), m.mode) << m.cue;
         EXPECT_EQ(sourceSectorSize(m.mode), m.size) << m.cue;
-        EXPECT_EQ(storedRaw(m.mode), m.raw) << m.cue;
+        EXPECT_EQ(isMode2(m.mode), m.mode2) << m.cue;
     }
     EXPECT_FALSE(parseCueMode("CDG").has_value());
 

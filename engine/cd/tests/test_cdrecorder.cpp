@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cdtestdisc.h"
+#include "engine/cd/cookedtee.h"
+#include "engine/cd/rawsector.h"
+#include "vrecorderfixture.h"
+// after the recorder, whose interfaces it uses
+#include "memorysectorstream.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::cd;
+using namespace corvanth::engine::cd::test;
+using corvanth::engine::test::fillSector;
+using corvanth::engine::test::MemorySectorStream;
+using corvanth::engine::test::RecordingObserver;
+using corvanth::engine::test::VRecorderFixture;
+
+namespace {
+
+Result<void> burn(VirtualRecorder &rec, CdWriteJob job, bool finalize = true)
+{
+    auto plan = rec.planWrite();
+    if (!plan)
+        return plan.error();
+    WriteRequest request;
+    request.startLba = plan->startLba;
+    request.finalize = finalize;
+    RecordingObserver observer;
+    return rec.writeCd(std::move(job), request, observer);
+}
+
+std::vector<std::uint8_t> rawSector(VirtualRecorder &rec, int64_t lba)
+{
+    std::vector<std::uint8_t> buf(2352);
+    const int fd = ::open(rec.rawPath().c_str(), O_RDONLY);
+    const bool ok = fd >= 0 && ::pread(fd, buf.data(), buf.size(), off_t(lba * 2352)) == 2352;
+    if (fd >= 0)
+        ::close(fd);
+    return ok ? buf : std::vector<std::uint8_t>{};
+}
+
+} // namespace
+
+TEST_F(VRecorderFixture, AudioAlbumKeepsItsTableOfContentsAcrossARestart)
+{
+    VirtualRecorder rec = drive('E', MediumCode::CD_R);
+    ASSERT_TRUE(burn(rec, albumJob(WriteMethod::DAO96)).ok());
+
+    VirtualRecorder again(rec.dir()); // as a new process sees it
+    auto m = again.medium();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m->status(), DiscStatus::Complete);
+    ASSERT_EQ(m->sessions.size(), 1u);
+    ASSERT_EQ(m->tracks.size(), 3u);
+    const int64_t starts[] = {0, 400 + 150, 400 + 150 + 300 + 75};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m->tracks[i].startLba, starts[i]) << i;
+        EXPECT_EQ(m->tracks[i].format, TrackFormat::Audio);
+        const Track *t = m->cd.track(i + 1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->isrc, kAlbum[i].isrc);
+        EXPECT_EQ(t->length, kAlbum[i].sectors);
+    }
+    EXPECT_EQ(m->tracks[0].size, 400 + 150) << "a track runs to the next track's index 1";
+    EXPECT_EQ(m->sessions[0].size, starts[2] + 350);
+    EXPECT_EQ(m->cd.mcn, "0123456789012");
+    EXPECT_EQ(m->cd.methods.at(1), WriteMethod::DAO96);
+
+    std::vector<std::uint8_t> packs;
+    for (const CdTextPack &p : m->cd.cdText)
+        packs.insert(packs.end(), p.begin(), p.end());
+    const CdTextDecoded text = parseCdTextPacks(packs.data(), packs.size());
+    EXPECT_EQ(text.badCrc, 0);
+    EXPECT_EQ(text.text.disc.title, "Test Album");
+    ASSERT_EQ(text.text.tracks.size(), 3u);
+    EXPECT_EQ(text.text.tracks[2].title, kAlbum[2].title);
+
+    // PCM lands sample for sample; the pause before track 2 and the padding
+    // at the end of a short decoder are silence.
+    for (int i = 0; i < 3; ++i) {
+        for (int64_t s : {int64_t(0), kAlbum[i].sectors - 2}) {
+            const auto got = rawSector(again, starts[i] + s);
+            ASSERT_EQ(got.size(), 2352u);
+            for (std::size_t k = 0; k < 2352; k += 97)
+                ASSERT_EQ(got[k], pcmByte(i + 1, std::uint64_t(s) * 2352 + k)) << i << " " << s << " " << k;
+        }
+        const auto last = rawSector(again, starts[i] + kAlbum[i].sectors - 1);
+        EXPECT_EQ(last[2351], 0) << "the missing 100 bytes are silence";
+    }
+    EXPECT_EQ(rawSector(again, 400 + 10), std::vector<std::uint8_t>(2352, 0));
+}
+
+TEST_F(VRecorderFixture, WriteMethodsDifferWhereADiscWould)
+{
+    struct Case {
+        WriteMethod method;
+        int64_t secondStart;
+        bool cdText;
+    };
+    const Case cases[] = {{WriteMethod::TAO, 550, false}, {WriteMethod::DAO, 550, true}, {WriteMethod::DAO96, 550, true}};
+    for (const Case &c : cases) {
+        VirtualRecorder rec = drive('E', MediumCode::CD_R);
+        CdWriteJob job = albumJob(c.method);
+        ASSERT_TRUE(burn(rec, std::move(job)).ok());
+        auto m = rec.medium();
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m->tracks[1].startLba, c.secondStart);
+        // The third track's 1-second pause becomes a 2-second gap track at once.
+        EXPECT_EQ(m->tracks[2].startLba, c.method == WriteMethod::TAO ? 550 + 300 + 150 : 550 + 300 + 75);
+        EXPECT_EQ(!m->cd.cdText.empty(), c.cdText);
+        EXPECT_EQ(m->cd.methods.at(1), c.method);
+        EXPECT_EQ(m->cd.track(2)->isrc, kAlbum[1].isrc) << "ISRCs travel in the Q subchannel with every method";
+    }
+}
+
+TEST_F(VRecorderFixture, MixedModeDiscKeepsADataTrackReadable)
+{
+    VirtualRecorder rec = drive('E', MediumCode::CD_RW);
+    CdWriteJob job;
+    job.method = WriteMethod::DAO;
+    Session s;
+    Track data;
+    data.mode = TrackMode::Mode1;
+    data.length = 200;
+    data.postgap = 150;
+    Track audio;
+    audio.mode = TrackMode::Audio;
+    audio.length = 300;
+    audio.pregap = 150;
+    s.tracks = {data, audio};
+    job.disc.sessions.push_back(s);
+    job.sources.push_back(dataImageSource(std::make_unique<MemorySectorStream>(200)));
+    job.sources.push_back(pcmTrackSource(std::make_unique<GeneratedPcm>(9, 300 * 2352), 300));
+    ASSERT_TRUE(burn(rec, std::move(job), false).ok());
+
+    auto m = rec.medium();
+    ASSERT_TRUE(m.ok());
+    ASSERT_EQ(m->tracks.size(), 2u);
+    EXPECT_EQ(m->tracks[0].format, TrackFormat::DataMode1);
+    EXPECT_EQ(m->tracks[1].format, TrackFormat::Audio);
+    EXPECT_EQ(m->tracks[1].startLba, 200 + 150 + 150);
+
+    // The data track reads back as 2048-byte blocks; its raw sectors carry
+    // sync, header and the same user data.
+    auto blocks = rec.openMedium();
+    ASSERT_NE(blocks, nullptr);
+    std::vector<std::uint8_t> got(2048), want(2048);
+    for (int64_t lba : {0, 1, 199}) {
+        ASSERT_TRUE(blocks->readBlock(std::uint64_t(lba), got.data()));
+        fillSector(std::uint64_t(lba), want.data());
+        EXPECT_EQ(got, want) << lba;
+        const auto raw = rawSector(rec, lba);
+        const std::uint8_t *user = cookedUserData(raw.data());
+        ASSERT_NE(user, nullptr);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), user)) << lba;
+    }
+    // The generated postgap is an empty MODE1 sector with its own address.
+    std::uint8_t empty[2352];
+    buildEmptyMode1Sector(250, empty);
+    EXPECT_EQ(rawSector(rec, 250), std::vector<std::uint8_t>(empty, empty + 2352));
+
+    // A second session follows the first.
+    auto plan = rec.planWrite();
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan->startLba, 800);
+    CdWriteJob more = albumJob(WriteMethod::DAO);
+    ASSERT_TRUE(burn(rec, std::move(more)).ok());
+    m = rec.medium();
+    ASSERT_EQ(m->sessions.size(), 2u);
+    EXPECT_EQ(m->sessions[1].firstTrack, 3);
+    EXPECT_EQ(m->tracks[2].startLba, 800) << "only the disc's first track owns the lead-in pregap";
+}
+
+TEST_F(VRecorderFixture, RawMode2TrackRoundTripsByteForByte)
+{
+    const std::string bin = m_base + "/track.bin";
+    std::vector<std::uint8_t> bytes(100 * 2352);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 11 + i / 2352);
+    std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+
+    VirtualRecorder rec = drive('E', MediumCode::CD_R);
+    CdWriteJob job;
+    Track t;
+    t.mode = TrackMode::Mode2Raw;
+    t.length = 100;
+    job.disc.sessions.push_back(Session{{t}});
+    job.sources.push_back(fileRegionSource(bin, 0, 2352, 100));
+    ASSERT_TRUE(burn(rec, std::move(job)).ok());
+    for (int64_t lba : {0, 57, 99}) {
+        const auto got = rawSector(rec, lba);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + lba * 2352)) << lba;
+    }
+    EXPECT_EQ(rec.medium()->tracks[0].format, TrackFormat::DataMode2);
+}
+
+TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
+{
+    VirtualRecorder dvd = drive('E', MediumCode::DVD_R);
+    EXPECT_EQ(burn(dvd, albumJob(WriteMethod::DAO)).error().code, derr::MediumNotWritable);
+
+    VirtualRecorder cd = drive('F', MediumCode::CD_R, 1000);
+    EXPECT_EQ(burn(cd, albumJob(WriteMethod::DAO)).error().code, errc::NotEnoughSpace);
+    EXPECT_EQ(cd.medium()->status(), DiscStatus::Empty);
+
+    // A source that ends early fails the write and leaves a damaged session.
+    VirtualRecorder short_ = drive('G', MediumCode::CD_R);
+    const std::string bin = m_base + "/short.bin";
+    std::ofstream(bin, std::ios::binary) << std::string(50 * 2352, 'x');
+    CdWriteJob job;
+    Track t;
+    t.mode = TrackMode::Audio;
+    t.length = 100;
+    job.disc.sessions.push_back(Session{{t}});
+    job.sources.push_back(fileRegionSource(bin, 0, 2352, 100));
+    const auto r = burn(short_, std::move(job));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().text.find("ends before"), std::string::npos) << r.error().text;
+    auto m = short_.medium();
+    ASSERT_EQ(m->sessions.size(), 1u);
+    EXPECT_TRUE(m->sessions[0].damaged);
+    EXPECT_EQ(m->status(), DiscStatus::Other);
+}
+
+// A process killed while writing track 2 leaves its pending note; the next
+// look at the drive turns it into a damaged session.
+TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
+{
+    VirtualRecorder rec = drive('E', MediumCode::CD_R);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        struct Signal : RecordingObserver {
+            int fd = -1;
+            void progress(uint64_t w, uint64_t t) override
+            {
+                if (w > 500 * 2352 && fd >= 0) { // inside track 2
+                    (void)!::write(fd, "x", 1);
+                    fd = -1;
+                }
+                RecordingObserver::progress(w, t);
+            }
+        } o;
+        o.fd = ready[1];
+        VirtualRecorder mine(rec.dir());
+        WriteRequest req;
+        auto r = mine.writeCd(albumJob(WriteMethod::DAO96, std::chrono::milliseconds(20)), req, o);
+        _exit(r.ok() ? 0 : 1);
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto m = rec.medium();
+    ASSERT_TRUE(m.ok());
+    ASSERT_EQ(m->sessions.size(), 1u);
+    EXPECT_TRUE(m->sessions[0].damaged);
+    EXPECT_EQ(m->status(), DiscStatus::Other);
+    EXPECT_TRUE(m->cd.tracks.empty()) << "no table of contents for an unfinished session";
+    EXPECT_FALSE(std::filesystem::exists(rec.dir() + "/burn.pending"));
+}

@@ -1,0 +1,152 @@
+#include "engine/cd/tracksource.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/cd/cdtrackmode.h"
+#include "engine/stream/sectorstream.h"
+
+namespace corvanth::engine::cd {
+
+namespace {
+
+class PcmTrackSource : public TrackSource {
+public:
+    PcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors) : m_pcm(std::move(pcm)), m_left(sectors) {}
+
+    std::size_t sectorSize() const override { return kRawSectorSize; }
+    std::string errorText() const override { return m_error; }
+    void cancel() override { m_canceled = true; }
+
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
+    {
+        const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
+        if (sectors == 0 || m_canceled)
+            return 0;
+        const std::size_t want = sectors * kRawSectorSize;
+        std::size_t got = 0;
+        while (!m_ended && got < want) {
+            const std::size_t n = m_pcm->read(buf + got, want - got);
+            if (n == 0) {
+                m_ended = true;
+                m_error = m_pcm->errorText();
+                if (!m_error.empty())
+                    return 0;
+            }
+            got += n;
+        }
+        // A decoder that ends a little early leaves silence, not a failed disc.
+        std::memset(buf + got, 0, want - got);
+        m_left -= std::int64_t(sectors);
+        return sectors;
+    }
+
+private:
+    std::unique_ptr<PcmSource> m_pcm;
+    std::int64_t m_left;
+    bool m_ended = false;
+    std::atomic<bool> m_canceled{false};
+    std::string m_error;
+};
+
+class FileRegionSource : public TrackSource {
+public:
+    FileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize, std::int64_t sectors)
+        : m_path(path), m_offset(offset), m_sectorSize(sectorSize), m_left(sectors)
+    {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            m_error = "Cannot open " + path + ": " + std::strerror(errno);
+    }
+    ~FileRegionSource() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    std::size_t sectorSize() const override { return m_sectorSize; }
+    std::string errorText() const override { return m_error; }
+    void cancel() override { m_canceled = true; }
+
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
+    {
+        if (m_fd < 0 || m_canceled)
+            return 0;
+        const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
+        const std::size_t want = sectors * m_sectorSize;
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(m_fd, buf + got, want - got, off_t(m_offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                // Whole sectors read so far are delivered; the next read fails.
+                if (got >= m_sectorSize)
+                    break;
+                m_error = n < 0 ? "Cannot read " + m_path + ": " + std::strerror(errno)
+                                : m_path + " ends before the track does";
+                return 0;
+            }
+            got += std::size_t(n);
+        }
+        const std::size_t delivered = got / m_sectorSize;
+        m_offset += delivered * m_sectorSize;
+        m_left -= std::int64_t(delivered);
+        return delivered;
+    }
+
+private:
+    std::string m_path;
+    std::uint64_t m_offset;
+    std::size_t m_sectorSize;
+    std::int64_t m_left;
+    int m_fd = -1;
+    std::atomic<bool> m_canceled{false};
+    std::string m_error;
+};
+
+class DataImageSource : public TrackSource {
+public:
+    explicit DataImageSource(std::unique_ptr<SectorStream> image) : m_image(std::move(image)) {}
+    ~DataImageSource() override { m_image->cancel(); }
+
+    std::size_t sectorSize() const override { return kCookedSectorSize; }
+    void cancel() override { m_image->cancel(); }
+
+    std::string errorText() const override
+    {
+        if (m_image->status() == SectorStream::Status::Failed)
+            return m_image->errorText().empty() ? "The data track could not be built" : m_image->errorText();
+        if (m_image->status() == SectorStream::Status::Canceled)
+            return "Aborted by user";
+        return {};
+    }
+
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override { return m_image->read(buf, maxSectors); }
+
+private:
+    std::unique_ptr<SectorStream> m_image;
+};
+
+} // namespace
+
+std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors)
+{
+    return std::make_unique<PcmTrackSource>(std::move(pcm), sectors);
+}
+
+std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize,
+                                              std::int64_t sectors)
+{
+    return std::make_unique<FileRegionSource>(path, offset, sectorSize, sectors);
+}
+
+std::unique_ptr<TrackSource> dataImageSource(std::unique_ptr<SectorStream> image)
+{
+    return std::make_unique<DataImageSource>(std::move(image));
+}
+
+} // namespace corvanth::engine::cd

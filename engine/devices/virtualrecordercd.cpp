@@ -1,0 +1,61 @@
+// The virtual recorder's CD sessions: tracks of any mode written as whole
+// sectors, with the cooked view of their data tracks beside them.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/cd/cddiscstream.h"
+#include "engine/cd/cookedtee.h"
+#include "engine/devices/keyvaluefile.h"
+#include "engine/devices/virtualrecorder.h"
+
+namespace corvanth::engine {
+
+Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer)
+{
+    auto m = medium();
+    if (!m)
+        return m.error();
+    if (MediumTypeTraits::mediumClass(m->typeCode) != MediumClass::CD)
+        return makeError(derr::MediumNotWritable, "Audio and raw tracks can only be written to a CD");
+    // The lock is taken by the write itself, which checks again that the
+    // session still starts where it was laid out.
+    auto session = cd::planCdSession(std::move(job.disc), job.method, request.startLba, int(m->tracks.size()) + 1);
+    if (!session)
+        return session.error();
+    cd::CdDiscStream raw(session.value(), std::move(job.sources));
+    if (raw.status() == SectorStream::Status::Failed)
+        return makeError(raw.errorCode(), raw.errorText());
+
+    std::vector<std::pair<int64_t, int64_t>> dataRanges;
+    for (const cd::Track &t : session->sessions.front().tracks)
+        if (cd::isData(t.mode))
+            dataRanges.emplace_back(t.pregapStart(), t.end());
+    const int fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        raw.cancel();
+        return makeError(derr::WriteFailed, "Cannot open the disc data of " + m_dir);
+    }
+    cd::CookedTee tee(raw, fd, raw.firstLba(), std::move(dataRanges));
+    Result<void> result = writeSession(tee, request, observer, &session.value(), job.method);
+    ::close(fd);
+    return result;
+}
+
+Result<void> VirtualRecorder::pressMedium(int typeCode)
+{
+    if (!MediumTypeTraits::valid(typeCode))
+        return makeError(derr::InvalidArgument, "Unknown disc type " + std::to_string(typeCode));
+    auto held = lock();
+    if (!held)
+        return held.error();
+    auto m = loadMediumFile();
+    if (!m)
+        return m.error();
+    MediumState pressed = m.value();
+    pressed.typeCode = typeCode;
+    pressed.closed = true;
+    return saveMedium(pressed);
+}
+
+} // namespace corvanth::engine
