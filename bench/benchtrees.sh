@@ -12,23 +12,29 @@ SMALL_FILES=${SMALL_FILES:-100000}
 BIG_FILES=${BIG_FILES:-3}
 BIG_MB=${BIG_MB:-3072}
 
-# make_small DIR N: N small files of random content (100 to 4000 bytes), a
-# thousand to a folder; the same tree on every run.
+# make_small DIR N: N small files of random content (0 to 8 KiB), twenty to a
+# folder (5,000 folders for 100,000 files, two levels deep), names of 1 to
+# 64 characters; the same tree on every run.
 make_small() {
     local dir=$1 n=$2
     [ -f "$dir/.done-$n" ] && return
     rm -rf "$dir"; mkdir -p "$dir"
     python3 - "$dir" "$n" <<'PY'
-import os, random, sys
+import os, random, string, sys
 root, n = sys.argv[1], int(sys.argv[2])
 random.seed(1)
-per = 1000
+letters = string.ascii_letters + string.digits + " _-.()"
+def name(i):
+    k = random.randint(1, 64)
+    s = ''.join(random.choice(letters) for _ in range(k)).strip(' .') or 'x'
+    return '%s%d' % (s[:max(1, 64 - len(str(i)))], i) if k > len(str(i)) else str(i)
+per = 20
 for i in range(n):
-    d = os.path.join(root, 'dir%04d' % (i // per))
     if i % per == 0:
+        d = os.path.join(root, 'g%03d' % (i // per // 100), name(i // per))
         os.makedirs(d, exist_ok=True)
-    with open(os.path.join(d, 'file_%06d.txt' % i), 'wb') as f:
-        f.write(os.urandom(random.randint(100, 4000)))
+    with open(os.path.join(d, name(i)), 'wb') as f:
+        f.write(os.urandom(random.randint(0, 8192)))
 PY
     touch "$dir/.done-$n"
 }

@@ -4,7 +4,10 @@
 //
 //   mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260]
 //           [--level 1|2|3|romeo] [--no-joliet] [--rock-ridge] [--suffix]
-//           [--many-dirs] [--label TEXT] [--buffer MB] SOURCE_FOLDER IMAGE_FILE
+//           [--many-dirs] [--label TEXT] [--buffer MB] [--times] SOURCE_FOLDER IMAGE_FILE
+//
+// --times prints how long the walk of the source, the layout (prepare) and
+// the writing took, to see where a benchmark's time goes.
 //
 // The UDF side (--kind udf or bridge) is version 2.01 unless --udf says otherwise.
 // A file image is written by the engine's image writer (beside the file, then
@@ -13,6 +16,7 @@
 // directly.
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +40,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260] [--level 1|2|3|romeo] "
-                         "[--no-joliet] [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT] [--buffer MB] "
+                         "[--no-joliet] [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT] [--buffer MB] [--times] "
                          "SOURCE_FOLDER IMAGE_FILE\n");
     return 2;
 }
@@ -139,6 +143,7 @@ int main(int argc, char **argv)
     opt.allowManyDirectories = true;
     opt.udfVersion = UdfVersion::V201;
     std::size_t bufferMb = 4;
+    bool times = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -167,6 +172,8 @@ int main(int argc, char **argv)
             opt.addSuffix = true;
         } else if (a == "--many-dirs") {
             opt.allowManyDirectories = true;
+        } else if (a == "--times") {
+            times = true;
         } else if (a == "--label") {
             opt.volumeLabel = next();
         } else if (a == "--buffer") {
@@ -183,21 +190,32 @@ int main(int argc, char **argv)
     if (args.size() != 2)
         return usage();
 
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto lap = [&, last = started](const char *what) mutable {
+        const auto now = Clock::now();
+        if (times)
+            std::fprintf(stderr, "%-8s %7.3f s\n", what, std::chrono::duration<double>(now - last).count());
+        last = now;
+    };
     ProjectTree tree;
     if (auto r = addHostFolder(tree, args[0], "\\"); !r) {
         std::fprintf(stderr, "mkimage: %s\n", r.error().text.c_str());
         return 1;
     }
+    lap("walk");
     ImageBuilder builder(tree, opt);
     if (auto r = builder.prepare(); !r) {
         std::fprintf(stderr, "mkimage: error %d: %s\n", r.error().code, r.error().text.c_str());
         return 1;
     }
+    lap("prepare");
     auto stream = builder.open(bufferMb << 20);
     struct stat st {};
     const bool device = ::stat(args[1].c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     if (!(device ? writeToDevice(*stream, args[1]) : writeToFile(*stream, args[1])))
         return 1;
+    lap("write");
     std::printf("%llu sectors, %llu files\n", static_cast<unsigned long long>(stream->size()),
                 static_cast<unsigned long long>(tree.fileCount()));
     return 0;
