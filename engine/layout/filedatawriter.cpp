@@ -93,7 +93,7 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
                 if (!n)
                     return n.error();
                 if (*n == 0)
-                    return makeError(errc::ReadFailed, "file became shorter while it was written: " + f->sourcePath);
+                    return makeError(errc::ReadFailed, "file became shorter while it was written: " + f->sourcePath());
                 have += *n;
             }
             return {};

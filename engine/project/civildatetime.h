@@ -7,14 +7,15 @@
 
 namespace corvanth::engine {
 
+// Kept small: every node of a project carries three of them.
 struct CivilDateTime {
-    int year = 1980;
-    int month = 1;   // 1..12
-    int day = 1;     // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int millisecond = 0;
+    std::int16_t year = 1980;
+    std::uint8_t month = 1; // 1..12
+    std::uint8_t day = 1;   // 1..31
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    std::uint16_t millisecond = 0;
 
     bool operator==(const CivilDateTime &) const = default;
 

@@ -16,14 +16,82 @@ std::string foldName(std::string_view name)
     return out;
 }
 
-ProjectNode::ProjectNode(Kind kind, std::string name) : m_kind(kind), m_name(std::move(name)) {}
+namespace {
+
+char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+} // namespace
+
+std::size_t ProjectNode::FoldedHash::operator()(std::string_view name) const
+{
+    std::size_t h = 14695981039346656037ull; // FNV-1a over the folded bytes
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(folded(c))) * 1099511628211ull;
+    return h;
+}
+
+bool ProjectNode::foldedEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
+ProjectNode::ProjectNode(Kind kind, std::string name) : m_kind(kind), m_name(std::move(name))
+{
+    if (kind == Kind::Folder)
+        m_folder = std::make_unique<Folder>();
+}
 
 ProjectNode::~ProjectNode() = default;
 
+const std::vector<std::unique_ptr<ProjectNode>> &ProjectNode::children() const
+{
+    static const std::vector<std::unique_ptr<ProjectNode>> none;
+    return m_folder ? m_folder->children : none;
+}
+
 ProjectNode *ProjectNode::child(std::string_view name) const
 {
-    auto it = m_index.find(foldName(name));
-    return it == m_index.end() ? nullptr : it->second;
+    if (!m_folder)
+        return nullptr;
+    auto it = m_folder->index.find(name);
+    return it == m_folder->index.end() ? nullptr : *it;
+}
+
+std::string ProjectNode::sourcePath() const
+{
+    if (!m_sourceFolder)
+        return m_sourceLeaf;
+    return *m_sourceFolder + (m_sourceLeaf.empty() ? m_name : m_sourceLeaf);
+}
+
+void ProjectNode::setSourcePath(std::string path, std::shared_ptr<const std::string> &lastFolder)
+{
+    m_sourceFolder.reset();
+    m_sourceLeaf.clear();
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        m_sourceLeaf = std::move(path);
+        return;
+    }
+    const std::string_view folder(path.data(), slash + 1);
+    if (!lastFolder || *lastFolder != folder)
+        lastFolder = std::make_shared<const std::string>(folder);
+    m_sourceFolder = lastFolder;
+    if (std::string_view(path).substr(slash + 1) != m_name)
+        m_sourceLeaf = path.substr(slash + 1);
+}
+
+void ProjectNode::rename(std::string name)
+{
+    // The host file keeps its own name.
+    if (m_sourceFolder && m_sourceLeaf.empty())
+        m_sourceLeaf = m_name;
+    m_name = std::move(name);
 }
 
 std::string ProjectNode::path() const
@@ -55,8 +123,8 @@ std::unique_ptr<ContentStream> ProjectNode::openContent() const
         return std::make_unique<ExtentContentStream>(imported.source, imported.extents);
     if (content)
         return content();
-    if (!sourcePath.empty())
-        return std::make_unique<FileContentStream>(sourcePath, size);
+    if (m_sourceFolder || !m_sourceLeaf.empty())
+        return std::make_unique<FileContentStream>(sourcePath(), size);
     return nullptr;
 }
 
@@ -64,19 +132,21 @@ ProjectNode *ProjectNode::addChild(std::unique_ptr<ProjectNode> node)
 {
     node->m_parent = this;
     ProjectNode *raw = node.get();
-    m_index[foldName(raw->m_name)] = raw;
-    m_children.push_back(std::move(node));
+    // A node of the same folded name is replaced by the caller beforehand.
+    m_folder->index.insert(raw);
+    m_folder->children.push_back(std::move(node));
     return raw;
 }
 
 std::unique_ptr<ProjectNode> ProjectNode::takeChild(ProjectNode *node)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(), [node](const auto &c) { return c.get() == node; });
-    if (it == m_children.end())
+    auto &children = m_folder->children;
+    auto it = std::find_if(children.begin(), children.end(), [node](const auto &c) { return c.get() == node; });
+    if (it == children.end())
         return nullptr;
     std::unique_ptr<ProjectNode> owned = std::move(*it);
-    m_children.erase(it);
-    m_index.erase(foldName(owned->m_name));
+    children.erase(it);
+    m_folder->index.erase(owned.get());
     owned->m_parent = nullptr;
     return owned;
 }

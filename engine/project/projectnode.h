@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/project/civildatetime.h"
@@ -38,8 +38,8 @@ public:
     // The name as the caller gave it (UTF-8); file systems derive their own.
     const std::string &name() const { return m_name; }
     ProjectNode *parent() const { return m_parent; }
-    // Children in insertion order.
-    const std::vector<std::unique_ptr<ProjectNode>> &children() const { return m_children; }
+    // Children in insertion order (none for a file).
+    const std::vector<std::unique_ptr<ProjectNode>> &children() const;
     // Child whose name equals name, ASCII letters compared without case.
     ProjectNode *child(std::string_view name) const;
     // "\" for the root, "\A\B" below it.
@@ -52,13 +52,16 @@ public:
     FileTimes times;
 
     // Files only: size in bytes and where the bytes come from. A file is either
-    // new (its content factory, or else the host file at sourcePath, read as
+    // new (its content factory, or else the host file at sourcePath(), read as
     // a FileContentStream of the recorded size) or imported (imported.source set).
     std::uint64_t size = 0;
-    std::string sourcePath;
     ContentStreamFactory content;
     ImportedData imported;
     bool isImported() const { return imported.source != nullptr; }
+
+    // The host file read for a new file without a content factory; empty when
+    // there is none.
+    std::string sourcePath() const;
 
     // Opens a stream over the file's bytes (new or imported); null for folders.
     std::unique_ptr<ContentStream> openContent() const;
@@ -66,15 +69,41 @@ public:
 private:
     friend class ProjectTree;
 
+    // A folder's children and the index over their folded names.
+    struct Folder;
+    // Hashes and compares names as folded, so the index needs no key copies.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+        std::size_t operator()(const ProjectNode *n) const { return (*this)(std::string_view(n->m_name)); }
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        static std::string_view nameOf(std::string_view s) { return s; }
+        static std::string_view nameOf(const ProjectNode *n) { return n->m_name; }
+        template <typename A, typename B>
+        bool operator()(const A &a, const B &b) const { return foldedEqual(nameOf(a), nameOf(b)); }
+    };
+    static bool foldedEqual(std::string_view a, std::string_view b);
+
     ProjectNode *addChild(std::unique_ptr<ProjectNode> node);
     std::unique_ptr<ProjectNode> takeChild(ProjectNode *node);
+    void rename(std::string name);
+    // Host files of one folder share their folder's path; the last part is
+    // kept only where it differs from the node's name.
+    void setSourcePath(std::string path, std::shared_ptr<const std::string> &lastFolder);
 
     Kind m_kind;
     std::string m_name;
     ProjectNode *m_parent = nullptr;
-    std::vector<std::unique_ptr<ProjectNode>> m_children;
-    // Folded name -> child, so that adding many files to one folder stays linear.
-    std::unordered_map<std::string, ProjectNode *> m_index;
+    std::unique_ptr<Folder> m_folder; // folders only
+    std::shared_ptr<const std::string> m_sourceFolder;
+    std::string m_sourceLeaf;
+};
+
+struct ProjectNode::Folder {
+    std::vector<std::unique_ptr<ProjectNode>> children;
+    std::unordered_set<ProjectNode *, FoldedHash, FoldedEqual> index;
 };
 
 // ASCII-only case folding used for every project name comparison.

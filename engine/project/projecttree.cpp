@@ -154,7 +154,7 @@ Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, s
     auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::File, std::string(name));
     node->times = source.times ? *source.times : nowTimes();
     node->size = source.size;
-    node->sourcePath = std::move(source.sourcePath);
+    node->setSourcePath(std::move(source.sourcePath), m_lastSourceFolder);
     node->content = std::move(source.content);
     node->imported = std::move(source.imported);
     return (*parent)->addChild(std::move(node));
@@ -201,7 +201,7 @@ Result<void> ProjectTree::renameFile(std::string_view oldPath, std::string_view 
         (*target)->takeChild(existing);
     }
     std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
-    owned->m_name = name;
+    owned->rename(name);
     (*target)->addChild(std::move(owned));
     return {};
 }
@@ -226,7 +226,7 @@ Result<void> ProjectTree::renameDir(std::string_view oldPath, std::string_view n
     if (existing && existing != node)
         return makeError(errc::NameConflict, "the name is in use: " + name);
     std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
-    owned->m_name = name;
+    owned->rename(name);
     (*target)->addChild(std::move(owned));
     return {};
 }

@@ -75,6 +75,8 @@ private:
     Result<ProjectNode *> folderAt(std::string_view path) const;
 
     std::unique_ptr<ProjectNode> m_root;
+    // The host folder of the file added last, shared by its siblings.
+    std::shared_ptr<const std::string> m_lastSourceFolder;
 };
 
 } // namespace corvanth::engine

@@ -8,12 +8,12 @@ namespace corvanth::engine::iso {
 
 void encodeRecordDate(const CivilDateTime &d, std::uint8_t *out)
 {
-    out[0] = std::uint8_t(std::clamp(d.year - 1900, 0, 255));
-    out[1] = std::uint8_t(std::clamp(d.month, 1, 12));
-    out[2] = std::uint8_t(std::clamp(d.day, 1, 31));
-    out[3] = std::uint8_t(std::clamp(d.hour, 0, 23));
-    out[4] = std::uint8_t(std::clamp(d.minute, 0, 59));
-    out[5] = std::uint8_t(std::clamp(d.second, 0, 59));
+    out[0] = std::uint8_t(std::clamp<int>(d.year - 1900, 0, 255));
+    out[1] = std::uint8_t(std::clamp<int>(d.month, 1, 12));
+    out[2] = std::uint8_t(std::clamp<int>(d.day, 1, 31));
+    out[3] = std::uint8_t(std::clamp<int>(d.hour, 0, 23));
+    out[4] = std::uint8_t(std::clamp<int>(d.minute, 0, 59));
+    out[5] = std::uint8_t(std::clamp<int>(d.second, 0, 59));
     out[6] = 0;
 }
 
@@ -32,9 +32,9 @@ CivilDateTime decodeRecordDate(const std::uint8_t *in)
 void encodeVolumeDate(const CivilDateTime &d, std::uint8_t *out)
 {
     char buf[20];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d%02d", std::clamp(d.year, 1, 9999),
-                  std::clamp(d.month, 1, 12), std::clamp(d.day, 1, 31), std::clamp(d.hour, 0, 23),
-                  std::clamp(d.minute, 0, 59), std::clamp(d.second, 0, 59), std::clamp(d.millisecond / 10, 0, 99));
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d%02d", std::clamp<int>(d.year, 1, 9999),
+                  std::clamp<int>(d.month, 1, 12), std::clamp<int>(d.day, 1, 31), std::clamp<int>(d.hour, 0, 23),
+                  std::clamp<int>(d.minute, 0, 59), std::clamp<int>(d.second, 0, 59), std::clamp<int>(d.millisecond / 10, 0, 99));
     std::memcpy(out, buf, 16);
     out[16] = 0;
 }

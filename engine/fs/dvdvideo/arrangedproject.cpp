@@ -20,7 +20,7 @@ Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, const std:
         } else {
             FileSource s;
             s.size = c->size;
-            s.sourcePath = c->sourcePath;
+            s.sourcePath = c->sourcePath();
             s.content = c->content;
             s.imported = c->imported;
             s.times = c->times;
