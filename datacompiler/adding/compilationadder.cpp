@@ -115,9 +115,7 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
         m_totals.files -= 1;
     }
     if (imported && m_options.queueImported && m_queue) {
-        const QString caption = folder ? CompilationDocument::nodePath(existing)
-                                       : CompilationDocument::attribute(existing, "source");
-        m_queue(caption, folder ? QStringLiteral("dd") : QStringLiteral("df"),
+        m_queue(CompilationDocument::nodePath(existing), folder ? QStringLiteral("dd") : QStringLiteral("df"),
                 CompilationDocument::attribute(existing, "name"));
     }
     m_document.remove(existing);

@@ -65,7 +65,7 @@ public:
     // other value acts as No to All).
     using Question = std::function<int(const QString &name)>;
     // A removal to repeat on the imported session: caption (the item's path
-    // on the disc), "df" or "dd", the item's name.
+    // in the compilation), "df" or "dd", the item's name.
     using QueueEntry = std::function<void(const QString &caption, const QString &operation, const QString &name)>;
     // A link made in the temporary folder for `original`.
     using LinkMade = std::function<void(const QString &link, const QString &original)>;

@@ -137,6 +137,16 @@ void TBurnRoad::StartProcess()
                 sdk->RenameFile(path, second);
             if (operation == QStringLiteral("rd"))
                 sdk->RenameDir(path, second);
+            // An edit left undone would burn the disc's item as it was
+            // (a removed file still there), so it ends the job.
+            if (sdk->LastError() != 0) {
+                const QString failed = LangText("v3.0", "PrepareFailed", "Prepare process failed");
+                EndCopyAfterPrepare(failed + QStringLiteral(" (")
+                                        + BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText())
+                                        + QLatin1Char(')'),
+                                    failed);
+                return;
+            }
         }
     }
 

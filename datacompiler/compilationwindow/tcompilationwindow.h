@@ -187,6 +187,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The burn replays the queue in order on the session as the disc holds
+    // it, so `caption` names the item where the entries before it have put
+    // it: its path in the compilation now, not where the disc had it.
     void AddToDo(const QString &caption, const QString &operation, const QString &name);
     void SubtractRow(const QTreeWidgetItem *row);
     void ResetPathList();

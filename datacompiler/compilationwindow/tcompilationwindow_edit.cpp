@@ -141,7 +141,7 @@ void TCompilationWindow::btn_RenameClick()
     QTreeWidgetItem *entry = nullptr;
     if (imported && lw_ToDo) {
         entry = new QTreeWidgetItem(lw_ToDo);
-        entry->setText(0, FolderRows::subItem(row, 4));
+        entry->setText(0, CompilationDocument::nodePath(element));
         entry->setText(1, file ? QStringLiteral("rf") : QStringLiteral("rd"));
     }
     xml_Compilation.rename(element, name);
@@ -180,7 +180,7 @@ void TCompilationWindow::btn_RemoveClick()
         if (!element)
             continue;
         if (TracksImportedItems() && CompilationDocument::isImported(element))
-            AddToDo(FolderRows::subItem(row, 4),
+            AddToDo(CompilationDocument::nodePath(element),
                     FolderRows::isFolderRow(row) ? QStringLiteral("dd") : QStringLiteral("df"), row->text(0));
         SubtractRow(row);
         xml_Compilation.remove(element);

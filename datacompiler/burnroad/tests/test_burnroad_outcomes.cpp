@@ -136,6 +136,26 @@ TEST_F(RoadTest, ReimportedSessionGetsTheQueuedEditsReplayed)
     EXPECT_FALSE(listing.contains(QStringLiteral("'/old'")));
 }
 
+TEST_F(RoadTest, QueuedEditThatCannotBeAppliedEndsTheJob)
+{
+    makeFile(QStringLiteral("new.txt"), 10);
+    RoadWindow &win = window();
+    win.road->SuccessImport = true;
+    win.reimportResult = true;
+    // The earlier session holds no such file.
+    win.lw_ToDo->addTopLevelItem(new QTreeWidgetItem(
+        {QStringLiteral("\\Papers\\second.txt"), QStringLiteral("df"), QStringLiteral("second.txt")}));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log().contains(QStringLiteral("Prepare process failed ("))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("completed successfully"))) << log().toStdString();
+    EXPECT_EQ(win.prepareRuns, 0);
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty()) << "nothing was written";
+}
+
 TEST_F(RoadTest, MissingBootImageIsReported)
 {
     makeFile(QStringLiteral("a.txt"), 10);

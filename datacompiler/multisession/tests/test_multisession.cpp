@@ -268,6 +268,54 @@ TEST_F(Multisession, ContinuedSessionWithEditsBurnsOldAndNewFiles)
     EXPECT_EQ(files.value(QStringLiteral("Docs/added.txt")), QByteArray(800, 'a'));
 }
 
+TEST_F(Multisession, EditsInsideARenamedFolderOfTheDiscFollowTheRename)
+{
+    insert(mtcDVD_R);
+    makeFile(source, QStringLiteral("Papers/first.txt"), 1000, 'f');
+    makeFile(source, QStringLiteral("Papers/second.txt"), 2000, 's');
+    makeFile(source, QStringLiteral("Papers/third.txt"), 3000, 't');
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("iso"), QStringLiteral("FIRST")));
+    expectMessage(UpdateQuestion, QMessageBox::Yes);
+    runDialog(QStringLiteral("frm_Import"));
+    Tfrm_Main &w = startNew();
+    ASSERT_TRUE(w.BurnRoad->SuccessImport);
+
+    auto typeName = [](const QString &name) {
+        answerDialog(QStringLiteral("frm_Input"), [name](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(name);
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btn_OK")), Qt::LeftButton);
+        });
+    };
+    select(w, QStringLiteral("Papers"));
+    typeName(QStringLiteral("Docs"));
+    w.btn_RenameClick();
+    // Inside the renamed folder: one file removed, one renamed, one
+    // replaced by an added file of the same name.
+    w.FillList(QStringLiteral("\\Docs"));
+    select(w, QStringLiteral("second.txt"));
+    w.btn_RemoveClick();
+    select(w, QStringLiteral("first.txt"));
+    typeName(QStringLiteral("one.txt"));
+    w.btn_RenameClick();
+    makeFile(added, QStringLiteral("third.txt"), 700, 'n');
+    runDialog(QStringLiteral("frm_Adding"));
+    expectMessage(QStringLiteral("already exists"), QMessageBox::Yes);
+    w.drop_List->Files = {added.filePath(QStringLiteral("third.txt"))};
+    w.AddFiles(w.drop_List);
+    QStringList queued;
+    for (int i = 0; i < w.lw_ToDo->topLevelItemCount(); ++i)
+        queued << w.lw_ToDo->topLevelItem(i)->text(0) + QLatin1Char('|') + w.lw_ToDo->topLevelItem(i)->text(1);
+    EXPECT_EQ(queued, (QStringList{QStringLiteral("\\Papers|rd"), QStringLiteral("\\Docs\\second.txt|df"),
+                                   QStringLiteral("\\Docs\\first.txt|rf"), QStringLiteral("\\Docs\\third.txt|df")}));
+
+    const QString log = burnWithButton(w);
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    const QMap<QString, QByteArray> files = extracted(false);
+    EXPECT_EQ(files.keys(), (QStringList{QStringLiteral("Docs/one.txt"), QStringLiteral("Docs/third.txt")}));
+    EXPECT_EQ(files.value(QStringLiteral("Docs/one.txt")), QByteArray(1000, 'f'));
+    EXPECT_EQ(files.value(QStringLiteral("Docs/third.txt")), QByteArray(700, 'n'));
+}
+
 TEST_F(Multisession, CommandLineImportsTheLastSessionAndBurnsAtOnce)
 {
     insert(mtcDVD_R);
