@@ -32,6 +32,8 @@ Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
         // A boot image must start the disc: only a blank one will do.
         takes = d.blank;
     } else if (overwritable && multiDVD) {
+        // Erasing would throw away the data the compilation continues, so a
+        // full disc is refused like a write-once one.
         takes = medium.freeSize != 0;
     } else if (overwritable) {
         // Joliet always rides on ISO 9660, so only the two base file
@@ -43,7 +45,7 @@ Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
 
     if (takes)
         d.action = Action::Start;
-    else if (d.rewritable)
+    else if (d.rewritable && !(overwritable && multiDVD))
         d.action = Action::OfferErase;
     else
         d.action = boot ? Action::InsertNotEmpty : Action::InsertNotWritable;

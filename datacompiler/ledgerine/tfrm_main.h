@@ -114,6 +114,9 @@ private:
     // The command line's "-M": the disc's last session into the compilation,
     // silently a new session when the engine refuses it.
     void ImportCommandLineSession();
+    // int_UsedSize for a continued disc or a new session after its data:
+    // the bytes the disc keeps.
+    void CountKeptSpace();
     // The command line's drive letter, the disc size of the medium in it and
     // the options handed to the engine (the path road of the start-up).
     void SelectCommandLineDrive();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "datacompiler/burnroad/preburndecision.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/engineoptions/engineoptions.h"
 #include "datacompiler/multisession/sessionoffer.h"
@@ -33,10 +34,8 @@ void Tfrm_Main::StartNewCompilation()
 
     sdk_Burner->ClearAll();
     FillList(str_GlobalPath);
-    if (!sdk_NoDisc && (Session.SuccessImport || Session.NewSession)) {
-        const TMediumInfo &medium = sdk_Burner->MediumInformation();
-        int_UsedSize = medium.MediumSize - medium.MediumFreeSize;
-    }
+    if (!sdk_NoDisc && (Session.SuccessImport || Session.NewSession))
+        CountKeptSpace();
     ShowMediumDiscSize();
     PublishSessionState();
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
@@ -48,8 +47,21 @@ void Tfrm_Main::ImportCommandLineSession()
     const int session = sdk_Burner->MediumInformation().LastSession;
     // The burn selects the session imported here again.
     Session.SessionToImport = session;
-    SessionOffer::ImportSession(*this, Session, session);
+    // A continued overwritable disc is rewritten from its start: the check
+    // before the burn must know, or it offers to erase what was imported.
+    if (SessionOffer::ImportSession(*this, Session, session)) {
+        Session.MultiDVD = PreBurn::IsOverwritable(sdk_Burner->MediumInformation().MediumTypeCode);
+        CountKeptSpace();
+    }
     PublishSessionState();
+}
+
+void Tfrm_Main::CountKeptSpace()
+{
+    const TMediumInfo &medium = sdk_Burner->MediumInformation();
+    // An overwritable disc reports all of itself free, the data on it
+    // included; what the continuation keeps is its used part.
+    int_UsedSize = Session.MultiDVD ? medium.MediumUsedSize : medium.MediumSize - medium.MediumFreeSize;
 }
 
 void Tfrm_Main::ShowMediumDiscSize()

@@ -338,6 +338,38 @@ TEST_F(Multisession, CommandLineImportsTheLastSessionAndBurnsAtOnce)
     EXPECT_EQ(files.value(QStringLiteral("first.txt")), QByteArray(2000, 'f'));
 }
 
+TEST_F(Multisession, CommandLineContinuesAnOverwritableDiscWithoutErasingIt)
+{
+    insert(mtcDVD_PLUS_RW);
+    makeFile(source, QStringLiteral("kept.txt"), 5000, 'k');
+    ASSERT_NO_FATAL_FAILURE(burnSession(source, QStringLiteral("udf"), QStringLiteral("RW")));
+
+    // "-M" alone: the continuation is known as one of an overwritable disc
+    // and counts the space the disc keeps.
+    makeFile(added, QStringLiteral("added.txt"), 600, 'a');
+    runDialog(QStringLiteral("frm_Import"));
+    runDialog(QStringLiteral("frm_Adding"));
+    Tfrm_Main &w = start({QStringLiteral("udf"), added.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                          QStringLiteral("-M")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.int_TotalFiles == 2; }, 30000));
+    EXPECT_TRUE(w.Session.MultiDVD && w.BurnRoad->MultiDVD);
+    EXPECT_GT(w.int_UsedSize, 0);
+    delete window.data();
+
+    // "-BM": no erase offer (an unexpected prompt fails the test), and the
+    // disc keeps its file beside the new one.
+    runDialog(QStringLiteral("frm_Import"));
+    runDialog(QStringLiteral("frm_Adding"));
+    runDialog(QStringLiteral("frm_Import"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    start({QStringLiteral("udf"), added.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-BM"),
+           QString(), QStringLiteral("-X")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    const QMap<QString, QByteArray> files = extracted(true);
+    EXPECT_EQ(files.keys(), (QStringList{QStringLiteral("added.txt"), QStringLiteral("kept.txt")}));
+    EXPECT_EQ(files.value(QStringLiteral("kept.txt")), QByteArray(5000, 'k'));
+}
+
 TEST_F(Multisession, CommandLineImportRefusedGoesOnSilentlyWithANewSession)
 {
     insertUnreadableSession('\x5a');
@@ -464,6 +496,9 @@ TEST_F(Multisession, OverwritableDiscContinuesAndTheEraseEndsTheContinuation)
     EXPECT_TRUE(w.Session.MultiDVD && w.BurnRoad->MultiDVD);
     EXPECT_EQ(w.cb_FS->currentIndex(), 0);
     EXPECT_EQ(w.BurnRoad->SessionToImport, 0);
+    // The disc reports itself all free; the continuation keeps its data.
+    EXPECT_EQ(w.int_UsedSize, recorder().storedMedium()->usedSectors() * 2048);
+    EXPECT_GT(w.int_UsedSize, 300000);
     makeFile(added, QStringLiteral("later.txt"), 4321, 'l');
     addFiles(w, {added.filePath(QStringLiteral("later.txt"))});
 
