@@ -29,7 +29,14 @@ void appendLogLine(QTextEdit *log, const QString &line, quint32 color, const QCo
 {
     log->moveCursor(QTextCursor::End);
     log->setTextColor(ColorValue::toColor(logLineColor(log, color, plainText)));
-    log->append(line);
+    // Not QTextEdit::append: it takes a line that looks like markup as
+    // markup, and file names such as "a<b>x.txt" would lose their text.
+    QTextCursor end = log->textCursor();
+    if (log->document()->isEmpty())
+        end.setCharFormat(log->currentCharFormat());
+    else
+        end.insertBlock(end.blockFormat(), log->currentCharFormat());
+    end.insertText(line);
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
 

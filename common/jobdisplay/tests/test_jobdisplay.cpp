@@ -81,6 +81,17 @@ TEST_F(JobDisplayTest, LogColoursPlainAndDark)
     }
 }
 
+TEST_F(JobDisplayTest, LogLinesArePlainText)
+{
+    EngineWindow &w = window();
+    const QStringList lines = {QStringLiteral("(Error 3) Cannot add file /src/a<b>x.txt"), QString(),
+                               QStringLiteral("<b>bold?</b> &amp; <i>"), QStringLiteral("last")};
+    for (const QString &line : lines)
+        w.AddToLog(line, ColorValue::Red);
+    EXPECT_EQ(w.mem_MainLog->toPlainText(), lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(lastLineColor(w.mem_MainLog), ColorValue::Red);
+}
+
 TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 {
     EngineWindow &w = window();
