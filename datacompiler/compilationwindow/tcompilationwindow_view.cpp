@@ -240,6 +240,10 @@ void TCompilationWindow::lw_FilesSelectItem()
             btn_Remove->setEnabled(on);
         if (btn_Properties)
             btn_Properties->setEnabled(on);
+        // The Edit menu's items carry the Delete, F2 and F4 shortcuts, which
+        // work with the menu closed: they follow the selection, not the
+        // state of the menu's last opening.
+        Edit1Click();
     };
     if (selected.isEmpty() || (selected.size() == 1 && FolderRows::isParentRow(selected.first()))) {
         enableCommands(false);

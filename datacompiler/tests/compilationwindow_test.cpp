@@ -673,4 +673,27 @@ TEST_F(CompilationWindowTest, EditMenuFollowsTheSelection)
     EXPECT_TRUE(window->Remove2->isEnabled());
 }
 
+TEST_F(CompilationWindowTest, ShortcutsFollowTheSelectionAfterTheEditMenuWasOpened)
+{
+    makeFile(at(u"src/a"_qs), 1);
+    makeFile(at(u"src/b"_qs), 1);
+    add({at(u"src/a"_qs), at(u"src/b"_qs)});
+    window->Remove1->setShortcut(QKeySequence(Qt::Key_Delete));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The menu opened with nothing selected.
+    window->lw_Files->clearSelection();
+    window->Edit1Click();
+    ASSERT_FALSE(window->Remove1->isEnabled());
+
+    window->select({u"a"_qs});
+    EXPECT_TRUE(window->Rename1->isEnabled());
+    EXPECT_TRUE(window->Properties1->isEnabled());
+    window->lw_Files->setFocus();
+    QTest::keyClick(window->lw_Files, Qt::Key_Delete);
+    EXPECT_EQ(window->captions(), QStringList{u"b"_qs});
+    // Nothing selected again: the shortcut's command is off.
+    EXPECT_FALSE(window->Remove1->isEnabled());
+}
+
 } // namespace
