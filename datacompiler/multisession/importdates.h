@@ -1,9 +1,10 @@
 #pragma once
 // Dates of items read from a disc's earlier session, as the compilation
-// shows them. UDF sessions hold times in UTC, so west of UTC they are moved
-// back by the whole hours of the zone's standard offset and forward an hour
-// again where the zone keeps daylight-saving time on that date. East of UTC
-// and for ISO sessions, which hold local times, the recorded fields stand.
+// shows them. UDF sessions hold times in UTC, so they are moved to the local
+// time of the zone by its full offset at that moment (daylight saving and
+// half-hour zones included, east and west of UTC alike): the inverse of what
+// the prepare walk does when it writes them. ISO sessions hold local times
+// and keep their recorded fields.
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -12,11 +13,8 @@ class ImportDates
 public:
     // The rules of the system's time zone.
     ImportDates();
-    // The rules of `zone`; an invalid zone has no daylight-saving rules.
+    // The rules of `zone`; an invalid zone keeps the recorded fields.
     explicit ImportDates(const QTimeZone &zone);
-
-    // Whole hours the zone lies west of UTC in standard time (negative east).
-    int BiasHours() const { return m_biasHours; }
 
     // The local date for the recorded fields of `recorded` (their zone is
     // ignored), returned as fields marked UTC; `isoSession` keeps them as
@@ -25,5 +23,4 @@ public:
 
 private:
     QTimeZone m_zone;
-    int m_biasHours = 0;
 };

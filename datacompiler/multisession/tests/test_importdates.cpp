@@ -1,8 +1,10 @@
-// Dates of items read from an earlier session: moved from UTC to the local
-// time of zones west of UTC, kept for zones east of it and for ISO sessions.
+// Dates of items read from an earlier session: moved from UTC to local time
+// east and west of UTC alike, the inverse of the prepare walk's shift; kept
+// for ISO sessions.
 #include <gtest/gtest.h>
 
 #include "datacompiler/multisession/importdates.h"
+#include "datacompiler/prepare/preparedates.h"
 
 namespace {
 
@@ -13,43 +15,41 @@ QDateTime At(int y, int mo, int d, int h, int mi)
 
 } // namespace
 
-TEST(ImportDates, WestOfUtcMovesBackAndKeepsDaylightSaving)
+TEST(ImportDates, RecordedUtcBecomesLocalTimeInEveryZone)
 {
-    const ImportDates newYork(QTimeZone("America/New_York"));
-    ASSERT_EQ(newYork.BiasHours(), 5);
     struct Case
     {
+        const char *zone;
         QDateTime recorded;
         bool iso;
         QDateTime shown;
     } cases[] = {
-        {At(2026, 1, 15, 12, 30), false, At(2026, 1, 15, 7, 30)},   // standard time
-        {At(2026, 7, 15, 12, 30), false, At(2026, 7, 15, 8, 30)},   // daylight-saving time
-        {At(2026, 1, 1, 3, 0), false, At(2025, 12, 31, 22, 0)},     // across the year
-        {At(2026, 7, 15, 12, 30), true, At(2026, 7, 15, 12, 30)},   // ISO holds local time
+        {"America/New_York", At(2026, 1, 15, 12, 30), false, At(2026, 1, 15, 7, 30)}, // standard time
+        {"America/New_York", At(2026, 7, 15, 12, 30), false, At(2026, 7, 15, 8, 30)}, // daylight-saving time
+        {"America/New_York", At(2026, 1, 1, 3, 0), false, At(2025, 12, 31, 22, 0)},   // across the year
+        {"America/New_York", At(2026, 7, 15, 12, 30), true, At(2026, 7, 15, 12, 30)}, // ISO holds local time
+        {"Europe/Berlin", At(2026, 7, 15, 10, 30), false, At(2026, 7, 15, 12, 30)},
+        {"Europe/Berlin", At(2026, 1, 15, 11, 30), false, At(2026, 1, 15, 12, 30)},
+        {"Asia/Kolkata", At(2026, 7, 15, 7, 0), false, At(2026, 7, 15, 12, 30)},      // half-hour east
+        {"America/St_Johns", At(2026, 1, 15, 12, 0), false, At(2026, 1, 15, 8, 30)},  // half-hour west
+        {"Asia/Tokyo", At(2026, 12, 31, 20, 0), false, At(2027, 1, 1, 5, 0)},         // across the year, east
+        {"UTC", At(2026, 7, 15, 12, 30), false, At(2026, 7, 15, 12, 30)},
     };
     for (const Case &c : cases) {
-        const QDateTime shown = newYork.Shift(c.recorded, c.iso);
-        EXPECT_EQ(shown.date(), c.shown.date()) << c.recorded.toString().toStdString();
-        EXPECT_EQ(shown.time(), c.shown.time()) << c.recorded.toString().toStdString();
+        const QDateTime shown = ImportDates(QTimeZone(c.zone)).Shift(c.recorded, c.iso);
+        EXPECT_EQ(shown, c.shown) << c.zone << ' ' << c.recorded.toString(Qt::ISODate).toStdString();
     }
 }
 
-TEST(ImportDates, EastOfUtcAndUtcKeepTheRecordedFields)
+TEST(ImportDates, ImportedDateIsWrittenBackUnchanged)
 {
-    for (const char *zone : {"Asia/Tokyo", "Europe/Berlin", "UTC"}) {
-        const ImportDates dates{QTimeZone(zone)};
-        EXPECT_LE(dates.BiasHours(), 0) << zone;
-        const QDateTime shown = dates.Shift(At(2026, 7, 15, 12, 30), false);
-        EXPECT_EQ(shown.time(), QTime(12, 30)) << zone;
-        EXPECT_EQ(shown.date(), QDate(2026, 7, 15)) << zone;
+    // An item imported and burned again keeps the time its file had.
+    for (const char *zone : {"Europe/Berlin", "Asia/Kolkata", "America/Los_Angeles", "Australia/Adelaide"}) {
+        const QTimeZone tz(zone);
+        for (const QDateTime &recorded : {At(2026, 3, 1, 9, 15), At(2026, 8, 20, 23, 45)}) {
+            const QDateTime shown = ImportDates(tz).Shift(recorded, false);
+            const QDateTime local(shown.date(), shown.time());
+            EXPECT_EQ(PrepareDates::toUtcFields(local, tz), recorded) << zone;
+        }
     }
-}
-
-TEST(ImportDates, HalfHourZoneCountsWholeHoursOnly)
-{
-    // Newfoundland: 3.5 hours west, cut to 3.
-    const ImportDates stJohns(QTimeZone("America/St_Johns"));
-    EXPECT_EQ(stJohns.BiasHours(), 3);
-    EXPECT_EQ(stJohns.Shift(At(2026, 1, 15, 12, 0), false).time(), QTime(9, 0));
 }
