@@ -15,6 +15,7 @@
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/inifile.h"
 #include "common/style/visualstyle.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "platform/appfolders.h"
 
 namespace {
@@ -88,8 +89,9 @@ void Tfrm_Main::LoadSettings()
 {
     AppFolders::ensureSettingsFolder();
     AppFolders::ensureFolder(AppFolders::tempFolder());
-    // The engine's temporary path (the settings folder) is handed over here
-    // once the burning component exists.
+    // The engine spools there (an image of a continued session) instead of
+    // the system's temporary folder.
+    sdk_Burner->SetTempPath(AppFolders::settingsFolder());
     int_Copies = 1;
 
     const IniFile ini(AppFolders::settingsFilePath());

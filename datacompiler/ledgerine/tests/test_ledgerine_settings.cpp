@@ -9,6 +9,7 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/style/visualstyle.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "datacompiler/ledgerine/tests/ledgerinefixture.h"
 #include "platform/uiseamscript.h"
 
@@ -175,6 +176,8 @@ TEST_F(LedgerineWindowTest, ShowReadsTheBurnSettings)
         EXPECT_FALSE(w.Verify);
         EXPECT_LE(qAbs(w.date_CustomCreated.secsTo(QDateTime::currentDateTime())), 5);
         EXPECT_TRUE(QDir(AppFolders::tempFolder()).exists());
+        // The engine spools into the settings folder, not the system's.
+        EXPECT_EQ(w.sdk_Burner->TempPath(), AppFolders::settingsFolder());
         delete window.data();
     }
     {
