@@ -1,5 +1,7 @@
 #include "datacompiler/adding/compilationadder.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,10 @@ void CompilationAdder::addOne(const QString &givenPath)
     const QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         return;
+    if (name.contains(QLatin1Char('\\'))) {
+        m_progress.refusedPaths.append(path);
+        return;
+    }
 
     const pugi::xml_node existing = CompilationDocument::getNode(name, m_target);
     if (existing) {
@@ -150,6 +156,11 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
             continue;
         childPath.clear();
         childPath.append(path).append('/').append(raw);
+        if (std::strchr(raw, '\\')) {
+            if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))
+                m_progress.refusedPaths.append(QFile::decodeName(childPath));
+            continue;
+        }
         if (m_lastDateSecs != st.st_mtim.tv_sec || m_lastDate.isEmpty()) {
             m_lastDateSecs = st.st_mtim.tv_sec;
             m_lastDate = m_dates.fileTimeText(st.st_mtim.tv_sec).toUtf8();

@@ -59,6 +59,9 @@ public:
         QString path;     // folder being scanned
         int addedFiles = 0;
         int linkWarnings = 0;
+        // Paths left out because their name holds a backslash, which
+        // separates folders on the disc: legal on Linux, never burnable.
+        QStringList refusedPaths;
     };
 
     // Asked with the clashing name; returns one of OverwriteAnswer (any

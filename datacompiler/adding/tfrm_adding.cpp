@@ -158,7 +158,7 @@ void Tfrm_Adding::ShowProgress()
     lbl_NameValue->setText(p.name);
     lbl_PathValue->setText(p.path);
     lbl_FilesCount->setText(SizeText::grouped(p.addedFiles));
-    lbl_ErrorCount->setText(QString::number(p.linkWarnings));
+    lbl_ErrorCount->setText(QString::number(p.linkWarnings + p.refusedPaths.size()));
 }
 
 int Tfrm_Adding::AskOverwrite(const QString &name)
@@ -222,6 +222,19 @@ void Tfrm_Adding::closeEvent(QCloseEvent *event)
 
 void Tfrm_Adding::FormCloseQuery()
 {
+    const QStringList &refused = m_adder->progress().refusedPaths;
+    if (!refused.isEmpty()) {
+        // Named here, when they are added, rather than failing the burn.
+        constexpr int Shown = 10;
+        QString text = GetLangString(QStringLiteral("Messages2"), QStringLiteral("InvalidChar1"),
+                                     QStringLiteral("The file name contains invalid characters."))
+            + QLatin1Char('\r');
+        for (int i = 0; i < refused.size() && i < Shown; ++i)
+            text += QLatin1Char('\r') + refused.at(i);
+        if (refused.size() > Shown)
+            text += QStringLiteral("\r...");
+        Seam::showWarning(this, text);
+    }
     const int warnings = m_adder->progress().linkWarnings;
     if (warnings <= 0)
         return;

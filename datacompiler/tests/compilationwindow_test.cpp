@@ -530,6 +530,28 @@ TEST_F(CompilationWindowTest, LinkThatCannotBeMadeIsCountedAndReported)
     QFile::remove(temp);
 }
 
+TEST_F(CompilationWindowTest, NameWithABackslashIsRefusedWhenAddedAndNamed)
+{
+    // Legal on Linux, but a folder separator on the disc: such an item could
+    // never be burned, so it is left out and named at once.
+    makeFile(at(u"top\\level.txt"_qs), 1);
+    makeFile(at(u"src/in\\side.txt"_qs), 2);
+    makeFile(at(u"src/Sub\\dir/x.txt"_qs), 3);
+    makeFile(at(u"src/ok.txt"_qs), 4);
+    add({at(u"top\\level.txt"_qs), at(u"src"_qs)}, [] {
+        Script::expectMessage(u"The file name contains invalid characters."_qs, QMessageBox::Ok);
+    });
+    ASSERT_FALSE(Script::messages().empty());
+    const QString shown = Script::messages().back().text;
+    for (const QString &path : {at(u"top\\level.txt"_qs), at(u"src/in\\side.txt"_qs), at(u"src/Sub\\dir"_qs)})
+        EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+    EXPECT_EQ(window->captions(), QStringList{u"src"_qs});
+    window->FillList(u"\\src"_qs);
+    EXPECT_EQ(window->captions(), (QStringList{u".."_qs, u"ok.txt"_qs}));
+    expectTotalsMatchDocument(*window);
+    EXPECT_EQ(window->int_TotalFiles, 1);
+}
+
 TEST_F(CompilationWindowTest, SaveQuestionLooksAtTheWholeCompilation)
 {
     makeFile(at(u"src/A/f"_qs), 1);
