@@ -24,6 +24,7 @@
 #include "datacompiler/dialogs/tfrm_properties.h"
 #include "datacompiler/document/itemdate.h"
 #include "datacompiler/folderview/folderrows.h"
+#include "datacompiler/folderview/foldersort.h"
 #include "datacompiler/sizemeter/sizetext.h"
 #include "platform/systemactions.h"
 #include "platform/uiseam.h"
@@ -32,16 +33,7 @@ namespace {
 
 bool sameAsciiNoCase(const QString &a, const QString &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
-        const char16_t lx = (x >= u'A' && x <= u'Z') ? char16_t(x + 32) : x;
-        const char16_t ly = (y >= u'A' && y <= u'Z') ? char16_t(y + 32) : y;
-        if (lx != ly)
-            return false;
-    }
-    return true;
+    return compareAsciiNoCase(a, b) == 0;
 }
 
 const QString InvalidNameCharacters = QStringLiteral("\"*/:<>?\\|");

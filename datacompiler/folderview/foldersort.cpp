@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
 int compareAsciiNoCase(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0 ? -1 : (QString::compare(a, b, Qt::CaseInsensitive) > 0);
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = lower(a.at(i).unicode()), y = lower(b.at(i).unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size());
 }
-
-} // namespace
 
 std::vector<int> sortFolderRows(const std::vector<FolderSortKey> &keys, int column, bool descending)
 {

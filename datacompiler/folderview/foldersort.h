@@ -23,3 +23,8 @@ enum class FolderSortColumn { Name = 0, Size = 1, Type = 2, Modified = 3 };
 // only between two files whose dates convert under the default locale; all
 // other pairs compare equal in that pass.
 std::vector<int> sortFolderRows(const std::vector<FolderSortKey> &keys, int column, bool descending);
+
+// -1, 0 or 1 as `a` sorts before, with or after `b` when only the letters A
+// to Z are taken as equal to their lower case; every other character is
+// compared by its code, as the rows' names and types are on every system.
+int compareAsciiNoCase(const QString &a, const QString &b);

@@ -61,6 +61,21 @@ TEST_F(FolderSortTest, ByTypeIgnoresCaseAndIsStable)
               (V{u"Zeta"_qs, u"Gamma"_qs, u"delta.bin"_qs, u"beta.txt"_qs, u"alpha.TXT"_qs, u"epsilon.txt"_qs}));
 }
 
+TEST_F(FolderSortTest, TypeCaseIsFoldedForAToZOnly)
+{
+    // Beyond A to Z letters compare by their codes: "Ärger" (U+00C4) sorts
+    // after every ASCII letter and apart from "ärger" (U+00E4).
+    const std::vector<FolderSortKey> typed{
+        row("1", false, 0, "\u00e4rger", ""), row("2", false, 0, "Zip", ""),
+        row("3", false, 0, "\u00c4rger", ""), row("4", false, 0, "zip", ""), row("5", false, 0, "Audio", ""),
+    };
+    EXPECT_EQ(captions(typed, sortFolderRows(typed, 2, false)), (V{u"5"_qs, u"2"_qs, u"4"_qs, u"3"_qs, u"1"_qs}));
+    EXPECT_EQ(compareAsciiNoCase(u"ABC"_qs, u"abc"_qs), 0);
+    EXPECT_EQ(compareAsciiNoCase(u"ab"_qs, u"ABC"_qs), -1);
+    EXPECT_NE(compareAsciiNoCase(u"\u00c4"_qs, u"\u00e4"_qs), 0);
+    EXPECT_EQ(compareAsciiNoCase(u"_x"_qs, u"Ax"_qs), -1) << "A to Z fold to lower case, before '_' is passed";
+}
+
 TEST_F(FolderSortTest, ByDateOrdersFilesOnly)
 {
     // Files by date, oldest first; the folders keep their list order and the
