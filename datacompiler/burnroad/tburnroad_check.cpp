@@ -146,7 +146,9 @@ void TBurnRoad::BeforeBurn()
 
         if (boot) {
             const QString image = f.BootImage.trimmed();
-            if (image.isEmpty() || !QFileInfo::exists(f.BootImage)) {
+            // A folder is no image: the engine would fail on it late, in
+            // Prepare.
+            if (image.isEmpty() || !QFileInfo(f.BootImage).isFile()) {
                 Seam::showWarning(&f, LangText("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
                 return;
             }

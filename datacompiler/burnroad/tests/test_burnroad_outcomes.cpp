@@ -161,13 +161,19 @@ TEST_F(RoadTest, MissingBootImageIsReported)
     makeFile(QStringLiteral("a.txt"), 10);
     RoadWindow &win = window();
     win.CompilationType = QStringLiteral("BOOT");
-    win.BootImage = QStringLiteral("  ");
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    expectMessage(QStringLiteral("Please specify boot image file in Options > Boot."), QMessageBox::Ok);
-    win.road->btn_BurnClick();
-    EXPECT_FALSE(win.road->JobRunning());
-    EXPECT_TRUE(win.pnl_Project->isVisible());
-    EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Warning);
+    // Blanks only, a file that is not there, a folder.
+    for (const QString &image : {QStringLiteral("  "), tmp.filePath(QStringLiteral("none.img")), src()}) {
+        SCOPED_TRACE(image.toStdString());
+        win.BootImage = image;
+        runDialog(QStringLiteral("frm_ReadDisc"));
+        expectMessage(QStringLiteral("Please specify boot image file in Options > Boot."), QMessageBox::Ok);
+        win.road->btn_BurnClick();
+        EXPECT_FALSE(win.road->JobRunning());
+        EXPECT_TRUE(win.pnl_Project->isVisible());
+        ASSERT_FALSE(Seam::Script::messages().empty());
+        EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Warning);
+    }
+    EXPECT_EQ(win.prepareRuns, 0);
 }
 
 TEST_F(RoadTest, BootCompilationIsBurnedBootable)
