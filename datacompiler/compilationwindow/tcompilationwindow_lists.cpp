@@ -46,8 +46,9 @@ bool TCompilationWindow::LoadCompilationList(const QString &FileName)
     QApplication::restoreOverrideCursor();
     if (!ok) {
         // The compilation on screen stays as it was.
-        Seam::showError(this, QStringLiteral("The file list could not be loaded:\r") + FileName + QStringLiteral("\r\r") +
-                                  error);
+        Seam::showError(this, GetLangString(QStringLiteral("Messages2"), QStringLiteral("ListNotLoaded"),
+                                            QStringLiteral("The file list could not be loaded:"))
+                                  + QLatin1Char('\r') + FileName + QStringLiteral("\r\r") + error);
         return false;
     }
     int_TotalSize = 0;

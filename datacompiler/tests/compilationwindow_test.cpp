@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "common/adddialog/tshelllist.h"
+#include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/inifile.h"
 #include "datacompiler/adding/tfrm_adding.h"
@@ -485,6 +486,17 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     EXPECT_FALSE(window->LoadCompilationList(at(u"broken.cvfl"_qs)));
     EXPECT_EQ(window->captions(), QStringList{u"A"_qs});
     EXPECT_EQ(window->int_TotalSize, 12);
+    // The report speaks the user's language.
+    QFile german(at(u"German.lng"_qs));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("[Messages2]\nListNotLoaded=Die Dateiliste konnte nicht geladen werden:\n");
+    german.close();
+    Lang::setCurrentLanguage(german.fileName(), 0);
+    Script::expectMessage(u"Die Dateiliste konnte nicht geladen werden:"_qs, QMessageBox::Ok);
+    EXPECT_FALSE(window->LoadCompilationList(at(u"broken.cvfl"_qs)));
+    Lang::setCurrentLanguage({}, 0);
+    ASSERT_FALSE(Script::messages().empty());
+    EXPECT_TRUE(Script::messages().back().text.contains(at(u"broken.cvfl"_qs)));
     // A missing list changes nothing and says nothing.
     EXPECT_FALSE(window->LoadCompilationList(at(u"missing.cvfl"_qs)));
     EXPECT_EQ(window->captions(), QStringList{u"A"_qs});
