@@ -25,7 +25,13 @@ QString Expand(const QString &Template, const QDateTime &now, const QString &dis
 
 void Prepare(const QString &Template, const QString &discNumber, QString &lastLabel, QLineEdit *box)
 {
-    lastLabel = Expand(Template, QDateTime::currentDateTime(), discNumber);
+    Prepare(Template, discNumber, lastLabel, box, [] { return QDateTime::currentDateTime(); });
+}
+
+void Prepare(const QString &Template, const QString &discNumber, QString &lastLabel, QLineEdit *box,
+             const std::function<QDateTime()> &clock)
+{
+    lastLabel = Expand(Template, clock(), discNumber);
     if (box)
         box->setText(lastLabel);
 }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace DiscLabel {
@@ -21,5 +23,8 @@ QString Expand(const QString &Template, const QDateTime &now, const QString &dis
 // generated name from a typed one). A null box only updates `lastLabel`.
 // User-interface thread.
 void Prepare(const QString &Template, const QString &discNumber, QString &lastLabel, QLineEdit *box);
+// The same with the clock that is read.
+void Prepare(const QString &Template, const QString &discNumber, QString &lastLabel, QLineEdit *box,
+             const std::function<QDateTime()> &clock);
 
 } // namespace DiscLabel

@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "datacompiler/engineoptions/disclabel.h"
 
 namespace {
@@ -27,10 +29,16 @@ TEST(DiscLabel, ExpandsEveryPlaceholder)
 
 TEST(DiscLabel, OneMomentAcrossMidnight)
 {
-    // Every part comes from the moment given, not from a clock read per part.
-    const QDateTime lastSecond(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
-    EXPECT_EQ(DiscLabel::Expand(QStringLiteral("%dd%.%mm%.%yyyy% %time%"), lastSecond, QString()),
-              QStringLiteral("31.12.2024 2359"));
+    // A clock that passes midnight between two reads: a name made from more
+    // than one read would mix the old year's date with the new day's time.
+    const QDateTime moments[] = {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999)),
+                                 QDateTime(QDate(2025, 1, 1), QTime(0, 0))};
+    int reads = 0;
+    auto clock = [&] { return moments[std::min(reads++, 1)]; };
+    QString last;
+    DiscLabel::Prepare(QStringLiteral("%dd%.%mm%.%yyyy% %time% %yy%"), QStringLiteral("1"), last, nullptr, clock);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(last, QStringLiteral("31.12.2024 2359 24"));
 }
 
 TEST(DiscLabel, PrepareStoresTheNameBeforeTheBoxSeesIt)
