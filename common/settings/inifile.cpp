@@ -2,14 +2,20 @@
 
 #include "common/settings/asciifold.h"
 #include "common/settings/localeformat.h"
+#include "engine/base/atomicfile.h"
 #include "platform/conversionerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,12 +51,16 @@ Line classify(const QString &raw)
     return l;
 }
 
-QStringList readLines(const QString &path)
+// The file's lines; nullopt when it exists but cannot be read, so that a
+// write never replaces a file it could not see with just its own key.
+std::optional<QStringList> readLinesChecked(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        return f.exists() ? std::nullopt : std::optional<QStringList>(QStringList());
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
@@ -68,6 +78,33 @@ QStringList readLines(const QString &path)
     }
     return lines;
 }
+
+QStringList readLines(const QString &path) { return readLinesChecked(path).value_or(QStringList()); }
+
+// Programs side by side share the settings file: each read-modify-write
+// holds an exclusive lock on the file's folder (the file itself is replaced
+// by every write, so it cannot carry the lock). Released on destruction or
+// when the process dies.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &file)
+        : m_fd(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd;
+};
 
 // Index range [first, end) of the lines of a section's body, or nullopt.
 struct Range
@@ -188,7 +225,11 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
     clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    QStringList lines = readLines(m_path);
+    const FolderLock lock(m_path);
+    const std::optional<QStringList> current = readLinesChecked(m_path);
+    if (!current)
+        return false;
+    QStringList lines = *current;
     qsizetype at = -1;
     if (const auto existing = findKey(lines, section, key, &at)) {
         lines[at] = existing->name + QLatin1Char('=') + clean;
@@ -211,11 +252,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         bytes += l.toUtf8();
         bytes += '\n';
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return corvanth::engine::writeFileAtomically(QFile::encodeName(m_path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -26,8 +26,11 @@
 //              0x00BBGGRR value); read as an integer; a value that is not a
 //              number gives the default
 //
-// Failures (folder missing, file not writable) are silent: reads give the
-// default, writes return false. The caller creates the settings folder
+// Failures (folder missing, file not writable or unreadable, disk full) are
+// silent: reads give the default, writes return false and leave the file as
+// it was (written beside and renamed over it only when complete). Each write
+// holds a lock on the folder, so writers in several processes never lose
+// each other's keys. The caller creates the settings folder
 // first (AppFolders::ensureSettingsFolder). User-interface thread.
 #include <QDateTime>
 #include <QString>

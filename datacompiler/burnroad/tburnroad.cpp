@@ -6,16 +6,17 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
+#include "engine/base/atomicfile.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/jobdisplay.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/settings/colorvalue.h"
 #include "datacompiler/burnroad/discreadback.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
@@ -132,14 +133,16 @@ void TBurnRoad::NoteCancelled()
 
 void TBurnRoad::SaveLogFile()
 {
-    if (!AppFolders::ensureSettingsFolder())
-        return;
-    QSaveFile file(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    file.write(f.mem_MainLog->toPlainText().toUtf8());
-    file.write("\n");
-    file.commit();
+    // A log that cannot be saved says so in the log itself, in the window,
+    // rather than leaving an empty or cut file behind; the old file stays.
+    const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
+    const QByteArray text = f.mem_MainLog->toPlainText().toUtf8() + '\n';
+    std::string error = "cannot create the settings folder";
+    if (!AppFolders::ensureSettingsFolder()
+        || !corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                                  std::string_view(text.constData(), std::size_t(text.size())), &error))
+        AddTimedLine(QStringLiteral("The log could not be saved to %1: %2").arg(path, QString::fromStdString(error)),
+                     ColorValue::Red);
 }
 
 void TBurnRoad::CloseWhenIdle()

@@ -1,17 +1,65 @@
 #include "datacompiler/document/compilationdocument.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
+
+#include "engine/base/atomicfile.h"
 
 namespace {
 
 constexpr unsigned OutputFlags = pugi::format_raw | pugi::format_no_declaration;
+
+// What a list may hold. Far beyond any disc (a petabyte; folders deeper than
+// a path of the system can reach), yet small enough that totals never
+// overflow and nothing that walks the tree runs out of stack.
+constexpr qint64 MaxListBytes = qint64(1) << 50;
+constexpr int MaxFolderDepth = 1024;
+
+qint64 addSizes(qint64 a, qint64 b)
+{
+    return b > 0 && a > std::numeric_limits<qint64>::max() - b ? std::numeric_limits<qint64>::max() : a + b;
+}
+
+// Why a parsed list cannot be taken, or an empty text.
+QString checkLimits(pugi::xml_node root)
+{
+    struct Level
+    {
+        pugi::xml_node next;
+        int depth;
+    };
+    qint64 total = 0;
+    std::vector<Level> stack{{root.first_child(), 1}};
+    while (!stack.empty()) {
+        Level &top = stack.back();
+        const pugi::xml_node node = top.next;
+        if (!node) {
+            stack.pop_back();
+            continue;
+        }
+        top.next = node.next_sibling();
+        if (node.type() != pugi::node_element)
+            continue;
+        const qint64 size = CompilationDocument::sizeOf(node);
+        if (size < 0 || size > MaxListBytes - total)
+            return QStringLiteral("the size of \"%1\" is more than any disc can hold")
+                .arg(CompilationDocument::attribute(node, "name"));
+        total += size;
+        if (CompilationDocument::isFolder(node)) {
+            if (top.depth >= MaxFolderDepth)
+                return QStringLiteral("the folders are nested more than %1 deep").arg(MaxFolderDepth);
+            stack.push_back({node.first_child(), top.depth + 1});
+        }
+    }
+    return QString();
+}
 
 char asciiLower(char c)
 {
@@ -118,6 +166,8 @@ bool CompilationDocument::loadBytes(const QByteArray &bytes, QString *error)
         problem = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
     else if (std::strcmp(next.document_element().name(), "compilation") != 0)
         problem = QStringLiteral("the file holds no compilation");
+    else
+        problem = checkLimits(next.document_element());
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
@@ -162,10 +212,12 @@ QByteArray CompilationDocument::toBytes(const QHash<QString, QString> &sourceOve
 bool CompilationDocument::saveFile(const QString &path, QString *error,
                                    const QHash<QString, QString> &sourceOverrides) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes(sourceOverrides)) < 0 || !file.commit()) {
+    const QByteArray bytes = toBytes(sourceOverrides);
+    std::string reason;
+    if (!corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                               std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason)) {
         if (error)
-            *error = file.errorString();
+            *error = QString::fromStdString(reason);
         return false;
     }
     return true;
@@ -253,22 +305,50 @@ SubtreeCounts CompilationDocument::countSubtree(pugi::xml_node node) const
 
 SubtreeCounts CompilationDocument::sumChildren(pugi::xml_node node) const
 {
-    SubtreeCounts counts;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    // Depth first with a stack of its own, not by recursion: a deep tree must
+    // not exhaust the thread's stack. Each folder finished on the way is
+    // cached, so a later question about it is answered at once.
+    struct Level
+    {
+        pugi::xml_node folder;
+        pugi::xml_node next;
+        SubtreeCounts counts;
+    };
+    std::vector<Level> stack{{node, node.first_child(), {}}};
+    for (;;) {
+        Level &top = stack.back();
+        const pugi::xml_node child = top.next;
+        if (!child) {
+            const SubtreeCounts done = top.counts;
+            if (stack.size() == 1)
+                return done;
+            m_cache.insert(top.folder.internal_object(), done);
+            stack.pop_back();
+            addFolder(stack.back().counts, done);
+            continue;
+        }
+        top.next = child.next_sibling();
         if (child.type() != pugi::node_element)
             continue;
         if (m_countImported || !isImported(child))
-            counts.size += sizeOf(child);
-        if (isFolder(child)) {
-            const SubtreeCounts below = cachedCounts(child);
-            counts.size += below.size;
-            counts.folders += below.folders + 1;
-            counts.files += below.files;
-        } else {
-            counts.files += 1;
+            top.counts.size = addSizes(top.counts.size, std::max<qint64>(0, sizeOf(child)));
+        if (!isFolder(child)) {
+            top.counts.files += 1;
+            continue;
         }
+        const auto cached = m_cache.constFind(child.internal_object());
+        if (cached != m_cache.constEnd())
+            addFolder(top.counts, *cached);
+        else
+            stack.push_back({child, child.first_child(), {}});
     }
-    return counts;
+}
+
+void CompilationDocument::addFolder(SubtreeCounts &to, const SubtreeCounts &below)
+{
+    to.size = addSizes(to.size, below.size);
+    to.folders += below.folders + 1;
+    to.files += below.files;
 }
 
 const SubtreeCounts &CompilationDocument::cachedCounts(pugi::xml_node folder) const

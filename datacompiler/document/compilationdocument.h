@@ -60,7 +60,8 @@ public:
     // Reads a file list. On success the document is replaced and true is
     // returned; otherwise the document is left exactly as it was and `error`
     // says why (a missing or unreadable file, text that is not XML, a root
-    // other than `compilation`).
+    // other than `compilation`, folders nested deeper or sizes larger than
+    // any disc can hold).
     bool loadFile(const QString &path, QString *error);
     bool loadBytes(const QByteArray &bytes, QString *error);
 
@@ -117,6 +118,7 @@ private:
     const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
     // The counts of the children and, through the cache, of their subtrees.
     SubtreeCounts sumChildren(pugi::xml_node node) const;
+    static void addFolder(SubtreeCounts &to, const SubtreeCounts &below);
     void forgetFrom(pugi::xml_node node);
     pugi::xml_node appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file);
 

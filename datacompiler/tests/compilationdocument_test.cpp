@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "tests/support/filesizelimit.h"
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -18,6 +22,17 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A list of `depth` folders, each inside the one before.
+QByteArray nested(int depth)
+{
+    QByteArray xml = "<compilation name=\"x\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "<dir name=\"d\" size=\"0\">";
+    for (int i = 0; i < depth; ++i)
+        xml += "</dir>";
+    return xml + "</compilation>";
 }
 
 NewItem item(const char *name, qint64 size = 0, const char *source = "")
@@ -93,6 +108,12 @@ TEST(CompilationDocument, BrokenFilesAreRefusedAndLeaveTheDocument)
         {"not xml", "just some text\n"},
         {"empty", ""},
         {"other root", "<playlist name=\"x\"/>"},
+        {"nested 30,000 folders deep", nested(30000)},
+        {"sizes whose total overflows",
+         "<compilation name=\"x\"><file name=\"a\" size=\"9223372036854775000\"/>"
+         "<file name=\"b\" size=\"9223372036854775000\"/></compilation>"},
+        {"a size beyond the 64-bit range", "<compilation name=\"x\"><file name=\"a\" size=\"99999999999999999999\"/></compilation>"},
+        {"a negative size", "<compilation name=\"x\"><dir name=\"d\"><file name=\"a\" size=\"-5\"/></dir></compilation>"},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -109,6 +130,24 @@ TEST(CompilationDocument, BrokenFilesAreRefusedAndLeaveTheDocument)
     CompilationDocument doc;
     QString error;
     EXPECT_FALSE(doc.loadFile(dir.filePath(QStringLiteral("missing.cvfl")), &error));
+}
+
+TEST(CompilationDocument, DeepTreesAreCountedWithoutRecursion)
+{
+    // A list may hold 1,000 levels; editing can go deeper still.
+    CompilationDocument doc;
+    ASSERT_TRUE(doc.loadBytes(nested(1000), nullptr));
+    EXPECT_EQ(doc.countSubtree(doc.root()).folders, 1000);
+    pugi::xml_node deepest = doc.root();
+    while (deepest.first_child())
+        deepest = deepest.first_child();
+    for (int i = 0; i < 50000; ++i)
+        deepest = doc.appendFolder(deepest, item("d"));
+    doc.appendFile(deepest, item("f", 7));
+    const SubtreeCounts counts = doc.countSubtree(doc.root());
+    EXPECT_EQ(counts.folders, 51000);
+    EXPECT_EQ(counts.files, 1);
+    EXPECT_EQ(counts.size, 7);
 }
 
 TEST(CompilationDocument, LookupsByNameAndPath)
@@ -186,6 +225,28 @@ TEST(CompilationDocument, SaveWritesOriginalPathsForTemporaryLinks)
     // The compilation itself still uses the link.
     EXPECT_EQ(CompilationDocument::attribute(doc.root().first_child(), "source"),
               QStringLiteral("/tmp/Corvanth/Temp/long.bin"));
+}
+
+TEST(CompilationDocument, AFullDiskKeepsTheOldListWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.cvfl"));
+    CompilationDocument doc;
+    doc.appendFile(doc.root(), item("first.txt", 3));
+    QString error;
+    ASSERT_TRUE(doc.saveFile(path, &error));
+    const QByteArray before = doc.toBytes();
+    for (int i = 0; i < 200; ++i)
+        doc.appendFile(doc.root(), item(QStringLiteral("more %1.txt").arg(i).toUtf8().constData(), 3));
+    {
+        FileSizeLimit full(std::size_t(before.size()) + 100);
+        EXPECT_FALSE(doc.saveFile(path, &error));
+    }
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
 }
 
 TEST(CompilationDocument, SaveFailureIsReportedWithAReason)

@@ -1,11 +1,11 @@
 #include "engine/devices/keyvaluefile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/base/atomicfile.h"
 
 namespace corvanth::engine {
 
@@ -44,28 +44,14 @@ bool KeyValueFile::load(const std::string &path)
 
 bool KeyValueFile::saveAtomically(const std::string &path) const
 {
-    const std::string temp = path + ".new." + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out)
+    std::string text;
+    for (const auto &[k, v] : m_values) {
+        // A line break would add keys of its own on the next load.
+        if (k.find_first_of("\r\n=") != std::string::npos || v.find_first_of("\r\n") != std::string::npos)
             return false;
-        for (const auto &[k, v] : m_values)
-            out << k << '=' << v << '\n';
-        out.flush();
-        if (!out)
-            return false;
+        text += k + '=' + v + '\n';
     }
-    // The data must be on disk before the rename makes it the state.
-    const int fd = ::open(temp.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, text);
 }
 
 std::string KeyValueFile::text(const std::string &key, const std::string &fallback) const

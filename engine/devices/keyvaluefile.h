@@ -15,6 +15,8 @@ public:
     bool load(const std::string &path);
     // Writes to a temporary file beside `path` and renames it over `path`, so
     // a reader in another process sees either the old or the new state.
+    // False (and `path` unchanged) when it cannot be written whole, or when a
+    // key or value holds a line break.
     bool saveAtomically(const std::string &path) const;
 
     bool has(const std::string &key) const { return m_values.count(key) != 0; }

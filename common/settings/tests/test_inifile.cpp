@@ -4,10 +4,16 @@
 #include "common/settings/inifile.h"
 #include "common/settings/localeformat.h"
 
+#include "tests/support/filesizelimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -210,6 +216,47 @@ TEST_F(IniFileTest, UnwritableFolderFailsSilently)
     EXPECT_FALSE(ini.writeInteger(u"Corvanth"_s, u"Cache"_s, 64));
     EXPECT_EQ(ini.readInteger(u"Corvanth"_s, u"Cache"_s, 128), 128);
     EXPECT_FALSE(ini.sectionExists(u"Corvanth"_s));
+}
+
+TEST_F(IniFileTest, AFullDiskKeepsTheOldFileAndFails)
+{
+    const QByteArray before = "[Corvanth]\nCache=64\nTheme=Carbon\n\n[DataCD]\nWidth=880\n";
+    writeBytes(before);
+    IniFile ini(path());
+    {
+        FileSizeLimit full(before.size() + 4);
+        EXPECT_FALSE(ini.writeString(u"Corvanth"_s, u"LedgerineLabel"_s, QString(200, u'x')));
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    EXPECT_TRUE(ini.writeInteger(u"Corvanth"_s, u"Cache"_s, 32));
+    EXPECT_EQ(ini.readString(u"DataCD"_s, u"Width"_s, {}), u"880"_s);
+}
+
+TEST_F(IniFileTest, ProgramsWritingAtOnceKeepEveryKey)
+{
+    constexpr int writers = 2, keys = 100;
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            IniFile ini(path());
+            bool ok = true;
+            for (int k = 0; k < keys; ++k)
+                ok = ini.writeInteger(u"Writer%1"_s.arg(w), u"Key%1"_s.arg(k), k) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    IniFile ini(path());
+    for (int w = 0; w < writers; ++w)
+        EXPECT_EQ(ini.readSection(u"Writer%1"_s.arg(w)).size(), keys) << w;
 }
 
 TEST(LocaleFormat, ShortDateHasAFourDigitYearAndTimeNoZone)

@@ -3,6 +3,7 @@
 // session re-import, the shutdown and exit ends, and the close during a
 // read-back.
 #include "datacompiler/burnroad/tests/roadfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -209,6 +210,26 @@ TEST_F(RoadTest, ShutdownAfterTheLastCopyWritesTheLogAndCloses)
     EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
     EXPECT_TRUE(readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"))
                     .contains(QStringLiteral("Burn process completed successfully")));
+}
+
+TEST_F(RoadTest, ALogThatCannotBeSavedSaysSoAndKeepsTheOldFile)
+{
+    const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
+    ASSERT_TRUE(AppFolders::ensureSettingsFolder());
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the previous job\n");
+    }
+    RoadWindow &win = window();
+    win.mem_MainLog->setPlainText(QString(4000, QLatin1Char('x')));
+    {
+        FileSizeLimit full(1000);
+        win.road->SaveLogFile();
+    }
+    EXPECT_EQ(readFile(path), QStringLiteral("the previous job\n"));
+    EXPECT_TRUE(log().contains(QStringLiteral("The log could not be saved to ") + path + QStringLiteral(": File too large")))
+        << log().toStdString();
 }
 
 TEST_F(RoadTest, ExitFlagClosesAfterTheLastCopyEvenWhenItFailed)
