@@ -142,8 +142,7 @@ Result<std::vector<CdTextPack>> buildCdTextPacks(const CdText &text)
 
 std::vector<std::uint8_t> cdTextPackFile(const std::vector<CdTextPack> &packs)
 {
-    const std::size_t length = packs.size() * sizeof(CdTextPack) + 2;
-    std::vector<std::uint8_t> out{std::uint8_t(length >> 8), std::uint8_t(length), 0, 0};
+    std::vector<std::uint8_t> out;
     for (const CdTextPack &p : packs)
         out.insert(out.end(), p.begin(), p.end());
     return out;

@@ -44,8 +44,9 @@ struct CdTextDecoded {
 // bounds every count, so any byte string is safe to pass.
 CdTextDecoded parseCdTextPacks(const std::uint8_t *data, std::size_t size);
 
-// The pack-file form other tools read: a 4-byte header (length of what
-// follows plus 2, big-endian; two zero bytes), then the packs.
+// The pack file a cue sheet's CDTEXTFILE names: the packs one after the
+// other. Some writers put a 4-byte length header in front, which
+// parseCdTextPacks accepts, but not every reader does.
 std::vector<std::uint8_t> cdTextPackFile(const std::vector<CdTextPack> &packs);
 
 // ISO 8859-1 <-> UTF-8 for the texts of a block.

@@ -10,6 +10,7 @@
 #include "engine/devices/keyvaluefile.h"
 #include "engine/devices/mediumtype.h"
 #include "engine/devices/virtualrecorder.h"
+#include "engine/tools/vrecordercd.h"
 
 namespace corvanth::engine::tools {
 
@@ -171,6 +172,10 @@ int cmdInsert(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
     int64_t capacity = -1;
     if (auto c = option(args, "--capacity"); !c.empty())
         capacity = std::stoll(c);
+    if (const std::string cue = option(args, "--cue"); !cue.empty()) {
+        VirtualRecorder rec(store.driveDir(l));
+        return insertCue(rec, *code, capacity, cue, hasFlag(args, "--closed"), err);
+    }
     MediumState m = MediumState::blank(*code, capacity);
     const std::string image = option(args, "--image");
     if (!image.empty()) {
@@ -246,6 +251,7 @@ int cmdInfo(VirtualDriveStore &store, const Args &args, std::ostream &out, std::
     for (const TrackRecord &t : m->tracks)
         out << "track " << t.number << ": session " << t.session << ", LBA " << t.startLba << ", " << t.size
             << " sectors\n";
+    printCdInfo(m.value(), out);
     return 0;
 }
 
@@ -290,6 +296,8 @@ int cmdExtract(VirtualDriveStore &store, const Args &args, std::ostream &, std::
         return 2;
     }
     VirtualRecorder rec(store.driveDir(l));
+    if (args[1].size() > 4 && (args[1].ends_with(".cue") || args[1].ends_with(".CUE")))
+        return extractCue(rec, args[1], err);
     auto m = rec.storedMedium();
     if (!m || m->sessions.empty()) {
         err << "The drive holds no recorded disc\n";

@@ -157,8 +157,13 @@ TEST(CdTextPacks, DamagedInputIsSkippedNotTrusted)
     for (CdTextPack &p : packs)
         if (p[0] == 0x80 && p[2] == 1)
             p[6] ^= 0x40;
-    const auto file = cdTextPackFile(packs);
+    // The form with a length header and a trailing zero decodes alike.
+    auto file = cdTextPackFile(packs);
+    const std::size_t length = file.size() + 2;
+    file.insert(file.begin(), {std::uint8_t(length >> 8), std::uint8_t(length), 0, 0});
+    file.push_back(0);
     const CdTextDecoded d = parseCdTextPacks(file.data(), file.size());
+    EXPECT_EQ(d.packs, int(packs.size()));
     EXPECT_EQ(d.badCrc, 1);
     EXPECT_EQ(d.text.tracks.size(), 4u);
     EXPECT_EQ(d.text.disc.title, "Album");
