@@ -98,4 +98,18 @@ bool testMode();
 // when an exception was caught.
 bool runGuarded(QWidget *owner, const std::function<void()> &body);
 
+// A slot for connect() that runs `body` through runGuarded.
+template <typename Body>
+auto guarded(QWidget *owner, Body body)
+{
+    return [owner, body] { runGuarded(owner, body); };
+}
+
+// The same for a handler method of the owner.
+template <typename Window, typename Class>
+auto guarded(Window *owner, void (Class::*handler)())
+{
+    return [owner, handler] { runGuarded(owner, [owner, handler] { (owner->*handler)(); }); };
+}
+
 } // namespace Seam

@@ -15,14 +15,6 @@
 #include "platform/systemactions.h"
 #include "platform/uiseam.h"
 
-namespace {
-
-QString text(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
-} // namespace
 
 bool TMainWindowBase::InitializeDrives()
 {
@@ -48,19 +40,19 @@ bool TMainWindowBase::EraseDisc()
     RunForm(frm_ReadDisc, this);
     QApplication::processEvents();
     if (sdk_NoDisc) {
-        Seam::showError(this, text("Messages", "NoDisc", "There is no disc in the drive."));
+        Seam::showError(this, GetLangString("Messages", "NoDisc", "There is no disc in the drive."));
         return false;
     }
     if (!TFoxBurnerSDK::MediumTraits(sdk_Burner->MediumInformation().MediumTypeCode).rewritable) {
-        Seam::showError(this, text("Messages", "NoErase", "The disc is not erasable."));
+        Seam::showError(this, GetLangString("Messages", "NoErase", "The disc is not erasable."));
         return false;
     }
     const QString letter = cb_Drive->currentText().left(1);
-    const QString question = text("Messages", "InDrive", "The disc in the drive") + QStringLiteral(" \"") + letter
-        + QStringLiteral(":\" ") + text("Messages", "WillErase", "will be erased.") + QLatin1Char('\r')
-        + text("Messages", "EraseNote", "Erasing the disc will cause all data on it to be lost.")
+    const QString question = GetLangString("Messages", "InDrive", "The disc in the drive") + QStringLiteral(" \"") + letter
+        + QStringLiteral(":\" ") + GetLangString("Messages", "WillErase", "will be erased.") + QLatin1Char('\r')
+        + GetLangString("Messages", "EraseNote", "Erasing the disc will cause all data on it to be lost.")
         + QStringLiteral("\r\r")
-        + text("Messages", "OkErase", "Click OK to erase the disc, or Cancel to return.");
+        + GetLangString("Messages", "OkErase", "Click OK to erase the disc, or Cancel to return.");
     if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;
@@ -70,7 +62,7 @@ bool TMainWindowBase::EraseDisc()
     if (!str_EraseError.isEmpty())
         Seam::showError(this, str_EraseError);
     else
-        Seam::showInformation(this, text("Messages", "EraseSuccess", "Disc erased successfully."));
+        Seam::showInformation(this, GetLangString("Messages", "EraseSuccess", "Disc erased successfully."));
     DismountDrive(letter);
     QApplication::processEvents();
     activateWindow();
@@ -81,15 +73,15 @@ void TMainWindowBase::Closesession1Click()
 {
     RunForm(frm_ReadDisc, this);
     QApplication::processEvents();
-    const QString question = text("v14.1", "CloseTip", "Last session will be finalized.") + QStringLiteral("\r\r")
-        + text("v14.1", "OkClose", "Click OK to continue, or Cancel to return.");
+    const QString question = GetLangString("v14.1", "CloseTip", "Last session will be finalized.") + QStringLiteral("\r\r")
+        + GetLangString("v14.1", "OkClose", "Click OK to continue, or Cancel to return.");
     if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
     if (sdk_Burner->CloseSession(sdk_Burner->BurnDevice()))
-        Seam::showInformation(this, text("v14.1", "SessionClosed", "Session closed successfully."));
+        Seam::showInformation(this, GetLangString("v14.1", "SessionClosed", "Session closed successfully."));
     else
-        Seam::showError(this, text("v14.1", "NoClose", "Cannot close last session.") + QLatin1Char('\r')
+        Seam::showError(this, GetLangString("v14.1", "NoClose", "Cannot close last session.") + QLatin1Char('\r')
                                   + sdk_Burner->LastErrorText());
 }
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-QString text(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 QIcon drawn(int size, qreal ratio, const std::function<void(QPainter &, qreal)> &paint, bool onDisc)
 {
     QPixmap pm;
@@ -112,14 +107,14 @@ DiscFacts ReadDiscFacts(TFoxBurnerSDK &sdk)
 QString DiscFacts::StatusText() const
 {
     if (Blank)
-        return text("v3.0", "EmptyDisc", "Empty disc");
+        return GetLangString("v3.0", "EmptyDisc", "Empty disc");
     switch (Medium.MediumStatus) {
     case mtIncompleteDisk:
-        return text("v3.0", "IncompleteDisc", "Incomplete disc");
+        return GetLangString("v3.0", "IncompleteDisc", "Incomplete disc");
     case mtCompleteDisk:
-        return text("v3.0", "CompleteDisc", "Complete disc");
+        return GetLangString("v3.0", "CompleteDisc", "Complete disc");
     case mtOther:
-        return text("Captions3", "Unknown", "Unknown");
+        return GetLangString("Captions3", "Unknown", "Unknown");
     case mtEmptyDisk:
         break;
     }
@@ -129,12 +124,12 @@ QString DiscFacts::StatusText() const
 QList<DiscInfoRow> DiscInfoRows(const DiscFacts &facts, const QString &discType, QString (*sizeText)(qint64 bytes))
 {
     return {
-        {text("v3.0", "DiscType", "Disc type"), discType},
-        {text("v3.0", "DiscStatus", "Disc status"), facts.StatusText()},
-        {text("v3.0", "DiscSpace", "Disc space"), sizeText(facts.Medium.MediumSize)},
-        {text("v3.0", "UsedSpace", "Used space"), sizeText(facts.UsedBytes())},
-        {text("v3.0", "FreeSpace", "Free space"), sizeText(facts.FreeBytes())},
-        {text("v3.0", "Sessions", "Sessions"), QString::number(facts.Medium.LastSession)},
+        {GetLangString("v3.0", "DiscType", "Disc type"), discType},
+        {GetLangString("v3.0", "DiscStatus", "Disc status"), facts.StatusText()},
+        {GetLangString("v3.0", "DiscSpace", "Disc space"), sizeText(facts.Medium.MediumSize)},
+        {GetLangString("v3.0", "UsedSpace", "Used space"), sizeText(facts.UsedBytes())},
+        {GetLangString("v3.0", "FreeSpace", "Free space"), sizeText(facts.FreeBytes())},
+        {GetLangString("v3.0", "Sessions", "Sessions"), QString::number(facts.Medium.LastSession)},
     };
 }
 

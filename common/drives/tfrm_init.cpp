@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
 
 #include "common/drives/burneraccess.h"
 #include "common/drives/splashform.h"
@@ -18,15 +17,12 @@ Tfrm_Init::Tfrm_Init(QWidget *owner)
 {
     setObjectName(QStringLiteral("frm_Init"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
-    thr_Init = new TWorkerThread(this);
-    thr_Init->setObjectName(QStringLiteral("thr_Init"));
-    thr_Init->OnExecute = [this] { thr_InitExecute(); };
-    thr_Init->OnTerminate = [this] { thr_InitTerminate(); };
-    tmr_Init = new QTimer(this);
-    tmr_Init->setObjectName(QStringLiteral("tmr_Init"));
-    tmr_Init->setInterval(10);
-    tmr_Init->setSingleShot(true);
-    connect(tmr_Init, &QTimer::timeout, this, [this] { tmr_InitTimer(); });
+    CreateWorker("thr_Init", "tmr_Init", thr_Init, tmr_Init,
+                 [this] {
+                     m_main = frm_Main;
+                     m_sdk = MainBurner();
+                 },
+                 [this] { thr_InitExecute(); });
     FormCreate();
 }
 
@@ -34,7 +30,7 @@ Tfrm_Init::~Tfrm_Init()
 {
     // The worker writes into the main window; it must be over before the
     // dialog (and possibly the window) goes.
-    thr_Init->Wait();
+    WaitForWorker();
 }
 
 void Tfrm_Init::FormCreate()
@@ -48,16 +44,7 @@ void Tfrm_Init::FormShow()
     str_NoSDK = GetLangString(QStringLiteral("v3.0"), QStringLiteral("NoSDK"), QStringLiteral("Unable to initialize SDK"));
     str_SCSIError = GetLangString(QStringLiteral("v15.5"), QStringLiteral("SCSIError"), QStringLiteral("SCSI error"));
     str_NoDrive = QStringLiteral("452");
-    // The window paints from the modal loop before the timer fires.
-    tmr_Init->start();
-}
-
-void Tfrm_Init::tmr_InitTimer()
-{
-    tmr_Init->stop();
-    m_main = frm_Main;
-    m_sdk = MainBurner();
-    thr_Init->Start();
+    StartWorker();
 }
 
 void Tfrm_Init::thr_InitExecute()
@@ -108,9 +95,4 @@ void Tfrm_Init::thr_InitExecute()
             + info.ProductID;
         thr_Init->Synchronize([main, entry] { main->cb_Drive->addItem(entry); });
     }
-}
-
-void Tfrm_Init::thr_InitTerminate()
-{
-    close();
 }

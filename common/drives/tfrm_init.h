@@ -10,7 +10,6 @@
 #include <functional>
 
 class QLabel;
-class QTimer;
 class TFoxBurnerSDK;
 class TMainWindowBase;
 class TWorkerThread;
@@ -41,9 +40,7 @@ public:
 private:
     void FormCreate();
     void FormShow() override;
-    void tmr_InitTimer();
     void thr_InitExecute();
-    void thr_InitTerminate();
 
     // Taken on the user-interface thread before the worker starts.
     TMainWindowBase *m_main = nullptr;

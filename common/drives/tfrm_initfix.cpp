@@ -132,36 +132,33 @@ void Tfrm_InitFix::showEvent(QShowEvent *event)
 
 void Tfrm_InitFix::FormShow()
 {
-    auto text = [](const char *section, const char *key, const char *fallback) {
-        return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-    };
     const QString failure = windowTitle();
     if (failure != QStringLiteral("452")) {
         lbl_Message->setText(failure);
-        setWindowTitle(text("v6.4", "Error", "Error"));
+        setWindowTitle(GetLangString("v6.4", "Error", "Error"));
         AddToLog(failure, ColorValue::Red);
         AddToLog(QString(), ColorValue::Red);
-        AddToLog(text("Trial", "NotFound", "The application DLL could not be found."), ColorValue::Black);
+        AddToLog(GetLangString("Trial", "NotFound", "The application DLL could not be found."), ColorValue::Black);
         AddToLog(QString(), ColorValue::Red);
-        AddToLog(text("v3.0", "Reinstall", "Try to re-install the software."), ColorValue::Green);
+        AddToLog(GetLangString("v3.0", "Reinstall", "Try to re-install the software."), ColorValue::Green);
         return;
     }
-    setWindowTitle(text("v6.4", "Error", "Error") + QStringLiteral(" 452"));
-    lbl_Message->setText(text("v15.5", "InitFailed", "Initialization failed"));
+    setWindowTitle(GetLangString("v6.4", "Error", "Error") + QStringLiteral(" 452"));
+    lbl_Message->setText(GetLangString("v15.5", "InitFailed", "Initialization failed"));
     AddToLog(lbl_Message->text() + QStringLiteral(" 452"), ColorValue::Red);
     if (OpticalDriveExists()) {
-        AddToLog(text("v15.5", "NoAccess", "Optical drive found, but cannot be accessed"), ColorValue::Red);
+        AddToLog(GetLangString("v15.5", "NoAccess", "Optical drive found, but cannot be accessed"), ColorValue::Red);
         AddToLog(QString(), ColorValue::Black);
-        AddToLog(text("v15.5", "Security", "Check system security settings and allow access to optical drive."),
+        AddToLog(GetLangString("v15.5", "Security", "Check system security settings and allow access to optical drive."),
                  Navy);
     } else {
-        AddToLog(text("v15.5", "NoDrive", "Optical drive cannot be detected"), ColorValue::Red);
+        AddToLog(GetLangString("v15.5", "NoDrive", "Optical drive cannot be detected"), ColorValue::Red);
         AddToLog(QString(), ColorValue::Black);
-        AddToLog(text("v15.5", "Connected", "Make sure that optical device is connected to the computer."), Navy);
+        AddToLog(GetLangString("v15.5", "Connected", "Make sure that optical device is connected to the computer."), Navy);
     }
     AddToLog(QString(), ColorValue::Black);
     if (!(GroupCheck && GroupCheck(DOMAIN_ALIAS_RID_ADMINS)))
-        AddToLog(text("v10.3", "RunAsAdmin", "Run the program as administrator."), ColorValue::Green);
+        AddToLog(GetLangString("v10.3", "RunAsAdmin", "Run the program as administrator."), ColorValue::Green);
 }
 
 void Tfrm_InitFix::AddToLog(const QString &Line, quint32 Color)

@@ -15,11 +15,6 @@ Tfrm_Platelore *frm_Platelore = nullptr;
 
 namespace {
 
-QString text(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -27,7 +22,7 @@ QString twoDigits(int value)
 
 QString megabyteText(qint64 bytes)
 {
-    return GroupedNumber(WholeMegabytes(double(bytes))) + QLatin1Char(' ') + text("Strings2", "MB", "MB");
+    return GroupedNumber(WholeMegabytes(double(bytes))) + QLatin1Char(' ') + GetLangString("Strings2", "MB", "MB");
 }
 
 } // namespace
@@ -83,13 +78,13 @@ void Tfrm_Platelore::FormCreate()
 {
     setFont(QApplication::font("QMenu"));
     // The first column fits its captions in any language and font.
-    btn_Ok->setText(text("Buttons", "OK", "OK"));
-    setWindowTitle(text("v2.3.0", "Platelore", "Disc Information"));
+    btn_Ok->setText(GetLangString("Buttons", "OK", "OK"));
+    setWindowTitle(GetLangString("v2.3.0", "Platelore", "Disc Information"));
 
     TMainWindowBase *main = frm_Main;
     TFoxBurnerSDK *sdk = MainBurner();
     if (!main || !sdk || main->sdk_NoDisc) {
-        AddInfoRow(text("Captions3", "NoDisc", "No disc"), QString());
+        AddInfoRow(GetLangString("Captions3", "NoDisc", "No disc"), QString());
         return;
     }
 
@@ -101,7 +96,7 @@ void Tfrm_Platelore::FormCreate()
 
     tv_Disc->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString mb = text("Strings2", "MB", "MB");
+    const QString mb = GetLangString("Strings2", "MB", "MB");
     const DiscFacts facts = ReadDiscFacts(*sdk);
 
     auto *root = new QTreeWidgetItem(tv_Disc);
@@ -109,7 +104,7 @@ void Tfrm_Platelore::FormCreate()
     root->setIcon(0, (*ImageList)[facts.IsAudioCD() ? 4 : 0]);
     for (const DiscSessionFacts &session : facts.Sessions) {
         auto *sessionNode = new QTreeWidgetItem(root);
-        sessionNode->setText(0, text("v2.3.0", "Session", "Session") + QLatin1Char(' ') + twoDigits(session.Number)
+        sessionNode->setText(0, GetLangString("v2.3.0", "Session", "Session") + QLatin1Char(' ') + twoDigits(session.Number)
                                     + QStringLiteral(" (") + QString::number(WholeMegabytes(double(session.Bytes())))
                                     + QLatin1Char(' ') + mb + QLatin1Char(')'));
         sessionNode->setIcon(0, (*ImageList)[1]);
@@ -121,14 +116,14 @@ void Tfrm_Platelore::FormCreate()
             if (track.FileSystem.testFlag(fstISO9660))
                 names << QStringLiteral("ISO9660");
             if (track.FileSystem.testFlag(fstBootable))
-                names << text("v3.0", "Bootable", "Bootable");
+                names << GetLangString("v3.0", "Bootable", "Bootable");
             QString fileSystems = names.join(QLatin1Char('/'));
             if (track.Size == 0)
-                fileSystems = text("Captions3", "Empty", "Empty");
+                fileSystems = GetLangString("Captions3", "Empty", "Empty");
             if (!fileSystems.isEmpty())
                 fileSystems = QStringLiteral(", ") + fileSystems;
             auto *trackNode = new QTreeWidgetItem(sessionNode);
-            trackNode->setText(0, text("v2.3.0", "Track", "Track") + QLatin1Char(' ') + twoDigits(t.Number)
+            trackNode->setText(0, GetLangString("v2.3.0", "Track", "Track") + QLatin1Char(' ') + twoDigits(t.Number)
                                       + QStringLiteral(": ") + QString::number(WholeMegabytes(double(track.Size) * 2048))
                                       + QLatin1Char(' ') + mb + fileSystems);
             trackNode->setIcon(0, (*ImageList)[track.Format == tftAudio ? 3 : 2]);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 
 #include "common/drives/burneraccess.h"
 #include "common/drives/splashform.h"
@@ -17,21 +16,18 @@ Tfrm_ReadDisc::Tfrm_ReadDisc(QWidget *owner)
 {
     setObjectName(QStringLiteral("frm_ReadDisc"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
-    thr_Read = new TWorkerThread(this);
-    thr_Read->setObjectName(QStringLiteral("thr_Read"));
-    thr_Read->OnExecute = [this] { thr_ReadExecute(); };
-    thr_Read->OnTerminate = [this] { thr_ReadTerminate(); };
-    tmr_Read = new QTimer(this);
-    tmr_Read->setObjectName(QStringLiteral("tmr_Read"));
-    tmr_Read->setInterval(10);
-    tmr_Read->setSingleShot(true);
-    connect(tmr_Read, &QTimer::timeout, this, [this] { tmr_ReadTimer(); });
+    CreateWorker("thr_Read", "tmr_Read", thr_Read, tmr_Read,
+                 [this] {
+                     m_main = frm_Main;
+                     m_sdk = MainBurner();
+                 },
+                 [this] { thr_ReadExecute(); });
     FormCreate();
 }
 
 Tfrm_ReadDisc::~Tfrm_ReadDisc()
 {
-    thr_Read->Wait();
+    WaitForWorker();
 }
 
 int Tfrm_ReadDisc::DiscClass(int mediumTypeCode)
@@ -52,20 +48,7 @@ void Tfrm_ReadDisc::FormCreate()
 
 void Tfrm_ReadDisc::FormShow()
 {
-    if (StartAtOnce) {
-        tmr_ReadTimer();
-        return;
-    }
-    // The window paints from the modal loop before the timer fires.
-    tmr_Read->start();
-}
-
-void Tfrm_ReadDisc::tmr_ReadTimer()
-{
-    tmr_Read->stop();
-    m_main = frm_Main;
-    m_sdk = MainBurner();
-    thr_Read->Start();
+    StartWorker(StartAtOnce);
 }
 
 void Tfrm_ReadDisc::thr_ReadExecute()
@@ -90,9 +73,4 @@ void Tfrm_ReadDisc::thr_ReadExecute()
     });
     if (!noDisc && OnDiscFound)
         thr_Read->Synchronize(OnDiscFound);
-}
-
-void Tfrm_ReadDisc::thr_ReadTerminate()
-{
-    close();
 }

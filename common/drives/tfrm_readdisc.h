@@ -10,7 +10,6 @@
 #include "common/drives/tsplashdialog.h"
 
 class QLabel;
-class QTimer;
 class TFoxBurnerSDK;
 class TMainWindowBase;
 class TWorkerThread;
@@ -42,9 +41,7 @@ public:
 private:
     void FormCreate();
     void FormShow() override;
-    void tmr_ReadTimer();
     void thr_ReadExecute();
-    void thr_ReadTerminate();
 
     TMainWindowBase *m_main = nullptr;
     TFoxBurnerSDK *m_sdk = nullptr;

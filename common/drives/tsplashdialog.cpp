@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <QTimer>
+
+#include "common/drives/tworkerthread.h"
 
 void TSplashDialog::showEvent(QShowEvent *event)
 {
@@ -15,4 +18,39 @@ void TSplashDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape)
         return;
     QDialog::keyPressEvent(event);
+}
+
+void TSplashDialog::CreateWorker(const char *threadName, const char *timerName, TWorkerThread *&thread,
+                                 QTimer *&timer, std::function<void()> beforeStart, std::function<void()> execute)
+{
+    m_worker = thread = new TWorkerThread(this);
+    m_worker->setObjectName(QString::fromLatin1(threadName));
+    m_worker->OnExecute = std::move(execute);
+    m_worker->OnTerminate = [this] { close(); };
+    m_start = timer = new QTimer(this);
+    m_start->setObjectName(QString::fromLatin1(timerName));
+    m_start->setInterval(10);
+    m_start->setSingleShot(true);
+    m_begin = [this, beforeStart = std::move(beforeStart)] {
+        m_start->stop();
+        beforeStart();
+        m_worker->Start();
+    };
+    connect(m_start, &QTimer::timeout, this, [this] { m_begin(); });
+}
+
+void TSplashDialog::StartWorker(bool atOnce)
+{
+    if (atOnce) {
+        m_begin();
+        return;
+    }
+    // The window paints from the modal loop before the timer fires.
+    m_start->start();
+}
+
+void TSplashDialog::WaitForWorker()
+{
+    if (m_worker)
+        m_worker->Wait();
 }

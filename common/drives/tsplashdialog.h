@@ -3,7 +3,17 @@
 // their look comes from Splash::build). Each starts its work in FormShow
 // when it is shown, and only the end of that work closes it: Esc does
 // nothing, as the caller may act only once the work is over.
+//
+// A dialog whose work runs on a worker thread lets the base own the worker
+// and the start timer (CreateWorker): the timer fires once the window could
+// paint from the modal loop, the worker runs the work, and its end closes
+// the dialog.
 #include <QDialog>
+
+#include <functional>
+
+class QTimer;
+class TWorkerThread;
 
 class TSplashDialog : public QDialog
 {
@@ -18,4 +28,22 @@ protected:
 
     // Called on every show the program makes (not the window system's).
     virtual void FormShow() = 0;
+
+    // Creates the worker (objectName threadName) and its 10 ms single-shot
+    // start timer (objectName timerName). The timer's run calls
+    // `beforeStart` on the user-interface thread, then starts the worker,
+    // which runs `execute`; the worker's end closes the dialog.
+    void CreateWorker(const char *threadName, const char *timerName, TWorkerThread *&thread, QTimer *&timer,
+                      std::function<void()> beforeStart, std::function<void()> execute);
+    // Starts the start timer (FormShow); `atOnce` starts the worker
+    // straight away instead.
+    void StartWorker(bool atOnce = false);
+    // Blocks until the worker has ended. A dialog's destructor calls it
+    // first: the work uses the dialog's members and writes into the window.
+    void WaitForWorker();
+
+private:
+    TWorkerThread *m_worker = nullptr;
+    QTimer *m_start = nullptr;
+    std::function<void()> m_begin;
 };

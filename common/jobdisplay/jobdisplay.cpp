@@ -191,9 +191,7 @@ void TMainWindowBase::CreateEngine()
     // burn-done event.
     thr_Burn->OnExecute = [this] { thr_BurnExecute(); };
 
-    auto guarded = [this](auto handler) {
-        return [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
+    auto guarded = [this](void (TMainWindowBase::*handler)()) { return Seam::guarded(this, handler); };
     connect(tmr_Progress, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_ProgressTimer));
     connect(tmr_Main, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_MainTimer));
     connect(tmr_100, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_100Timer));

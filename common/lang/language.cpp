@@ -141,3 +141,8 @@ QString GetLangString(const QString &section, const QString &key, const QString 
 {
     return Lang::lookup(current().file, current().codePage, section, key, defaultText);
 }
+
+QString GetLangString(const char *section, const char *key, const char *defaultText)
+{
+    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(defaultText));
+}

@@ -20,6 +20,8 @@
 
 // The text for Section and Key in the current language file, else Default.
 QString GetLangString(const QString &section, const QString &key, const QString &defaultText);
+// The same for names and an English default written in the source (UTF-8).
+QString GetLangString(const char *section, const char *key, const char *defaultText);
 
 namespace Lang {
 

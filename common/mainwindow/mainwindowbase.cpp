@@ -136,8 +136,8 @@ void TMainWindowBase::CreateSharedControls()
     tmr_100 = makeTimer(this, "tmr_100", 100);
     tmr_Elapsed = makeTimer(this, "tmr_Elapsed", 1000);
     tmr_WriteDone = makeTimer(this, "tmr_WriteDone", 100);
-    connect(tmr_Start, &QTimer::timeout, this, [this] { Seam::runGuarded(this, [this] { tmr_StartTimer(); }); });
-    connect(btn_Cancel, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_CancelClick(); }); });
+    connect(tmr_Start, &QTimer::timeout, this, Seam::guarded(this, &TMainWindowBase::tmr_StartTimer));
+    connect(btn_Cancel, &QPushButton::clicked, this, Seam::guarded(this, &TMainWindowBase::btn_CancelClick));
     CreateEngine();
 }
 
@@ -151,7 +151,7 @@ void TMainWindowBase::CreateSharedCommands()
     auto command = [this](const char *name, const QKeySequence &shortcut, void (TMainWindowBase::*handler)()) {
         auto *action = named(new QAction(this), name);
         action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, Seam::guarded(this, handler));
         return action;
     };
     Help2 = command("Help2", QKeySequence(Qt::Key_F1), &TMainWindowBase::Help2Click);
@@ -162,7 +162,7 @@ void TMainWindowBase::CreateSharedCommands()
     // Alt+Backspace returns to the launcher in every program, also in those
     // whose menus do not show the command.
     addAction(ReturntoWelcomeScreen1);
-    connect(btn_Add, &QToolButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+    connect(btn_Add, &QToolButton::clicked, this, Seam::guarded(this, &TMainWindowBase::btn_AddClick));
 }
 
 void TMainWindowBase::GetTranslation()

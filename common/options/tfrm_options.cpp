@@ -29,11 +29,6 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
-QString lang(const char *section, const char *key, const QString &fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), fallback);
-}
-
 } // namespace
 
 Tfrm_Options::Tfrm_Options(TMainWindowBase &main) : TFormDialog(&main), m_main(main)
@@ -141,7 +136,7 @@ void Tfrm_Options::ShowPages()
     }
     // A boot compilation always shows Boot and ISO, never UDF.
     if (m_main.CompilationType == QStringLiteral("BOOT")) {
-        pc_Main->setTabText(pc_Main->indexOf(tab_Boot), lang("Settings", "Boot", QStringLiteral("Boot")));
+        pc_Main->setTabText(pc_Main->indexOf(tab_Boot), GetLangString("Settings", "Boot", "Boot"));
         show(tab_UDF, false);
         show(tab_ISO, true);
     } else {

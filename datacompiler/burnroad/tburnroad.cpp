@@ -34,9 +34,7 @@ TBurnRoad::~TBurnRoad() = default;
 
 void TBurnRoad::Connect()
 {
-    auto guarded = [this](auto body) {
-        return [this, body] { Seam::runGuarded(&f, body); };
-    };
+    auto guarded = [this](auto body) { return Seam::guarded(&f, body); };
     connect(f.tmr_Elapsed, &QTimer::timeout, this, guarded([this] { tmr_ElapsedTimer(); }));
     connect(f.tmr_WriteDone, &QTimer::timeout, this, guarded([this] { tmr_WriteDoneTimer(); }));
     if (m_parts.tmr_Verify)

@@ -26,11 +26,6 @@
 
 namespace {
 
-QString LangText(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 const QString TwoBreaks = QStringLiteral("\r\r");
 
 } // namespace
@@ -45,7 +40,7 @@ void TBurnRoad::btn_BurnClick()
             ++items;
     }
     if (items == 0
-        && Seam::messageBox(&f, LangText("v14.0", "EmptyProject", "Are you sure you want to burn an empty session?"),
+        && Seam::messageBox(&f, GetLangString("v14.0", "EmptyProject", "Are you sure you want to burn an empty session?"),
                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
         return;
@@ -64,7 +59,7 @@ void TBurnRoad::StartJob()
 
 QString TBurnRoad::RequiredDiscText() const
 {
-    return LangText("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
+    return GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
         + PreBurn::RequiredDiscClass(f.cb_Disc->currentIndex());
 }
 
@@ -80,9 +75,9 @@ bool TBurnRoad::AskForDisc(const QString &message, const QString &media)
 bool TBurnRoad::OfferErase(bool &cancelled)
 {
     cancelled = false;
-    const QString question = LangText("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
-        + QLatin1Char('\r') + LangText("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
-        + LangText("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
+    const QString question = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
+        + QLatin1Char('\r') + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
+        + GetLangString("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
     if (Seam::messageBox(&f, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok) {
         cancelled = true;
@@ -125,8 +120,8 @@ void TBurnRoad::BeforeBurn()
         f.ModalOK = false;
 
         if (f.sdk_NoDisc) {
-            if (AskForDisc(LangText("Messages", "NoDisc", "There is no disc in the drive."),
-                           LangText("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
+            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."),
+                           GetLangString("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
                                + required))
                 continue;
             return;
@@ -149,7 +144,7 @@ void TBurnRoad::BeforeBurn()
             // A folder is no image: the engine would fail on it late, in
             // Prepare.
             if (image.isEmpty() || !QFileInfo(f.BootImage).isFile()) {
-                Seam::showWarning(&f, LangText("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
+                Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
                 return;
             }
         }
@@ -169,14 +164,14 @@ void TBurnRoad::BeforeBurn()
             return;
         }
         case PreBurn::Action::InsertNotWritable:
-            if (AskForDisc(LangText("Messages", "NotWritable", "The disc is not writable."),
-                           LangText("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
+            if (AskForDisc(GetLangString("Messages", "NotWritable", "The disc is not writable."),
+                           GetLangString("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
                                + required))
                 continue;
             return;
         case PreBurn::Action::InsertNotEmpty:
-            if (AskForDisc(LangText("Messages", "NotEmpty", "The disc is not empty."),
-                           LangText("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
+            if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."),
+                           GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
                                + required))
                 continue;
             return;
@@ -184,7 +179,7 @@ void TBurnRoad::BeforeBurn()
         break;
     }
 
-    f.str_Writing = LangText("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
+    f.str_Writing = GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
     ResetProgress();
     bool_BurnStarted = false;
     QApplication::processEvents();
@@ -200,7 +195,7 @@ void TBurnRoad::ResetProgress()
     f.prg_Buffer->setValue(0);
     f.prg_Disc->setMaximum(100);
     f.prg_Disc->setValue(0);
-    f.lbl_DiscProgress->setText(LangText("Captions", "DiscProgress", "Disc progress:"));
+    f.lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
     QApplication::processEvents();
@@ -216,8 +211,8 @@ void TBurnRoad::SwitchToProcessView()
     f.pnl_Process->show();
     f.btn_Cancel->setEnabled(true);
     f.EnableMenus(false);
-    f.pnl_Action->setText(LangText("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(LangText("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
+    f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
+    f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
     QApplication::processEvents();
     f.cb_WriteSpeedChange();
     StartProcess();

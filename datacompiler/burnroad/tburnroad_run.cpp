@@ -25,11 +25,6 @@
 
 namespace {
 
-QString LangText(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 QString Text(const QString *text)
 {
     return text ? *text : QString();
@@ -101,7 +96,7 @@ void TBurnRoad::StartProcess()
                 + f.str_OF + QLatin1Char(' ') + QString::number(f.int_Copies),
             ColorValue::Black);
     SetLastLineBold(true);
-    AddTimedLine(LangText("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
+    AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
     // A new line takes the look of the one before it.
     SetLastLineBold(false);
     QApplication::processEvents();
@@ -111,14 +106,14 @@ void TBurnRoad::StartProcess()
     sdk->ClearAll();
 
     if (SuccessImport) {
-        AddTimedLine(LangText("Captions2", "LoadSession", "Loading session"), ColorValue::Black);
+        AddTimedLine(GetLangString("Captions2", "LoadSession", "Loading session"), ColorValue::Black);
         QApplication::processEvents();
         // Burning without the earlier session would leave its files behind
         // on the new one, so a failed re-import ends the job here.
         if (!m_parts.ReimportSession || !m_parts.ReimportSession()) {
-            const QString failed = LangText("v3.0", "PrepareFailed", "Prepare process failed");
+            const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
             EndCopyAfterPrepare(failed + QStringLiteral(" (")
-                                    + LangText("v4.1", "Session",
+                                    + GetLangString("v4.1", "Session",
                                            "The file system of the disc is not compatible with current compilation.")
                                     + QLatin1Char(')'),
                                 failed);
@@ -155,9 +150,9 @@ void TBurnRoad::StartProcess()
         m_parts.RunPrepare(true);
     QApplication::processEvents();
 
-    const QString failed = LangText("v3.0", "PrepareFailed", "Prepare process failed");
+    const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
     if (f.bool_CancelPrepare) {
-        const QString cancelled = LangText("Captions4", "Cancelled", "Operation cancelled by user");
+        const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
         EndCopyAfterPrepare(cancelled, cancelled);
         return;
     }
@@ -179,11 +174,11 @@ void TBurnRoad::StartProcess()
     f.sng_DeviceBuffer = 0;
     f.tmr_Progress->start();
     if (f.bool_Sleep) {
-        AddTimedLine(LangText("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
+        AddTimedLine(GetLangString("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
         SystemCritical.setIsCritical(true);
     }
     if (f.OPC)
-        AddTimedLine(LangText("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
+        AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
     if (m_parts.chk_Verify)
         m_parts.chk_Verify->setChecked(f.Verify);
     if (f.btn_Cancel->isEnabled())
@@ -265,20 +260,20 @@ void TBurnRoad::sdk_BurnerBurnDone(const QString &Error)
         if (f.prg_Win7)
             f.prg_Win7->setStyle(tbpsError);
         if (m_userAborted) {
-            const QString cancelled = LangText("Captions4", "Cancelled", "Operation cancelled by user");
+            const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
             AddTimedLine(cancelled, ColorValue::Red);
             f.pnl_Action->setText(cancelled);
         } else {
-            AddTimedLine(LangText("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
+            AddTimedLine(GetLangString("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
                              + QLatin1Char(')'),
                          ColorValue::Red);
-            f.pnl_Action->setText(LangText("Messages", "Failed", "Process failed"));
+            f.pnl_Action->setText(GetLangString("Messages", "Failed", "Process failed"));
         }
         QApplication::beep();
     } else {
         bool_JobFailed = false;
-        f.pnl_Action->setText(LangText("Messages", "Success", "Process completed successfully"));
-        AddTimedLine(LangText("Messages", "BurnSuccess", "Burn process completed successfully"), ColorValue::Green);
+        f.pnl_Action->setText(GetLangString("Messages", "Success", "Process completed successfully"));
+        AddTimedLine(GetLangString("Messages", "BurnSuccess", "Burn process completed successfully"), ColorValue::Green);
         QApplication::beep();
     }
     m_userAborted = false;

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString LangText(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 QString Text(const QString *text)
 {
     return text ? *text : QString();
@@ -53,9 +48,9 @@ void TBurnRoad::tmr_VerifyTimer()
     f.tmr_100->start();
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
-    AddTimedLine(LangText("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
+    AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
 
-    f.lbl_DiscProgress->setText(LangText("Captions2", "VerifyProgress", "Verify progress:"));
+    f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
     f.prg_Disc->setValue(0);
     f.prg_Disc->setMaximum(int(std::clamp<std::int64_t>(f.int_TotalFiles, 0, INT_MAX)));
     const QString total = QString::number(f.int_TotalFiles);
@@ -73,20 +68,20 @@ void TBurnRoad::tmr_VerifyTimer()
     VerifyFiles(root);
     m_readBack.reset();
 
-    f.lbl_Buffer->setText(LangText("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
+    f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
     f.prg_Buffer->setVisible(true);
     f.lbl_UsageValue->setVisible(true);
 
     if (f.bool_StopVerify) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
-        f.pnl_Action->setText(LangText("Captions4", "Cancelled", "Operation cancelled by user"));
+        f.pnl_Action->setText(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
     } else if (f.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
-        AddTimedLine(LangText("Messages2", "VerifyFailed", "Verify process failed"), ColorValue::Red);
+        AddTimedLine(GetLangString("Messages2", "VerifyFailed", "Verify process failed"), ColorValue::Red);
     } else {
-        AddTimedLine(LangText("Messages2", "VerifySuccess", "Verify process completed successfully")
+        AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
                          + QStringLiteral(" (") + QString::number(int_FilesChecked) + QLatin1Char(' ')
-                         + LangText("Strings2", "Checked", "files checked") + QLatin1Char(')'),
+                         + GetLangString("Strings2", "Checked", "files checked") + QLatin1Char(')'),
                      ColorValue::Green);
     }
 
@@ -164,7 +159,7 @@ void TBurnRoad::CheckReadBackFile(const QString &path)
             failed = true;
     }
     if (failed) {
-        AddLine(LangText("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + path, ColorValue::Red);
+        AddLine(GetLangString("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + path, ColorValue::Red);
         ++f.int_UnreadableFiles;
     }
 }

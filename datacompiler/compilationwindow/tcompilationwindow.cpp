@@ -36,17 +36,14 @@ TCompilationWindow::~TCompilationWindow() = default;
 void TCompilationWindow::BindCompilationControls()
 {
     xml_Compilation.setCountImportedSize(!TracksImportedItems());
-    auto guarded = [this](auto method) {
-        return [this, method] { Seam::runGuarded(this, [this, method] { (this->*method)(); }); };
-    };
-    auto hook = [&](QAction *action, void (TCompilationWindow::*method)()) {
+    auto hook = [this](QAction *action, void (TCompilationWindow::*method)()) {
         if (action)
-            connect(action, &QAction::triggered, this, guarded(method));
+            connect(action, &QAction::triggered, this, Seam::guarded(this, method));
     };
     hook(New1, &TCompilationWindow::NewCompilation1Click);
     hook(Open1, &TCompilationWindow::LoadFileList1Click);
     if (Save1)
-        connect(Save1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { SaveCompilationList(); }); });
+        connect(Save1, &QAction::triggered, this, Seam::guarded(this, [this] { SaveCompilationList(); }));
     hook(Paste1, &TCompilationWindow::Paste1Click);
     hook(Paste2, &TCompilationWindow::Paste1Click);
     hook(SelectAll1, &TCompilationWindow::SelectAll1Click);
@@ -60,13 +57,13 @@ void TCompilationWindow::BindCompilationControls()
     hook(Remove1, &TCompilationWindow::btn_RemoveClick);
     hook(Remove2, &TCompilationWindow::btn_RemoveClick);
     if (btn_NewFolder)
-        connect(btn_NewFolder, &QToolButton::clicked, this, guarded(&TCompilationWindow::btn_NewFolderClick));
+        connect(btn_NewFolder, &QToolButton::clicked, this, Seam::guarded(this, &TCompilationWindow::btn_NewFolderClick));
     if (btn_Properties)
-        connect(btn_Properties, &QToolButton::clicked, this, guarded(&TCompilationWindow::Properties1Click));
+        connect(btn_Properties, &QToolButton::clicked, this, Seam::guarded(this, &TCompilationWindow::Properties1Click));
     if (btn_Remove)
-        connect(btn_Remove, &QToolButton::clicked, this, guarded(&TCompilationWindow::btn_RemoveClick));
+        connect(btn_Remove, &QToolButton::clicked, this, Seam::guarded(this, &TCompilationWindow::btn_RemoveClick));
     if (btn_Paste)
-        connect(btn_Paste, &QToolButton::clicked, this, guarded(&TCompilationWindow::Paste1Click));
+        connect(btn_Paste, &QToolButton::clicked, this, Seam::guarded(this, &TCompilationWindow::Paste1Click));
     if (Edit1)
         connect(Edit1, &QMenu::aboutToShow, this, &TCompilationWindow::Edit1Click);
     if (mnu_Popup)
@@ -90,7 +87,7 @@ void TCompilationWindow::BindCompilationControls()
     }
     tmr_Add->setInterval(100);
     tmr_Add->setSingleShot(true);
-    connect(tmr_Add, &QTimer::timeout, this, guarded(&TCompilationWindow::tmr_AddTimer));
+    connect(tmr_Add, &QTimer::timeout, this, Seam::guarded(this, &TCompilationWindow::tmr_AddTimer));
     if (drop_List)
         connect(drop_List, &TDropTarget::Drop, this, &TCompilationWindow::drop_ListDrop);
 
@@ -111,7 +108,7 @@ void TCompilationWindow::BindCompilationControls()
         connect(lw_Files->header(), &QHeaderView::sectionClicked, this, [this](int column) {
             Seam::runGuarded(this, [this, column] { lw_FilesColumnClick(column); });
         });
-        connect(lw_Files, &QTreeWidget::itemDoubleClicked, this, guarded(&TCompilationWindow::lw_FilesDblClick));
+        connect(lw_Files, &QTreeWidget::itemDoubleClicked, this, Seam::guarded(this, &TCompilationWindow::lw_FilesDblClick));
         connect(lw_Files, &QTreeWidget::itemSelectionChanged, this, &TCompilationWindow::lw_FilesSelectItem);
     }
     if (lbl_Note)

@@ -38,11 +38,6 @@ bool sameAsciiNoCase(const QString &a, const QString &b)
 
 const QString InvalidNameCharacters = QStringLiteral("\"*/:<>?\\|");
 
-QString lang(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 } // namespace
 
 QString TCompilationWindow::AskName(const QString &caption, const QString &prompt, const QString &text,
@@ -62,8 +57,8 @@ bool TCompilationWindow::ValidName(const QString &name, bool folder)
 {
     for (const QChar c : name) {
         if (InvalidNameCharacters.contains(c)) {
-            Seam::showWarning(this, folder ? lang("Messages2", "InvalidChar", "The folder name contains invalid characters.")
-                                           : lang("Messages2", "InvalidChar1", "The file name contains invalid characters."));
+            Seam::showWarning(this, folder ? GetLangString("Messages2", "InvalidChar", "The folder name contains invalid characters.")
+                                           : GetLangString("Messages2", "InvalidChar1", "The file name contains invalid characters."));
             return false;
         }
     }
@@ -72,8 +67,8 @@ bool TCompilationWindow::ValidName(const QString &name, bool folder)
 
 void TCompilationWindow::btn_NewFolderClick()
 {
-    const QString name = AskName(lang("Captions", "NewFolder", "New folder"),
-                                 lang("Captions", "FolderName", "Type a name for the folder:"), QString(), nullptr);
+    const QString name = AskName(GetLangString("Captions", "NewFolder", "New folder"),
+                                 GetLangString("Captions", "FolderName", "Type a name for the folder:"), QString(), nullptr);
     if (name.trimmed().isEmpty())
         return;
     if (!ValidName(name, true))
@@ -84,8 +79,8 @@ void TCompilationWindow::btn_NewFolderClick()
         const QTreeWidgetItem *row = lw_Files->topLevelItem(i);
         if (sameAsciiNoCase(row->text(0), name)) {
             Seam::showWarning(this, FolderRows::isFolderRow(row)
-                                        ? lang("Messages2", "FolderExists", "Folder with this name already exists.")
-                                        : lang("Messages2", "FileExists", "File with this name already exists."));
+                                        ? GetLangString("Messages2", "FolderExists", "Folder with this name already exists.")
+                                        : GetLangString("Messages2", "FileExists", "File with this name already exists."));
             return;
         }
     }
@@ -111,9 +106,9 @@ void TCompilationWindow::btn_RenameClick()
     const bool file = FolderRows::subItem(row, 5) == QLatin1String("1");
     const QString oldName = row->text(0);
     const QString name =
-        AskName(lang("Captions", "Rename", "Rename"),
-                file ? lang("Captions", "FileName", "Type a name for the file:")
-                     : lang("Captions", "FolderName", "Type a name for the folder:"),
+        AskName(GetLangString("Captions", "Rename", "Rename"),
+                file ? GetLangString("Captions", "FileName", "Type a name for the file:")
+                     : GetLangString("Captions", "FolderName", "Type a name for the folder:"),
                 oldName, nullptr);
     if (name.trimmed().isEmpty())
         return;
@@ -123,8 +118,8 @@ void TCompilationWindow::btn_RenameClick()
     if (!caseOnly) {
         for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
             if (sameAsciiNoCase(lw_Files->topLevelItem(i)->text(0), name)) {
-                Seam::showWarning(this, file ? lang("Messages2", "FileExists", "File with this name already exists.")
-                                             : lang("Messages2", "FolderExists", "Folder with this name already exists."));
+                Seam::showWarning(this, file ? GetLangString("Messages2", "FileExists", "File with this name already exists.")
+                                             : GetLangString("Messages2", "FolderExists", "Folder with this name already exists."));
                 return;
             }
         }
@@ -217,12 +212,12 @@ void TCompilationWindow::Properties1Click()
         bytes += FolderRows::rowBytes(row);
     }
     std::unique_ptr<Tfrm_MultiProperties> dialog(new Tfrm_MultiProperties(this, b_SelHidden, int_SelPriority));
-    dialog->txt_Name->setText(lang("Strings", "Selected", "Selected:") + QLatin1Char(' ') +
+    dialog->txt_Name->setText(GetLangString("Strings", "Selected", "Selected:") + QLatin1Char(' ') +
                               QString::number(selected.size()));
     dialog->txt_Files->setText(QString::number(files));
     dialog->txt_Folders->setText(QString::number(folders));
     dialog->txt_Size->setText(SizeText::grouped(double(bytes) / 1048576.0) + QLatin1Char(' ') +
-                              lang("Strings2", "MB", "MB"));
+                              GetLangString("Strings2", "MB", "MB"));
     // Closing the dialog without OK changes nothing.
     if (Seam::execDialog(dialog.get()) != QDialog::Accepted)
         return;

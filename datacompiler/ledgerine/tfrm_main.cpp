@@ -52,21 +52,17 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     BindCompilationControls();
     CreateBurnRoad();
 
-    connect(Options1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { Options1Click(); }); });
-    connect(btn_options, &QToolButton::clicked, this, [this] { Seam::runGuarded(this, [this] { Options1Click(); }); });
-    connect(AddFiles1, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
-    connect(AddFiles2, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_AddClick(); }); });
+    connect(Options1, &QAction::triggered, this, Seam::guarded(this, &Tfrm_Main::Options1Click));
+    connect(btn_options, &QToolButton::clicked, this, Seam::guarded(this, &Tfrm_Main::Options1Click));
+    connect(AddFiles1, &QAction::triggered, this, Seam::guarded(this, &Tfrm_Main::btn_AddClick));
+    connect(AddFiles2, &QAction::triggered, this, Seam::guarded(this, &Tfrm_Main::btn_AddClick));
     // The drive commands of the Recorder menu.
     const std::pair<QAction *, void (TMainWindowBase::*)()> driveCommands[] = {
         {Platelore1, &TMainWindowBase::btn_InfoClick}, {EjectDisc1, &TMainWindowBase::EjectDisc1Click},
         {Refresh1, &TMainWindowBase::btn_RefreshClick}, {EraseDisc1, &TMainWindowBase::btn_EraseClick},
         {Closesession1, &TMainWindowBase::Closesession1Click}};
-    for (const auto &command : driveCommands) {
-        // A copy, not a structured binding: clang 14 refuses to capture one.
-        const auto handler = command.second;
-        connect(command.first, &QAction::triggered, this,
-                [this, handler] { Seam::runGuarded(this, [this, handler] { (this->*handler)(); }); });
-    }
+    for (const auto &command : driveCommands)
+        connect(command.first, &QAction::triggered, this, Seam::guarded(this, command.second));
 
     // Design size; the settings may change it.
     setMinimumSize(408, 320);

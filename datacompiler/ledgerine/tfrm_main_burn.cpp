@@ -26,12 +26,9 @@ void Tfrm_Main::CreateBurnRoad()
     parts.ReimportSession = [this] { return SessionOffer::ReimportSession(*this, BurnRoad->SessionToImport); };
     BurnRoad = new TBurnRoad(*this, parts);
 
-    auto guarded = [this](auto body) {
-        return [this, body] { Seam::runGuarded(this, body); };
-    };
-    connect(btn_Burn, &QToolButton::clicked, this, guarded([this] { BurnRoad->btn_BurnClick(); }));
-    connect(Burn1, &QAction::triggered, this, guarded([this] { BurnRoad->btn_BurnClick(); }));
-    connect(btn_Advance, &QPushButton::clicked, this, guarded([this] { BurnRoad->btn_AdvanceClick(); }));
+    connect(btn_Burn, &QToolButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_BurnClick(); }));
+    connect(Burn1, &QAction::triggered, this, Seam::guarded(this, [this] { BurnRoad->btn_BurnClick(); }));
+    connect(btn_Advance, &QPushButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_AdvanceClick(); }));
 }
 
 void Tfrm_Main::FinishProcess()

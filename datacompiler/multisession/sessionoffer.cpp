@@ -15,22 +15,17 @@ namespace SessionOffer {
 
 namespace {
 
-QString Text(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 bool AskUpdate(TCompilationWindow &window)
 {
-    const QString question = Text("v4.1", "Data", "The inserted disc contains data, which can be updated.")
-        + QStringLiteral("\r\r") + Text("v4.1", "Update", "Would you like to update existing data on the disc?");
+    const QString question = GetLangString("v4.1", "Data", "The inserted disc contains data, which can be updated.")
+        + QStringLiteral("\r\r") + GetLangString("v4.1", "Update", "Would you like to update existing data on the disc?");
     return Seam::messageBox(&window, question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void ReportRefused(TCompilationWindow &window)
 {
-    Seam::showWarning(&window, Text("v4.1", "Session",
+    Seam::showWarning(&window, GetLangString("v4.1", "Session",
                                     "The file system of the disc is not compatible with current compilation."));
 }
 

@@ -13,14 +13,6 @@
 
 #include "common/lang/language.h"
 
-namespace {
-
-QString Text(const char *section, const char *key, const char *fallback)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
-} // namespace
 
 Tfrm_Multisession::Tfrm_Multisession(QWidget *owner)
     : QDialog(owner)
@@ -84,12 +76,12 @@ void Tfrm_Multisession::FormCreate()
     QFont bold = lbl_Message->font();
     bold.setBold(true);
     lbl_Message->setFont(bold);
-    setWindowTitle(Text("Captions2", "Multisession", "Multisession"));
-    lbl_Message->setText(Text("v3.0", "MultisessionDisc", "The inserted disc contains data."));
-    lbl_Media->setText(Text("v3.0", "OkSession", "Click OK to continue multisession disc.") + QLatin1Char('\n')
-                       + Text("v3.0", "OkSession2", "Click Cancel to start new session."));
-    btn_OK->setText(Text("Buttons", "OK", "OK"));
-    btn_Cancel->setText(Text("Buttons", "Cancel", "Cancel"));
+    setWindowTitle(GetLangString("Captions2", "Multisession", "Multisession"));
+    lbl_Message->setText(GetLangString("v3.0", "MultisessionDisc", "The inserted disc contains data."));
+    lbl_Media->setText(GetLangString("v3.0", "OkSession", "Click OK to continue multisession disc.") + QLatin1Char('\n')
+                       + GetLangString("v3.0", "OkSession2", "Click Cancel to start new session."));
+    btn_OK->setText(GetLangString("Buttons", "OK", "OK"));
+    btn_Cancel->setText(GetLangString("Buttons", "Cancel", "Cancel"));
 }
 
 void Tfrm_Multisession::showEvent(QShowEvent *event)
@@ -108,9 +100,9 @@ void Tfrm_Multisession::LoadSessions()
     for (int i = FirstSession; i <= LastSession; ++i) {
         QApplication::processEvents();
         if (i == LastSession)
-            lb_Sessions->addItem(Text("v3.1.2", "Continue", "Continue multisession disc"));
+            lb_Sessions->addItem(GetLangString("v3.1.2", "Continue", "Continue multisession disc"));
         else
-            lb_Sessions->addItem(Text("v3.1.2", "LoadData", "Load data from session #") + QString::number(i));
+            lb_Sessions->addItem(GetLangString("v3.1.2", "LoadData", "Load data from session #") + QString::number(i));
     }
     if (lb_Sessions->count() > 0)
         lb_Sessions->setCurrentRow(lb_Sessions->count() - 1);

@@ -12,21 +12,16 @@
 
 namespace {
 
-QString text(const char *section, const char *key, const char *english)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(english));
-}
-
 QString megabytes(qint64 sectors)
 {
-    return QString::number(WholeMegabytes(double(sectors) * 2048)) + QLatin1Char(' ') + text("Strings2", "MB", "MB");
+    return QString::number(WholeMegabytes(double(sectors) * 2048)) + QLatin1Char(' ') + GetLangString("Strings2", "MB", "MB");
 }
 
 // "4,483 MB (4,700,372,992 bytes)".
 QString sizeText(qint64 bytes)
 {
-    return GroupedNumber(WholeMegabytes(double(bytes))) + QLatin1Char(' ') + text("Strings2", "MB", "MB")
-        + QStringLiteral(" (") + GroupedNumber(bytes) + QLatin1Char(' ') + text("Strings2", "Bytes", "bytes")
+    return GroupedNumber(WholeMegabytes(double(bytes))) + QLatin1Char(' ') + GetLangString("Strings2", "MB", "MB")
+        + QStringLiteral(" (") + GroupedNumber(bytes) + QLatin1Char(' ') + GetLangString("Strings2", "Bytes", "bytes")
         + QLatin1Char(')');
 }
 
@@ -87,8 +82,8 @@ void Tfrm_Main::RefreshPlatelore()
     dbl_SessionBytes = double(facts.SessionBytes);
     QTreeWidgetItem *root = AddNode(nullptr, facts.IsAudioCD() ? QStringLiteral("Audio CD") : DiscType(),
                                     facts.IsAudioCD() ? 4 : 0);
-    const QString session = text("v2.3.0", "Session", "Session");
-    const QString track = text("v2.3.0", "Track", "Track");
+    const QString session = GetLangString("v2.3.0", "Session", "Session");
+    const QString track = GetLangString("v2.3.0", "Track", "Track");
     CDTextCache cdText(sdk);
     for (const DiscSessionFacts &s : facts.Sessions) {
         QTreeWidgetItem *sessionNode =
@@ -109,7 +104,7 @@ void Tfrm_Main::RefreshPlatelore()
                 AddNode(sessionNode, head + (t.Info.Format == tftDataMode2 ? QStringLiteral(", MODE2") : QStringLiteral(", MODE1")), 2);
             const TFileSystemTypes fs = t.Info.FileSystem;
             if (fs.testFlag(fstBootable))
-                AddNode(node, text("v3.0", "Bootable", "Bootable"), 5);
+                AddNode(node, GetLangString("v3.0", "Bootable", "Bootable"), 5);
             if (fs.testFlag(fstUDF))
                 AddNode(node, QStringLiteral("UDF"), 6);
             if (fs.testFlag(fstISO9660))

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString text(const char *section, const char *key, const char *english)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(english));
-}
-
 using Flag = bool TDeviceCapabilities::*;
 
 struct MediumRow
@@ -66,26 +61,26 @@ void Tfrm_Main::RefreshDriveInfo()
     const int device = cb_Drive->currentIndex() + 1;
     sdk.GetDeviceInfo(device);
     const TDeviceInfo info = sdk.DeviceInfo(device);
-    const QString supported = text("v6.0", "Supported", "Supported");
-    const QString unsupported = text("v6.0", "Not supported", "Not supported");
+    const QString supported = GetLangString("v6.0", "Supported", "Supported");
+    const QString unsupported = GetLangString("v6.0", "Not supported", "Not supported");
     const struct
     {
         QString caption, value;
     } rows[] = {
-        {text("v3.1.2", "Vendor", "Vendor"), info.VendorID},
-        {text("v3.1.2", "Product", "Product"), info.ProductID},
-        {text("v3.1.2", "Firmware", "Firmware version"), info.Revision},
-        {text("v3.1.2", "Serial", "Serial number"), info.SerialNumber},
-        {text("v3.1.2", "Connection", "Connection type"), info.ConnectionInterface},
-        {text("v3.1.2", "Interface", "Interface"), info.PhysicalInterface},
-        {text("v3.1.2", "Buffer", "Buffer size"),
-         QString::number(info.BufferSize) + QLatin1Char(' ') + text("Strings2", "KB", "KB")},
+        {GetLangString("v3.1.2", "Vendor", "Vendor"), info.VendorID},
+        {GetLangString("v3.1.2", "Product", "Product"), info.ProductID},
+        {GetLangString("v3.1.2", "Firmware", "Firmware version"), info.Revision},
+        {GetLangString("v3.1.2", "Serial", "Serial number"), info.SerialNumber},
+        {GetLangString("v3.1.2", "Connection", "Connection type"), info.ConnectionInterface},
+        {GetLangString("v3.1.2", "Interface", "Interface"), info.PhysicalInterface},
+        {GetLangString("v3.1.2", "Buffer", "Buffer size"),
+         QString::number(info.BufferSize) + QLatin1Char(' ') + GetLangString("Strings2", "KB", "KB")},
         {},
-        {text("v3.1.2", "Region", "Region code"), QString::number(info.RegionCode)},
-        {text("v3.1.2", "Changes", "Region code changes left"), QString::number(info.RegionCodeChangesLeft)},
+        {GetLangString("v3.1.2", "Region", "Region code"), QString::number(info.RegionCode)},
+        {GetLangString("v3.1.2", "Changes", "Region code changes left"), QString::number(info.RegionCodeChangesLeft)},
         {},
-        {text("v6.0", "Testwrite", "Test write"), info.Capabilities.WriteTest ? supported : unsupported},
-        {text("v6.0", "BufferProtection", "Buffer protection"),
+        {GetLangString("v6.0", "Testwrite", "Test write"), info.Capabilities.WriteTest ? supported : unsupported},
+        {GetLangString("v6.0", "BufferProtection", "Buffer protection"),
          info.Capabilities.UnderrunProtection ? supported : unsupported},
     };
     for (const auto &row : rows) {
@@ -98,8 +93,8 @@ void Tfrm_Main::RefreshDriveInfo()
     lw_DriveInfo->resizeColumnToContents(0);
     lw_DriveInfo->setColumnWidth(0, std::max(150, lw_DriveInfo->columnWidth(0) + 12));
 
-    const QString read = text("v3.1.2", "Read", "Read");
-    const QString write = text("v3.1.2", "Write", "Write");
+    const QString read = GetLangString("v3.1.2", "Read", "Read");
+    const QString write = GetLangString("v3.1.2", "Write", "Write");
     const QString none = QStringLiteral("-");
     for (const MediumRow &row : MediumRows) {
         if (row.gapBefore)

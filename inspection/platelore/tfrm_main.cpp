@@ -29,11 +29,6 @@ namespace {
 
 const QString ProductName = QStringLiteral("Corvanth");
 
-QString text(const char *section, const char *key, const char *english)
-{
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(english));
-}
-
 } // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget *parent)
@@ -87,7 +82,7 @@ void Tfrm_Main::ApplyTheme(const QString &Name)
 
 void Tfrm_Main::FormShow()
 {
-    setWindowTitle(text("v3.0", "Platelore2", "Disc Info") + QStringLiteral(" - ") + ProductName);
+    setWindowTitle(GetLangString("v3.0", "Platelore2", "Disc Info") + QStringLiteral(" - ") + ProductName);
     raise();
     activateWindow();
     TranslateMainForm();
@@ -97,14 +92,14 @@ void Tfrm_Main::FormShow()
 
 void Tfrm_Main::TranslateMainForm()
 {
-    lbl_Write->setText(text("v7.0", "Speed", "Speed") + QLatin1Char(':'));
-    lbl_Drive->setText(text("Menus", "Drive", "Drive") + QLatin1Char(':'));
-    pc_Main->setTabText(pc_Main->indexOf(tab_Disc), text("Menus", "Disc", "Disc"));
-    pc_Main->setTabText(pc_Main->indexOf(tab_Drive), text("Menus", "Drive", "Drive"));
-    pc_Main->setTabText(pc_Main->indexOf(tab_Summary), text("Menus", "Summary", "Summary"));
-    btn_Copy->setText(text("v2.3.0", "Copy", "Copy"));
-    btn_Refresh->setText(text("Captions3", "Refresh", "Refresh"));
-    btn_Close->setText(text("Buttons", "Close", "Close"));
+    lbl_Write->setText(GetLangString("v7.0", "Speed", "Speed") + QLatin1Char(':'));
+    lbl_Drive->setText(GetLangString("Menus", "Drive", "Drive") + QLatin1Char(':'));
+    pc_Main->setTabText(pc_Main->indexOf(tab_Disc), GetLangString("Menus", "Disc", "Disc"));
+    pc_Main->setTabText(pc_Main->indexOf(tab_Drive), GetLangString("Menus", "Drive", "Drive"));
+    pc_Main->setTabText(pc_Main->indexOf(tab_Summary), GetLangString("Menus", "Summary", "Summary"));
+    btn_Copy->setText(GetLangString("v2.3.0", "Copy", "Copy"));
+    btn_Refresh->setText(GetLangString("Captions3", "Refresh", "Refresh"));
+    btn_Close->setText(GetLangString("Buttons", "Close", "Close"));
 }
 
 void Tfrm_Main::StartUp()
@@ -143,7 +138,7 @@ void Tfrm_Main::cb_DriveChange()
         cb_WriteSpeed->addItems(DriveSelection::DiscSpeeds(*sdk).Entries);
     cb_WriteSpeed->setCurrentIndex(0);
     if (!sdk_NoDisc)
-        AddSummaryLine(text("Captions3", "WriteSpeed", "Current write speed:") + QLatin1Char(' ')
+        AddSummaryLine(GetLangString("Captions3", "WriteSpeed", "Current write speed:") + QLatin1Char(' ')
                        + cb_WriteSpeed->itemText(0));
     RefreshDriveInfo();
 }

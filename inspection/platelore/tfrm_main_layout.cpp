@@ -105,13 +105,13 @@ void Tfrm_Main::BuildWindow()
     column->addWidget(pnl_Bottom);
     setCentralWidget(client);
 
-    connect(cb_Drive, &QComboBox::activated, this, [this] { Seam::runGuarded(this, [this] { cb_DriveChange(); }); });
-    connect(btn_Refresh, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_RefreshClick(); }); });
-    connect(btn_Copy, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_CopyClick(); }); });
-    connect(btn_Close, &QPushButton::clicked, this, [this] { Seam::runGuarded(this, [this] { btn_CloseClick(); }); });
+    connect(cb_Drive, &QComboBox::activated, this, Seam::guarded(this, &Tfrm_Main::cb_DriveChange));
+    connect(btn_Refresh, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_RefreshClick));
+    connect(btn_Copy, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_CopyClick));
+    connect(btn_Close, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_CloseClick));
     auto *refresh = named(new QAction(this), "act_Refresh");
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(refresh, &QAction::triggered, this, [this] { Seam::runGuarded(this, [this] { btn_RefreshClick(); }); });
+    connect(refresh, &QAction::triggered, this, Seam::guarded(this, &Tfrm_Main::btn_RefreshClick));
     addAction(refresh);
     addAction(Help2);
 

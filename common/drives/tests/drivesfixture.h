@@ -21,6 +21,7 @@
 #include "engine/devices/faultplan.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "tests/support/testfiles.h"
 
 namespace drivestest {
 
@@ -92,13 +93,7 @@ public:
     // A file of `size` bytes in the temporary folder.
     QString makeFile(const QString &name, qint64 size)
     {
-        const QString path = m_tmp.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray chunk(65536, 'c');
-        for (qint64 done = 0; done < size; done += chunk.size())
-            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - done));
-        return path;
+        return TestFiles::makeFile(m_tmp.filePath(name), size, 'c');
     }
 
     // Burns one session of a single file through the window's component

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/mainwindow/tests/testwindow.h"
+#include "tests/support/testfiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +22,7 @@ class CheckFileTest : public ::testing::Test
 protected:
     QString makeFile(const QString &name, qint64 size)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(size, 'c'));
-        return path;
+        return TestFiles::makeFile(dir.filePath(name), size, 'c');
     }
     QStringList logLines() const
     {

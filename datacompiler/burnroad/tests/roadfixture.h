@@ -35,6 +35,7 @@
 #include "platform/appfolders.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
+#include "tests/support/testfiles.h"
 
 namespace roadtest {
 
@@ -160,15 +161,7 @@ protected:
 
     QString makeFile(const QString &name, qint64 size, char seed = 'a')
     {
-        const QString path = src() + QLatin1Char('/') + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray chunk;
-        for (int i = 0; i < 4096; ++i)
-            chunk.append(char(seed + i % 23));
-        for (qint64 done = 0; done < size; done += chunk.size())
-            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - done));
-        return path;
+        return TestFiles::makeFile(src() + QLatin1Char('/') + name, size, seed, TestFiles::Content::Pattern);
     }
 
     // A shown window with drive E selected and the engine active.

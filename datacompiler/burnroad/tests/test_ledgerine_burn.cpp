@@ -31,6 +31,7 @@
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
 #include "platform/uiseamscript.h"
+#include "tests/support/testfiles.h"
 
 using namespace corvanth::engine;
 using Seam::Script::expectMessage;
@@ -54,11 +55,7 @@ protected:
 
     void makeFile(const QString &relative, qint64 size)
     {
-        const QString path = source.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(int(size), 'z'));
+        TestFiles::makeFile(source.filePath(relative), size, 'z');
     }
 
     QString xorrisoFiles() const

@@ -38,6 +38,7 @@
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
 #include "platform/uiseamscript.h"
+#include "tests/support/testfiles.h"
 
 using namespace corvanth::engine;
 using Seam::Script::answerDialog;
@@ -93,11 +94,7 @@ protected:
     // A file whose bytes tell it apart from the others.
     static void makeFile(const QTemporaryDir &dir, const QString &relative, int size, char fill)
     {
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(size, fill));
+        TestFiles::makeFile(dir.filePath(relative), size, fill);
     }
 
     // Starts the window without a path and waits for the new compilation.

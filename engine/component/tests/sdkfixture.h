@@ -21,6 +21,7 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "tests/support/testfiles.h"
 
 namespace corvanth::engine::test {
 
@@ -98,16 +99,7 @@ protected:
     // A source file of `size` bytes of a repeating pattern; returns its path.
     QString makeFile(const QString &relative, qint64 size, char seed = 'a')
     {
-        const QString path = src() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray chunk;
-        for (int i = 0; i < 4096; ++i)
-            chunk.append(char(seed + i % 23));
-        for (qint64 done = 0; done < size; done += chunk.size())
-            f.write(chunk.constData(), qMin<qint64>(chunk.size(), size - done));
-        return path;
+        return TestFiles::makeFile(src() + QLatin1Char('/') + relative, size, seed, TestFiles::Content::Pattern);
     }
 
     // Runs Burn on a worker thread, delivering its events here; returns when
