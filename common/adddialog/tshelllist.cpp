@@ -105,11 +105,6 @@ void TShellList::setNameFilters(const QStringList &filters)
     m_model->setNameFilters(filters);
 }
 
-QAbstractItemView *TShellList::currentView() const
-{
-    return static_cast<QAbstractItemView *>(m_stack->currentWidget());
-}
-
 QList<QModelIndex> TShellList::rowsInOrder() const
 {
     // The model sorts as the details view asks; ".." leads the list.

@@ -46,8 +46,6 @@ public:
     void selectAll();
     void selectNames(const QStringList &names);
 
-    QAbstractItemView *currentView() const;
-
 Q_SIGNALS:
     void folderChanged(const QString &folder);
     void selectionChanged();

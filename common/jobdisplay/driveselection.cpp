@@ -83,9 +83,9 @@ void TMainWindowBase::cb_DriveChange()
         int_WriteSpeedUnit = steps.Unit;
         list->addItems(steps.Entries);
     }
-    if (bool_LowSpeed)
+    if (Settings.bool_LowSpeed)
         list->setCurrentIndex(list->count() - 1);
-    else if (bool_OptimalSpeed)
+    else if (Settings.bool_OptimalSpeed)
         list->setCurrentIndex(list->count() >= 2 ? 1 : 0);
     else
         list->setCurrentIndex(0);
@@ -98,7 +98,7 @@ void TMainWindowBase::cb_WriteSpeedChange()
     if (!sdk)
         return;
     const QComboBox *list = cb_WriteSpeed;
-    if (bool_LowSpeed)
+    if (Settings.bool_LowSpeed)
         sdk->SetBurnSpeed(1);
     else if (list->count() == 1)
         sdk->SetBurnSpeed(-1);

@@ -113,16 +113,6 @@ void setCurrentLanguage(const QString &languageFile, int codePage)
     current() = Current{languageFile, codePage};
 }
 
-QString currentLanguageFile()
-{
-    return current().file;
-}
-
-int currentCodePage()
-{
-    return current().codePage;
-}
-
 QString lookup(const QString &languageFile, int codePage, const QString &section, const QString &key,
                const QString &defaultText)
 {

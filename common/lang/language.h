@@ -35,8 +35,6 @@ int readCodePage(const QString &languageFile);
 
 // The language all lookups use from now on ("" = English defaults).
 void setCurrentLanguage(const QString &languageFile, int codePage);
-QString currentLanguageFile();
-int currentCodePage();
 
 // Text of a language file's bytes under the rules above.
 QString decodeText(const QByteArray &bytes, int codePage);

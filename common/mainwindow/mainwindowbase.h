@@ -16,6 +16,7 @@
 #include "common/mainwindow/colorchoice.h"
 #include "common/mainwindow/droptarget.h"
 #include "common/mainwindow/tempfileregistry.h"
+#include "common/settings/burnsettings.h"
 
 class QAction;
 class QCheckBox;
@@ -53,36 +54,22 @@ public:
     bool sdk_NoDisc = true;
     int IsItDVD = 0;
     bool ModalOK = false;
-    bool bool_LowSpeed = false;
-    bool bool_OptimalSpeed = false;
     QString str_LangFile;
     int int_CodePage = 0;
 
-    // --- Option fields (burn settings) --------------------------------------
-    int Buffer = 128; // MB, within 0 .. MaxBuffer
-    static constexpr int MaxBuffer = 1024;
-    int int_Copies = 1;
-    bool BurnProof = true;
-    bool Eject = true;
-    bool OPC = true;
-    bool Finalize = false;
-    bool Verify = false;
+    // --- Burn settings ---------------------------------------------------------
+    // Read by the program's LoadSettings, edited by the Options dialog, made
+    // into engine options by the job; keys and defaults per program are in
+    // common/settings/settingstable.h.
+    TBurnSettings Settings;
+    // Which program's rows of the settings table this window uses.
+    virtual SuiteProgram SettingsProgram() const { return SuiteProgram::Data; }
+    // The compilation type ("BOOT" for a boot compilation); fixed for the
+    // process by the command line.
     QString CompilationType;
-    QString str_DiscTitle;
-    QString Abstr, App, Bibl, Copyr, DataPrep, Publisher, VolumeSet, SystemID;
-    QString BootImage, Sectors, Segment, Bootmessage;
-    bool AutoBoot = true, AutoISO = true, AutoUDF = true, Depth = true, Ext = true;
-    std::int16_t Emulation = 2, Bootplatform = 0, UDFVersion = 3, UDFPartition = 0;
-    std::int16_t FileLength = 2, ISOFileSystem = 1;
-    bool MultiLabel = false;
-    int int_Date = 0;
-    QDateTime date_CustomCreated, date_CustomModified, date_CustomAccessed;
     QComboBox *cb_FS = nullptr;
-    // Window-level choices of the shared settings section.
+    // The drive index read from the settings file at creation.
     int int_Device = 0;
-    bool bool_Sleep = true;
-    bool bool_SaveLog = true;
-    bool bool_Confirm = true;
 
     // --- The compilation ----------------------------------------------------
     // The compilation document members (`xml_Compilation`, `RootElement`,

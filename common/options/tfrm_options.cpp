@@ -16,6 +16,7 @@
 
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/options/settingcontrols.h"
 #include "common/options/tupdown.h"
 
 Tfrm_Options *frm_Options = nullptr;
@@ -93,8 +94,13 @@ void Tfrm_Options::FormCreate()
     }
 
     SetTexts();
-    // The cache box holds the window's cache size before the first show.
-    ud_Cache->setPosition(m_main.Buffer);
+    // A new dialog starts from the defaults (the custom date pickers from
+    // their own), the cache box from the window's cache size.
+    for (const BurnSettings::Row *row : BoundRows()) {
+        if (row->condition != BurnSettings::Condition::CustomDates)
+            SettingControls::show(*this, *row, BurnSettings::fallbackFor(*row, m_main.SettingsProgram()));
+    }
+    ud_Cache->setPosition(m_main.Settings.Buffer);
     ShowPages();
 
     connect(btn_OK, &QPushButton::clicked, this, &Tfrm_Options::btn_OKClick);

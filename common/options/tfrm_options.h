@@ -1,9 +1,11 @@
 #pragma once
 // The Options dialog of the data disc program: burn, boot, ISO 9660, UDF,
-// date and label settings. It works on the main window's option fields
-// (common/mainwindow/mainwindowbase.h): copies them into its controls when
-// shown and, on OK, back into the fields and into section "Corvanth" of
-// corvanth.ini. Cancel, Esc and the close box change nothing.
+// date and label settings. It works on the main window's burn settings
+// (TMainWindowBase::Settings): the settings table
+// (common/settings/settingstable.h) names the control of each setting, so
+// the dialog copies them into its controls when shown and, on OK, back into
+// the settings and into section "Corvanth" of corvanth.ini. Cancel, Esc and
+// the close box change nothing.
 //
 // Which pages show depends on the main window's file-system box and
 // compilation type, read when the dialog is created.
@@ -13,7 +15,10 @@
 // User-interface thread.
 #include <QString>
 
+#include <vector>
+
 #include "common/formdialog/tformdialog.h"
+#include "common/settings/settingstable.h"
 
 class QCheckBox;
 class QComboBox;
@@ -124,6 +129,8 @@ private:
     void SetTexts();
     void ShowPages();
     void LayOutPlaceholders();
+    // The controls the settings table binds for the window's program.
+    std::vector<const BurnSettings::Row *> BoundRows() const;
     // The number in a box, or a message naming the box when it holds none.
     bool ReadNumber(QLineEdit *box, const QString &what, int *value);
 

@@ -1,5 +1,5 @@
-// The pages of the Options dialog and their controls, with the states a
-// new dialog starts from.
+// The pages of the Options dialog and their controls; the values a new
+// dialog starts from are the settings table's defaults (FormCreate).
 #include "common/options/tfrm_options.h"
 
 #include <QCheckBox>
@@ -50,18 +50,14 @@ void Tfrm_Options::BuildBurnPage()
     tab_Burn = named(new QWidget, "tab_Burn");
     lbl_Copies = named(new QLabel(tab_Burn), "lbl_Copies");
     txt_Copies = digitBox(tab_Burn, "txt_Copies", 2);
-    txt_Copies->setText(QStringLiteral("1"));
     ud_Copies = named(new TUpDown(txt_Copies, 1, 99, tab_Burn), "ud_Copies");
     lbl_Cache = named(new QLabel(tab_Burn), "lbl_Cache");
     Edit1 = digitBox(tab_Burn, "Edit1", 4);
-    ud_Cache = named(new TUpDown(Edit1, 0, TMainWindowBase::MaxBuffer, tab_Burn), "ud_Cache");
+    ud_Cache = named(new TUpDown(Edit1, 0, TBurnSettings::MaxBuffer, tab_Burn), "ud_Cache");
     chk_BurnProof = named(new QCheckBox(tab_Burn), "chk_BurnProof");
-    chk_BurnProof->setChecked(true);
     chk_Eject = named(new QCheckBox(tab_Burn), "chk_Eject");
-    chk_Eject->setChecked(true);
     chk_Finalize = named(new QCheckBox(tab_Burn), "chk_Finalize");
     chk_OPC = named(new QCheckBox(tab_Burn), "chk_OPC");
-    chk_OPC->setChecked(true);
     chk_Verify = named(new QCheckBox(tab_Burn), "chk_Verify");
     chk_Lowest = named(new QCheckBox(tab_Burn), "chk_Lowest");
 
@@ -95,14 +91,11 @@ void Tfrm_Options::BuildBootPage()
     cb_Platform->addItems({QStringLiteral("80x86"), QStringLiteral("PowerPC"), QStringLiteral("Mac")});
     lbl_Sector = named(new QLabel(tab_Boot), "lbl_Sector");
     txt_Sector = digitBox(tab_Boot, "txt_Sector", 0);
-    txt_Sector->setText(QStringLiteral("1"));
     lbl_Segment = named(new QLabel(tab_Boot), "lbl_Segment");
     txt_Segment = digitBox(tab_Boot, "txt_Segment", 0);
-    txt_Segment->setText(QStringLiteral("1984"));
     chk_AutoBoot = named(new QCheckBox(tab_Boot), "chk_AutoBoot");
-    chk_AutoBoot->setChecked(true);
     lbl_BootMessage = named(new QLabel(tab_Boot), "lbl_BootMessage");
-    txt_BootMessage = named(new QLineEdit(QStringLiteral("Corvanth Boot Loader"), tab_Boot), "txt_BootMessage");
+    txt_BootMessage = named(new QLineEdit(tab_Boot), "txt_BootMessage");
 
     auto *grid = new QGridLayout(tab_Boot);
     grid->addWidget(lbl_BootImage, 0, 0);
@@ -132,11 +125,8 @@ void Tfrm_Options::BuildIsoPage()
     cb_Length->addItems({QStringLiteral("ISO Level 1 (11 chars)"), QStringLiteral("ISO Level 2 (31 chars)"),
                          QStringLiteral("ISO Level 3 (128 chars)")});
     chk_AutoISO = named(new QCheckBox(tab_ISO), "chk_AutoISO");
-    chk_AutoISO->setChecked(true);
     chk_Depth = named(new QCheckBox(tab_ISO), "chk_Depth");
-    chk_Depth->setChecked(true);
     chk_Ext = named(new QCheckBox(tab_ISO), "chk_Ext");
-    chk_Ext->setChecked(true);
 
     auto *grid = new QGridLayout(tab_ISO);
     grid->addWidget(chk_AutoISO, 0, 0, 1, 2);
@@ -160,7 +150,6 @@ void Tfrm_Options::BuildUdfPage()
     cb_UDFVersion->addItems({QStringLiteral("1.02"), QStringLiteral("1.50"), QStringLiteral("2.00"),
                              QStringLiteral("2.01"), QStringLiteral("2.50"), QStringLiteral("2.60")});
     chk_AutoUDF = named(new QCheckBox(tab_UDF), "chk_AutoUDF");
-    chk_AutoUDF->setChecked(true);
 
     auto *grid = new QGridLayout(tab_UDF);
     grid->addWidget(chk_AutoUDF, 0, 0, 1, 2);
@@ -176,7 +165,6 @@ void Tfrm_Options::BuildDatesPage()
 {
     tab_Dates = named(new QWidget, "tab_Dates");
     chk_Original = named(new QRadioButton(tab_Dates), "chk_Original");
-    chk_Original->setChecked(true);
     chk_Compilation = named(new QRadioButton(tab_Dates), "chk_Compilation");
     chk_Custom = named(new QRadioButton(tab_Dates), "chk_Custom");
     lbl_Created = named(new QLabel(tab_Dates), "lbl_Created");
@@ -237,7 +225,6 @@ void Tfrm_Options::BuildLabelsPage()
         grid->addWidget(*label, row, 0);
         grid->addWidget(*box, row++, 1);
     }
-    txt_App->setText(QStringLiteral("Corvanth"));
     lbl_DiscName = named(new QLabel(tab_Labels), "lbl_DiscName");
     txt_DiscName = textBox(tab_Labels, "txt_DiscName", 64);
     grid->addWidget(lbl_DiscName, row, 0);

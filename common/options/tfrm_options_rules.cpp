@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include "common/mainwindow/mainwindowbase.h"
+#include "common/options/settingcontrols.h"
 #include "common/options/tupdown.h"
 #include "platform/uiseam.h"
 
@@ -27,39 +29,14 @@ void Tfrm_Options::btn_CancelClick()
 
 void Tfrm_Options::btn_DefaultClick()
 {
-    ud_Cache->setPosition(128);
-    chk_Lowest->setChecked(false);
-    chk_Original->setChecked(true);
-    chk_Finalize->setChecked(false);
-    chk_Verify->setChecked(false);
-    chk_OPC->setChecked(true);
-    chk_BurnProof->setChecked(true);
-    chk_Eject->setChecked(true);
-    chk_Multilabel->setChecked(false);
-    txt_BootImage->clear();
-    chk_AutoBoot->setChecked(true);
-    cb_Emulation->setCurrentIndex(2);
-    cb_Platform->setCurrentIndex(0);
-    txt_Sector->setText(QStringLiteral("1"));
-    txt_Segment->setText(QStringLiteral("1984"));
-    txt_BootMessage->setText(QStringLiteral("Corvanth Boot Loader"));
-    chk_AutoISO->setChecked(true);
-    cb_FileSystem->setCurrentIndex(1);
-    cb_Length->setCurrentIndex(2);
-    chk_Depth->setChecked(true);
-    chk_Ext->setChecked(false);
-    chk_AutoUDF->setChecked(true);
-    cb_UDFVersion->setCurrentIndex(3);
-    cb_UDFPartition->setCurrentIndex(0);
-    txt_Abstr->clear();
-    txt_App->setText(QStringLiteral("Corvanth"));
-    for (QLineEdit *box : {txt_Bibl, txt_Copyr, txt_DataPrep, txt_Publisher, txt_VolumeSet, txt_SystemID})
-        box->clear();
-    txt_DiscName->setText(QStringLiteral("%time%_%dd%%mm%%yyyy%"));
+    for (const BurnSettings::Row *row : BoundRows()) {
+        // The custom date pickers keep their values.
+        if (row->condition != BurnSettings::Condition::CustomDates)
+            SettingControls::show(*this, *row, BurnSettings::dialogDefaultFor(*row, m_main.SettingsProgram()));
+    }
     chk_AutoUDFClick();
     chk_AutoBootClick();
     chk_AutoISOClick();
-    ud_Copies->setPosition(1);
 }
 
 void Tfrm_Options::chk_AutoBootClick()

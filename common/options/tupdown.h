@@ -21,6 +21,9 @@ public:
     // Puts the number, clamped to the range, into the box.
     void setPosition(int value);
 
+    // The number box the arrows step.
+    QLineEdit *associate() const { return m_edit; }
+
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
 

@@ -107,15 +107,6 @@ std::optional<StyleInfo> readStyleFile(const QString &path)
     return s;
 }
 
-bool loadStyleFile(const QString &path)
-{
-    const auto s = readStyleFile(path);
-    if (!s)
-        return false;
-    registry().loaded.insert(s->name, *s);
-    return true;
-}
-
 bool activate(const QString &name)
 {
     const auto it = registry().loaded.constFind(name);

@@ -43,8 +43,6 @@ struct StyleInfo
 // is missing or not a valid style file.
 std::optional<StyleInfo> readStyleFile(const QString &path);
 
-// Registers a valid style file under its own name; false when invalid.
-bool loadStyleFile(const QString &path);
 // Activates a registered style by name; false when none is registered so.
 bool activate(const QString &name);
 // The active style, nullopt in the plain look.

@@ -112,11 +112,6 @@ int Tfrm_Adding::int_YesNo() const
     return m_adder->yesNo();
 }
 
-bool Tfrm_Adding::wasCancelled() const
-{
-    return m_adder->cancelled();
-}
-
 int Tfrm_Adding::addedFiles() const
 {
     return m_adder->progress().addedFiles;

@@ -34,7 +34,6 @@ public:
 
     // The last answer to the overwrite question (OverwriteAnswer values).
     int int_YesNo() const;
-    bool wasCancelled() const;
     int addedFiles() const;
     int linkWarnings() const;
 

@@ -105,7 +105,7 @@ void TBurnRoad::BeforeBurn()
 
     // The insert-disc dialog's OK starts the whole check again.
     for (;;) {
-        if (f.MultiLabel && !str_MultiLabel.isEmpty()) {
+        if (f.Settings.MultiLabel && !str_MultiLabel.isEmpty()) {
             sdk->Options().VolumeLabel = str_MultiLabel;
         } else {
             f.PrepareDiscLabel();
@@ -140,10 +140,10 @@ void TBurnRoad::BeforeBurn()
         }
 
         if (boot) {
-            const QString image = f.BootImage.trimmed();
+            const QString image = f.Settings.BootImage.trimmed();
             // A folder is no image: the engine would fail on it late, in
             // Prepare.
-            if (image.isEmpty() || !QFileInfo(f.BootImage).isFile()) {
+            if (image.isEmpty() || !QFileInfo(f.Settings.BootImage).isFile()) {
                 Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
                 return;
             }

@@ -61,14 +61,14 @@ void TBurnRoad::FinishProcess()
     if (!f.bool_CancelPrepare && sdk) {
         QApplication::processEvents();
         sdk->UnlockDevice(DeviceNumber());
-        if (f.Eject)
+        if (f.Settings.Eject)
             sdk->EjectDevice(DeviceNumber());
     }
 
     QApplication::processEvents();
-    if (f.bool_Sleep)
+    if (f.Settings.bool_Sleep)
         SystemCritical.setIsCritical(false);
-    if (f.bool_SaveLog)
+    if (f.Settings.bool_SaveLog)
         SaveLogFile();
 
     f.pnl_Options->hide();
@@ -77,7 +77,7 @@ void TBurnRoad::FinishProcess()
     f.btn_Advance->setFocus();
 
     ++f.int_Copy;
-    if (f.int_Copy < f.int_Copies) {
+    if (f.int_Copy < f.Settings.int_Copies) {
         BeforeBurn();
         return;
     }

@@ -93,7 +93,7 @@ void TBurnRoad::StartProcess()
 
     AddLine(QString(), ColorValue::Black);
     AddLine(Text(m_parts.str_Disc) + QStringLiteral(" #") + QString::number(f.int_Copy + 1) + QLatin1Char(' ')
-                + f.str_OF + QLatin1Char(' ') + QString::number(f.int_Copies),
+                + f.str_OF + QLatin1Char(' ') + QString::number(f.Settings.int_Copies),
             ColorValue::Black);
     SetLastLineBold(true);
     AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
@@ -135,7 +135,7 @@ void TBurnRoad::StartProcess()
             // An edit left undone would burn the disc's item as it was
             // (a removed file still there), so it ends the job.
             if (sdk->LastError() != 0) {
-                const QString failed = LangText("v3.0", "PrepareFailed", "Prepare process failed");
+                const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
                 EndCopyAfterPrepare(failed + QStringLiteral(" (")
                                         + BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText())
                                         + QLatin1Char(')'),
@@ -173,14 +173,14 @@ void TBurnRoad::StartProcess()
     f.sng_Percent = 0;
     f.sng_DeviceBuffer = 0;
     f.tmr_Progress->start();
-    if (f.bool_Sleep) {
+    if (f.Settings.bool_Sleep) {
         AddTimedLine(GetLangString("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
         SystemCritical.setIsCritical(true);
     }
-    if (f.OPC)
+    if (f.Settings.OPC)
         AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
     if (m_parts.chk_Verify)
-        m_parts.chk_Verify->setChecked(f.Verify);
+        m_parts.chk_Verify->setChecked(f.Settings.Verify);
     if (f.btn_Cancel->isEnabled())
         f.btn_Cancel->setFocus();
     QApplication::processEvents();
@@ -198,7 +198,7 @@ void TBurnRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
     f.tmr_Progress->stop();
     AddTimedLine(line, ColorValue::Red);
     f.pnl_Action->setText(action);
-    f.int_Copy = f.int_Copies;
+    f.int_Copy = f.Settings.int_Copies;
     FinishProcess();
 }
 
@@ -251,12 +251,12 @@ void TBurnRoad::sdk_BurnerBurnDone(const QString &Error)
     if (f.prg_Win7)
         f.prg_Win7->setProgress(100);
     if (m_parts.chk_Verify)
-        f.Verify = m_parts.chk_Verify->isChecked();
+        f.Settings.Verify = m_parts.chk_Verify->isChecked();
     QApplication::processEvents();
 
     if (!Error.isEmpty()) {
         bool_JobFailed = true;
-        f.int_Copy = f.int_Copies;
+        f.int_Copy = f.Settings.int_Copies;
         if (f.prg_Win7)
             f.prg_Win7->setStyle(tbpsError);
         if (m_userAborted) {
@@ -278,7 +278,7 @@ void TBurnRoad::sdk_BurnerBurnDone(const QString &Error)
     }
     m_userAborted = false;
     QApplication::processEvents();
-    if (f.Verify && !bool_JobFailed && m_parts.tmr_Verify) {
+    if (f.Settings.Verify && !bool_JobFailed && m_parts.tmr_Verify) {
         m_parts.tmr_Verify->setSingleShot(true);
         m_parts.tmr_Verify->start();
     } else {

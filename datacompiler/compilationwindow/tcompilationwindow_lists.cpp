@@ -157,5 +157,5 @@ void TCompilationWindow::AddCommandLinePath(const QString &ParamPath, const QStr
 void TCompilationWindow::txt_DiscNameChange()
 {
     if (txt_DiscName && txt_DiscName->text() != str_LastDiscLabel)
-        str_DiscTitle = txt_DiscName->text();
+        Settings.str_DiscTitle = txt_DiscName->text();
 }

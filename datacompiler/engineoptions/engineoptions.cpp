@@ -27,7 +27,7 @@ bool pick(int index, int count, Enum &target)
     return true;
 }
 
-void applyFileSystems(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+void applyFileSystems(const TBurnSettings &m, TFoxBurnerSDK &sdk)
 {
     TUDFOptions &udf = sdk.UDFOptions();
     if (m.AutoUDF) {
@@ -59,7 +59,7 @@ void applyFileSystems(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
 }
 
 // Only called once CheckBootNumbers has passed.
-void applyBootInfo(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+void applyBootInfo(const TBurnSettings &m, TFoxBurnerSDK &sdk)
 {
     TBootInfo &boot = sdk.BootInfo();
     boot.BootIndicator = true;
@@ -78,7 +78,7 @@ void applyBootInfo(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
     pick(m.Emulation, 5, boot.Emulation);
 }
 
-void applyIsoStructure(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+void applyIsoStructure(const TBurnSettings &m, TFoxBurnerSDK &sdk)
 {
     TISOInfo &iso = sdk.ISOInfo();
     if (m.AutoISO) {
@@ -92,7 +92,7 @@ void applyIsoStructure(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
     }
 }
 
-void applyTexts(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
+void applyTexts(const TBurnSettings &m, TFoxBurnerSDK &sdk)
 {
     TISOInfo &iso = sdk.ISOInfo();
     // An emptied text keeps what the engine holds.
@@ -111,56 +111,56 @@ void applyTexts(const TMainWindowBase &m, TFoxBurnerSDK &sdk)
 
 namespace EngineOptions {
 
-QString CheckBootNumbers(const TMainWindowBase &main)
+QString CheckBootNumbers(const TBurnSettings &settings, bool boot)
 {
-    if (main.CompilationType != BootType || main.AutoBoot)
+    if (!boot || settings.AutoBoot)
         return QString();
     QStringList problems;
-    if (!TryStrToInt(main.Segment, nullptr))
-        problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootSegmentNumber"),
-                                  QStringLiteral("The boot load segment \"%1\" is not a whole number."))
-                        .arg(main.Segment);
-    if (!TryStrToInt(main.Sectors, nullptr))
-        problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootSectorsNumber"),
-                                  QStringLiteral("The boot sector count \"%1\" is not a whole number."))
-                        .arg(main.Sectors);
+    if (!TryStrToInt(settings.Segment, nullptr))
+        problems << GetLangString("Messages", "BootSegmentNumber", "The boot load segment \"%1\" is not a whole number.")
+                        .arg(settings.Segment);
+    if (!TryStrToInt(settings.Sectors, nullptr))
+        problems << GetLangString("Messages", "BootSectorsNumber", "The boot sector count \"%1\" is not a whole number.")
+                        .arg(settings.Sectors);
     if (problems.isEmpty())
         return QString();
-    problems << GetLangString(QStringLiteral("Messages"), QStringLiteral("BootNumbersFix"),
-                              QStringLiteral("Please correct it on the Boot page of the options."));
+    problems << GetLangString("Messages", "BootNumbersFix", "Please correct it on the Boot page of the options.");
     return problems.join(QLatin1Char('\r'));
+}
+
+void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile)
+{
+    if (profile.burnSettings)
+        sdk.Options().CacheSize = std::clamp(settings.Buffer, 0, TBurnSettings::MaxBuffer) * 1048576;
+    if (!boot || profile.fileSystemsOnBoot)
+        applyFileSystems(settings, sdk);
+    if (boot)
+        applyBootInfo(settings, sdk);
+
+    TBurningOptionSwitches &sw = sdk.Options().Switches;
+    if (profile.burnSettings) {
+        sw.setFlag(osFinalize, settings.Finalize);
+        sw.setFlag(osUnderrunProtection, settings.BurnProof);
+        sw.setFlag(osPerformOPC, settings.OPC);
+    }
+    if (boot) {
+        // Never removed: the compilation type is fixed for the process.
+        sdk.Options().BootImage = settings.BootImage;
+        sw.setFlag(osBootable, true);
+    }
+    applyIsoStructure(settings, sdk);
+    applyTexts(settings, sdk);
 }
 
 bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner)
 {
-    const QString problem = CheckBootNumbers(main);
+    const bool boot = main.CompilationType == BootType;
+    const QString problem = CheckBootNumbers(main.Settings, boot);
     if (!problem.isEmpty()) {
         Seam::showError(owner, problem);
         return false;
     }
-    const bool boot = main.CompilationType == BootType;
-
-    if (profile.burnSettings)
-        sdk.Options().CacheSize = std::clamp(main.Buffer, 0, TMainWindowBase::MaxBuffer) * 1048576;
-    if (!boot || profile.fileSystemsOnBoot)
-        applyFileSystems(main, sdk);
-    if (boot)
-        applyBootInfo(main, sdk);
-
-    TBurningOptionSwitches &sw = sdk.Options().Switches;
-    if (profile.burnSettings) {
-        sw.setFlag(osFinalize, main.Finalize);
-        sw.setFlag(osUnderrunProtection, main.BurnProof);
-        sw.setFlag(osPerformOPC, main.OPC);
-    }
-    if (boot) {
-        // Never removed: the compilation type is fixed for the process.
-        sdk.Options().BootImage = main.BootImage;
-        sw.setFlag(osBootable, true);
-    }
-    applyIsoStructure(main, sdk);
-    applyTexts(main, sdk);
-
+    MapSettings(main.Settings, boot, sdk, profile);
     main.int_MaxChars = MaxNameLength(main.cb_FS ? main.cb_FS->currentIndex() : -1, sdk);
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Hands a main window's option fields (common/mainwindow/mainwindowbase.h) to
+// Hands a main window's burn settings (common/settings/burnsettings.h) to
 // the option objects of the burning component, and decides the longest name
 // the chosen file system takes (`int_MaxChars`, used by the prepare walk).
 //
@@ -15,6 +15,7 @@
 class QWidget;
 class TFoxBurnerSDK;
 class TMainWindowBase;
+struct TBurnSettings;
 
 struct EngineOptionsProfile
 {
@@ -30,12 +31,16 @@ namespace EngineOptions {
 inline constexpr EngineOptionsProfile DataDisc{true, false};
 inline constexpr EngineOptionsProfile ImageMaker{false, true};
 
-// The message for a boot compilation without automatic boot settings whose
-// load segment or sector count is not a whole number; empty when the fields
-// can be applied.
-QString CheckBootNumbers(const TMainWindowBase &main);
+// The message for a boot compilation (`boot`) without automatic boot
+// settings whose load segment or sector count is not a whole number; empty
+// when the settings can be applied.
+QString CheckBootNumbers(const TBurnSettings &settings, bool boot);
 
-// Applies the option fields of `main` to `sdk` and sets main.int_MaxChars.
+// Sets the engine's options from the burn settings; only called once
+// CheckBootNumbers has passed.
+void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile);
+
+// Applies the burn settings of `main` to `sdk` and sets main.int_MaxChars.
 // A boot load segment or sector count that is not a whole number is reported
 // in an error box owned by `owner` before anything is changed, and false is
 // returned: the caller stops there, before any disc access.

@@ -73,6 +73,7 @@ public:
     TImageList *ToolbarImagesFor(int dpi, int icons) const;
 
     // Settings file routines (corvanth.ini).
+    SuiteProgram SettingsProgram() const override { return SuiteProgram::Data; }
     void LoadWindowSettings();
     void LoadSettings();
     void SaveWindowSettings();

@@ -1,9 +1,7 @@
 // What the data disc window keeps in corvanth.ini: its geometry and list
-// columns in section "DataCD", the burn settings and window choices in
-// section "Corvanth".
+// columns in section "DataCD", its window choices in section "Corvanth";
+// the burn settings come from the settings table.
 #include "datacompiler/ledgerine/tfrm_main.h"
-
-#include <algorithm>
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +12,7 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/inifile.h"
+#include "common/settings/settingstable.h"
 #include "common/style/visualstyle.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/appfolders.h"
@@ -22,7 +21,6 @@ namespace {
 
 const QString WindowSection = QStringLiteral("DataCD");
 const QString MainSection = QStringLiteral("Corvanth");
-const QString DefaultDiscLabel = QStringLiteral("%time%_%dd%%mm%%yyyy%");
 constexpr quint32 DefaultDiscColor = 0x00ABA601;
 
 QString columnKey(int column)
@@ -51,7 +49,7 @@ void Tfrm_Main::LoadWindowSettings()
         setWindowState(windowState() | Qt::WindowMaximized);
 
     int_Device = ini.readInteger(MainSection, QStringLiteral("Device"), 0);
-    bool_LowSpeed = ini.readBool(MainSection, QStringLiteral("LowSpeed"), false);
+    BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
 
     const int fs = ini.readInteger(MainSection, QStringLiteral("FS"), 0);
     cb_FS->setCurrentIndex(fs >= 0 && fs < cb_FS->count() ? fs : -1);
@@ -92,67 +90,10 @@ void Tfrm_Main::LoadSettings()
     // The engine spools there (an image of a continued session) instead of
     // the system's temporary folder.
     sdk_Burner->SetTempPath(AppFolders::settingsFolder());
-    int_Copies = 1;
-
-    const IniFile ini(AppFolders::settingsFilePath());
-    auto flag = [&](const char *key, bool fallback) {
-        return ini.readBool(MainSection, QString::fromLatin1(key), fallback);
-    };
-    auto number = [&](const char *key, int fallback) {
-        return ini.readInteger(MainSection, QString::fromLatin1(key), fallback);
-    };
-    auto text = [&](const char *key, const QString &fallback) {
-        return ini.readString(MainSection, QString::fromLatin1(key), fallback);
-    };
-    auto date = [&](const char *key) {
-        return ini.readDateTime(MainSection, QString::fromLatin1(key), QDateTime::currentDateTime());
-    };
-
-    bool_OptimalSpeed = flag("Optimal", false);
-    bool_Sleep = flag("Sleep", true);
-    bool_SaveLog = flag("SaveLog", true);
-    bool_Confirm = flag("Confirm", true);
-    int_Date = number("Dates", 0);
-    date_CustomCreated = date("Created");
-    date_CustomModified = date("Modified");
-    date_CustomAccessed = date("Accessed");
+    BurnSettings::load(IniFile(AppFolders::settingsFilePath()), Settings, SettingsProgram(),
+                       BurnSettings::When::Show, CompilationType);
     date_Compilation = QDateTime::currentDateTime();
-    MultiLabel = flag("MultiLabel", false);
-    BurnProof = flag("BurnProof", true);
-    Eject = flag("Eject", true);
-    Finalize = flag("Finalize", false);
-    Verify = flag("Verify", false);
-    OPC = flag("OPC", true);
-    BootImage = text("BootImage", QString());
-    if (BootImage.isEmpty())
-        BootImage = AppFolders::programFolder() + QStringLiteral("Dos622.img");
-    AutoBoot = flag("AutoBoot", true);
-    Emulation = std::int16_t(number("Emulation", 2));
-    Bootplatform = std::int16_t(number("Bootplatform", 0));
-    Sectors = text("Sectors", QStringLiteral("1"));
-    Segment = text("Segment", QStringLiteral("1984"));
-    Bootmessage = text("Bootmessage", QStringLiteral("Corvanth Boot Loader"));
-    AutoISO = flag("AutoISO", true);
-    ISOFileSystem = std::int16_t(number("ISOFileSystem", 1));
-    FileLength = std::int16_t(number("FileLength", 2));
-    Depth = flag("Depth", true);
-    Ext = flag("Ext", true);
-    AutoUDF = flag("AutoUDF", true);
-    UDFVersion = std::int16_t(number("UDFVersion", 3));
-    UDFPartition = std::int16_t(number("UDFPartition", 0));
-    Abstr = text("Abstr", QString());
-    Bibl = text("Bibl", QString());
-    Copyr = text("Copyr", QString());
-    DataPrep = text("DataPrep", QString());
-    Publisher = text("Publisher", QString());
-    VolumeSet = text("VolumeSet", QString());
-    SystemID = text("SystemID", QString());
-    App = text("App", QStringLiteral("Corvanth"));
-    str_DiscTitle = text("LedgerineLabel", DefaultDiscLabel);
     PrepareDiscLabel();
-    // The file is shared and hand-editable: a buffer the options could never
-    // set would be allocated whole (or overflow) at the next burn.
-    Buffer = std::clamp(number("Cache", 128), 0, MaxBuffer);
 }
 
 void Tfrm_Main::SaveWindowSettings()

@@ -107,13 +107,13 @@ void Tfrm_Prepare::FormShow()
     settings.maxChars = m_main.int_MaxChars;
     settings.substitute = m_variant.substitute;
     PrepareDateSettings &dates = settings.dates;
-    dates.dateMode = m_main.int_Date;
+    dates.dateMode = m_main.Settings.int_Date;
     dates.isoOnly = m_main.cb_FS && m_main.cb_FS->currentIndex() == 1;
     dates.zone = QTimeZone::systemTimeZone();
     dates.compilation = m_main.date_Compilation;
-    dates.customCreated = m_main.date_CustomCreated;
-    dates.customModified = m_main.date_CustomModified;
-    dates.customAccessed = m_main.date_CustomAccessed;
+    dates.customCreated = m_main.Settings.date_CustomCreated;
+    dates.customModified = m_main.Settings.date_CustomModified;
+    dates.customAccessed = m_main.Settings.date_CustomAccessed;
     dates.prepareStart = date_PrepareStart;
     m_walk = std::make_unique<PrepareWalk>(
         m_sdk, std::move(settings), [this](const QString &line, quint32 color) { Log(line, color); }, &bool_Cancel);

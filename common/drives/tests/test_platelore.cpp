@@ -273,20 +273,20 @@ TEST_F(SpeedList, Preselection)
     for (const Case &c : std::vector<Case>{{"fastest", false, false, 0}, {"optimal", false, true, 1}, {"lowest", true, false, 2},
                                            {"lowest wins", true, true, 2}}) {
         SCOPED_TRACE(c.name);
-        window().bool_LowSpeed = c.low;
-        window().bool_OptimalSpeed = c.optimal;
+        window().Settings.bool_LowSpeed = c.low;
+        window().Settings.bool_OptimalSpeed = c.optimal;
         driveChange();
         EXPECT_EQ(speeds(), (L({"8x", "4x", "2x"})));
         EXPECT_EQ(window().cb_WriteSpeed->currentIndex(), c.row);
     }
     // The lowest-speed setting tells the engine 1 KB/s whatever is chosen.
-    window().bool_LowSpeed = true;
+    window().Settings.bool_LowSpeed = true;
     EXPECT_EQ(choose(0), 2770);
 
     // A one-entry list with the optimal setting selects that entry.
     insert(MediumState::blank(mtcCD_R));
-    window().bool_LowSpeed = false;
-    window().bool_OptimalSpeed = true;
+    window().Settings.bool_LowSpeed = false;
+    window().Settings.bool_OptimalSpeed = true;
     driveChange();
     EXPECT_EQ(speeds(), L({"52x"}));
     EXPECT_EQ(window().cb_WriteSpeed->currentIndex(), 0);

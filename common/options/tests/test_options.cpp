@@ -34,7 +34,7 @@ class Window : public TMainWindowBase
 {
 public:
     void StartUp() override {}
-    void PrepareDiscLabel() override { preparedFrom << str_DiscTitle; }
+    void PrepareDiscLabel() override { preparedFrom << Settings.str_DiscTitle; }
     QStringList preparedFrom;
 };
 
@@ -91,17 +91,17 @@ TEST_F(OptionsTest, PagesFollowFileSystemAndCompilationType)
 
 TEST_F(OptionsTest, ShowsTheFieldsAndOkStoresEveryControl)
 {
-    w.Buffer = 300;
-    w.int_Copies = 4;
-    w.bool_LowSpeed = true;
-    w.BurnProof = false;
-    w.Finalize = true;
-    w.int_Date = 1;
-    w.ISOFileSystem = 0;
-    w.FileLength = 1;
-    w.AutoISO = false;
-    w.Publisher = QStringLiteral("Pub");
-    w.str_DiscTitle = QStringLiteral("T_%disc%");
+    w.Settings.Buffer = 300;
+    w.Settings.int_Copies = 4;
+    w.Settings.bool_LowSpeed = true;
+    w.Settings.BurnProof = false;
+    w.Settings.Finalize = true;
+    w.Settings.int_Date = 1;
+    w.Settings.ISOFileSystem = 0;
+    w.Settings.FileLength = 1;
+    w.Settings.AutoISO = false;
+    w.Settings.Publisher = QStringLiteral("Pub");
+    w.Settings.str_DiscTitle = QStringLiteral("T_%disc%");
 
     const int result = run([](Tfrm_Options &d) {
         // What the window gave.
@@ -153,40 +153,40 @@ TEST_F(OptionsTest, ShowsTheFieldsAndOkStoresEveryControl)
     EXPECT_EQ(result, QDialog::Accepted);
 
     // The main window's fields.
-    EXPECT_EQ(w.Buffer, 64);
-    EXPECT_EQ(w.int_Copies, 7);
-    EXPECT_FALSE(w.bool_LowSpeed);
-    EXPECT_TRUE(w.BurnProof);
-    EXPECT_FALSE(w.Eject);
-    EXPECT_FALSE(w.Finalize);
-    EXPECT_FALSE(w.OPC);
-    EXPECT_TRUE(w.Verify);
-    EXPECT_TRUE(w.MultiLabel);
-    EXPECT_EQ(w.BootImage, QStringLiteral("/x/boot.ima"));
-    EXPECT_FALSE(w.AutoBoot);
-    EXPECT_EQ(w.Emulation, 4);
-    EXPECT_EQ(w.Bootplatform, 1);
-    EXPECT_EQ(w.Sectors, QStringLiteral("8"));
-    EXPECT_EQ(w.Segment, QStringLiteral("1000"));
-    EXPECT_EQ(w.Bootmessage, QStringLiteral("Hello"));
-    EXPECT_TRUE(w.AutoISO);
-    EXPECT_EQ(w.ISOFileSystem, 1);
-    EXPECT_EQ(w.FileLength, 0);
-    EXPECT_FALSE(w.Depth);
-    EXPECT_FALSE(w.Ext);
-    EXPECT_FALSE(w.AutoUDF);
-    EXPECT_EQ(w.UDFVersion, 5);
-    EXPECT_EQ(w.UDFPartition, 2);
-    EXPECT_EQ(w.int_Date, 0);
-    EXPECT_EQ(w.Abstr, QStringLiteral("Abstr"));
-    EXPECT_EQ(w.App, QStringLiteral("App"));
-    EXPECT_EQ(w.Bibl, QStringLiteral("Bibl"));
-    EXPECT_EQ(w.Copyr, QStringLiteral("Copyr"));
-    EXPECT_EQ(w.DataPrep, QStringLiteral("DataPrep"));
-    EXPECT_EQ(w.Publisher, QStringLiteral("Publisher"));
-    EXPECT_EQ(w.VolumeSet, QStringLiteral("VolumeSet"));
-    EXPECT_EQ(w.SystemID, QStringLiteral("SystemID"));
-    EXPECT_EQ(w.str_DiscTitle, QStringLiteral("Disc %yyyy%"));
+    EXPECT_EQ(w.Settings.Buffer, 64);
+    EXPECT_EQ(w.Settings.int_Copies, 7);
+    EXPECT_FALSE(w.Settings.bool_LowSpeed);
+    EXPECT_TRUE(w.Settings.BurnProof);
+    EXPECT_FALSE(w.Settings.Eject);
+    EXPECT_FALSE(w.Settings.Finalize);
+    EXPECT_FALSE(w.Settings.OPC);
+    EXPECT_TRUE(w.Settings.Verify);
+    EXPECT_TRUE(w.Settings.MultiLabel);
+    EXPECT_EQ(w.Settings.BootImage, QStringLiteral("/x/boot.ima"));
+    EXPECT_FALSE(w.Settings.AutoBoot);
+    EXPECT_EQ(w.Settings.Emulation, 4);
+    EXPECT_EQ(w.Settings.Bootplatform, 1);
+    EXPECT_EQ(w.Settings.Sectors, QStringLiteral("8"));
+    EXPECT_EQ(w.Settings.Segment, QStringLiteral("1000"));
+    EXPECT_EQ(w.Settings.Bootmessage, QStringLiteral("Hello"));
+    EXPECT_TRUE(w.Settings.AutoISO);
+    EXPECT_EQ(w.Settings.ISOFileSystem, 1);
+    EXPECT_EQ(w.Settings.FileLength, 0);
+    EXPECT_FALSE(w.Settings.Depth);
+    EXPECT_FALSE(w.Settings.Ext);
+    EXPECT_FALSE(w.Settings.AutoUDF);
+    EXPECT_EQ(w.Settings.UDFVersion, 5);
+    EXPECT_EQ(w.Settings.UDFPartition, 2);
+    EXPECT_EQ(w.Settings.int_Date, 0);
+    EXPECT_EQ(w.Settings.Abstr, QStringLiteral("Abstr"));
+    EXPECT_EQ(w.Settings.App, QStringLiteral("App"));
+    EXPECT_EQ(w.Settings.Bibl, QStringLiteral("Bibl"));
+    EXPECT_EQ(w.Settings.Copyr, QStringLiteral("Copyr"));
+    EXPECT_EQ(w.Settings.DataPrep, QStringLiteral("DataPrep"));
+    EXPECT_EQ(w.Settings.Publisher, QStringLiteral("Publisher"));
+    EXPECT_EQ(w.Settings.VolumeSet, QStringLiteral("VolumeSet"));
+    EXPECT_EQ(w.Settings.SystemID, QStringLiteral("SystemID"));
+    EXPECT_EQ(w.Settings.str_DiscTitle, QStringLiteral("Disc %yyyy%"));
     EXPECT_EQ(w.preparedFrom, QStringList{QStringLiteral("Disc %yyyy%")});
 
     // The settings file.
@@ -222,17 +222,17 @@ TEST_F(OptionsTest, CustomDatesTakeDateAndTimeFromTheirPickers)
         d.dt_Accessed2->setTime(QTime(0, 0, 0));
         QTest::mouseClick(d.btn_OK, Qt::LeftButton);
     });
-    EXPECT_EQ(w.int_Date, 2);
-    EXPECT_EQ(w.date_CustomCreated, created);
-    EXPECT_EQ(w.date_CustomModified, QDateTime(QDate(2022, 1, 2), QTime(23, 0, 1)));
+    EXPECT_EQ(w.Settings.int_Date, 2);
+    EXPECT_EQ(w.Settings.date_CustomCreated, created);
+    EXPECT_EQ(w.Settings.date_CustomModified, QDateTime(QDate(2022, 1, 2), QTime(23, 0, 1)));
     const IniFile ini(AppFolders::settingsFilePath());
     EXPECT_EQ(ini.readInteger(Section, QStringLiteral("Dates"), -1), 2);
     EXPECT_EQ(ini.readDateTime(Section, QStringLiteral("Created"), {}), created);
     EXPECT_EQ(ini.readDateTime(Section, QStringLiteral("Accessed"), {}), QDateTime(QDate(2023, 12, 31), QTime(0, 0)));
 
     // Original dates afterwards: Dates 0, the stored custom dates stay.
-    w.int_Date = 2;
-    w.date_CustomCreated = created;
+    w.Settings.int_Date = 2;
+    w.Settings.date_CustomCreated = created;
     run([](Tfrm_Options &d) {
         EXPECT_TRUE(d.chk_Custom->isChecked());
         EXPECT_EQ(d.dt_Created2->time(), QTime(5, 6, 7));
@@ -246,10 +246,10 @@ TEST_F(OptionsTest, CustomDatesTakeDateAndTimeFromTheirPickers)
 
 TEST_F(OptionsTest, DefaultSetsTheControlsOnlyAndCancelKeepsEverything)
 {
-    w.Buffer = 9;
-    w.Ext = true;
-    w.App = QStringLiteral("Mine");
-    w.int_Copies = 5;
+    w.Settings.Buffer = 9;
+    w.Settings.Ext = true;
+    w.Settings.App = QStringLiteral("Mine");
+    w.Settings.int_Copies = 5;
     const int result = run([](Tfrm_Options &d) {
         d.chk_AutoUDF->setChecked(false);
         QTest::mouseClick(d.btn_Default, Qt::LeftButton);
@@ -270,18 +270,18 @@ TEST_F(OptionsTest, DefaultSetsTheControlsOnlyAndCancelKeepsEverything)
         QTest::mouseClick(d.btn_Cancel, Qt::LeftButton);
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_EQ(w.Buffer, 9);
-    EXPECT_TRUE(w.Ext);
-    EXPECT_EQ(w.App, QStringLiteral("Mine"));
-    EXPECT_EQ(w.int_Copies, 5);
+    EXPECT_EQ(w.Settings.Buffer, 9);
+    EXPECT_TRUE(w.Settings.Ext);
+    EXPECT_EQ(w.Settings.App, QStringLiteral("Mine"));
+    EXPECT_EQ(w.Settings.int_Copies, 5);
     EXPECT_FALSE(QFile::exists(AppFolders::settingsFilePath()));
 }
 
 TEST_F(OptionsTest, EmptyNumberBoxKeepsTheDialogOpenAndChangesNothing)
 {
     for (const char *box : {"Edit1", "txt_Copies"}) {
-        w.Buffer = 50;
-        w.Verify = false;
+        w.Settings.Buffer = 50;
+        w.Settings.Verify = false;
         run(
             [box](Tfrm_Options &d) {
                 d.chk_Verify->setChecked(true);
@@ -291,8 +291,8 @@ TEST_F(OptionsTest, EmptyNumberBoxKeepsTheDialogOpenAndChangesNothing)
                 d.reject();
             },
             [] { Seam::Script::expectMessage(QStringLiteral("whole number"), QMessageBox::Ok); });
-        EXPECT_EQ(w.Buffer, 50) << box;
-        EXPECT_FALSE(w.Verify) << box;
+        EXPECT_EQ(w.Settings.Buffer, 50) << box;
+        EXPECT_FALSE(w.Settings.Verify) << box;
         EXPECT_FALSE(QFile::exists(AppFolders::settingsFilePath())) << box;
         ASSERT_FALSE(Seam::Script::messages().empty());
         EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Critical);
@@ -348,7 +348,7 @@ TEST_F(OptionsTest, BrowseTakesOnlyAnExistingFile)
     QFile file(image);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    w.BootImage = QStringLiteral("/old.ima");
+    w.Settings.BootImage = QStringLiteral("/old.ima");
     w.CompilationType = QStringLiteral("BOOT");
     run(
         [&](Tfrm_Options &d) {

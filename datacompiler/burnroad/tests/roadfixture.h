@@ -177,13 +177,13 @@ protected:
         w->cb_FS->setCurrentIndex(1);
         w->cb_Disc->addItems({QStringLiteral("CD 700MB"), QStringLiteral("DVD 4.7GB")});
         w->cb_Disc->setCurrentIndex(1);
-        w->Eject = false;
-        w->bool_SaveLog = true;
-        w->bool_Sleep = false;
+        w->Settings.Eject = false;
+        w->Settings.bool_SaveLog = true;
+        w->Settings.bool_Sleep = false;
         // ISO 9660 level 3 with Joliet unless a test says otherwise.
-        w->AutoISO = false;
-        w->ISOFileSystem = 1;
-        w->FileLength = 2;
+        w->Settings.AutoISO = false;
+        w->Settings.ISOFileSystem = 1;
+        w->Settings.FileLength = 2;
         w->lw_Files->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("item")}));
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));

@@ -28,7 +28,7 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     makeFile(QStringLiteral("Long name with blanks.dat"), 300000, 'k');
     makeFile(QStringLiteral("empty.bin"), 0);
     RoadWindow &win = window();
-    win.Verify = true;
+    win.Settings.Verify = true;
     win.int_TotalFiles = 3;
     win.txt_DiscName->setText(QStringLiteral("HOLIDAY"));
 
@@ -93,7 +93,7 @@ TEST_F(RoadTest, PlainIsoBurnIsReadByXorriso)
 {
     makeFile(QStringLiteral("readme.txt"), 1200);
     RoadWindow &win = window();
-    win.AutoISO = true; // ISO 9660 level 2, no Joliet
+    win.Settings.AutoISO = true; // ISO 9660 level 2, no Joliet
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
@@ -156,8 +156,8 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
 {
     makeFile(QStringLiteral("a.txt"), 70000);
     RoadWindow &win = window();
-    win.int_Copies = 2;
-    win.Eject = true;
+    win.Settings.int_Copies = 2;
+    win.Settings.Eject = true;
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     // The first disc was ejected: the second copy finds the tray open.
@@ -236,7 +236,7 @@ TEST_F(RoadTest, CancelDuringTheBurnEndsWithOneBurnDone)
     plan.writeRateKBps = 4000;
     faults(plan);
     RoadWindow &win = window();
-    win.Verify = true;
+    win.Settings.Verify = true;
     int burnDone = 0;
     QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win, [&] { ++burnDone; });
 
@@ -269,8 +269,8 @@ TEST_F(RoadTest, InjectedFailureAtHalfwayStopsTheJob)
     plan.burnFailText = "Power calibration error";
     faults(plan);
     RoadWindow &win = window();
-    win.Verify = true;
-    win.int_Copies = 3;
+    win.Settings.Verify = true;
+    win.Settings.int_Copies = 3;
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
@@ -289,7 +289,7 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
     makeFile(QStringLiteral("a.txt"), 3000);
     makeFile(QStringLiteral("b.txt"), 3000, 'q');
     RoadWindow &win = window();
-    win.Verify = true;
+    win.Settings.Verify = true;
     win.int_TotalFiles = 2;
     runDialog(QStringLiteral("frm_ReadDisc"));
     // Mark the sectors of b.txt unreadable as soon as the burn is done.
@@ -320,7 +320,7 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
 {
     makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
     RoadWindow &win = window();
-    win.Verify = true;
+    win.Settings.Verify = true;
     win.int_TotalFiles = 1;
     runDialog(QStringLiteral("frm_ReadDisc"));
     // The user presses Cancel once part of the big file has been read.

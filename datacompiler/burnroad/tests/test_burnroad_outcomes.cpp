@@ -51,8 +51,8 @@ TEST_F(RoadTest, PrepareFailuresEndTheJobWithTheirReason)
         plan.prepareFailText = "Injected trouble";
         faults(plan);
         RoadWindow &win = window();
-        win.int_Copies = 2;
-        win.Verify = true;
+        win.Settings.int_Copies = 2;
+        win.Settings.Verify = true;
         runDialog(QStringLiteral("frm_ReadDisc"));
         win.road->btn_BurnClick();
         ASSERT_TRUE(waitForEnd());
@@ -71,7 +71,7 @@ TEST_F(RoadTest, CancelledPrepareLeavesTheDriveAlone)
     makeFile(QStringLiteral("a.txt"), 10);
     RoadWindow &win = window();
     win.cancelPrepare = true;
-    win.Eject = true;
+    win.Settings.Eject = true;
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
@@ -165,7 +165,7 @@ TEST_F(RoadTest, MissingBootImageIsReported)
     // Blanks only, a file that is not there, a folder.
     for (const QString &image : {QStringLiteral("  "), tmp.filePath(QStringLiteral("none.img")), src()}) {
         SCOPED_TRACE(image.toStdString());
-        win.BootImage = image;
+        win.Settings.BootImage = image;
         runDialog(QStringLiteral("frm_ReadDisc"));
         expectMessage(QStringLiteral("Please specify boot image file in Options > Boot."), QMessageBox::Ok);
         win.road->btn_BurnClick();
@@ -188,7 +188,7 @@ TEST_F(RoadTest, BootCompilationIsBurnedBootable)
     }
     RoadWindow &win = window();
     win.CompilationType = QStringLiteral("BOOT");
-    win.BootImage = image;
+    win.Settings.BootImage = image;
     win.cb_FS->setCurrentIndex(0); // hidden in boot compilations; the header still follows it
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
@@ -202,7 +202,7 @@ TEST_F(RoadTest, ShutdownAfterTheLastCopyWritesTheLogAndCloses)
 {
     makeFile(QStringLiteral("a.txt"), 10);
     RoadWindow &win = window();
-    win.bool_SaveLog = false;
+    win.Settings.bool_SaveLog = false;
     win.chk_ShutDown->setChecked(true);
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
@@ -241,7 +241,7 @@ TEST_F(RoadTest, ExitFlagClosesAfterTheLastCopyEvenWhenItFailed)
     faults(plan);
     RoadWindow &win = window();
     win.ParamExit = QStringLiteral("-X");
-    win.bool_SaveLog = false;
+    win.Settings.bool_SaveLog = false;
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isVisible(); }, 60000));
@@ -254,7 +254,7 @@ TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
 {
     makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
     RoadWindow &win = window();
-    win.Verify = true;
+    win.Settings.Verify = true;
     win.int_TotalFiles = 1;
     // The user closes the window once part of the big file has been read.
     bool refused = false;

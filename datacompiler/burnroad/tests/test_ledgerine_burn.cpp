@@ -237,7 +237,7 @@ TEST_F(LedgerineBurn, FailureAtHalfwayIsLoggedAndTheWindowWaitsForAdvance)
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
-    w.int_Copies = 2; // as the Options dialog leaves it
+    w.Settings.int_Copies = 2; // as the Options dialog leaves it
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     runDialog(QStringLiteral("frm_Prepare"));

@@ -44,26 +44,26 @@ TEST_P(ApplyOptionsTest, EngineStateFollowsFields)
 }
 
 const Case cases[] = {
-    {"CacheInBytes", [](Window &w) { w.Buffer = 32; },
+    {"CacheInBytes", [](Window &w) { w.Settings.Buffer = 32; },
      [](TFoxBurnerSDK &s, const Window &) { EXPECT_EQ(s.Options().CacheSize, 32 * 1048576); }},
-    {"CacheBeyondTheRange", [](Window &w) { w.Buffer = 4096; },
+    {"CacheBeyondTheRange", [](Window &w) { w.Settings.Buffer = 4096; },
      [](TFoxBurnerSDK &s, const Window &) { EXPECT_EQ(s.Options().CacheSize, 1024 * 1048576); }},
-    {"AutoUdf", [](Window &w) { w.AutoUDF = true; w.UDFVersion = 5; w.UDFPartition = 2; },
+    {"AutoUdf", [](Window &w) { w.Settings.AutoUDF = true; w.Settings.UDFVersion = 5; w.Settings.UDFPartition = 2; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_EQ(s.UDFOptions().Version, uv201);
          EXPECT_EQ(s.UDFOptions().PartitionType, upPhysical);
      }},
-    {"ManualUdf", [](Window &w) { w.AutoUDF = false; w.UDFVersion = 5; w.UDFPartition = 2; },
+    {"ManualUdf", [](Window &w) { w.Settings.AutoUDF = false; w.Settings.UDFVersion = 5; w.Settings.UDFPartition = 2; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_EQ(s.UDFOptions().Version, uv260);
          EXPECT_EQ(s.UDFOptions().PartitionType, upSparable);
      }},
-    {"UdfIndexOutOfRangeKeepsEngineValue", [](Window &w) { w.AutoUDF = false; w.UDFVersion = 6; w.UDFPartition = -1; },
+    {"UdfIndexOutOfRangeKeepsEngineValue", [](Window &w) { w.Settings.AutoUDF = false; w.Settings.UDFVersion = 6; w.Settings.UDFPartition = -1; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_EQ(s.UDFOptions().Version, uv102);
          EXPECT_EQ(s.UDFOptions().PartitionType, upPhysical);
      }},
-    {"AutoIsoRemovesExtensionsKeepsSuffix", [](Window &w) { w.AutoISO = true; w.Ext = true; w.Depth = false; },
+    {"AutoIsoRemovesExtensionsKeepsSuffix", [](Window &w) { w.Settings.AutoISO = true; w.Settings.Ext = true; w.Settings.Depth = false; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_FALSE(s.Options().Switches & (Sw(osJolietFileSystem) | osRockRidgeFileSystem));
          EXPECT_EQ(s.ISOInfo().Level, ilLevel2);
@@ -71,41 +71,41 @@ const Case cases[] = {
          EXPECT_FALSE(s.ISOInfo().AddSuffix); // the component's own value, not Ext
          EXPECT_EQ(w.int_MaxChars, 31);
      }},
-    {"JolietGives64AtAnyLevel", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 1; w.FileLength = 0; },
+    {"JolietGives64AtAnyLevel", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 1; w.Settings.FileLength = 0; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osJolietFileSystem));
          EXPECT_FALSE(s.Options().Switches.testFlag(osRockRidgeFileSystem));
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
          EXPECT_EQ(w.int_MaxChars, 64);
      }},
-    {"RockRidge", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 2; w.FileLength = 1; },
+    {"RockRidge", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 2; w.Settings.FileLength = 1; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_FALSE(s.Options().Switches.testFlag(osJolietFileSystem));
          EXPECT_TRUE(s.Options().Switches.testFlag(osRockRidgeFileSystem));
          EXPECT_EQ(w.int_MaxChars, 31);
      }},
-    {"PlainIsoLevel1", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 0; w.FileLength = 0; w.Ext = true; w.Depth = false; },
+    {"PlainIsoLevel1", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 0; w.Settings.Ext = true; w.Settings.Depth = false; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
          EXPECT_TRUE(s.ISOInfo().AddSuffix);
          EXPECT_FALSE(s.ISOInfo().AllowManyDirectories);
          EXPECT_EQ(w.int_MaxChars, 12);
      }},
-    {"PlainIsoLevel3", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 0; w.FileLength = 2; },
+    {"PlainIsoLevel3", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 2; },
      [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.int_MaxChars, 127); }},
-    {"RomeoGetsTheLongestNameTheWriterKeeps", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 0; w.FileLength = 3; },
+    {"RomeoGetsTheLongestNameTheWriterKeeps", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 3; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_EQ(s.ISOInfo().Level, ilLevelRomeo);
          EXPECT_EQ(w.int_MaxChars, 128);
      }},
-    {"UnknownExtensionChoiceChangesNeither", [](Window &w) { w.AutoISO = false; w.ISOFileSystem = 3; w.FileLength = 7; },
+    {"UnknownExtensionChoiceChangesNeither", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 3; w.Settings.FileLength = 7; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osJolietFileSystem)); // component default
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
      }},
-    {"UdfAndIsoUdfAre127", [](Window &w) { w.cb_FS->setCurrentIndex(0); w.AutoISO = false; w.ISOFileSystem = 0; w.FileLength = 0; },
+    {"UdfAndIsoUdfAre127", [](Window &w) { w.cb_FS->setCurrentIndex(0); w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 0; },
      [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.int_MaxChars, 127); }},
-    {"BurnSwitches", [](Window &w) { w.Finalize = true; w.BurnProof = false; w.OPC = true; },
+    {"BurnSwitches", [](Window &w) { w.Settings.Finalize = true; w.Settings.BurnProof = false; w.Settings.OPC = true; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osFinalize));
          EXPECT_FALSE(s.Options().Switches.testFlag(osUnderrunProtection));
@@ -113,9 +113,9 @@ const Case cases[] = {
          EXPECT_FALSE(s.Options().Switches.testFlag(osBootable));
      }},
     {"Texts", [](Window &w) {
-         w.Abstr = QStringLiteral("A"); w.App = QStringLiteral("P"); w.Bibl = QStringLiteral("B");
-         w.Copyr = QStringLiteral("C"); w.DataPrep = QStringLiteral("D"); w.Publisher = QStringLiteral("U");
-         w.VolumeSet = QStringLiteral("V"); w.SystemID = QStringLiteral("S");
+         w.Settings.Abstr = QStringLiteral("A"); w.Settings.App = QStringLiteral("P"); w.Settings.Bibl = QStringLiteral("B");
+         w.Settings.Copyr = QStringLiteral("C"); w.Settings.DataPrep = QStringLiteral("D"); w.Settings.Publisher = QStringLiteral("U");
+         w.Settings.VolumeSet = QStringLiteral("V"); w.Settings.SystemID = QStringLiteral("S");
      },
      [](TFoxBurnerSDK &s, const Window &) {
          const TISOInfo &i = s.ISOInfo();
@@ -129,9 +129,9 @@ const Case cases[] = {
          EXPECT_EQ(i.SystemIdentifier, QStringLiteral("S"));
      }},
     {"ManualBoot", [](Window &w) {
-         w.CompilationType = QStringLiteral("BOOT"); w.AutoBoot = false; w.Bootmessage = QStringLiteral("Mine");
-         w.Segment = QStringLiteral("0x7C0"); w.Sectors = QStringLiteral(" 4 "); w.Bootplatform = 2; w.Emulation = 4;
-         w.BootImage = QStringLiteral("/boot.img");
+         w.CompilationType = QStringLiteral("BOOT"); w.Settings.AutoBoot = false; w.Settings.Bootmessage = QStringLiteral("Mine");
+         w.Settings.Segment = QStringLiteral("0x7C0"); w.Settings.Sectors = QStringLiteral(" 4 "); w.Settings.Bootplatform = 2; w.Settings.Emulation = 4;
+         w.Settings.BootImage = QStringLiteral("/boot.img");
      },
      [](TFoxBurnerSDK &s, const Window &) {
          const TBootInfo &b = s.BootInfo();
@@ -145,8 +145,8 @@ const Case cases[] = {
          EXPECT_TRUE(s.Options().Switches.testFlag(osBootable));
      }},
     {"AutoBoot", [](Window &w) {
-         w.CompilationType = QStringLiteral("BOOT"); w.AutoBoot = true; w.Segment = QStringLiteral("x");
-         w.Bootplatform = 1; w.Emulation = 0;
+         w.CompilationType = QStringLiteral("BOOT"); w.Settings.AutoBoot = true; w.Settings.Segment = QStringLiteral("x");
+         w.Settings.Bootplatform = 1; w.Settings.Emulation = 0;
      },
      [](TFoxBurnerSDK &s, const Window &) {
          const TBootInfo &b = s.BootInfo();
@@ -157,7 +157,7 @@ const Case cases[] = {
          EXPECT_EQ(b.Emulation, be144MB);
      }},
     {"BootNeverTouchesJolietRockRidgeOrUdf", [](Window &w) {
-         w.CompilationType = QStringLiteral("BOOT"); w.AutoISO = true; w.AutoUDF = true; w.cb_FS->setCurrentIndex(1);
+         w.CompilationType = QStringLiteral("BOOT"); w.Settings.AutoISO = true; w.Settings.AutoUDF = true; w.cb_FS->setCurrentIndex(1);
      },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osJolietFileSystem)); // the component's start value
@@ -180,9 +180,9 @@ TEST(ApplyOptions, EmptiedTextKeepsTheEarlierOneAndUnsetStaysDefault)
 {
     Window w;
     TFoxBurnerSDK sdk;
-    dataWindow(w).Publisher = QStringLiteral("First");
+    dataWindow(w).Settings.Publisher = QStringLiteral("First");
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
-    w.Publisher.clear();
+    w.Settings.Publisher.clear();
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     EXPECT_EQ(sdk.ISOInfo().PublisherIdentifier, QStringLiteral("First"));
     EXPECT_TRUE(sdk.ISOInfo().SystemIdentifier.isEmpty());
@@ -193,9 +193,9 @@ TEST(ApplyOptions, SwitchesAreChangedOneByOne)
     Window w;
     TFoxBurnerSDK sdk;
     sdk.Options().Switches |= osEjectAfterBurn; // not ours: must survive
-    dataWindow(w).Finalize = true;
+    dataWindow(w).Settings.Finalize = true;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
-    w.Finalize = false;
+    w.Settings.Finalize = false;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     EXPECT_FALSE(sdk.Options().Switches.testFlag(osFinalize));
     EXPECT_TRUE(sdk.Options().Switches.testFlag(osEjectAfterBurn));
@@ -205,11 +205,11 @@ TEST(ApplyOptions, SwitchingToAutomaticIsoRemovesJoliet)
 {
     Window w;
     TFoxBurnerSDK sdk;
-    dataWindow(w).AutoISO = false;
-    w.ISOFileSystem = 1;
+    dataWindow(w).Settings.AutoISO = false;
+    w.Settings.ISOFileSystem = 1;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     EXPECT_EQ(w.int_MaxChars, 64);
-    w.AutoISO = true;
+    w.Settings.AutoISO = true;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     EXPECT_FALSE(sdk.Options().Switches.testFlag(osJolietFileSystem));
     EXPECT_EQ(w.int_MaxChars, 31);
@@ -223,10 +223,10 @@ TEST(ApplyOptions, BadBootNumbersAreReportedBeforeAnythingChanges)
         Window w;
         TFoxBurnerSDK sdk;
         w.CompilationType = QStringLiteral("BOOT");
-        w.AutoBoot = false;
-        w.Buffer = 7;
-        w.Segment = QString::fromUtf8(row.segment);
-        w.Sectors = QString::fromUtf8(row.sectors);
+        w.Settings.AutoBoot = false;
+        w.Settings.Buffer = 7;
+        w.Settings.Segment = QString::fromUtf8(row.segment);
+        w.Settings.Sectors = QString::fromUtf8(row.sectors);
         Seam::Script::expectMessage(QString::fromUtf8(row.shown), QMessageBox::Ok);
         EXPECT_FALSE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w)) << row.segment;
         EXPECT_EQ(sdk.Options().CacheSize, 4194304);
@@ -242,11 +242,11 @@ TEST(ApplyOptions, ImageMakerProfileLeavesBurnSettingsAndCoversBootFileSystems)
     TFoxBurnerSDK sdk;
     w.cb_FS->setCurrentIndex(0);
     w.CompilationType = QStringLiteral("BOOT");
-    w.Buffer = 1;
-    w.BurnProof = false;
-    w.Finalize = true;
-    w.AutoISO = true;
-    w.AutoUDF = true;
+    w.Settings.Buffer = 1;
+    w.Settings.BurnProof = false;
+    w.Settings.Finalize = true;
+    w.Settings.AutoISO = true;
+    w.Settings.AutoUDF = true;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::ImageMaker, &w));
     EXPECT_EQ(sdk.Options().CacheSize, 4194304);
     EXPECT_TRUE(sdk.Options().Switches.testFlag(osUnderrunProtection));

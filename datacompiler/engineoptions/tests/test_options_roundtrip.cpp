@@ -119,7 +119,7 @@ TEST_F(OptionsRoundTrip, EveryControlComesBackFromTheSettingsFile)
 
     Tfrm_Main second;
     second.LoadSettings();
-    EXPECT_EQ(second.int_Copies, 1); // copies are never stored
+    EXPECT_EQ(second.Settings.int_Copies, 1); // copies are never stored
     Seam::Script::answerDialog(QStringLiteral("frm_Options"), [](QDialog &d) {
         for (const auto &[name, value] : Controls) {
             if (std::string_view(name) == "txt_Copies")
@@ -138,7 +138,7 @@ TEST_F(OptionsRoundTrip, OptionsCommandAppliesTheFieldsWhateverClosedTheDialog)
     Tfrm_Main window;
     window.LoadSettings();
     ASSERT_TRUE(window.sdk_Burner);
-    window.Buffer = 3;
+    window.Settings.Buffer = 3;
     window.int_Copy = 1;
     window.sdk_Burner->Options().CacheSize = 1;
 
@@ -155,12 +155,12 @@ TEST_F(OptionsRoundTrip, OptionsCommandAppliesTheFieldsWhateverClosedTheDialog)
     });
     window.Options1->trigger();
     EXPECT_EQ(window.sdk_Burner->Options().CacheSize, 5 * 1048576);
-    EXPECT_EQ(window.str_DiscTitle, QStringLiteral("Copy %disc% of %yyyy%"));
+    EXPECT_EQ(window.Settings.str_DiscTitle, QStringLiteral("Copy %disc% of %yyyy%"));
     EXPECT_EQ(window.txt_DiscName->text(),
               QStringLiteral("Copy 2 of ") + QString::number(QDate::currentDate().year()));
     // The generated name does not become the template.
     EXPECT_EQ(window.str_LastDiscLabel, window.txt_DiscName->text());
-    EXPECT_EQ(window.str_DiscTitle, QStringLiteral("Copy %disc% of %yyyy%"));
+    EXPECT_EQ(window.Settings.str_DiscTitle, QStringLiteral("Copy %disc% of %yyyy%"));
 }
 
 } // namespace

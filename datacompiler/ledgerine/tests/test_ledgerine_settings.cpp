@@ -93,7 +93,7 @@ TEST_F(LedgerineWindowTest, CreateReadsTheWindowKeys)
         {"device and lowest speed", "[Corvanth]\nDevice=5\nLowSpeed=1\n",
          [](Tfrm_Main &w) {
              EXPECT_EQ(w.int_Device, 5);
-             EXPECT_TRUE(w.bool_LowSpeed);
+             EXPECT_TRUE(w.Settings.bool_LowSpeed);
          }},
         {"file system", "[Corvanth]\nFS=1\n", [](Tfrm_Main &w) { EXPECT_EQ(w.cb_FS->currentIndex(), 1); }},
         {"file system out of range", "[Corvanth]\nFS=7\n",
@@ -162,19 +162,19 @@ TEST_F(LedgerineWindowTest, ShowReadsTheBurnSettings)
     {
         SCOPED_TRACE("first start");
         Tfrm_Main &w = start();
-        EXPECT_EQ(w.Buffer, 128);
-        EXPECT_EQ(w.int_Copies, 1);
-        EXPECT_EQ(w.str_DiscTitle, u"%time%_%dd%%mm%%yyyy%"_s);
-        EXPECT_EQ(w.BootImage, AppFolders::programFolder() + u"Dos622.img"_s);
-        EXPECT_EQ(w.App, u"Corvanth"_s);
-        EXPECT_EQ(w.Segment, u"1984"_s);
-        EXPECT_EQ(w.Bootmessage, u"Corvanth Boot Loader"_s);
-        EXPECT_EQ(w.Emulation, 2);
-        EXPECT_EQ(w.UDFVersion, 3);
-        EXPECT_TRUE(w.bool_Sleep);
-        EXPECT_TRUE(w.Ext);
-        EXPECT_FALSE(w.Verify);
-        EXPECT_LE(qAbs(w.date_CustomCreated.secsTo(QDateTime::currentDateTime())), 5);
+        EXPECT_EQ(w.Settings.Buffer, 128);
+        EXPECT_EQ(w.Settings.int_Copies, 1);
+        EXPECT_EQ(w.Settings.str_DiscTitle, u"%time%_%dd%%mm%%yyyy%"_s);
+        EXPECT_EQ(w.Settings.BootImage, AppFolders::programFolder() + u"Dos622.img"_s);
+        EXPECT_EQ(w.Settings.App, u"Corvanth"_s);
+        EXPECT_EQ(w.Settings.Segment, u"1984"_s);
+        EXPECT_EQ(w.Settings.Bootmessage, u"Corvanth Boot Loader"_s);
+        EXPECT_EQ(w.Settings.Emulation, 2);
+        EXPECT_EQ(w.Settings.UDFVersion, 3);
+        EXPECT_TRUE(w.Settings.bool_Sleep);
+        EXPECT_TRUE(w.Settings.Ext);
+        EXPECT_FALSE(w.Settings.Verify);
+        EXPECT_LE(qAbs(w.Settings.date_CustomCreated.secsTo(QDateTime::currentDateTime())), 5);
         EXPECT_TRUE(QDir(AppFolders::tempFolder()).exists());
         // The engine spools into the settings folder, not the system's.
         EXPECT_EQ(w.sdk_Burner->TempPath(), AppFolders::settingsFolder());
@@ -185,17 +185,17 @@ TEST_F(LedgerineWindowTest, ShowReadsTheBurnSettings)
         writeSettings("[Corvanth]\nCache=$100\nSleep=0\nConfirm=0\nEmulation=0x4\nBootImage=\"/boot/x.img\"\n"
                       "LedgerineLabel=Backup %disc%\nUDFVersion=junk\nVerify=1\nExt=0\nDates=2\nSystemID=LINUX\n");
         Tfrm_Main &w = start();
-        EXPECT_EQ(w.Buffer, 256);
-        EXPECT_FALSE(w.bool_Sleep);
-        EXPECT_FALSE(w.bool_Confirm);
-        EXPECT_EQ(w.Emulation, 4);
-        EXPECT_EQ(w.BootImage, u"/boot/x.img"_s);
-        EXPECT_EQ(w.str_DiscTitle, u"Backup %disc%"_s);
-        EXPECT_EQ(w.UDFVersion, 3) << "a value that is not a number gives the default";
-        EXPECT_TRUE(w.Verify);
-        EXPECT_FALSE(w.Ext);
-        EXPECT_EQ(w.int_Date, 2);
-        EXPECT_EQ(w.SystemID, u"LINUX"_s);
+        EXPECT_EQ(w.Settings.Buffer, 256);
+        EXPECT_FALSE(w.Settings.bool_Sleep);
+        EXPECT_FALSE(w.Settings.bool_Confirm);
+        EXPECT_EQ(w.Settings.Emulation, 4);
+        EXPECT_EQ(w.Settings.BootImage, u"/boot/x.img"_s);
+        EXPECT_EQ(w.Settings.str_DiscTitle, u"Backup %disc%"_s);
+        EXPECT_EQ(w.Settings.UDFVersion, 3) << "a value that is not a number gives the default";
+        EXPECT_TRUE(w.Settings.Verify);
+        EXPECT_FALSE(w.Settings.Ext);
+        EXPECT_EQ(w.Settings.int_Date, 2);
+        EXPECT_EQ(w.Settings.SystemID, u"LINUX"_s);
         delete window.data();
     }
     // A hand-edited buffer beyond what the options offer would be allocated
@@ -203,7 +203,7 @@ TEST_F(LedgerineWindowTest, ShowReadsTheBurnSettings)
     for (const auto &[stored, expected] : {std::pair{"2047", 1024}, {"4096", 1024}, {"-5", 0}}) {
         SCOPED_TRACE(stored);
         writeSettings("[Corvanth]\nCache=" + QByteArray(stored) + "\n");
-        EXPECT_EQ(start().Buffer, expected);
+        EXPECT_EQ(start().Settings.Buffer, expected);
         delete window.data();
     }
 }

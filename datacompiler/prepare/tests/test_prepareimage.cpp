@@ -119,11 +119,11 @@ protected:
 TEST_F(PrepareImageTest, IsoLevel1ImageHasShortNamesLocalDatesAndPriorityOrder)
 {
     sample();
-    w.AutoISO = false;
-    w.ISOFileSystem = 0;
-    w.FileLength = 0;
-    w.Ext = false;
-    w.int_Date = 0;
+    w.Settings.AutoISO = false;
+    w.Settings.ISOFileSystem = 0;
+    w.Settings.FileLength = 0;
+    w.Settings.Ext = false;
+    w.Settings.int_Date = 0;
     makeImage(1, ptData);
 
     // The walk hands the engine MY_PHOTOS\ANNUAL_.DOCX, ANNUAL2.DOCX and
@@ -158,10 +158,10 @@ TEST_F(PrepareImageTest, IsoLevel2ImageHasTheCutUniqueNames)
     file(doc.root(), QStringLiteral("Annual report of the year 2024, final.docx"), src);
     file(doc.root(), QStringLiteral("Annual report of the year 2024, draft.docx"), src);
     file(doc.root(), QStringLiteral("Short-name.txt"), src);
-    w.AutoISO = false;
-    w.ISOFileSystem = 0;
-    w.FileLength = 1;
-    w.Ext = true;
+    w.Settings.AutoISO = false;
+    w.Settings.ISOFileSystem = 0;
+    w.Settings.FileLength = 1;
+    w.Settings.Ext = true;
     makeImage(1, ptData);
     const QMap<QString, qint64> lba = lbas();
     EXPECT_EQ(lba.keys(), (QStringList{QStringLiteral("/ANNUAL_REPORT_OF_THE_YEAR2.DOCX"),
@@ -174,7 +174,7 @@ TEST_F(PrepareImageTest, IsoLevel2ImageHasTheCutUniqueNames)
 TEST_F(PrepareImageTest, UdfImageKeepsNamesAndRecordsUtc)
 {
     sample();
-    w.int_Date = 0;
+    w.Settings.int_Date = 0;
     makeImage(0, ptUDFDVD);
     const QString listing = tool(QStringLiteral("7z"), {QStringLiteral("l"), QStringLiteral("-tudf"), imagePath()});
     // 10:20:30 in New York is 15:20:30 UTC in winter and 14:20:30 in summer.
@@ -189,7 +189,7 @@ TEST_F(PrepareImageTest, UdfImageKeepsNamesAndRecordsUtc)
 TEST_F(PrepareImageTest, CompilationDateOnIsoPlusUdf)
 {
     sample();
-    w.int_Date = 1;
+    w.Settings.int_Date = 1;
     w.date_Compilation = QDateTime(QDate(2023, 3, 3), QTime(8, 0, 0));
     makeImage(2, ptISOUDF);
     // ISO 9660 side: the names of the automatic ISO settings (level 2).

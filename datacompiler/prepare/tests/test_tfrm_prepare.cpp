@@ -43,7 +43,7 @@ protected:
         PrepareFixture::SetUp();
         w.cb_FS->setCurrentIndex(0);
         w.CompilationType = QStringLiteral("DATA");
-        w.int_Date = 0;
+        w.Settings.int_Date = 0;
     }
 
     // Runs the dialog to its end; `act` runs once it is shown.
@@ -138,8 +138,8 @@ TEST_F(PrepareDialogTest, FileTooBigForIsoGives175)
 {
     file(doc.root(), QStringLiteral("huge.bin"), source(QStringLiteral("huge.bin"), 5LL * 1024 * 1024 * 1024));
     w.cb_FS->setCurrentIndex(1);
-    w.AutoISO = false;
-    w.FileLength = 1;
+    w.Settings.AutoISO = false;
+    w.Settings.FileLength = 1;
     sdk.SetProjectType(ptData);
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     run();
