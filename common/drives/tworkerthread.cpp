@@ -1,5 +1,6 @@
 #include "common/drives/tworkerthread.h"
 
+#include <QDeadlineTimer>
 #include <QMetaObject>
 
 TWorkerThread::TWorkerThread(QObject *owner)
@@ -9,8 +10,15 @@ TWorkerThread::TWorkerThread(QObject *owner)
 
 TWorkerThread::~TWorkerThread()
 {
-    Wait();
-    delete m_thread;
+    if (AbortAndWait()) {
+        delete m_thread;
+        return;
+    }
+    // A handler that ignores the abort must not hang the program: its thread
+    // is left to end on its own and frees itself then.
+    qWarning("TWorkerThread %s: the worker did not stop in time", qPrintable(objectName()));
+    QObject::disconnect(m_thread, nullptr, this, nullptr);
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
 }
 
 void TWorkerThread::Start()
@@ -18,9 +26,11 @@ void TWorkerThread::Start()
     if (Running())
         return;
     delete m_thread;
-    m_thread = QThread::create([this] {
-        if (OnExecute)
-            OnExecute();
+    // A copy: the thread must not read this object, which may be gone when
+    // a handler overruns the destructor's wait.
+    m_thread = QThread::create([execute = OnExecute] {
+        if (execute)
+            execute();
     });
     // Queued to this object's thread: posted after every Synchronize() call
     // of the execute handler, so it is served after them.
@@ -41,8 +51,14 @@ void TWorkerThread::Synchronize(std::function<void()> f)
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void TWorkerThread::Wait()
+bool TWorkerThread::Wait(unsigned long ms)
 {
-    if (m_thread)
-        m_thread->wait();
+    return !m_thread || m_thread->wait(QDeadlineTimer(qint64(ms)));
+}
+
+bool TWorkerThread::AbortAndWait(unsigned long ms)
+{
+    if (Running() && OnAbort)
+        OnAbort();
+    return Wait(ms);
 }

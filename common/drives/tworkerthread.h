@@ -18,19 +18,28 @@ class TWorkerThread : public QObject
 
 public:
     explicit TWorkerThread(QObject *owner);
-    // Waits for a running execute handler; an owner is destroyed only after
-    // its worker ended.
+    // Stops a running execute handler (OnAbort) and waits for it, bounded;
+    // an owner is destroyed only after its worker ended.
     ~TWorkerThread() override;
 
     std::function<void()> OnExecute;
     std::function<void()> OnTerminate;
+    // Asks a running execute handler to return soon (called on the owner's
+    // thread, before a wait that must end).
+    std::function<void()> OnAbort;
+
+    // How long a wait for the execute handler lasts at most.
+    static constexpr unsigned long kWaitBoundMs = 30000;
 
     void Start();
     bool Running() const;
     // From the execute handler: run `f` on the owner's thread, queued.
     void Synchronize(std::function<void()> f);
-    // Blocks until the execute handler has returned (tests, shutdown).
-    void Wait();
+    // Blocks until the execute handler has returned, at most `ms`; false
+    // when it is still running.
+    bool Wait(unsigned long ms = kWaitBoundMs);
+    // OnAbort, then Wait.
+    bool AbortAndWait(unsigned long ms = kWaitBoundMs);
 
 private:
     QThread *m_thread = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
@@ -190,6 +191,10 @@ void TMainWindowBase::CreateEngine()
     // No terminate handler: the end of a burn arrives as the engine's
     // burn-done event.
     thr_Burn->OnExecute = [this] { thr_BurnExecute(); };
+    thr_Burn->OnAbort = [sdk = QPointer<TFoxBurnerSDK>(sdk_Burner)] {
+        if (sdk)
+            sdk->Abort();
+    };
 
     auto guarded = [this](void (TMainWindowBase::*handler)()) { return Seam::guarded(this, handler); };
     connect(tmr_Progress, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_ProgressTimer));

@@ -70,9 +70,22 @@ TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
 
 TFoxBurnerSDK::~TFoxBurnerSDK()
 {
-    // The erase thread only posts its result; joining cannot deadlock.
-    if (m_eraseThread.joinable())
+    if (!m_eraseThread.joinable())
+        return;
+    // Stop the erase first, then wait for it, but not for ever: a drive that
+    // hangs must not hang the program's end with it.
+    std::shared_ptr<EraseJob> job = m_eraseJob;
+    job->cancel = true;
+    bool done;
+    {
+        std::unique_lock lock(job->mutex);
+        done = job->doneChanged.wait_for(lock, kEraseStopWait, [&] { return job->done; });
+        job->ownerGone = true;
+    }
+    if (done)
         m_eraseThread.join();
+    else
+        m_eraseThread.detach();
 }
 
 void TFoxBurnerSDK::succeed()
@@ -100,12 +113,12 @@ bool TFoxBurnerSDK::requireActive()
     return false;
 }
 
-void TFoxBurnerSDK::deliver(const std::function<void()> &f)
+void TFoxBurnerSDK::post(std::function<void()> f)
 {
     if (QThread::currentThread() == thread())
         f();
     else
-        QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
 // --- Activation and drives

@@ -3,12 +3,12 @@
 //
 // Threads. Calls come from the thread that owns the component (the UI
 // thread) and from worker threads, one at a time, except Abort(), which may
-// come from any thread while Burn() runs. OnProcess, OnFinalize and OnBurnDone
-// are emitted on the component's thread while the engine thread waits for the
-// handlers to return (blocking queued); when the engine already runs on that
-// thread they are emitted directly. The owning thread must therefore keep its
-// event loop running while a worker sits in Burn(), and must not wait for that
-// worker. Erase() returns at once: the erase runs on its own thread and
+// come from any thread while Burn() or Prepare() runs. OnProcess, OnFinalize
+// and OnBurnDone are queued to the component's thread, in order, and the
+// engine thread never waits for them: progress that piles up while the
+// window is busy is merged into one event with the newest values. When the
+// engine already runs on that thread they are emitted directly. Erase()
+// returns at once: the erase runs on its own thread and
 // OnEraseDone arrives through the component's event loop, failures included.
 // The arrangement comparison is called directly on the thread running
 // Prepare()/Burn() and must touch no widget.
@@ -28,7 +28,10 @@
 #include <QVector>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -222,8 +225,9 @@ private:
                         std::shared_ptr<corvanth::engine::Device> *device = nullptr);
     int mediumTypeOfBurnDevice();
 
-    // Runs f on the component's thread and waits for it (directly when already there).
-    void deliver(const std::function<void()> &f);
+    // Runs f on the component's thread: directly when already there, else
+    // queued without waiting (f must own what it uses).
+    void post(std::function<void()> f);
     void finishBurn(const QString &error);
     TFileEntry entryOf(const corvanth::engine::ProjectNode &node) const;
     // Opens session SessionToContinue with the file system of the project
@@ -272,6 +276,17 @@ private:
     std::atomic<bool> m_burning{false};
 
     bool m_quickErase = true;
+    // What the erase thread shares with the component; it outlives a
+    // component that stopped waiting for the thread.
+    struct EraseJob {
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+        bool ownerGone = false;
+    };
+    static constexpr std::chrono::seconds kEraseStopWait{10};
+    std::shared_ptr<EraseJob> m_eraseJob;
     std::thread m_eraseThread;
     std::atomic<bool> m_erasing{false};
 

@@ -9,21 +9,27 @@
 
 #include "engine/component/imageoptionsmapper.h"
 #include "engine/component/preparedjob.h"
+#include "engine/component/progressmailbox.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/fs/avchd/avchdlayout.h"
 #include "engine/fs/dvdvideo/dvdvideolayout.h"
 #include "engine/project/projecttree.h"
-#include "engine/stream/ringbufferstream.h"
 
 using namespace corvanth::engine;
 
 // Turns the device's progress into OnProcess/OnFinalize on the component's
-// thread. Progress is thinned out to whole percent steps or four per second,
-// as every event makes the engine thread wait for the UI.
+// thread. Neither makes the writing thread wait: progress goes through a
+// mailbox that keeps only the newest values, thinned to whole percent steps
+// or four a second so the window is not flooded.
 class TFoxBurnerSDK::BurnObserver : public WriteObserver {
 public:
-    BurnObserver(TFoxBurnerSDK &sdk, SectorStream *stream) : m_sdk(sdk), m_stream(stream) {}
+    BurnObserver(TFoxBurnerSDK &sdk, SectorStream *stream)
+        : m_sdk(sdk), m_stream(stream), m_mailbox(&sdk, [&sdk](const BurnProgress &p) {
+              Q_EMIT sdk.OnProcess(&sdk, p.percent, p.deviceBuffer, p.cache, p.bytesWritten, p.imageSize);
+          })
+    {
+    }
 
     void progress(uint64_t bytesWritten, uint64_t totalBytes) override
     {
@@ -37,18 +43,18 @@ public:
         m_any = true;
         m_lastPercent = percent;
         m_lastTime = now;
-        float cache = 100.0f;
-        if (auto *ring = dynamic_cast<RingBufferStream *>(m_stream))
-            cache = float(ring->fillPercent());
-        const double written = double(bytesWritten);
-        const double size = double(totalBytes);
-        const float pct = float(percent);
-        m_sdk.deliver([&] { Q_EMIT m_sdk.OnProcess(&m_sdk, pct, 100.0f, cache, written, size); });
+        BurnProgress p;
+        p.percent = float(percent);
+        p.cache = float(m_stream->fillPercent());
+        p.bytesWritten = double(bytesWritten);
+        p.imageSize = double(totalBytes);
+        // The first event announces the size; it is never merged into a later one.
+        m_mailbox.post(p, !first);
     }
 
     void finalizing() override
     {
-        m_sdk.deliver([&] { Q_EMIT m_sdk.OnFinalize(&m_sdk); });
+        m_sdk.post([&sdk = m_sdk] { Q_EMIT sdk.OnFinalize(&sdk); });
     }
 
     bool canceled() const override { return m_sdk.m_abort.load(); }
@@ -56,6 +62,7 @@ public:
 private:
     TFoxBurnerSDK &m_sdk;
     SectorStream *m_stream;
+    ProgressMailbox m_mailbox;
     bool m_any = false;
     int m_lastPercent = -1;
     std::chrono::steady_clock::time_point m_lastTime;
@@ -135,7 +142,7 @@ void TFoxBurnerSDK::Prepare()
 void TFoxBurnerSDK::finishBurn(const QString &error)
 {
     m_burning = false;
-    deliver([&] { Q_EMIT OnBurnDone(this, error); });
+    post([this, error] { Q_EMIT OnBurnDone(this, error); });
 }
 
 void TFoxBurnerSDK::Burn()
@@ -242,13 +249,21 @@ void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
         m_eraseThread.join();
     m_erasing = true;
     const bool quick = Fast && m_quickErase;
-    m_eraseThread = std::thread([this, device, quick, EjectAfterErase] {
-        auto r = device->erase(quick, nullptr);
+    auto job = std::make_shared<EraseJob>();
+    m_eraseJob = job;
+    m_eraseThread = std::thread([this, job, device, quick, EjectAfterErase] {
+        auto r = device->erase(quick, &job->cancel);
         if (r && EjectAfterErase) {
             (void)device->setTrayLocked(false);
             (void)device->eject();
         }
         const QString error = r ? QString() : QString::fromStdString(r.error().text);
+        std::lock_guard lock(job->mutex);
+        job->done = true;
+        job->doneChanged.notify_all();
+        // A component that gave up waiting is gone: nothing to tell.
+        if (job->ownerGone)
+            return;
         m_erasing = false;
         QMetaObject::invokeMethod(this, [this, error] { Q_EMIT OnEraseDone(this, error); }, Qt::QueuedConnection);
     });

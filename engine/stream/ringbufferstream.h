@@ -38,8 +38,8 @@ public:
     std::string errorText() const override;
     int errorCode() const override;
 
-    // Sectors currently buffered, as a fill level 0..100 (for progress displays).
-    int fillPercent() const;
+    // Sectors currently buffered, as a fill level 0..100.
+    int fillPercent() const override;
 
 private:
     bool writeSectors(const std::uint8_t *data, std::size_t count) override;

@@ -38,6 +38,9 @@ public:
     virtual std::string errorText() const = 0;
     // Engine error code of a failure (errc), 0 otherwise.
     virtual int errorCode() const = 0;
+    // How full the stream's buffer is, 0..100, for progress displays; a
+    // stream without a buffer reads as full.
+    virtual int fillPercent() const { return 100; }
 };
 
 } // namespace corvanth::engine

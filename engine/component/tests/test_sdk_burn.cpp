@@ -385,6 +385,7 @@ TEST_F(SdkBurn, BurnIsoIsNotPretendedToWork)
     while (!finished)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     worker.join();
+    QCoreApplication::processEvents(); // the burn-done event is queued, not awaited
     EXPECT_FALSE(result);
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());
