@@ -50,6 +50,24 @@ Result<void> changeFound(ProjectNode *node, std::string_view path, Change change
     return {};
 }
 
+// Names are checked before destinations, so a bad name is reported as such
+// wherever it was meant to go.
+Result<void> checkNewFile(std::string_view name, const FileSource &source)
+{
+    if (!ProjectTree::isLegalName(name))
+        return makeError(errc::InvalidName, "illegal file name: " + std::string(name));
+    if (!source.content && !source.imported.source && source.sourcePath.empty())
+        return makeError(errc::InvalidName, "file without content: " + std::string(name));
+    return {};
+}
+
+Result<void> checkNewFolder(std::string_view name)
+{
+    if (!ProjectTree::isLegalName(name))
+        return makeError(errc::InvalidName, "illegal folder name: " + std::string(name));
+    return {};
+}
+
 } // namespace
 
 ProjectTree::ProjectTree() : m_root(std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string())) {}
@@ -110,19 +128,26 @@ Result<ProjectNode *> ProjectTree::createDir(std::string_view name, std::string_
     // A name ending in "\" is a folder argument like any other.
     while (!name.empty() && name.back() == '\\')
         name.remove_suffix(1);
-    if (!isLegalName(name))
-        return makeError(errc::InvalidName, "illegal folder name: " + std::string(name));
+    if (auto r = checkNewFolder(name); !r)
+        return r.error();
     auto parent = folderAt(destinationFolder);
     if (!parent)
         return parent.error();
-    if (ProjectNode *existing = (*parent)->child(name)) {
+    return createDir(name, **parent);
+}
+
+Result<ProjectNode *> ProjectTree::createDir(std::string_view name, ProjectNode &folder)
+{
+    if (auto r = checkNewFolder(name); !r)
+        return r.error();
+    if (ProjectNode *existing = folder.child(name)) {
         if (existing->isDir())
             return existing;
         return makeError(errc::NameConflict, "a file of that name exists: " + std::string(name));
     }
     auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string(name));
     node->times = nowTimes();
-    return (*parent)->addChild(std::move(node));
+    return folder.addChild(std::move(node));
 }
 
 Result<ProjectNode *> ProjectTree::makePath(std::string_view folderPath)
@@ -139,17 +164,22 @@ Result<ProjectNode *> ProjectTree::makePath(std::string_view folderPath)
 
 Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, std::string_view name, FileSource source)
 {
-    if (!isLegalName(name))
-        return makeError(errc::InvalidName, "illegal file name: " + std::string(name));
-    if (!source.content && !source.imported.source && source.sourcePath.empty())
-        return makeError(errc::InvalidName, "file without content: " + std::string(name));
+    if (auto r = checkNewFile(name, source); !r)
+        return r.error();
     auto parent = folderAt(destinationFolder);
     if (!parent)
         return parent.error();
-    if (ProjectNode *existing = (*parent)->child(name)) {
+    return addFile(**parent, name, std::move(source));
+}
+
+Result<ProjectNode *> ProjectTree::addFile(ProjectNode &folder, std::string_view name, FileSource source)
+{
+    if (auto r = checkNewFile(name, source); !r)
+        return r.error();
+    if (ProjectNode *existing = folder.child(name)) {
         if (existing->isDir())
             return makeError(errc::NameConflict, "a folder of that name exists: " + std::string(name));
-        (*parent)->takeChild(existing);
+        folder.takeChild(existing);
     }
     auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::File, std::string(name));
     node->times = source.times ? *source.times : nowTimes();
@@ -157,7 +187,7 @@ Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, s
     node->setSourcePath(std::move(source.sourcePath), m_lastSourceFolder);
     node->content = std::move(source.content);
     node->imported = std::move(source.imported);
-    return (*parent)->addChild(std::move(node));
+    return folder.addChild(std::move(node));
 }
 
 Result<void> ProjectTree::removeFile(std::string_view name, std::string_view folder)

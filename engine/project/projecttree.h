@@ -49,6 +49,10 @@ public:
     // flag and priority start afresh). errc::DestinationNotFound,
     // errc::NameConflict (a folder has the name), errc::InvalidName.
     Result<ProjectNode *> addFile(std::string_view destinationFolder, std::string_view name, FileSource source);
+    // The same into a folder node of this tree, for walks that add many
+    // entries to one folder.
+    Result<ProjectNode *> createDir(std::string_view name, ProjectNode &folder);
+    Result<ProjectNode *> addFile(ProjectNode &folder, std::string_view name, FileSource source);
 
     // Removes file name from folder.
     Result<void> removeFile(std::string_view name, std::string_view folder);

@@ -29,7 +29,6 @@ Result<void> addInto(ProjectTree &tree, const std::string &host, ProjectNode &fo
     if (!dir)
         return makeError(errc::ReadFailed, "cannot list " + host);
     const int fd = ::dirfd(dir);
-    const std::string dest = folder.path();
     Result<void> result;
     std::string path;
     while (const dirent *entry = ::readdir(dir)) {
@@ -46,7 +45,7 @@ Result<void> addInto(ProjectTree &tree, const std::string &host, ProjectNode &fo
             const auto id = std::make_pair(st.st_dev, st.st_ino);
             if (open.count(id))
                 continue;
-            auto made = tree.createDir(name, dest);
+            auto made = tree.createDir(name, folder);
             if (!made) {
                 result = made.error();
                 break;
@@ -62,7 +61,7 @@ Result<void> addInto(ProjectTree &tree, const std::string &host, ProjectNode &fo
             src.size = static_cast<std::uint64_t>(st.st_size);
             src.sourcePath = path; // read as a FileContentStream of the size above
             src.times = hostTimes(st);
-            auto added = tree.addFile(dest, name, std::move(src));
+            auto added = tree.addFile(folder, name, std::move(src));
             if (!added) {
                 result = added.error();
                 break;

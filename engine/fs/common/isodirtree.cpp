@@ -394,30 +394,40 @@ void IsoDirTree::rootRecord(std::uint8_t *out) const
 
 bool isoIdentifierBefore(const std::string &a, const std::string &b)
 {
-    // Views, not copies: directories of thousands of entries sort with this.
+    // Views, not copies, and one scan per identifier: directories of
+    // thousands of entries sort with this.
     struct Parts {
         std::string_view name, ext, ver;
     };
     auto split = [](std::string_view base) {
         Parts p;
-        const auto semi = base.rfind(';');
+        const auto last = [](std::string_view v, char c) {
+            const void *at = v.empty() ? nullptr : ::memrchr(v.data(), c, v.size());
+            return at ? std::size_t(static_cast<const char *>(at) - v.data()) : std::string_view::npos;
+        };
+        const std::size_t semi = last(base, ';');
+        const std::size_t dot = last(semi == std::string_view::npos ? base : base.substr(0, semi), '.');
         if (semi != std::string_view::npos) {
             p.ver = base.substr(semi + 1);
             base = base.substr(0, semi);
         }
-        const auto dot = base.rfind('.');
         p.name = dot == std::string_view::npos ? base : base.substr(0, dot);
         if (dot != std::string_view::npos)
             p.ext = base.substr(dot + 1);
         return p;
     };
     auto padCmp = [](std::string_view x, std::string_view y, char pad) {
-        const std::size_t n = std::max(x.size(), y.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : pad);
-            const auto cy = static_cast<unsigned char>(i < y.size() ? y[i] : pad);
-            if (cx != cy)
-                return cx < cy ? -1 : 1;
+        const std::size_t common = std::min(x.size(), y.size());
+        if (int c = common ? std::memcmp(x.data(), y.data(), common) : 0; c != 0)
+            return c;
+        // The shorter one continues with pad characters.
+        const bool xLonger = x.size() > y.size();
+        const std::string_view rest = xLonger ? x.substr(common) : y.substr(common);
+        for (char ch : rest) {
+            if (ch != pad) {
+                const bool restBigger = static_cast<unsigned char>(ch) > static_cast<unsigned char>(pad);
+                return (restBigger == xLonger) ? 1 : -1;
+            }
         }
         return 0;
     };

@@ -73,13 +73,13 @@ void appendUtf8(std::string &out, char32_t cp)
 
 std::string toUcs2be(const std::vector<char32_t> &cps, char32_t replacement)
 {
-    std::string out;
-    out.reserve(cps.size() * 2);
-    for (char32_t cp : cps) {
+    std::string out(cps.size() * 2, '\0');
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+        char32_t cp = cps[i];
         if (cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = replacement;
-        out += char(cp >> 8);
-        out += char(cp & 0xFF);
+        out[2 * i] = char(cp >> 8);
+        out[2 * i + 1] = char(cp & 0xFF);
     }
     return out;
 }

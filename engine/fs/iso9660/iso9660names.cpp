@@ -25,6 +25,7 @@ std::string Iso9660Names::mapChars(const std::string &utf8, bool keepDots) const
 {
     const bool romeo = m_opt.isoLevel == IsoLevel::Romeo;
     std::string out;
+    out.reserve(utf8.size());
     for (char32_t cp : text::decodeUtf8(utf8)) {
         char c = '_';
         if (cp >= 'A' && cp <= 'Z')

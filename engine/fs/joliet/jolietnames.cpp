@@ -20,10 +20,31 @@ std::vector<char32_t> legal(const std::string &utf8)
     return cps;
 }
 
+// The UCS-2 name of a plain ASCII name that fits as it is; empty otherwise.
+// Most names are such, and this spares them the general road.
+std::string asciiAsIs(const std::string &name)
+{
+    if (name.size() > JolietNames::kMaxChars)
+        return {};
+    std::string out(name.size() * 2, '\0');
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return {};
+        const bool bad = c < 0x20 || c == '*' || c == '/' || c == ':' || c == ';' || c == '?' || c == '\\';
+        out[2 * i + 1] = bad ? '_' : c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string JolietNames::compose(const ProjectNode &node, const std::string &tag) const
 {
+    if (tag.empty() && !node.name().empty()) {
+        if (std::string plain = asciiAsIs(node.name()); !plain.empty())
+            return plain;
+    }
     std::vector<char32_t> all = legal(node.name());
     const std::vector<char32_t> tagCps(tag.begin(), tag.end());
     if (all.size() + tagCps.size() <= kMaxChars && tag.empty())
