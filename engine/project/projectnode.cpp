@@ -64,18 +64,21 @@ ProjectNode *ProjectNode::child(std::string_view name) const
 
 std::string ProjectNode::sourcePath() const
 {
+    const std::string &leaf = m_sourceLeaf ? *m_sourceLeaf : m_name;
     if (!m_sourceFolder)
-        return m_sourceLeaf;
-    return *m_sourceFolder + (m_sourceLeaf.empty() ? m_name : m_sourceLeaf);
+        return m_sourceLeaf ? leaf : std::string();
+    return *m_sourceFolder + leaf;
 }
 
 void ProjectNode::setSourcePath(std::string path, std::shared_ptr<const std::string> &lastFolder)
 {
     m_sourceFolder.reset();
-    m_sourceLeaf.clear();
+    m_sourceLeaf.reset();
+    if (path.empty())
+        return;
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
-        m_sourceLeaf = std::move(path);
+        m_sourceLeaf = std::make_unique<std::string>(std::move(path));
         return;
     }
     const std::string_view folder(path.data(), slash + 1);
@@ -83,14 +86,14 @@ void ProjectNode::setSourcePath(std::string path, std::shared_ptr<const std::str
         lastFolder = std::make_shared<const std::string>(folder);
     m_sourceFolder = lastFolder;
     if (std::string_view(path).substr(slash + 1) != m_name)
-        m_sourceLeaf = path.substr(slash + 1);
+        m_sourceLeaf = std::make_unique<std::string>(path.substr(slash + 1));
 }
 
 void ProjectNode::rename(std::string name)
 {
     // The host file keeps its own name.
-    if (m_sourceFolder && m_sourceLeaf.empty())
-        m_sourceLeaf = m_name;
+    if (m_sourceFolder && !m_sourceLeaf)
+        m_sourceLeaf = std::make_unique<std::string>(m_name);
     m_name = std::move(name);
 }
 
@@ -123,7 +126,7 @@ std::unique_ptr<ContentStream> ProjectNode::openContent() const
         return std::make_unique<ExtentContentStream>(imported.source, imported.extents);
     if (content)
         return content();
-    if (m_sourceFolder || !m_sourceLeaf.empty())
+    if (m_sourceFolder || m_sourceLeaf)
         return std::make_unique<FileContentStream>(sourcePath(), size);
     return nullptr;
 }

@@ -98,7 +98,7 @@ private:
     ProjectNode *m_parent = nullptr;
     std::unique_ptr<Folder> m_folder; // folders only
     std::shared_ptr<const std::string> m_sourceFolder;
-    std::string m_sourceLeaf;
+    std::unique_ptr<std::string> m_sourceLeaf; // null: the node's name
 };
 
 struct ProjectNode::Folder {

@@ -98,11 +98,11 @@ private:
         const std::uint32_t count = m_tree.recordCount(c);
         if (!m_files)
             return std::vector<Extent>(count);
-        const std::vector<Extent> *ext = m_files->extentsOf(c.src);
+        const auto ext = m_files->extentsOf(c.src);
         if (!ext || ext->empty())
             return {Extent{}};
         if (c.src->isImported())
-            return *ext;
+            return {ext->begin(), ext->end()};
         if (count == 1)
             return {ext->front()};
         std::vector<Extent> parts;

@@ -81,7 +81,7 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
                        ShortAd { uint32_t(e->dataBytes), ExtentType::Recorded, e->dataBlock });
         } else {
             info.informationLength = node.size;
-            const std::vector<Extent>* extents = ctx.files().extentsOf(&node);
+            const auto extents = ctx.files().extentsOf(&node);
             if (extents && node.size > 0) {
                 v.fileAllocation(*extents, info.blocksRecorded, info.allocation);
                 info.longAds = v.fileDataLongAds();

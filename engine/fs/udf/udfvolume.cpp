@@ -61,7 +61,7 @@ uint16_t UdfVolume::structurePartition() const
     return (usesMetadataPartition() || isVirtual()) ? 1 : 0;
 }
 
-std::vector<uint8_t> UdfVolume::fileAllocation(const std::vector<Extent>& extents,
+std::vector<uint8_t> UdfVolume::fileAllocation(std::span<const Extent> extents,
                                                uint64_t& blocks) const
 {
     std::vector<uint8_t> out;
@@ -69,7 +69,7 @@ std::vector<uint8_t> UdfVolume::fileAllocation(const std::vector<Extent>& extent
     return out;
 }
 
-void UdfVolume::fileAllocation(const std::vector<Extent>& extents, uint64_t& blocks,
+void UdfVolume::fileAllocation(std::span<const Extent> extents, uint64_t& blocks,
                                std::vector<uint8_t>& out) const
 {
     out.clear();

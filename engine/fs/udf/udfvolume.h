@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/fs/udf/udfdescriptors.h"
@@ -44,9 +45,9 @@ public:
 
     // Encodes the allocation descriptors of a file's data extents (absolute).
     // Structures in the physical partition use short_ad, others long_ad.
-    std::vector<uint8_t> fileAllocation(const std::vector<Extent>& extents, uint64_t& blocks) const;
+    std::vector<uint8_t> fileAllocation(std::span<const Extent> extents, uint64_t& blocks) const;
     // The same into `out` (replacing its contents), for callers that reuse one buffer.
-    void fileAllocation(const std::vector<Extent>& extents, uint64_t& blocks, std::vector<uint8_t>& out) const;
+    void fileAllocation(std::span<const Extent> extents, uint64_t& blocks, std::vector<uint8_t>& out) const;
     bool fileDataLongAds() const { return structurePartition() != 0; }
 
     void buildVolumeSequence(std::vector<Block>& out, uint64_t firstLba) const;

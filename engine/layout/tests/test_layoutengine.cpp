@@ -196,8 +196,8 @@ TEST(FileDataWriter, ArrangementOrderSharedExtentsAndImportedFiles)
         // Data lies in that order, each new file in one extent; empty files have none.
         std::uint64_t next = 20;
         for (const ProjectNode *f : w.order()) {
-            const auto *e = ctx.files().extentsOf(f);
-            ASSERT_NE(e, nullptr);
+            const auto e = ctx.files().extentsOf(f);
+            ASSERT_TRUE(e.has_value());
             if (f->size == 0) {
                 EXPECT_TRUE(e->empty());
                 continue;
@@ -226,7 +226,9 @@ TEST(FileDataWriter, ArrangementOrderSharedExtentsAndImportedFiles)
     ctx.cursor().allocate(20);
     FileDataWriter w;
     ASSERT_TRUE(w.computeBlocks(ctx).ok());
-    EXPECT_EQ(*ctx.files().extentsOf(*old), imp.imported.extents);
+    const auto kept = ctx.files().extentsOf(*old);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(std::vector<Extent>(kept->begin(), kept->end()), imp.imported.extents);
     EXPECT_EQ(ctx.cursor().position(), 20u + 2 + 1 + 1);
 }
 
