@@ -1,16 +1,10 @@
-// Members of jobs this engine does not do yet (audio, CD-Text). Each fails
+// Members of jobs this engine does not do yet (audio projects). Each fails
 // with a clear text instead of pretending to succeed.
 #include "engine/component/tfoxburnersdk.h"
 
 #include "engine/devices/deviceerrors.h"
 
 using namespace corvanth::engine;
-
-QVector<TCDTextTrack> TFoxBurnerSDK::ReadCDText(int)
-{
-    fail(derr::NotSupportedYet, QStringLiteral("Reading CD-Text is not supported yet"));
-    return {};
-}
 
 bool TFoxBurnerSDK::LoadBassPlugin(const QString &)
 {

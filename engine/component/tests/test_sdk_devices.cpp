@@ -174,8 +174,8 @@ TEST_F(SdkFixture, RefusedSourceAndUnsupportedJobsFailClearly)
     m_sdk->SetProjectType(ptAudio);
     EXPECT_FALSE(m_sdk->AddFile(makeFile(QStringLiteral("a.wav"), 10), QStringLiteral("\\"), QString()));
     EXPECT_EQ(m_sdk->LastError(), derr::NotSupportedYet);
-    m_sdk->ReadCDText(0);
-    EXPECT_EQ(m_sdk->LastError(), derr::NotSupportedYet);
+    EXPECT_TRUE(m_sdk->ReadCDText(0).isEmpty()) << "a DVD has no CD-Text";
+    EXPECT_EQ(m_sdk->LastError(), 0);
     EXPECT_TRUE(m_sdk->LoadBassPlugin(QStringLiteral("bassflac.dll")));
     EXPECT_EQ(m_sdk->LastError(), 0);
 
