@@ -139,10 +139,28 @@ bool CdDiscStream::produce(std::uint8_t *out)
     return true;
 }
 
+std::size_t CdDiscStream::readDirect(std::uint8_t *out, std::size_t maxSectors)
+{
+    // Whole 2352-byte source sectors inside a track's data need no building:
+    // they go from the source straight into the caller's buffer.
+    if (m_lba >= m_tracks[m_track].end() || m_stagedNext != m_stagedSectors)
+        return 0;
+    const Track &t = m_tracks[m_track];
+    if (sourceSectorSize(t.mode) != kRawSectorSize || m_lba < t.start || m_lba >= t.start + t.length)
+        return 0;
+    const std::size_t want = std::size_t(std::min<std::int64_t>(std::int64_t(maxSectors), t.start + t.length - m_lba));
+    return m_sources[m_track]->read(out, want);
+}
+
 std::size_t CdDiscStream::read(std::uint8_t *buf, std::size_t maxSectors)
 {
     std::size_t done = 0;
     while (done < maxSectors && m_lba < m_end && m_status == Status::Running) {
+        if (const std::size_t direct = readDirect(buf + done * kRawSectorSize, maxSectors - done)) {
+            m_lba += std::int64_t(direct);
+            done += direct;
+            continue;
+        }
         if (!produce(buf + done * kRawSectorSize))
             break;
         ++m_lba;

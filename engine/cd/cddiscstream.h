@@ -38,6 +38,8 @@ public:
 private:
     bool produce(std::uint8_t *out); // the sector at m_lba; false on a failure
     const std::uint8_t *nextSourceSector();
+    // Sectors copied straight from the source at m_lba, or 0 when they need building.
+    std::size_t readDirect(std::uint8_t *out, std::size_t maxSectors);
     bool enterTrack(std::size_t index);
     void fail(const std::string &text);
 
