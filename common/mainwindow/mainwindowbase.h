@@ -18,6 +18,7 @@
 #include "common/mainwindow/tempfileregistry.h"
 #include "common/settings/burnsettings.h"
 
+class DiscReadBack;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -195,8 +196,12 @@ public:
     // Appends one line to the log in a Windows colour value (0x00BBGGRR).
     virtual void AddToLog(const QString &Line, quint32 Color);
     // Proves that FileName can be read to its end; an unreadable file is
-    // logged in red and counted in int_UnreadableFiles. Never throws.
+    // logged in red and counted in int_UnreadableFiles. A stop
+    // (bool_StopVerify) during the read ends it without counting the file.
+    // Never throws. Without a source the file system is read; the
+    // verification passes the written disc's view.
     void CheckFile(const QString &FileName);
+    void CheckFile(const QString &FileName, const DiscReadBack &Source);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);
     // Stops a running read-back check, or aborts a burn after asking.

@@ -1,52 +1,14 @@
-// The road's wiring to the window, its shared helpers, the close guard and
-// the log file.
+// The data disc road on the job road: its parts and the arrangement of the
+// files on the disc.
 #include "datacompiler/burnroad/tburnroad.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFile>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextEdit>
-#include <QTimer>
-
-#include "engine/base/atomicfile.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "common/drives/tworkerthread.h"
-#include "common/jobdisplay/jobdisplay.h"
-#include "common/mainwindow/mainwindowbase.h"
-#include "common/settings/colorvalue.h"
-#include "datacompiler/burnroad/discreadback.h"
-#include "platform/appfolders.h"
-#include "platform/uiseam.h"
 
 TBurnRoad::TBurnRoad(TMainWindowBase &window, Parts parts)
-    : QObject(&window)
-    , f(window)
+    : TJobRoad(window, parts)
     , m_parts(std::move(parts))
 {
-    setObjectName(QStringLiteral("BurnRoad"));
-    Connect();
-}
-
-TBurnRoad::~TBurnRoad() = default;
-
-void TBurnRoad::Connect()
-{
-    auto guarded = [this](auto body) { return Seam::guarded(&f, body); };
-    connect(f.tmr_Elapsed, &QTimer::timeout, this, guarded([this] { tmr_ElapsedTimer(); }));
-    connect(f.tmr_WriteDone, &QTimer::timeout, this, guarded([this] { tmr_WriteDoneTimer(); }));
-    if (m_parts.tmr_Verify)
-        connect(m_parts.tmr_Verify, &QTimer::timeout, this, guarded([this] { tmr_VerifyTimer(); }));
     if (TFoxBurnerSDK *sdk = Burner()) {
-        connect(sdk, &TFoxBurnerSDK::OnProcess, this,
-                [this](QObject *, float Percent, float DeviceBuffer, float, double BytesWritten, double ImageSize) {
-                    sdk_BurnerProcess(Percent, DeviceBuffer, BytesWritten, ImageSize);
-                });
-        connect(sdk, &TFoxBurnerSDK::OnBurnDone, this, [this](QObject *, const QString &Error) {
-            Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); });
-        });
         sdk->SetOnCompareFilesForArrangement(
             [](QObject *, const TFileEntry &File1, const TFileEntry &File2, bool &ShouldFirstFileGoBeforeSecond) {
                 sdk_BurnerCompareFilesForArrangement(File1, File2, ShouldFirstFileGoBeforeSecond);
@@ -54,125 +16,10 @@ void TBurnRoad::Connect()
     }
 }
 
-TFoxBurnerSDK *TBurnRoad::Burner() const
-{
-    return f.sdk_Burner;
-}
+TBurnRoad::~TBurnRoad() = default;
 
-void TBurnRoad::AddLine(const QString &text, quint32 color)
+void TBurnRoad::sdk_BurnerCompareFilesForArrangement(const TFileEntry &File1, const TFileEntry &File2,
+                                                     bool &ShouldFirstFileGoBeforeSecond)
 {
-    f.AddToLog(text, color);
-}
-
-void TBurnRoad::AddTimedLine(const QString &text, quint32 color)
-{
-    f.AddToLog(JobDisplay::TimeStamp() + text, color);
-}
-
-void TBurnRoad::SetLastLineBold(bool bold)
-{
-    QTextCursor cursor(f.mem_MainLog->document()->lastBlock());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    cursor.mergeCharFormat(format);
-}
-
-int TBurnRoad::LogLineCount() const
-{
-    const QTextDocument *doc = f.mem_MainLog->document();
-    return doc->isEmpty() ? 0 : doc->blockCount();
-}
-
-QString TBurnRoad::DriveLetter() const
-{
-    return f.cb_Drive->currentText().left(1);
-}
-
-int TBurnRoad::DeviceNumber() const
-{
-    return f.cb_Drive->currentIndex() + 1;
-}
-
-bool TBurnRoad::JobRunning() const
-{
-    return m_busy > 0 || f.bool_Burning || f.bool_Verifying || (f.thr_Burn && f.thr_Burn->Running())
-        || f.tmr_WriteDone->isActive() || (m_parts.tmr_Verify && m_parts.tmr_Verify->isActive());
-}
-
-bool TBurnRoad::AllowClose()
-{
-    if (!JobRunning())
-        return true;
-    StopForClose();
-    return false;
-}
-
-void TBurnRoad::StopForClose()
-{
-    if (f.bool_Verifying) {
-        if (!f.bool_StopVerify)
-            f.btn_CancelClick();
-        return;
-    }
-    if (f.bool_Burning && f.btn_Cancel->isEnabled())
-        f.btn_CancelClick();
-    // Otherwise an abort, a dialog of the check or the end of a copy runs;
-    // it ends on its own and the user may close then.
-}
-
-void TBurnRoad::NoteCancelled()
-{
-    // The cancel question was answered Yes: the button is off while the
-    // engine still has to report the end of the burn.
-    if (f.bool_Burning && !f.btn_Cancel->isEnabled())
-        m_userAborted = true;
-}
-
-void TBurnRoad::SaveLogFile()
-{
-    // A log that cannot be saved says so in the log itself, in the window,
-    // rather than leaving an empty or cut file behind; the old file stays.
-    const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
-    const QByteArray text = f.mem_MainLog->toPlainText().toUtf8() + '\n';
-    std::string error = "cannot create the settings folder";
-    if (!AppFolders::ensureSettingsFolder()
-        || !corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                                  std::string_view(text.constData(), std::size_t(text.size())), &error))
-        AddTimedLine(QStringLiteral("The log could not be saved to %1: %2").arg(path, QString::fromStdString(error)),
-                     ColorValue::Red);
-}
-
-void TBurnRoad::CloseWhenIdle()
-{
-    m_closePending = true;
-    if (m_busy == 0)
-        QTimer::singleShot(0, this, [this] { CloseNow(); });
-}
-
-void TBurnRoad::CloseNow()
-{
-    if (!m_closePending || m_busy > 0)
-        return;
-    // The burn worker may still be on its way out of the engine's Burn.
-    if (JobRunning()) {
-        QTimer::singleShot(50, this, [this] { CloseNow(); });
-        return;
-    }
-    m_closePending = false;
-    if (m_parts.CloseWindow)
-        m_parts.CloseWindow();
-    else
-        f.close();
-}
-
-TBurnRoad::Busy::Busy(TBurnRoad &road) : r(road)
-{
-    ++r.m_busy;
-}
-
-TBurnRoad::Busy::~Busy()
-{
-    if (--r.m_busy == 0 && r.m_closePending)
-        QTimer::singleShot(0, &r, [road = &r] { road->CloseNow(); });
+    ShouldFirstFileGoBeforeSecond = File1.UserParam > File2.UserParam;
 }

@@ -47,14 +47,9 @@ void TBurnRoad::btn_BurnClick()
     StartJob();
 }
 
-void TBurnRoad::StartJob()
+bool TBurnRoad::ApplyJobOptions()
 {
-    f.int_Copy = 0;
-    f.str_SavedCaption = f.windowTitle();
-    TFoxBurnerSDK *sdk = Burner();
-    if (!sdk || !EngineOptions::ApplyOptions(f, *sdk, EngineOptions::DataDisc, &f))
-        return;
-    BeforeBurn();
+    return EngineOptions::ApplyOptions(f, *Burner(), EngineOptions::DataDisc, &f);
 }
 
 QString TBurnRoad::RequiredDiscText() const
@@ -95,12 +90,9 @@ bool TBurnRoad::OfferErase(bool &cancelled)
     return true;
 }
 
-void TBurnRoad::BeforeBurn()
+bool TBurnRoad::PreBurnCheck()
 {
-    Busy busy(*this);
     TFoxBurnerSDK *sdk = Burner();
-    if (!sdk)
-        return;
     const bool boot = f.CompilationType == QStringLiteral("BOOT");
 
     // The insert-disc dialog's OK starts the whole check again.
@@ -124,7 +116,7 @@ void TBurnRoad::BeforeBurn()
                            GetLangString("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
                                + required))
                 continue;
-            return;
+            return false;
         }
 
         const TMediumInfo &medium = sdk->MediumInformation();
@@ -145,7 +137,7 @@ void TBurnRoad::BeforeBurn()
             // Prepare.
             if (image.isEmpty() || !QFileInfo(f.Settings.BootImage).isFile()) {
                 Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
-                return;
+                return false;
             }
         }
 
@@ -161,59 +153,23 @@ void TBurnRoad::BeforeBurn()
             // goes on with the rest of the job.
             if (cancelled && boot && f.pnl_Process->isVisible())
                 FinishProcess();
-            return;
+            return false;
         }
         case PreBurn::Action::InsertNotWritable:
             if (AskForDisc(GetLangString("Messages", "NotWritable", "The disc is not writable."),
                            GetLangString("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
                                + required))
                 continue;
-            return;
+            return false;
         case PreBurn::Action::InsertNotEmpty:
             if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."),
                            GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
                                + required))
                 continue;
-            return;
+            return false;
         }
         break;
     }
-
-    f.str_Writing = GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
-    ResetProgress();
-    bool_BurnStarted = false;
-    QApplication::processEvents();
-    SwitchToProcessView();
+    return true;
 }
 
-void TBurnRoad::ResetProgress()
-{
-    f.lbl_TimeElapsedValue->setText(QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
-    f.lbl_Written->clear();
-    f.lbl_UsageValue->setText(QStringLiteral("0%"));
-    f.prg_Buffer->setValue(0);
-    f.prg_Disc->setMaximum(100);
-    f.prg_Disc->setValue(0);
-    f.lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
-    if (TFoxBurnerSDK *sdk = Burner())
-        sdk->ClearAll();
-    QApplication::processEvents();
-}
-
-void TBurnRoad::SwitchToProcessView()
-{
-    f.lbl_Written->clear();
-    f.btn_Advance->hide();
-    f.pnl_Options->show();
-    f.btn_Cancel->show();
-    f.pnl_Project->hide();
-    f.pnl_Process->show();
-    f.btn_Cancel->setEnabled(true);
-    f.EnableMenus(false);
-    f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
-    QApplication::processEvents();
-    f.cb_WriteSpeedChange();
-    StartProcess();
-}

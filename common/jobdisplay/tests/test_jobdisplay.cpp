@@ -17,6 +17,7 @@
 
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/speedformat.h"
+#include "common/jobroad/tjobroad.h"
 #include "common/settings/colorvalue.h"
 #include "common/style/visualstyle.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
@@ -222,8 +223,44 @@ TEST_F(JobDisplayTest, GaugeColourChoice)
     EXPECT_EQ(w.od_Color.Color, 0x563412u);
 }
 
-// A paced burn of a small project, its events handled the way a program's
-// job road does, watched on the process panel.
+namespace {
+
+// The least a program adds to the job road: no disc questions, one file as
+// the project.
+class PacedRoad : public TJobRoad
+{
+public:
+    PacedRoad(TMainWindowBase &window, QString file)
+        : TJobRoad(window, {})
+        , m_file(std::move(file))
+    {
+    }
+
+protected:
+    bool ApplyJobOptions() override { return true; }
+    bool PreBurnCheck() override { return true; }
+    QString HeaderLine() override { return QStringLiteral("DVD-R, ISO 9660"); }
+    BuildFailure BuildProject() override
+    {
+        TFoxBurnerSDK &sdk = *Burner();
+        sdk.SetProjectType(ptData);
+        sdk.Options().VolumeLabel = QStringLiteral("PACED");
+        sdk.AddFile(m_file, QStringLiteral("\\"), QStringLiteral("PAYLOAD.BIN"));
+        sdk.Prepare();
+        if (sdk.LastError() != 0)
+            return {sdk.LastErrorText(), sdk.LastErrorText()};
+        return {};
+    }
+    QString FirstProgressLine(double) override { return QStringLiteral("1 file"); }
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+// A paced burn of a small project through the job road, watched on the
+// process panel.
 TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
 {
     insert(MediumState::blank(mtcDVD_R));
@@ -232,37 +269,17 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     setFaults(paced);
     EngineWindow &w = window();
     TFoxBurnerSDK &sdk = *w.sdk_Burner;
-    sdk.ClearAll();
-    sdk.SetProjectType(ptData);
-    sdk.Options().VolumeLabel = QStringLiteral("PACED");
-    sdk.AddFile(makeFile(QStringLiteral("payload.bin"), 24 << 20), QStringLiteral("\\"), QStringLiteral("PAYLOAD.BIN"));
-    sdk.Prepare();
-    ASSERT_EQ(sdk.LastError(), 0) << sdk.LastErrorText().toStdString();
+    w.Settings.Eject = false;
+    w.Settings.bool_SaveLog = false;
+    PacedRoad road(w, makeFile(QStringLiteral("payload.bin"), 24 << 20));
 
-    // The program's side: job start and progress event.
-    bool first = true;
     QString burnDone = QStringLiteral("none");
-    QObject::connect(&sdk, &TFoxBurnerSDK::OnProcess, &w,
-                     [&](QObject *, float percent, float buffer, float, double written, double size) {
-                         if (first) {
-                             w.int_SpeedTicks = 0;
-                             w.tmr_Main->start();
-                             first = false;
-                         }
-                         if (!w.bool_Finalizing) {
-                             w.sng_Percent = percent;
-                             w.sng_DeviceBuffer = buffer;
-                         }
-                         w.dbl_BytesWritten = written;
-                         w.dbl_ImageSize = size;
-                     });
+    QString actionAtFinalize;
+    QObject::connect(&sdk, &TFoxBurnerSDK::OnFinalize, &w, [&](QObject *) { actionAtFinalize = w.pnl_Action->text(); });
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
     w.int_DisplaySpeedUnit = 1385;
-    w.str_SpeedText = QStringLiteral("0x");
-    w.bool_Finalizing = false;
-    w.btn_Cancel->setEnabled(true);
-    w.tmr_Progress->start();
-    w.thr_Burn->Start();
+    road.StartJob();
+    ASSERT_TRUE(w.bool_Burning) << w.mem_MainLog->toPlainText().toStdString();
 
     QSet<QString> actions, remaining, written;
     QStringList captions;
@@ -305,7 +322,7 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
 
     // The finalize event: closing line, and the final caption that stays.
     EXPECT_TRUE(w.bool_Finalizing);
-    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Closing track..."));
+    EXPECT_EQ(actionAtFinalize, QStringLiteral("Closing track..."));
     EXPECT_TRUE(w.mem_MainLog->toPlainText().contains(QStringLiteral("] Closing track")));
     QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 500);
     EXPECT_FALSE(w.tmr_Main->isActive());
@@ -314,4 +331,5 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     EXPECT_TRUE(w.lbl_Written->text().isEmpty());
     ASSERT_GE(captions.size(), 3);
     EXPECT_TRUE(captions.first().endsWith(Saved));
+    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning(), 5000);
 }

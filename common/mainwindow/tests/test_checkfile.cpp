@@ -1,4 +1,5 @@
 // The read-back check of one file.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/jobroad/discreadback.h"
+#include "common/jobroad/readbackwalk.h"
 #include "common/mainwindow/tests/testwindow.h"
 #include "tests/support/testfiles.h"
 
@@ -95,4 +98,37 @@ TEST_F(CheckFileTest, StopByTheUserIsNotAnUnreadableFile)
     w.CheckFile(makeFile(u"next.bin"_s, 10));
     EXPECT_EQ(w.int_UnreadableFiles, 0);
     EXPECT_EQ(logLines().size(), 1);
+}
+
+// The verification walk over a mounted folder: every file below the root,
+// sub-folders included, read back once; an unreadable one counted; a stop
+// ends the walk.
+TEST_F(CheckFileTest, WalkReadsEveryFileBelowTheRootOnce)
+{
+    makeFile(u"a.bin"_s, 5000);
+    QDir(dir.path()).mkpath(u"sub/deeper"_s);
+    makeFile(u"sub/b.bin"_s, 0);
+    makeFile(u"sub/deeper/c.bin"_s, 9000);
+    // A link to nothing is listed but cannot be read.
+    QFile::link(dir.filePath(u"missing"_s), dir.filePath(u"sub/broken.bin"_s));
+
+    const DiscReadBack source(dir.path());
+    QStringList seen;
+    QList<int> counts;
+    const int checked = ReadBackWalk::Walk(
+        w, source, dir.path(), [&](const QString &name) { seen << name; }, [&](int n) { counts << n; });
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{u"a.bin"_s, u"b.bin"_s, u"broken.bin"_s, u"c.bin"_s}));
+    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(w.int_UnreadableFiles, 1);
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_EQ(logLines()[0], u"Unable to read file "_s + dir.path() + u"/sub/broken.bin"_s);
+
+    // A stop after the first file ends the walk there.
+    w.bool_StopVerify = false;
+    int afterStop = 0;
+    ReadBackWalk::Walk(
+        w, source, dir.path(), [&](const QString &) { ++afterStop; }, [&](int) { w.bool_StopVerify = true; });
+    EXPECT_EQ(afterStop, 1);
 }

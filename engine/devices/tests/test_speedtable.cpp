@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <string>
-
 #include "engine/devices/mediumtype.h"
 #include "engine/devices/speedtable.h"
-#include "engine/devices/virtualdrivestore.h"
 
 using namespace corvanth::engine;
 
@@ -41,33 +37,4 @@ TEST(SpeedTable, SettleOnSupportedSpeeds)
     EXPECT_EQ(SpeedTable::settle(cd, 6909), 5880);  // fastest not above the request
     EXPECT_EQ(SpeedTable::settle(cd, 100000), 7056);
     EXPECT_EQ(SpeedTable::settle({}, -1), 0);
-}
-
-// The programs' speed-list walk: unit = ceil(max / N), then requests max - k*unit
-// down to one unit, each settled and turned into text. On the default recorder
-// the CD walk gives unit 147 (7056 / 48) and a list of distinct whole speeds.
-TEST(SpeedTable, ProgramSpeedWalkOverTheDefaultRecorder)
-{
-    const DriveInfo d = VirtualDriveStore::defaultDriveInfo('E');
-    struct Walk { MediumClass cls; int code; int unit; std::vector<std::string> list; };
-    const Walk walks[] = {
-        {MediumClass::CD, MediumCode::CD_R, 147, {"48x", "40x", "32x", "24x", "16x", "8x", "4x"}},
-        {MediumClass::DVD, MediumCode::DVD_R, 1385, {"16x", "12x", "8x", "4x", "2x", "1x"}},
-    };
-    for (const Walk &w : walks) {
-        const auto &speeds = d.writeSpeeds.at(w.cls);
-        const int unitOfMedium = MediumTypeTraits::speedUnit(w.code);
-        const int max = SpeedTable::settle(speeds, -1);
-        const std::string text = SpeedTable::toText(max, unitOfMedium);
-        const int n = std::stoi(text.substr(0, text.size() - 1));
-        const int unit = (max + n - 1) / n;
-        EXPECT_EQ(unit, w.unit);
-        std::vector<std::string> list;
-        for (int request = max; request >= unit; request -= unit) {
-            const std::string t = SpeedTable::toText(SpeedTable::settle(speeds, request), unitOfMedium);
-            if (list.empty() || list.back() != t)
-                list.push_back(t);
-        }
-        EXPECT_EQ(list, w.list);
-    }
 }

@@ -1,4 +1,4 @@
-#include "datacompiler/burnroad/discreadback.h"
+#include "common/jobroad/discreadback.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "datacompiler/burnroad/discreadback.h"
+#include "common/jobroad/discreadback.h"
 
 TEST(DiscReadBack, MountedFolderListsAndReadsItsFiles)
 {

@@ -1,0 +1,187 @@
+#pragma once
+// The road every burning program's job takes, one copy at a time: the check
+// from the job's command to the process view, the start of a copy with its
+// log header, the project handed to the engine, the burn worker and the
+// engine's events, the verification, and the end of each copy with its log
+// file, next copy, shutdown or "-X" exit. Each copy ends exactly once.
+//
+// A program derives its road and overrides the hooks for what differs: the
+// options and the pre-burn check (ApplyJobOptions, PreBurnCheck), the
+// project building (BuildProject), the log's lines (HeaderLine,
+// FirstProgressLine) and the verification (VerifyWrittenDisc, which reads
+// every file back by default).
+//
+// The log observes the road (LineAdded goes to the window's log); the
+// progress view reads the job's progress state (TMainWindowBase::Job)
+// that only the road and the engine's events write.
+//
+// A collaborator of the program's main window; the window forwards its job
+// commands and its FinishProcess here. User-interface thread only.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QTimer;
+class TFoxBurnerSDK;
+class TMainWindowBase;
+
+class TJobRoad : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the program owns and the road uses. The text pointers point at
+    // the window's members, so a later translation is seen.
+    struct Parts
+    {
+        QCheckBox *chk_Verify = nullptr;
+        QTimer *tmr_Verify = nullptr;
+        const QString *str_Disc = nullptr;      // "Disc"
+        const QString *str_BurnStart = nullptr; // "Burn process started"
+        const QString *str_TotalTime = nullptr; // "Total time:"
+        const QString *str_Verify = nullptr;    // "Verifying file:"
+        const QString *str_Checked = nullptr;   // "files checked"
+        // The exit flag of the command line: "-X" closes the window after
+        // the last copy.
+        const QString *ParamExit = nullptr;
+        // The main window's close (shutdown or exit-flag end of a job).
+        std::function<void()> CloseWindow;
+
+        // The controls, texts and exit flag from a program window's members
+        // of the same names.
+        template <class Window>
+        void Take(Window &w)
+        {
+            chk_Verify = w.chk_Verify;
+            tmr_Verify = w.tmr_Verify;
+            str_Disc = &w.str_Disc;
+            str_BurnStart = &w.str_BurnStart;
+            str_TotalTime = &w.str_TotalTime;
+            str_Verify = &w.str_Verify;
+            str_Checked = &w.str_Checked;
+            ParamExit = &w.ParamExit;
+        }
+    };
+
+    TJobRoad(TMainWindowBase &window, const Parts &parts);
+    ~TJobRoad() override;
+
+    // --- Job state ------------------------------------------------------------
+    bool bool_BurnStarted = false;
+    bool bool_JobFailed = false;
+    int int_ElapsedSeconds = 0;
+    int int_FilesChecked = 0;
+
+    // The job's command: copy 0, the saved caption, the options, then the
+    // check of the first copy.
+    void StartJob();
+    // The check of one copy, then the process view and the copy's start.
+    void BeforeBurn();
+    void ResetProgress();
+    void SwitchToProcessView();
+
+    // --- One copy --------------------------------------------------------------
+    void StartProcess();
+    void sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize);
+    void sdk_BurnerBurnDone(const QString &Error);
+    void tmr_ElapsedTimer();
+    void tmr_VerifyTimer();
+
+    // --- End of a copy --------------------------------------------------------
+    void tmr_WriteDoneTimer();
+    void FinishProcess();
+    void btn_AdvanceClick();
+    void SwitchToProjectView();
+
+    // Whether any phase of a job runs: the check's dialogs, the burn, an
+    // abort not yet answered, the verification or the end of a copy.
+    bool JobRunning() const;
+    // The window's close query for the job: true when no phase of a job
+    // runs; otherwise stops what runs instead (or leaves an abort or the end
+    // of a copy to finish on its own) and refuses the close.
+    bool AllowClose();
+
+    // The window's cancel command ran; tells a confirmed abort apart from a
+    // failure when the engine reports the end of the burn.
+    void NoteCancelled();
+
+    // Writes the whole log as plain text to log.txt in the settings folder;
+    // a failure is said in the log.
+    void SaveLogFile();
+
+Q_SIGNALS:
+    // A line for the log, in a Windows colour value (0x00BBGGRR).
+    void LineAdded(const QString &text, quint32 color);
+    // One copy's burn ended (failed: an error or a cancel); once a copy.
+    void CopyBurned(bool failed);
+
+protected:
+    // --- Hooks -----------------------------------------------------------------
+    // Hands the settings to the engine before the first check; false stops
+    // the job before any disc access.
+    virtual bool ApplyJobOptions() = 0;
+    // The questions and dialogs that decide whether the disc in the drive
+    // can take the job; false ends the check (a later copy may have been
+    // finished by it).
+    virtual bool PreBurnCheck() = 0;
+    // Hands this copy's project type and options to the engine, before the
+    // log header is written.
+    virtual void BeginCopy() {}
+    // The third line of the log header: the medium, the file system and the
+    // speed.
+    virtual QString HeaderLine() = 0;
+    // The engine's project for this copy. An empty result goes on to the
+    // burn; otherwise the copy ends with the failure's log line and action.
+    struct BuildFailure
+    {
+        QString line;
+        QString action;
+        bool failed() const { return !line.isEmpty(); }
+    };
+    virtual BuildFailure BuildProject() = 0;
+    // The line logged when the first progress event arrives (what is about
+    // to be written).
+    virtual QString FirstProgressLine(double ImageSize) = 0;
+    // Reads the written disc back after a successful burn; the default walks
+    // every file of the drive's disc through the window's CheckFile. Logs
+    // its outcome.
+    virtual void VerifyWrittenDisc();
+
+    // --- For the hooks ----------------------------------------------------------
+    TFoxBurnerSDK *Burner() const;
+    void AddLine(const QString &text, quint32 color);
+    void AddTimedLine(const QString &text, quint32 color);
+    void SetLastLineBold(bool bold);
+    int LogLineCount() const;
+    QString DriveLetter() const;
+    int DeviceNumber() const;
+    // A text of the parts; empty when the program has none.
+    static QString Text(const QString *text);
+    // Ends the copy before the burn (a failed or cancelled project).
+    void EndCopyAfterPrepare(const QString &line, const QString &action);
+
+    // Marks a phase of the job as running for its scope.
+    struct Busy
+    {
+        explicit Busy(TJobRoad &road);
+        ~Busy();
+        TJobRoad &r;
+    };
+
+    TMainWindowBase &f;
+
+private:
+    void Connect();
+    // Closes the window once no phase of the job is on the stack any more.
+    void CloseWhenIdle();
+    void CloseNow();
+    void StopForClose();
+
+    Parts m_jobParts;
+    // Phases of the job on the stack (check, start, verification, end).
+    int m_busy = 0;
+    bool m_closePending = false;
+    bool m_userAborted = false;
+};

@@ -1,0 +1,176 @@
+// The end of one copy: the verification, the footer, the drive's release,
+// the log file, and the next copy, the shutdown or the exit; then the way
+// back to the project.
+#include "common/jobroad/tjobroad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+#include "common/jobroad/discreadback.h"
+#include "common/jobroad/readbackwalk.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "common/settings/colorvalue.h"
+#include "common/taskprogress/tsystemcritical.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/systemactions.h"
+
+void TJobRoad::tmr_VerifyTimer()
+{
+    Busy busy(*this);
+    m_jobParts.tmr_Verify->stop();
+    QApplication::processEvents();
+    DismountDrive(DriveLetter());
+
+    f.tmr_100->start();
+    if (TFoxBurnerSDK *sdk = Burner())
+        sdk->ClearAll();
+    VerifyWrittenDisc();
+    QApplication::processEvents();
+    f.bool_Verifying = false;
+    f.tmr_WriteDone->start();
+}
+
+void TJobRoad::VerifyWrittenDisc()
+{
+    AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
+
+    f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
+    f.prg_Disc->setValue(0);
+    f.prg_Disc->setMaximum(int(std::clamp<std::int64_t>(f.int_TotalFiles, 0, INT_MAX)));
+    const QString total = QString::number(f.int_TotalFiles);
+    const QString checkedText = Text(m_jobParts.str_Checked);
+    f.lbl_Written->setText(QStringLiteral("0 ") + f.str_OF + QLatin1Char(' ') + total + QLatin1Char(' ') + checkedText);
+
+    int_FilesChecked = 0;
+    f.int_UnreadableFiles = 0;
+    f.bool_StopVerify = false;
+    f.bool_Verifying = true;
+
+    QApplication::processEvents();
+    const QString root = DriveLetter() + QLatin1Char(':');
+    // The view is a snapshot of the disc, taken after the dismount.
+    const DiscReadBack source(root);
+    ReadBackWalk::Walk(
+        f, source, root,
+        [this](const QString &name) { f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + name); },
+        [this, total, checkedText](int checked) {
+            int_FilesChecked = checked;
+            f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ') + total
+                                   + QLatin1Char(' ') + checkedText);
+            if (f.prg_Disc->value() < f.prg_Disc->maximum())
+                f.prg_Disc->setValue(checked);
+        });
+
+    f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
+    f.prg_Buffer->setVisible(true);
+    f.lbl_UsageValue->setVisible(true);
+
+    if (f.bool_StopVerify) {
+        // The cancel already stands in the log; a walk cut short proves
+        // nothing about the disc either way.
+        f.pnl_Action->setText(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
+    } else if (f.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
+        AddTimedLine(GetLangString("Messages2", "VerifyFailed", "Verify process failed"), ColorValue::Red);
+    } else {
+        AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
+                         + QStringLiteral(" (") + QString::number(int_FilesChecked) + QLatin1Char(' ')
+                         + GetLangString("Strings2", "Checked", "files checked") + QLatin1Char(')'),
+                     ColorValue::Green);
+    }
+}
+
+void TJobRoad::tmr_WriteDoneTimer()
+{
+    f.tmr_WriteDone->stop();
+    FinishProcess();
+}
+
+void TJobRoad::FinishProcess()
+{
+    Busy busy(*this);
+    TFoxBurnerSDK *sdk = Burner();
+    if (sdk)
+        sdk->ClearAll();
+    QApplication::processEvents();
+    DismountDrive(DriveLetter());
+    f.tmr_Elapsed->stop();
+
+    if (LogLineCount() > 7) {
+        AddLine(QString(), ColorValue::Black);
+        AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
+        AddLine(GetLangString(QStringLiteral("Strings"), QStringLiteral("AvSpeed"), QStringLiteral("Average write speed:"))
+                    + QLatin1Char(' ') + f.str_SpeedText,
+                ColorValue::Blue);
+        AddLine(QString(), ColorValue::Black);
+    }
+
+    f.btn_Cancel->setEnabled(false);
+    f.bool_Burning = false;
+    bool_BurnStarted = false;
+    ResetProgress();
+
+    if (!f.bool_CancelPrepare && sdk) {
+        QApplication::processEvents();
+        sdk->UnlockDevice(DeviceNumber());
+        if (f.Settings.Eject)
+            sdk->EjectDevice(DeviceNumber());
+    }
+
+    QApplication::processEvents();
+    if (f.Settings.bool_Sleep)
+        SystemCritical.setIsCritical(false);
+    if (f.Settings.bool_SaveLog)
+        SaveLogFile();
+
+    f.pnl_Options->hide();
+    f.btn_Cancel->hide();
+    f.btn_Advance->show();
+    f.btn_Advance->setFocus();
+
+    ++f.int_Copy;
+    if (f.int_Copy < f.Settings.int_Copies) {
+        BeforeBurn();
+        return;
+    }
+
+    if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
+        SaveLogFile();
+        ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE);
+        CloseWhenIdle();
+    } else if (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X")) {
+        SaveLogFile();
+        CloseWhenIdle();
+    }
+}
+
+void TJobRoad::btn_AdvanceClick()
+{
+    f.btn_Advance->hide();
+    f.pnl_Options->show();
+    SwitchToProjectView();
+}
+
+void TJobRoad::SwitchToProjectView()
+{
+    f.pnl_Process->hide();
+    f.pnl_Project->show();
+    f.setWindowTitle(f.str_SavedCaption);
+    QApplication::processEvents();
+    if (f.prg_Win7) {
+        f.prg_Win7->setProgress(0);
+        f.prg_Win7->setVisible(false);
+    }
+    f.EnableMenus(true);
+    f.mem_MainLog->clear();
+}

@@ -1,0 +1,237 @@
+// The start of a job and of each copy, and the engine's events while it
+// burns.
+#include "common/jobroad/tjobroad.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/drives/tworkerthread.h"
+#include "common/jobdisplay/speedformat.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "common/settings/colorvalue.h"
+#include "common/taskprogress/tsystemcritical.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "engine/component/tfoxburnersdk.h"
+
+void TJobRoad::StartJob()
+{
+    f.int_Copy = 0;
+    f.str_SavedCaption = f.windowTitle();
+    if (!Burner() || !ApplyJobOptions())
+        return;
+    BeforeBurn();
+}
+
+void TJobRoad::BeforeBurn()
+{
+    Busy busy(*this);
+    if (!Burner() || !PreBurnCheck())
+        return;
+    f.str_Writing = GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
+    ResetProgress();
+    bool_BurnStarted = false;
+    QApplication::processEvents();
+    SwitchToProcessView();
+}
+
+void TJobRoad::ResetProgress()
+{
+    f.lbl_TimeElapsedValue->setText(QStringLiteral("..."));
+    f.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
+    f.lbl_Written->clear();
+    f.lbl_UsageValue->setText(QStringLiteral("0%"));
+    f.prg_Buffer->setValue(0);
+    f.prg_Disc->setMaximum(100);
+    f.prg_Disc->setValue(0);
+    f.lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
+    if (TFoxBurnerSDK *sdk = Burner())
+        sdk->ClearAll();
+    QApplication::processEvents();
+}
+
+void TJobRoad::SwitchToProcessView()
+{
+    f.lbl_Written->clear();
+    f.btn_Advance->hide();
+    f.pnl_Options->show();
+    f.btn_Cancel->show();
+    f.pnl_Project->hide();
+    f.pnl_Process->show();
+    f.btn_Cancel->setEnabled(true);
+    f.EnableMenus(false);
+    f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
+    f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
+    QApplication::processEvents();
+    f.cb_WriteSpeedChange();
+    StartProcess();
+}
+
+void TJobRoad::StartProcess()
+{
+    Busy busy(*this);
+    TFoxBurnerSDK *sdk = Burner();
+    if (!sdk)
+        return;
+    f.bool_CancelPrepare = false;
+    m_userAborted = false;
+    if (f.prg_Win7) {
+        f.prg_Win7->setProgress(0);
+        f.prg_Win7->setVisible(false);
+    }
+    BeginCopy();
+    // The first copy of a job opens the log with its header.
+    const QString header = HeaderLine();
+    if (LogLineCount() == 0) {
+        AddLine(f.windowTitle(), ColorValue::Black);
+        AddLine(f.cb_Drive->currentText(), ColorValue::Black);
+        AddLine(header, ColorValue::Black);
+    }
+
+    f.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
+    if (f.prg_Win7) {
+        f.prg_Win7->setStyle(tbpsNormal);
+        f.prg_Win7->setVisible(true);
+    }
+    int_ElapsedSeconds = 0;
+    f.tmr_Elapsed->start();
+
+    AddLine(QString(), ColorValue::Black);
+    AddLine(Text(m_jobParts.str_Disc) + QStringLiteral(" #") + QString::number(f.int_Copy + 1) + QLatin1Char(' ')
+                + f.str_OF + QLatin1Char(' ') + QString::number(f.Settings.int_Copies),
+            ColorValue::Black);
+    SetLastLineBold(true);
+    AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
+    // A new line takes the look of the one before it.
+    SetLastLineBold(false);
+    QApplication::processEvents();
+
+    f.bool_Burning = true;
+    f.bool_Finalizing = false;
+    sdk->ClearAll();
+
+    const BuildFailure failure = BuildProject();
+    if (failure.failed()) {
+        EndCopyAfterPrepare(failure.line, failure.action);
+        return;
+    }
+
+    f.dbl_ImageSize = 0;
+    f.dbl_BytesWritten = 0;
+    f.sng_Percent = 0;
+    f.sng_DeviceBuffer = 0;
+    f.tmr_Progress->start();
+    if (f.Settings.bool_Sleep) {
+        AddTimedLine(GetLangString("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
+        SystemCritical.setIsCritical(true);
+    }
+    if (f.Settings.OPC)
+        AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
+    if (m_jobParts.chk_Verify)
+        m_jobParts.chk_Verify->setChecked(f.Settings.Verify);
+    if (f.btn_Cancel->isEnabled())
+        f.btn_Cancel->setFocus();
+    QApplication::processEvents();
+
+    // The previous copy's worker returns right after its burn-done event;
+    // nothing it waits for is left, so joining it cannot block.
+    f.thr_Burn->Wait();
+    f.thr_Burn->Start();
+}
+
+void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
+{
+    f.tmr_Elapsed->stop();
+    f.tmr_Main->stop();
+    f.tmr_Progress->stop();
+    AddTimedLine(line, ColorValue::Red);
+    f.pnl_Action->setText(action);
+    f.int_Copy = f.Settings.int_Copies;
+    FinishProcess();
+}
+
+void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize)
+{
+    f.dbl_ImageSize = ImageSize;
+    f.dbl_BytesWritten = BytesWritten;
+    if (f.bool_Burning && !bool_BurnStarted) {
+        bool_BurnStarted = true;
+        try {
+            AddTimedLine(FirstProgressLine(ImageSize), ColorValue::Black);
+            f.int_SpeedTicks = 0;
+            f.dbl_ImageSize = 0;
+            f.dbl_BytesWritten = 0;
+            f.tmr_Main->start();
+            f.lbl_Written->show();
+            AddTimedLine(Text(m_jobParts.str_BurnStart), ColorValue::Black);
+            QApplication::processEvents();
+        } catch (const std::exception &) {
+            QApplication::processEvents();
+        }
+        return;
+    }
+    if (f.bool_Burning && !f.bool_Finalizing) {
+        f.sng_Percent = Percent;
+        f.sng_DeviceBuffer = DeviceBuffer;
+    }
+}
+
+void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
+{
+    if (!f.bool_Burning)
+        return;
+    f.bool_Burning = false;
+    // Without a finalize event (a failed or aborted burn) the progress
+    // timers would go on painting the last percentage over the outcome.
+    f.tmr_Main->stop();
+    f.tmr_Progress->stop();
+    f.tmr_100->start();
+    if (f.prg_Win7)
+        f.prg_Win7->setProgress(100);
+    if (m_jobParts.chk_Verify)
+        f.Settings.Verify = m_jobParts.chk_Verify->isChecked();
+    QApplication::processEvents();
+
+    if (!Error.isEmpty()) {
+        bool_JobFailed = true;
+        f.int_Copy = f.Settings.int_Copies;
+        if (f.prg_Win7)
+            f.prg_Win7->setStyle(tbpsError);
+        if (m_userAborted) {
+            const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
+            AddTimedLine(cancelled, ColorValue::Red);
+            f.pnl_Action->setText(cancelled);
+        } else {
+            AddTimedLine(GetLangString("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
+                             + QLatin1Char(')'),
+                         ColorValue::Red);
+            f.pnl_Action->setText(GetLangString("Messages", "Failed", "Process failed"));
+        }
+        QApplication::beep();
+    } else {
+        bool_JobFailed = false;
+        f.pnl_Action->setText(GetLangString("Messages", "Success", "Process completed successfully"));
+        AddTimedLine(GetLangString("Messages", "BurnSuccess", "Burn process completed successfully"), ColorValue::Green);
+        QApplication::beep();
+    }
+    m_userAborted = false;
+    Q_EMIT CopyBurned(bool_JobFailed);
+    QApplication::processEvents();
+    if (f.Settings.Verify && !bool_JobFailed && m_jobParts.tmr_Verify) {
+        m_jobParts.tmr_Verify->setSingleShot(true);
+        m_jobParts.tmr_Verify->start();
+    } else {
+        f.tmr_WriteDone->start();
+    }
+}
+
+void TJobRoad::tmr_ElapsedTimer()
+{
+    ++int_ElapsedSeconds;
+    f.lbl_TimeElapsedValue->setText(SpeedFormat::ClockText(int_ElapsedSeconds));
+}
