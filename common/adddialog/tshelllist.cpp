@@ -1,6 +1,7 @@
 #include "common/adddialog/tshelllist.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -19,6 +20,13 @@ TShellList::TShellList(QWidget *parent) : QWidget(parent)
     m_model->setReadOnly(true);
     m_model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot);
     m_model->setNameFilterDisables(false);
+    // The model's own provider asks only the icon theme, and without a
+    // desktop that names one every row is bare. This one asks the theme
+    // first and falls back to the style's built-in file and folder icons.
+    // Shared and never freed: the model's reader thread may still ask it
+    // while a list is being torn down.
+    static QFileIconProvider *const icons = new QFileIconProvider;
+    m_model->setIconProvider(icons);
     m_selection = new QItemSelectionModel(m_model, this);
 
     m_listView = new QListView;

@@ -1,8 +1,11 @@
 #include "common/adddialog/tfrm_add.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +135,61 @@ TEST_F(AddDialogTest, PathSectionOfAnotherProgram)
               QDir::cleanPath(folder.path()));
     EXPECT_FALSE(ini().valueExists(Section, QStringLiteral("Path")));
     EXPECT_TRUE(ini().valueExists(Section, QStringLiteral("View")));
+}
+
+TEST_F(AddDialogTest, RowsShowThemeIconsOrBuiltInOnesInEveryView)
+{
+    // A one-size icon theme of our own, so that what the desktop has does
+    // not matter.
+    QTemporaryDir themes;
+    const QString theme = themes.filePath(QStringLiteral("Probe"));
+    for (const char *sub : {"16x16/places", "16x16/mimetypes"})
+        ASSERT_TRUE(QDir().mkpath(theme + QLatin1Char('/') + QString::fromLatin1(sub)));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Probe\nDirectories=16x16/places,16x16/mimetypes\n"
+                "[16x16/places]\nSize=16\n[16x16/mimetypes]\nSize=16\n");
+    index.close();
+    QImage pixel(16, 16, QImage::Format_ARGB32);
+    pixel.fill(Qt::red);
+    ASSERT_TRUE(pixel.save(theme + QStringLiteral("/16x16/places/folder.png")));
+    ASSERT_TRUE(pixel.save(theme + QStringLiteral("/16x16/mimetypes/text-plain.png")));
+    ASSERT_TRUE(pixel.save(theme + QStringLiteral("/16x16/mimetypes/text-x-generic.png")));
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+
+    for (const char *themeName : {"Probe", "NoSuchTheme"}) {
+        SCOPED_TRACE(themeName);
+        QIcon::setThemeName(QString::fromLatin1(themeName));
+        const bool themed = QIcon::themeName() == QStringLiteral("Probe");
+        AppFolders::ensureSettingsFolder();
+        ini().writeString(Section, QStringLiteral("Path"), folder.path());
+        Tfrm_Add dialog(nullptr);
+        dialog.show();
+        ASSERT_TRUE(waitLoaded(dialog));
+        for (int view : {TShellList::Icons, TShellList::List, TShellList::Details}) {
+            SCOPED_TRACE(view);
+            dialog.cb_View->setCurrentIndex(view);
+            QAbstractItemView *shown = dialog.lw_Data->currentView();
+            const QModelIndex root = shown->rootIndex();
+            for (int row = 0; row < shown->model()->rowCount(root); ++row) {
+                const QModelIndex at = shown->model()->index(row, 0, root);
+                const QString name = at.data().toString();
+                if (name == QStringLiteral(".."))
+                    continue;
+                // The reader fills the icons in the background.
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    const QIcon icon = at.data(Qt::DecorationRole).value<QIcon>();
+                    return !icon.isNull() && (!themed || !icon.name().isEmpty());
+                }, 5000)) << name.toStdString();
+                if (themed && name == QStringLiteral("sub"))
+                    EXPECT_EQ(at.data(Qt::DecorationRole).value<QIcon>().name(), QStringLiteral("folder"));
+            }
+        }
+    }
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldTheme);
 }
 
 } // namespace
