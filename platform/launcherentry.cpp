@@ -22,16 +22,6 @@ Entry &entry()
     return e;
 }
 
-QString appUri()
-{
-    QString desktop = QGuiApplication::desktopFileName();
-    if (desktop.isEmpty())
-        desktop = QCoreApplication::applicationName();
-    if (!desktop.endsWith(QLatin1String(".desktop")))
-        desktop += QLatin1String(".desktop");
-    return QLatin1String("application://") + desktop;
-}
-
 void send()
 {
     const Entry &e = entry();
@@ -49,6 +39,16 @@ void send()
 }
 
 } // namespace
+
+QString appUri()
+{
+    QString desktop = QGuiApplication::desktopFileName();
+    if (desktop.isEmpty())
+        desktop = QCoreApplication::applicationName();
+    if (!desktop.endsWith(QLatin1String(".desktop")))
+        desktop += QLatin1String(".desktop");
+    return QLatin1String("application://") + desktop;
+}
 
 bool available()
 {

@@ -4,6 +4,7 @@
 // "Update") that Unity, KDE Plasma and several docks show on the program's
 // launcher icon. The signal names the program by its desktop entry.
 // User-interface thread.
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -11,6 +12,9 @@ class QWidget;
 namespace LauncherEntry {
 
 bool available(); // a session bus is reachable
+// The launcher the signal addresses: "application://" and the desktop entry
+// named by the application's desktop file name (else its name).
+QString appUri();
 // state: 0 none, 1 indeterminate, 2 normal, 4 error, 8 paused.
 void setState(QWidget *window, int state);
 void setValue(QWidget *window, quint64 value, quint64 total);

@@ -2,14 +2,14 @@
 // then the event loop until the window closes.
 #include <QApplication>
 
+#include "common/programicon/programidentity.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ledgerine"));
-    QApplication::setDesktopFileName(QStringLiteral("ledgerine"));
+    ProgramIdentity::apply(QStringLiteral("ledgerine"));
 
     // The window frees itself when it closes, which ends the program.
     auto *window = new Tfrm_Main;

@@ -127,6 +127,15 @@ Result<void> VirtualDriveStore::ensureInitialized()
     return r;
 }
 
+Result<void> VirtualDriveStore::initialize()
+{
+    std::error_code ec;
+    // Only an empty folder goes; one filled meanwhile stays and is kept.
+    if (fs::is_directory(m_root, ec) && fs::is_empty(m_root, ec))
+        fs::remove(m_root, ec);
+    return ensureInitialized();
+}
+
 Result<void> VirtualDriveStore::createDrive(const DriveInfo &info)
 {
     std::error_code ec;

@@ -39,6 +39,9 @@ public:
     // writing drive "E" holding a blank DVD-R. An existing folder (even an
     // empty one) is left as it is, so "no drives" can be set up on purpose.
     Result<void> ensureInitialized();
+    // The same when asked for by the user (vrecorder init): an existing but
+    // empty folder gets the default drive too.
+    Result<void> initialize();
 
     Result<void> createDrive(const DriveInfo &info);
     Result<void> removeDrive(char letter);

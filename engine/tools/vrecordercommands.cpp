@@ -102,7 +102,7 @@ int cmdList(VirtualDriveStore &store, const Args &, std::ostream &out, std::ostr
 
 int cmdInit(VirtualDriveStore &store, const Args &, std::ostream &out, std::ostream &err)
 {
-    if (int rc = report(store.ensureInitialized(), err))
+    if (int rc = report(store.initialize(), err))
         return rc;
     out << store.root() << "\n";
     return 0;

@@ -2,13 +2,13 @@
 // the window closes. It takes no command-line parameters.
 #include <QApplication>
 
+#include "common/programicon/programidentity.h"
 #include "inspection/platelore/tfrm_main.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("platelore"));
-    QApplication::setDesktopFileName(QStringLiteral("platelore"));
+    ProgramIdentity::apply(QStringLiteral("platelore"));
 
     // The window frees itself when it closes, which ends the program.
     auto *window = new Tfrm_Main;

@@ -126,6 +126,22 @@ TEST_F(VRecorderCli, PrerecordedDiscFromAnImage)
     EXPECT_EQ(a.readAll(), b.readAll());
 }
 
+TEST_F(VRecorderCli, InitOnAnExistingEmptyFolderCreatesTheDefaultDrive)
+{
+    ASSERT_TRUE(QDir(m_tmp.path()).mkdir(QStringLiteral("drives")));
+    int rc = -1;
+    run({QStringLiteral("init")}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(run({QStringLiteral("list")}).startsWith(QStringLiteral("E: Corvanth Virtual Recorder - DVD-R, blank")));
+    // A folder holding drives is left alone: a second init adds nothing.
+    run({QStringLiteral("remove-drive"), QStringLiteral("E")}, &rc);
+    run({QStringLiteral("create"), QStringLiteral("G")}, &rc);
+    run({QStringLiteral("init")}, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(run({QStringLiteral("list")}).startsWith(QStringLiteral("G: "))) << run({QStringLiteral("list")}).toStdString();
+    EXPECT_FALSE(run({QStringLiteral("list")}).contains(QStringLiteral("E: ")));
+}
+
 // Several programs starting at once on a machine without drives end up with
 // the one default recorder, not a broken or doubled folder.
 TEST_F(VRecorderCli, SimultaneousFirstUseMakesOneDrive)
