@@ -171,7 +171,9 @@ TEST_F(AddDialogTest, RowsShowThemeIconsOrBuiltInOnesInEveryView)
         for (int view : {TShellList::Icons, TShellList::List, TShellList::Details}) {
             SCOPED_TRACE(view);
             dialog.cb_View->setCurrentIndex(view);
-            QAbstractItemView *shown = dialog.lw_Data->currentView();
+            auto *shown = dialog.lw_Data->findChild<QAbstractItemView *>(
+                view == TShellList::Details ? QStringLiteral("lw_DataDetails") : QStringLiteral("lw_DataList"));
+            ASSERT_TRUE(shown && shown->isVisible());
             const QModelIndex root = shown->rootIndex();
             for (int row = 0; row < shown->model()->rowCount(root); ++row) {
                 const QModelIndex at = shown->model()->index(row, 0, root);
