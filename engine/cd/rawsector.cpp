@@ -57,6 +57,18 @@ void writeEdc(const std::uint8_t *from, std::size_t size, std::uint8_t *at)
     at[3] = std::uint8_t(edc >> 24);
 }
 
+// Sync, header, the subheader twice, the data and the EDC over subheader
+// and data, which a form 1 sector follows with its parity.
+void writeMode2WithEdc(int64_t lba, const std::uint8_t *subheader4, const std::uint8_t *data, std::size_t size,
+                       std::uint8_t *out)
+{
+    writeSyncAndHeader(lba, 0x02, out);
+    std::memcpy(out + 16, subheader4, 4);
+    std::memcpy(out + 20, subheader4, 4);
+    std::memcpy(out + 24, data, size);
+    writeEdc(out + 16, 8 + size, out + 24 + size);
+}
+
 // One of the two parity sets: majorCount code words of minorCount bytes each,
 // read from the 2340 bytes after the sync with the given strides; writes
 // majorCount P-or-Q bytes followed by majorCount more.
@@ -113,11 +125,7 @@ void buildMode1Sector(int64_t lba, const std::uint8_t *user2048, std::uint8_t *o
 void buildMode2Form1Sector(int64_t lba, const std::uint8_t *subheader4, const std::uint8_t *user2048,
                            std::uint8_t *out)
 {
-    writeSyncAndHeader(lba, 0x02, out);
-    std::memcpy(out + 16, subheader4, 4);
-    std::memcpy(out + 20, subheader4, 4);
-    std::memcpy(out + 24, user2048, 2048);
-    writeEdc(out + 16, 2056, out + 2072);
+    writeMode2WithEdc(lba, subheader4, user2048, 2048, out);
     // The header is not covered by a form 1 sector's ECC: it is computed as zeros.
     std::uint8_t header[4];
     std::memcpy(header, out + 12, 4);
@@ -129,11 +137,7 @@ void buildMode2Form1Sector(int64_t lba, const std::uint8_t *subheader4, const st
 void buildMode2Form2Sector(int64_t lba, const std::uint8_t *subheader4, const std::uint8_t *user2324,
                            std::uint8_t *out)
 {
-    writeSyncAndHeader(lba, 0x02, out);
-    std::memcpy(out + 16, subheader4, 4);
-    std::memcpy(out + 20, subheader4, 4);
-    std::memcpy(out + 24, user2324, 2324);
-    writeEdc(out + 16, 2332, out + 2348);
+    writeMode2WithEdc(lba, subheader4, user2324, 2324, out);
 }
 
 void buildMode2Sector(int64_t lba, const std::uint8_t *data2336, std::uint8_t *out)

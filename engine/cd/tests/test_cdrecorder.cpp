@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cdtestdisc.h"
@@ -13,7 +11,7 @@
 #include "engine/cd/rawsector.h"
 #include "vrecorderfixture.h"
 // after the recorder, whose interfaces it uses
-#include "memorysectorstream.h"
+#include "writerprocess.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::cd;
@@ -22,6 +20,8 @@ using corvanth::engine::test::fillSector;
 using corvanth::engine::test::MemorySectorStream;
 using corvanth::engine::test::RecordingObserver;
 using corvanth::engine::test::VRecorderFixture;
+using corvanth::engine::test::killWriter;
+using corvanth::engine::test::startWriterProcess;
 
 namespace {
 
@@ -35,6 +35,18 @@ Result<void> burn(VirtualRecorder &rec, CdWriteJob job, bool finalize = true)
     request.finalize = finalize;
     RecordingObserver observer;
     return rec.writeCd(std::move(job), request, observer);
+}
+
+// One track of `sectors` sectors read from a file.
+CdWriteJob fileJob(TrackMode mode, int64_t sectors, const std::string &bin)
+{
+    CdWriteJob job;
+    Track t;
+    t.mode = mode;
+    t.length = sectors;
+    job.disc.sessions.push_back(Session{{t}});
+    job.sources.push_back(fileRegionSource(bin, 0, sourceSectorSize(mode), sectors));
+    return job;
 }
 
 std::vector<std::uint8_t> rawSector(VirtualRecorder &rec, int64_t lba)
@@ -188,13 +200,7 @@ TEST_F(VRecorderFixture, RawMode2TrackRoundTripsByteForByte)
     std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 
     VirtualRecorder rec = drive('E', MediumCode::CD_R);
-    CdWriteJob job;
-    Track t;
-    t.mode = TrackMode::Mode2Raw;
-    t.length = 100;
-    job.disc.sessions.push_back(Session{{t}});
-    job.sources.push_back(fileRegionSource(bin, 0, 2352, 100));
-    ASSERT_TRUE(burn(rec, std::move(job)).ok());
+    ASSERT_TRUE(burn(rec, fileJob(TrackMode::Mode2Raw, 100, bin)).ok());
     for (int64_t lba : {0, 57, 99}) {
         const auto got = rawSector(rec, lba);
         EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + lba * 2352)) << lba;
@@ -215,13 +221,7 @@ TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
     VirtualRecorder short_ = drive('G', MediumCode::CD_R);
     const std::string bin = m_base + "/short.bin";
     std::ofstream(bin, std::ios::binary) << std::string(50 * 2352, 'x');
-    CdWriteJob job;
-    Track t;
-    t.mode = TrackMode::Audio;
-    t.length = 100;
-    job.disc.sessions.push_back(Session{{t}});
-    job.sources.push_back(fileRegionSource(bin, 0, 2352, 100));
-    const auto r = burn(short_, std::move(job));
+    const auto r = burn(short_, fileJob(TrackMode::Audio, 100, bin));
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().text.find("ends before"), std::string::npos) << r.error().text;
     auto m = short_.medium();
@@ -235,36 +235,15 @@ TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
 TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
 {
     VirtualRecorder rec = drive('E', MediumCode::CD_R);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        struct Signal : RecordingObserver {
-            int fd = -1;
-            void progress(uint64_t w, uint64_t t) override
-            {
-                if (w > 500 * 2352 && fd >= 0) { // inside track 2
-                    (void)!::write(fd, "x", 1);
-                    fd = -1;
-                }
-                RecordingObserver::progress(w, t);
-            }
-        } o;
-        o.fd = ready[1];
-        VirtualRecorder mine(rec.dir());
-        WriteRequest req;
-        auto r = mine.writeCd(albumJob(WriteMethod::DAO96, std::chrono::milliseconds(20)), req, o);
-        _exit(r.ok() ? 0 : 1);
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    // Killed once it is inside track 2.
+    const pid_t child = startWriterProcess(
+        [&](WriteObserver &o) {
+            VirtualRecorder mine(rec.dir());
+            return mine.writeCd(albumJob(WriteMethod::DAO96, std::chrono::milliseconds(20)), WriteRequest{}, o);
+        },
+        500 * 2352);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(killWriter(child));
 
     auto m = rec.medium();
     ASSERT_TRUE(m.ok());
@@ -273,4 +252,21 @@ TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
     EXPECT_EQ(m->status(), DiscStatus::Other);
     EXPECT_TRUE(m->cd.tracks.empty()) << "no table of contents for an unfinished session";
     EXPECT_FALSE(std::filesystem::exists(rec.dir() + "/burn.pending"));
+}
+
+TEST_F(VRecorderFixture, ErasingACdRwForgetsItsTracksAndSectors)
+{
+    VirtualRecorder rec = drive('E', MediumCode::CD_RW);
+    ASSERT_TRUE(burn(rec, albumJob(WriteMethod::DAO96)).ok());
+    ASSERT_GT(std::filesystem::file_size(rec.rawPath()), 0u);
+    ASSERT_TRUE(rec.erase(true, nullptr).ok());
+    auto m = rec.medium();
+    ASSERT_TRUE(m.ok());
+    EXPECT_EQ(m->status(), DiscStatus::Empty);
+    EXPECT_TRUE(m->cd.empty());
+    EXPECT_EQ(std::filesystem::file_size(rec.rawPath()), 0u);
+    // The next disc written there carries only its own details.
+    ASSERT_TRUE(burn(rec, albumJob(WriteMethod::TAO)).ok());
+    EXPECT_TRUE(rec.medium()->cd.cdText.empty());
+    EXPECT_EQ(rec.medium()->cd.mcn, "0123456789012");
 }

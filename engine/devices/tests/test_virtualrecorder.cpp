@@ -12,8 +12,8 @@
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/drivelock.h"
-#include "memorysectorstream.h"
 #include "vrecorderfixture.h"
+#include "writerprocess.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;
@@ -50,47 +50,17 @@ bool holdsGenerated(VirtualRecorder &rec, int64_t lba, uint64_t count)
     return true;
 }
 
-// Starts a child process that writes `sectors` slowly (`pause` each read)
-// from `startLba` on the drive in `dir`, and returns once the child has
-// written its first sectors, so it holds the drive. The child exits 0 when
-// its write succeeded.
+// A child process writing `sectors` slowly (`pause` each read) from
+// `startLba` on the drive in `dir`, once it holds the drive.
 pid_t startSlowWriter(const std::string &dir, uint64_t sectors, std::chrono::milliseconds pause, int64_t startLba)
 {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
+    return startWriterProcess([&](WriteObserver &o) {
         MemorySectorStream stream(sectors, pause);
-        struct Signal : RecordingObserver {
-            int fd = -1;
-            void progress(uint64_t w, uint64_t t) override
-            {
-                if (w > 0 && fd >= 0) {
-                    (void)!::write(fd, "x", 1);
-                    fd = -1;
-                }
-                RecordingObserver::progress(w, t);
-            }
-        } o;
-        o.fd = ready[1];
         VirtualRecorder mine(dir);
         WriteRequest req;
         req.startLba = startLba;
-        auto r = mine.write(stream, req, o);
-        _exit(r.ok() ? 0 : 1);
-    }
-    close(ready[1]);
-    char c;
-    const bool started = child > 0 && read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-    if (child > 0 && !started) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        return -1;
-    }
-    return child;
+        return mine.write(stream, req, o);
+    });
 }
 
 } // namespace
@@ -256,10 +226,7 @@ TEST_F(VRecorderFixture, KilledBurnLeavesADamagedSession)
     ASSERT_TRUE(writeSession(rec, 20, false, before).ok());
     const pid_t child = startSlowWriter(rec.dir(), 1000, 50ms, 20);
     ASSERT_GT(child, 0);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(killWriter(child));
 
     auto m = rec.medium();
     ASSERT_TRUE(m.ok());
