@@ -20,6 +20,8 @@ const char *kUsage =
     "                                folder is missing or empty\n"
     "  create L [--vendor V] [--product P] [--revision R] [--reader-only]\n"
     "         [--speeds-cd a,b,..] [--speeds-dvd ..] [--speeds-bd ..]\n"
+    "         [--serial S] [--connection C] [--interface I] [--buffer-kb N]\n"
+    "         [--region N] [--region-changes N] [--capabilities Name,Name,..]\n"
     "                                new drive with letter L\n"
     "  remove-drive L                delete drive L and its medium\n"
     "  insert L TYPE [--capacity SECTORS] [--image FILE | --cue SHEET] [--closed]\n"

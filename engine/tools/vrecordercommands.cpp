@@ -123,6 +123,11 @@ int cmdCreate(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
     d.vendor = option(args, "--vendor", d.vendor);
     d.product = option(args, "--product", d.product);
     d.revision = option(args, "--revision", d.revision);
+    d.serialNumber = option(args, "--serial", d.serialNumber);
+    d.connectionInterface = option(args, "--connection", d.connectionInterface);
+    d.physicalInterface = option(args, "--interface", d.physicalInterface);
+    if (hasFlag(args, "--capabilities"))
+        d.capabilities = parseCapabilities(option(args, "--capabilities"));
     if (hasFlag(args, "--reader-only")) {
         d.writer = false;
         for (int i = 0; i < kCapabilityCount; ++i)
@@ -131,6 +136,10 @@ int cmdCreate(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
         d.writeSpeeds.clear();
     }
     try {
+        for (auto [name, field] : {std::pair{"--buffer-kb", &d.bufferSizeKB}, std::pair{"--region", &d.regionCode},
+                                   std::pair{"--region-changes", &d.regionChangesLeft}})
+            if (auto s = option(args, name); !s.empty())
+                *field = std::stoi(s);
         if (auto s = option(args, "--speeds-cd"); !s.empty())
             d.writeSpeeds[MediumClass::CD] = speedList(s);
         if (auto s = option(args, "--speeds-dvd"); !s.empty())
@@ -138,7 +147,7 @@ int cmdCreate(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
         if (auto s = option(args, "--speeds-bd"); !s.empty())
             d.writeSpeeds[MediumClass::BD] = speedList(s);
     } catch (...) {
-        err << "Speeds are comma-separated KB/s numbers\n";
+        err << "Speeds, buffer and region are numbers\n";
         return 2;
     }
     if (int rc = report(store.createDrive(d), err))

@@ -32,11 +32,8 @@ const QString ProductName = QStringLiteral("Corvanth");
 } // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget *parent)
-    : TMainWindowBase(parent)
+    : TInspectionWindow(parent)
 {
-    setObjectName(QStringLiteral("frm_Main"));
-    // Every optical drive is listed, readers too.
-    sdk_Burner->SetBurningDevicesOnly(false);
     BuildWindow();
     FormCreate();
 }

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "common/mainwindow/mainwindowbase.h"
+#include "inspection/inspectionwindow.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -19,15 +19,13 @@ class QTabWidget;
 class QTreeWidgetItem;
 struct TMediumInfo;
 
-class Tfrm_Main : public TMainWindowBase
+class Tfrm_Main : public TInspectionWindow
 {
     Q_OBJECT
 
 public:
     explicit Tfrm_Main(QWidget *parent = nullptr);
 
-    QWidget *pnl_Top = nullptr;
-    QLabel *lbl_Drive = nullptr;
     QLabel *lbl_Write = nullptr;
     QTabWidget *pc_Main = nullptr;
     QWidget *tab_Disc = nullptr;

@@ -46,33 +46,19 @@ QTreeWidget *reportList(QWidget *owner, const char *name, int columns)
 
 void Tfrm_Main::BuildWindow()
 {
-    pnl_Toolbar->hide();
-    pnl_Project->hide();
-    pnl_Process->hide();
-
-    auto *client = named(new QWidget(this), "pnl_Client");
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(8);
-
-    pnl_Top = named(new QWidget(client), "pnl_Top");
-    auto *top = new QHBoxLayout(pnl_Top);
-    top->setContentsMargins(0, 0, 0, 0);
-    lbl_Drive = named(new QLabel(pnl_Top), "lbl_Drive");
     lbl_Write = named(new QLabel(pnl_Top), "lbl_Write");
-    cb_Drive->setParent(pnl_Top);
     cb_WriteSpeed->setParent(pnl_Top);
-    cb_Drive->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cb_Drive->setMinimumContentsLength(24);
     cb_WriteSpeed->setMinimumContentsLength(5);
-    lbl_Drive->setBuddy(cb_Drive);
     lbl_Write->setBuddy(cb_WriteSpeed);
-    top->addWidget(lbl_Drive);
-    top->addWidget(cb_Drive, 1);
-    top->addSpacing(12);
-    top->addWidget(lbl_Write);
-    top->addWidget(cb_WriteSpeed);
-    column->addWidget(pnl_Top);
+    TopRow->addSpacing(12);
+    TopRow->addWidget(lbl_Write);
+    TopRow->addWidget(cb_WriteSpeed);
+
+    auto *client = named(new QWidget(centralWidget()), "pnl_Pages");
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(8, 0, 8, 8);
+    column->setSpacing(8);
+    ClientColumn->addWidget(client, 1);
 
     pc_Main = named(new QTabWidget(client), "pc_Main");
     tab_Disc = named(new QWidget(pc_Main), "tab_Disc");
@@ -103,9 +89,7 @@ void Tfrm_Main::BuildWindow()
     bottom->addWidget(btn_Copy);
     bottom->addWidget(btn_Close);
     column->addWidget(pnl_Bottom);
-    setCentralWidget(client);
 
-    connect(cb_Drive, &QComboBox::activated, this, Seam::guarded(this, &Tfrm_Main::cb_DriveChange));
     connect(btn_Refresh, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_RefreshClick));
     connect(btn_Copy, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_CopyClick));
     connect(btn_Close, &QPushButton::clicked, this, Seam::guarded(this, &Tfrm_Main::btn_CloseClick));
@@ -115,7 +99,10 @@ void Tfrm_Main::BuildWindow()
     addAction(refresh);
     addAction(Help2);
 
-    // A fixed window: the pages are laid out for this size.
+    // A fixed window that can only be minimised: the pages are laid out
+    // for this size.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(600, 560);
 }
 

@@ -374,3 +374,98 @@ TEST_F(PlateloreTest, DamagedAndOddDiscsGiveRowsNotFailures)
     EXPECT_EQ(w.tv_Disc->topLevelItemCount(), 0);
     EXPECT_TRUE(summary(w).startsWith(QStringLiteral("\nVendor: ")));
 }
+
+namespace {
+
+// cd-info's track list of a cue sheet: the start of every track and of the
+// lead-out, so each track's size is the distance to the next start.
+QList<qint64> CdInfoStarts(const QString &cue)
+{
+    const QString out = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-header"), QStringLiteral("--no-device-info"),
+                                                           QStringLiteral("--cue-file"), cue});
+    QList<qint64> starts;
+    const QRegularExpression re(QStringLiteral(R"(^\s*\d+: \d\d:\d\d:\d\d\s+(\d+) (?:audio|data|leadout))"),
+                                QRegularExpression::MultilineOption);
+    for (auto it = re.globalMatch(out); it.hasNext();)
+        starts << it.next().captured(1).toLongLong();
+    return starts;
+}
+
+} // namespace
+
+TEST_F(PlateloreTest, CDsFromCueSheetsAgreeWithCdInfo)
+{
+    addDrive();
+    makeFile(QStringLiteral("one.bin"), 2352 * 300);
+    makeFile(QStringLiteral("two.bin"), 2352 * 450);
+    const auto writeCue = [this](const QString &name, const char *text) {
+        QFile cue(work.filePath(name));
+        EXPECT_TRUE(cue.open(QIODevice::WriteOnly));
+        cue.write(text);
+        return cue.fileName();
+    };
+    const QString audioCue = writeCue(QStringLiteral("audio.cue"), "PERFORMER \"The Band\"\n"
+                                                                   "TITLE \"The Album\"\n"
+                                                                   "FILE \"one.bin\" BINARY\n"
+                                                                   "  TRACK 01 AUDIO\n"
+                                                                   "    PERFORMER \"Singer One\"\n"
+                                                                   "    TITLE \"First Song\"\n"
+                                                                   "    INDEX 01 00:00:00\n"
+                                                                   "FILE \"two.bin\" BINARY\n"
+                                                                   "  TRACK 02 AUDIO\n"
+                                                                   "    TITLE \"Second Song\"\n"
+                                                                   "    INDEX 01 00:00:00\n");
+    vrecorder({QStringLiteral("insert"), QStringLiteral("E"), QStringLiteral("CD-R"), QStringLiteral("--cue"), audioCue,
+               QStringLiteral("--closed")});
+    Tfrm_Main &w = start();
+    const QStringList audioTree = TreeLines(w.tv_Disc);
+    // A performer and a title, a title alone.
+    EXPECT_EQ(audioTree, Lines("Audio CD\n"
+                               "  Session 1: 1 MB, LBA: 0\n"
+                               "    Track 1: 1 MB, LBA: 0\n"
+                               "      Singer One - First Song\n"
+                               "    Track 2: 1 MB, LBA: 300\n"
+                               "      Second Song"));
+    EXPECT_TRUE(DiscPart(summary(w)).startsWith(QStringLiteral("Audio CD\n"
+                                                               " -Session 1: 1 MB, LBA: 0\n"
+                                                               " --Track 1: 1 MB, LBA: 0\n"
+                                                               " ---Singer One - First Song\n"
+                                                               " --Track 2: 1 MB, LBA: 300\n"
+                                                               " ---Second Song\n"
+                                                               "Disc type: CD-R\n")))
+        << summary(w).toStdString();
+    const QString extracted = work.filePath(QStringLiteral("audio-out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), extracted});
+    EXPECT_EQ(CdInfoStarts(extracted), (QList<qint64>{0, 300, 750}));
+    EXPECT_EQ(TreeStarts(audioTree, "Track"), (QList<qint64>{0, 300}));
+
+    // Mixed mode: a data track an independent tool made, then audio.
+    QDir(work.path()).mkpath(QStringLiteral("tree"));
+    makeFile(QStringLiteral("tree/readme.txt"), 3000);
+    RunTool(QStringLiteral("genisoimage"), {QStringLiteral("-quiet"), QStringLiteral("-J"), QStringLiteral("-o"),
+                                           work.filePath(QStringLiteral("data.iso")), work.filePath(QStringLiteral("tree"))});
+    const QString mixedCue = writeCue(QStringLiteral("mixed.cue"), "FILE \"data.iso\" BINARY\n"
+                                                                   "  TRACK 01 MODE1/2048\n"
+                                                                   "    INDEX 01 00:00:00\n"
+                                                                   "FILE \"two.bin\" BINARY\n"
+                                                                   "  TRACK 02 AUDIO\n"
+                                                                   "    PREGAP 00:02:00\n"
+                                                                   "    INDEX 01 00:00:00\n");
+    vrecorder({QStringLiteral("insert"), QStringLiteral("E"), QStringLiteral("CD-R"), QStringLiteral("--cue"), mixedCue,
+               QStringLiteral("--closed")});
+    w.btn_Refresh->click();
+    const QString mixedOut = work.filePath(QStringLiteral("mixed-out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), mixedOut});
+    const QList<qint64> starts = CdInfoStarts(mixedOut);
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(TreeLines(w.tv_Disc), QStringList({QStringLiteral("CD-R"), QStringLiteral("  Session 1: 2 MB, LBA: 0"),
+                                                 QStringLiteral("    Track 1: 1 MB, LBA: 0, MODE1"),
+                                                 QStringLiteral("      ISO9660 + Joliet"),
+                                                 QStringLiteral("    Track 2: 1 MB, LBA: %1").arg(starts[1])}));
+    // The session ends where the lead-out starts.
+    EXPECT_TRUE(DiscPart(summary(w)).endsWith(QStringLiteral("Used space: 2 MB (%1 bytes)\n"
+                                                             "Free space: 0 MB (0 bytes)\n"
+                                                             "Current write speed: 48x")
+                                                  .arg(WithCommas(starts[2] * 2048))))
+        << summary(w).toStdString();
+}

@@ -67,20 +67,16 @@ TEST_F(PlateloreTest, NoDiscShowsTheFixedSpeedsAndOnlyTheDrive)
 
 TEST_F(PlateloreTest, DriveReportShowsWhatTheDriveConfSays)
 {
-    DriveInfo info = VirtualDriveStore::defaultDriveInfo('G');
-    info.vendor = "ACME";
-    info.product = "Reader 9";
-    info.revision = "2.07b";
-    info.serialNumber.clear();
-    info.connectionInterface = "USB";
-    info.physicalInterface = "ATAPI";
-    info.bufferSizeKB = 512;
-    info.regionCode = 1;
-    info.regionChangesLeft = 0;
-    info.writer = false;
-    info.capabilities = parseCapabilities("UnderrunProtection,ReadCDR,ReadCDRW,ReadDVD,ReadDVDR,WriteDVDR,ReadBlurayROM,"
-                                          "ReadDVDRAM,WriteDVDRAM,ReadBlurayRXL");
-    addDrive(info);
+    // Every row is set up through the recorder's tool, as a person would.
+    QDir().mkpath(drives.path());
+    vrecorder({QStringLiteral("create"), QStringLiteral("G"), QStringLiteral("--vendor"), QStringLiteral("ACME"),
+               QStringLiteral("--product"), QStringLiteral("Reader 9"), QStringLiteral("--revision"),
+               QStringLiteral("2.07b"), QStringLiteral("--serial"), QString(), QStringLiteral("--connection"),
+               QStringLiteral("USB"), QStringLiteral("--interface"), QStringLiteral("ATAPI"), QStringLiteral("--buffer-kb"),
+               QStringLiteral("512"), QStringLiteral("--region"), QStringLiteral("1"), QStringLiteral("--region-changes"),
+               QStringLiteral("0"), QStringLiteral("--capabilities"),
+               QStringLiteral("UnderrunProtection,ReadCDR,ReadCDRW,ReadDVD,ReadDVDR,WriteDVDR,ReadBlurayROM,"
+                              "ReadDVDRAM,WriteDVDRAM,ReadBlurayRXL")});
     Tfrm_Main &w = start();
 
     EXPECT_EQ(ListRows(w.lw_DriveInfo),
