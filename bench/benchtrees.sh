@@ -111,3 +111,65 @@ run_trees() {
     fi
     [ "${KEEP:-0}" = 1 ] || rm -rf "$dir/small" "$dir/big"
 }
+
+# time_once IMAGE COMMAND: runs COMMAND (a shell command line) once and
+# prints "SECONDS PEAK_KB"; "fail" when it fails. IMAGE, when given, is
+# removed afterwards.
+time_once() {
+    local out=$1 cmd=$2 tfile
+    tfile=$(mktemp)
+    sync
+    if /usr/bin/time -f "%e %M" -o "$tfile" sh -c "$cmd" > /dev/null 2>&1; then
+        cat "$tfile"
+    else
+        echo fail
+    fi
+    rm -f "$tfile"
+    if [ -n "$out" ]; then rm -f "$out"; fi
+}
+
+# measure_rounds TITLE SRC ROW...: each ROW is "NAME|IMAGE|COMMAND". Runs
+# RUNS rounds (default 5) in which the rows take turns, so that a change of
+# load on the machine hits every row alike, and prints one line per row with
+# the median wall time, its spread, the median peak memory per file, and the
+# time against the rows named PEER (default "genisoimage -J") and RAW
+# (default "cat > file (raw copy)").
+measure_rounds() {
+    local title=$1 src=$2; shift 2
+    local files results round row
+    files=$(find "$src" -type f -not -name '.done*' | wc -l)
+    results=$(mktemp)
+    find "$src" -type f -print0 | xargs -0 cat > /dev/null
+    for round in $(seq 1 "${RUNS:-5}"); do
+        for row in "$@"; do
+            IFS='|' read -r name out cmd <<< "$row"
+            printf '%s\t%s\n' "$name" "$(time_once "$out" "$cmd")" >> "$results"
+        done
+    done
+    python3 - "$results" "$title" "$files" "${PEER:-genisoimage -J}" "${RAW:-cat > file (raw copy)}" <<'PY'
+import statistics, sys
+path, title, files, peer, raw = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+rows = {}
+for line in open(path):
+    name, value = line.rstrip('\n').split('\t')
+    rows.setdefault(name, []).append(None if value == 'fail' else tuple(map(float, value.split())))
+def median(name, i):
+    v = [r[i] for r in rows.get(name, []) if r]
+    return statistics.median(v) if v else None
+print(f"\n== {title}: {files} files, medians of {max(len(v) for v in rows.values())} alternating runs")
+print(f"{'tool':30} {'wall s':>7} {'min-max':>11} {'peak MB':>8} {'B/file':>7} {'x '+peer:>18} {'/ raw copy':>11}")
+pw, rw = median(peer, 0), median(raw, 0)
+for name, runs in rows.items():
+    ok = [r for r in runs if r]
+    if not ok:
+        print(f"{name:30} failed")
+        continue
+    w, kb = median(name, 0), median(name, 1)
+    lo, hi = min(r[0] for r in ok), max(r[0] for r in ok)
+    faster = f"{pw / w:.2f}x faster" if pw and w else ""
+    vsraw = f"{w / rw:.2f}" if rw else ""
+    print(f"{name:30} {w:7.2f} {lo:5.2f}-{hi:<5.2f} {kb / 1024:8.1f} {kb * 1024 / files:7.0f} {faster:>18} {vsraw:>11}")
+PY
+    rm -f "$results"
+}
+

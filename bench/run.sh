@@ -1,22 +1,25 @@
 #!/bin/bash
-# Side-by-side image building benchmark: the engine's writer (mkimage) against
-# "xorriso -as mkisofs -J" and "genisoimage -J" on the same generated trees,
-# with the raw copy of the same bytes as the physical limit: "cat > /dev/null"
-# for reading them (compare "mkimage > /dev/null") and "cat > file" for
-# reading and writing them (compare the image writers).
-# Run by hand; never part of the test suite.
+# Side-by-side image building benchmark: the engine's writer (mkimage) for
+# every file-system choice against "genisoimage" and "xorriso -as mkisofs" on
+# the same generated trees, with the raw copy of the same bytes as the
+# physical limit: "cat > /dev/null" for reading them (compare "mkimage >
+# /dev/null") and "cat > file" for reading and writing them (compare the
+# image writers). The engine's image writer makes its file durable before
+# renaming it into place, so the raw copy is also shown with fdatasync.
+# Rows take turns in every round and the table shows medians. Run by hand;
+# never part of the test suite.
 #
 #   bench/run.sh [BUILD_DIR]   (default: build/ beside bench/)
 #
 # Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
-# SMALL_FILES, BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), UDF=0 leaves
-# out the UDF and ISO+UDF rows (compared with "genisoimage -J -udf").
+# SMALL_SETS (file counts of the small-file trees, default "100000 300000"),
+# BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), RUNS (rounds, default 5).
 set -euo pipefail
 
 BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
-BENCH_RATE=1
+SMALL_SETS=${SMALL_SETS:-"100000 300000"}
 
 [ -x "$MKIMAGE" ] || { echo "mkimage not found at $MKIMAGE (build the 'mkimage' target)"; exit 1; }
 mkdir -p "$BENCH_DIR"
@@ -24,20 +27,44 @@ mkdir -p "$BENCH_DIR"
 # shellcheck source=bench/benchtrees.sh
 source "$(dirname "${BASH_SOURCE[0]}")/benchtrees.sh"
 
-run_set() {
-    local src=$2
-    begin_set "$1" "$src"
-    measure "cat > /dev/null" "" sh -c "find '$src' -type f -print0 | xargs -0 cat > /dev/null"
-    measure "mkimage > /dev/null" "" "$MKIMAGE" "$src" /dev/null
-    measure "cat > file (raw copy)" "$BENCH_DIR/copy.bin" sh -c "find '$src' -type f -print0 | xargs -0 cat > '$BENCH_DIR/copy.bin'"
-    measure "corvanth mkimage" "$BENCH_DIR/ours.iso" "$MKIMAGE" "$src" "$BENCH_DIR/ours.iso"
-    measure "xorriso -as mkisofs" "$BENCH_DIR/xorriso.iso" xorriso -as mkisofs -quiet -J -o "$BENCH_DIR/xorriso.iso" "$src"
-    measure "genisoimage" "$BENCH_DIR/geniso.iso" genisoimage -quiet -J -o "$BENCH_DIR/geniso.iso" "$src"
-    if [ "${UDF:-1}" = 1 ]; then
-        measure "corvanth UDF 2.01" "$BENCH_DIR/udf.iso" "$MKIMAGE" --kind udf "$src" "$BENCH_DIR/udf.iso"
-        measure "corvanth ISO+UDF" "$BENCH_DIR/bridge.iso" "$MKIMAGE" --kind bridge "$src" "$BENCH_DIR/bridge.iso"
-        measure "genisoimage -J -udf" "$BENCH_DIR/genudf.iso" genisoimage -quiet -J -udf -o "$BENCH_DIR/genudf.iso" "$src"
+# rows SRC KIND...: the table rows for tree SRC; KIND "small" adds the
+# file-system choices and peers that only matter for many files.
+rows() {
+    local src=$1 kind=$2 b=$BENCH_DIR
+    local all="find '$src' -type f -print0 | xargs -0 cat"
+    ROWS=(
+        "cat > /dev/null (raw read)||$all > /dev/null"
+        "mkimage > /dev/null||exec '$MKIMAGE' '$src' /dev/null"
+        "cat > file (raw copy)|$b/copy.bin|$all > '$b/copy.bin'"
+        "raw copy + fdatasync|$b/copy.bin|$all | dd of='$b/copy.bin' bs=1M conv=fdatasync status=none"
+        "corvanth ISO+Joliet|$b/ours.iso|exec '$MKIMAGE' '$src' '$b/ours.iso'"
+        "corvanth UDF 2.01|$b/ours.iso|exec '$MKIMAGE' --kind udf '$src' '$b/ours.iso'"
+        "genisoimage -J|$b/peer.iso|exec genisoimage -quiet -J -allow-limited-size -o '$b/peer.iso' '$src'"
+        "xorriso -as mkisofs -J|$b/peer.iso|exec xorriso -as mkisofs -quiet -J -o '$b/peer.iso' '$src'"
+    )
+    if [ "$kind" = small ]; then
+        ROWS+=(
+            "corvanth Rock Ridge+Joliet|$b/ours.iso|exec '$MKIMAGE' --rock-ridge '$src' '$b/ours.iso'"
+            "corvanth ISO+Joliet+UDF|$b/ours.iso|exec '$MKIMAGE' --kind bridge '$src' '$b/ours.iso'"
+            "genisoimage -J -R|$b/peer.iso|exec genisoimage -quiet -J -R -o '$b/peer.iso' '$src'"
+            "genisoimage -J -udf|$b/peer.iso|exec genisoimage -quiet -J -udf -o '$b/peer.iso' '$src'"
+        )
     fi
 }
 
-run_trees "$BENCH_DIR"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+for n in $SMALL_SETS; do
+    make_small "$BENCH_DIR/small$n" "$n"
+    rows "$BENCH_DIR/small$n" small
+    measure_rounds "small files" "$BENCH_DIR/small$n" "${ROWS[@]}"
+done
+if [ "$BIG_FILES" -gt 0 ]; then
+    make_big "$BENCH_DIR/big" "$BIG_FILES" "$BIG_MB"
+    rows "$BENCH_DIR/big" big
+    RAW="cat > file (raw copy)" measure_rounds "large files" "$BENCH_DIR/big" "${ROWS[@]}"
+fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "${KEEP:-0}" != 1 ]; then
+    for n in $SMALL_SETS; do rm -rf "$BENCH_DIR/small$n"; done
+    rm -rf "$BENCH_DIR/big"
+fi
