@@ -26,7 +26,7 @@ constexpr std::size_t kCeEntry = 28;
 
 std::size_t baseLength(std::size_t idLen) { return 33 + idLen + (idLen % 2 == 0 ? 1 : 0); }
 
-void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer)
+void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer, IdStore &ids)
 {
     std::vector<const ProjectNode *> kids;
     kids.reserve(folder.children().size());
@@ -40,11 +40,11 @@ void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer
     for (const ProjectNode *k : kids) {
         auto node = std::make_unique<IsoDirNode>();
         node->src = k;
-        node->id = taken.claim(namer.identifier(*k), key, [&](unsigned n) { return namer.variant(*k, n); });
+        node->id = ids.keep(taken.claim(namer.identifier(*k), key, [&](unsigned n) { return namer.variant(*k, n); }));
         node->dir = k->isDir();
         node->parent = &parent;
         if (node->dir)
-            buildChildren(*node, *k, namer);
+            buildChildren(*node, *k, namer, ids);
         parent.children.push_back(std::move(node));
     }
     std::sort(parent.children.begin(), parent.children.end(),
@@ -69,8 +69,8 @@ public:
         m_buf = buf;
         m_pos = 0;
         const IsoDirNode &up = d.parent ? *d.parent : d;
-        record(d, d, RecordRole::Self, std::string(1, '\0'), d.lba, d.bytes, 0x02);
-        record(d, up, RecordRole::Parent, std::string(1, '\1'), up.lba, up.bytes, 0x02);
+        record(d, d, RecordRole::Self, std::string_view("\0", 1), d.lba, d.bytes, 0x02);
+        record(d, up, RecordRole::Parent, std::string_view("\1", 1), up.lba, up.bytes, 0x02);
         for (const auto &cp : d.children) {
             const IsoDirNode &c = *cp;
             const std::uint8_t hidden = c.src->hidden && !c.relocationFolder ? 0x01 : 0x00;
@@ -112,7 +112,7 @@ private:
         return parts;
     }
 
-    void record(const IsoDirNode &dir, const IsoDirNode &subject, RecordRole role, const std::string &id,
+    void record(const IsoDirNode &dir, const IsoDirNode &subject, RecordRole role, std::string_view id,
                 std::uint64_t lba, std::uint64_t bytes, std::uint8_t flags)
     {
         std::vector<std::string> su;
@@ -232,9 +232,10 @@ Result<void> IsoDirTree::relocate(const IsoNamer &namer)
                 f->parent = m_root.get();
                 UniqueNames<std::string> rootNames;
                 for (const auto &k : m_root->children)
-                    rootNames.take(key(k->id));
-                f->id = rootNames.claim(m_opt.relocationName, key,
-                                        [&](unsigned n) { return m_opt.relocationName + std::to_string(n); });
+                    rootNames.take(key(std::string(k->id)));
+                f->id = m_ids.keep(rootNames.claim(m_opt.relocationName, key, [&](unsigned n) {
+                    return m_opt.relocationName + std::to_string(n);
+                }));
                 folder = f.get();
                 m_root->children.push_back(std::move(f));
             }
@@ -247,7 +248,8 @@ Result<void> IsoDirTree::relocate(const IsoNamer &namer)
             moved->movedFrom = placeholder.get();
             moved->parent = folder;
             const ProjectNode &src = *moved->src;
-            moved->id = movedNames.claim(moved->id, key, [&](unsigned n) { return namer.variant(src, n); });
+            moved->id = m_ids.keep(
+                movedNames.claim(std::string(moved->id), key, [&](unsigned n) { return namer.variant(src, n); }));
             d->children[i] = std::move(placeholder);
             // The moved folder now sits at level 3; its own deep parts move in turn.
             stack.push_back({moved.get(), 3});
@@ -271,7 +273,8 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
     m_root = std::make_unique<Node>();
     m_root->src = &root;
     m_root->dir = true;
-    buildChildren(*m_root, root, namer);
+    m_ids = IdStore();
+    buildChildren(*m_root, root, namer, m_ids);
     if (m_opt.relocateDeep)
         if (auto r = relocate(namer); !r)
             return r;
@@ -334,7 +337,7 @@ std::vector<std::uint8_t> IsoDirTree::pathTable(bool bigEndian) const
     std::size_t pos = 0;
     for (const Node *d : m_dirs) {
         const bool isRoot = d == m_root.get();
-        const std::string id = isRoot ? std::string(1, '\0') : d->id;
+        const std::string_view id = isRoot ? std::string_view("\0", 1) : d->id;
         std::uint8_t *p = t.data() + pos;
         p[0] = std::uint8_t(id.size());
         // Path tables number parents with 16 bits; readers of larger trees
@@ -392,7 +395,7 @@ void IsoDirTree::rootRecord(std::uint8_t *out) const
     out[32] = 1;
 }
 
-bool isoIdentifierBefore(const std::string &a, const std::string &b)
+bool isoIdentifierBefore(std::string_view a, std::string_view b)
 {
     // Views, not copies, and one scan per identifier: directories of
     // thousands of entries sort with this.
@@ -439,6 +442,18 @@ bool isoIdentifierBefore(const std::string &a, const std::string &b)
         return c < 0;
     // Higher versions first.
     return padCmp(pa.ver, pb.ver, '\0') > 0;
+}
+
+std::string_view IdStore::keep(std::string_view id)
+{
+    if (id.size() > kBlockBytes - m_used) {
+        m_blocks.push_back(std::make_unique<char[]>(std::max(kBlockBytes, id.size())));
+        m_used = 0;
+    }
+    char *at = m_blocks.back().get() + m_used;
+    std::memcpy(at, id.data(), id.size());
+    m_used += id.size();
+    return {at, id.size()};
 }
 
 } // namespace corvanth::engine::iso

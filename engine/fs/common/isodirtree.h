@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/project/civildatetime.h"
@@ -28,15 +29,28 @@ namespace corvanth::engine::iso {
 class IsoNamer;
 class SystemUseProvider;
 
+// Identifier bytes of every node of one tree, kept in large blocks: one
+// allocation for thousands of names instead of one each.
+class IdStore {
+public:
+    std::string_view keep(std::string_view id);
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_used = kBlockBytes;
+};
+
+// One per file and folder of a tree, so kept small.
 struct IsoDirNode {
     const ProjectNode *src = nullptr; // the project node (the root's for the root and the relocation folder)
-    std::string id;                   // identifier bytes (root: empty)
-    bool dir = false;
+    std::string_view id;              // identifier bytes (root: empty), kept by the tree's IdStore
     IsoDirNode *parent = nullptr;                 // parent in this tree
     std::vector<std::unique_ptr<IsoDirNode>> children; // in record order
-    std::uint64_t lba = 0;    // directories: first block of the directory
+    std::uint32_t lba = 0;    // directories: first block of the directory
     std::uint32_t bytes = 0;  // directories: size in bytes (whole blocks)
     std::uint32_t number = 0; // directories: path table number (1 = root)
+    bool dir = false;
 
     // Relocation of deep directories: the folder that holds them, the
     // placeholder left at the old place (pointing at the moved directory),
@@ -93,6 +107,7 @@ private:
     Result<void> relocate(const IsoNamer &namer);
 
     std::unique_ptr<Node> m_root;
+    IdStore m_ids;
     std::vector<Node *> m_dirs; // breadth first = path table order
     Options m_opt;
     CivilDateTime m_rootTime;

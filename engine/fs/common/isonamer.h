@@ -4,6 +4,7 @@
 // inside a folder, the key under which two names clash, and the record order.
 
 #include <string>
+#include <string_view>
 
 namespace corvanth::engine {
 class ProjectNode;
@@ -22,11 +23,11 @@ public:
     // Two identifiers with the same key cannot share a folder.
     virtual std::string clashKey(const std::string &id) const { return id; }
     // Record order inside a directory (strict weak order over identifiers).
-    virtual bool before(const std::string &a, const std::string &b) const = 0;
+    virtual bool before(std::string_view a, std::string_view b) const = 0;
 };
 
 // ECMA-119 9.3 order: name part, then extension, then version, each compared
 // as if padded (spaces for the name and extension, zeros for the version).
-bool isoIdentifierBefore(const std::string &a, const std::string &b);
+bool isoIdentifierBefore(std::string_view a, std::string_view b);
 
 } // namespace corvanth::engine::iso

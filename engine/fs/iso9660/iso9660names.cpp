@@ -99,7 +99,7 @@ std::string Iso9660Names::clashKey(const std::string &id) const
     return key;
 }
 
-bool Iso9660Names::before(const std::string &a, const std::string &b) const { return iso::isoIdentifierBefore(a, b); }
+bool Iso9660Names::before(std::string_view a, std::string_view b) const { return iso::isoIdentifierBefore(a, b); }
 
 std::string Iso9660Names::aCharacters(const std::string &utf8)
 {

@@ -18,7 +18,7 @@ public:
     std::string identifier(const ProjectNode &node) const override;
     std::string variant(const ProjectNode &node, unsigned n) const override;
     std::string clashKey(const std::string &id) const override;
-    bool before(const std::string &a, const std::string &b) const override;
+    bool before(std::string_view a, std::string_view b) const override;
 
     // Longest name without the version suffix, for files and folders.
     std::size_t maxLength() const;

@@ -16,7 +16,7 @@ public:
     std::string identifier(const ProjectNode &node) const override;
     std::string variant(const ProjectNode &node, unsigned n) const override;
     std::string clashKey(const std::string &id) const override;
-    bool before(const std::string &a, const std::string &b) const override { return a < b; }
+    bool before(std::string_view a, std::string_view b) const override { return a < b; }
 
     // A volume descriptor text in UCS-2 (no character restrictions).
     static std::string ucs2(const std::string &utf8);

@@ -81,7 +81,7 @@ TEST(Iso9660Names, ClashesBecomeNumberedVariantsWithinTheLimits)
     ASSERT_TRUE(t.build(tree.root(), names, false, CivilDateTime{}).ok());
     std::vector<std::string> ids;
     for (const auto &c : t.root().children)
-        ids.push_back(c->id);
+        ids.emplace_back(c->id);
     EXPECT_EQ(ids, (std::vector<std::string>{"LONGNAME.TXT;1", "LONGNA~1.TXT;1", "LONGNA~2.TXT;1", "LONGNA~3.TXT;1"}));
 }
 
