@@ -26,7 +26,7 @@ constexpr std::size_t kCeEntry = 28;
 
 std::size_t baseLength(std::size_t idLen) { return 33 + idLen + (idLen % 2 == 0 ? 1 : 0); }
 
-void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer, IdStore &ids)
+void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer, NameStore &ids)
 {
     std::vector<const ProjectNode *> kids;
     kids.reserve(folder.children().size());
@@ -273,7 +273,7 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
     m_root = std::make_unique<Node>();
     m_root->src = &root;
     m_root->dir = true;
-    m_ids = IdStore();
+    m_ids = NameStore();
     buildChildren(*m_root, root, namer, m_ids);
     if (m_opt.relocateDeep)
         if (auto r = relocate(namer); !r)
@@ -442,18 +442,6 @@ bool isoIdentifierBefore(std::string_view a, std::string_view b)
         return c < 0;
     // Higher versions first.
     return padCmp(pa.ver, pb.ver, '\0') > 0;
-}
-
-std::string_view IdStore::keep(std::string_view id)
-{
-    if (id.size() > kBlockBytes - m_used) {
-        m_blocks.push_back(std::make_unique<char[]>(std::max(kBlockBytes, id.size())));
-        m_used = 0;
-    }
-    char *at = m_blocks.back().get() + m_used;
-    std::memcpy(at, id.data(), id.size());
-    m_used += id.size();
-    return {at, id.size()};
 }
 
 } // namespace corvanth::engine::iso

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/fs/common/namestore.h"
 #include "engine/project/civildatetime.h"
 #include "engine/base/result.h"
 
@@ -29,22 +30,10 @@ namespace corvanth::engine::iso {
 class IsoNamer;
 class SystemUseProvider;
 
-// Identifier bytes of every node of one tree, kept in large blocks: one
-// allocation for thousands of names instead of one each.
-class IdStore {
-public:
-    std::string_view keep(std::string_view id);
-
-private:
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::size_t m_used = kBlockBytes;
-};
-
 // One per file and folder of a tree, so kept small.
 struct IsoDirNode {
     const ProjectNode *src = nullptr; // the project node (the root's for the root and the relocation folder)
-    std::string_view id;              // identifier bytes (root: empty), kept by the tree's IdStore
+    std::string_view id;              // identifier bytes (root: empty), kept by the tree's NameStore
     IsoDirNode *parent = nullptr;                 // parent in this tree
     std::vector<std::unique_ptr<IsoDirNode>> children; // in record order
     std::uint32_t lba = 0;    // directories: first block of the directory
@@ -107,7 +96,7 @@ private:
     Result<void> relocate(const IsoNamer &namer);
 
     std::unique_ptr<Node> m_root;
-    IdStore m_ids;
+    NameStore m_ids;
     std::vector<Node *> m_dirs; // breadth first = path table order
     Options m_opt;
     CivilDateTime m_rootTime;

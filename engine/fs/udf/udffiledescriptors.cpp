@@ -78,7 +78,7 @@ bool buildFileEntry(std::span<uint8_t, blockSize> b, uint32_t location, const Re
 
 void appendFileIdentifier(std::vector<uint8_t>& out, uint32_t location, const RevisionTraits& rt,
                           uint8_t characteristics, const LongAd& icb,
-                          const std::vector<uint8_t>& name)
+                          std::span<const uint8_t> name)
 {
     const size_t start = out.size();
     const uint32_t size = fileIdentifierSize(uint32_t(name.size()));

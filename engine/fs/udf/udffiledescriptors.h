@@ -64,6 +64,6 @@ constexpr uint32_t fileIdentifierSize(uint32_t nameBytes) { return (38 + nameByt
 // block where the descriptor starts.
 void appendFileIdentifier(std::vector<uint8_t>& out, uint32_t location, const RevisionTraits& rt,
                           uint8_t characteristics, const LongAd& icb,
-                          const std::vector<uint8_t>& name);
+                          std::span<const uint8_t> name);
 
 } // namespace corvanth::engine::udf

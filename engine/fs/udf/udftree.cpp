@@ -89,7 +89,7 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
             e->parent = dir;
             e->isDir = child->isDir();
             e->hidden = child->hidden;
-            e->name = std::move(names[index++]);
+            e->name = tree->m_names.keep(names[index++]);
             e->uniqueId = tree->m_nextUniqueId++;
             dir->dataBytes += fileIdentifierSize(uint32_t(e->name.size()));
             if (e->isDir)

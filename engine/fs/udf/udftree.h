@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/base/result.h"
+#include "engine/fs/common/namestore.h"
 
 // The UDF view of a project tree: encoded names, unique ids, link counts and
 // the blocks each file entry and directory takes inside the partition that
@@ -16,15 +18,16 @@ class ProjectNode;
 
 namespace corvanth::engine::udf {
 
+// One per file and folder, so kept small.
 struct UdfEntry {
     const ProjectNode* node = nullptr;
     UdfEntry* parent = nullptr;
-    std::vector<uint8_t> name; // compressed identifier; empty for the root
-    bool isDir = false;
-    bool hidden = false;
+    std::span<const uint8_t> name; // compressed identifier, kept by the tree; empty for the root
+    std::vector<std::unique_ptr<UdfEntry>> children; // folders only, recorded order
     uint64_t uniqueId = 0;
     uint16_t linkCount = 1;
-    std::vector<std::unique_ptr<UdfEntry>> children; // folders only, recorded order
+    bool isDir = false;
+    bool hidden = false;
 
     // Block of the (extended) file entry, relative to the structures' partition.
     uint32_t entryBlock = 0;
@@ -54,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<UdfEntry> m_root;
+    NameStore m_names;
     std::vector<UdfEntry*> m_order;
     uint32_t m_files = 0;
     uint32_t m_directories = 0;
