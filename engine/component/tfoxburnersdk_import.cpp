@@ -30,7 +30,7 @@ void collectAtRisk(ProjectNode &folder, int64_t startLba, std::vector<ProjectNod
         }
         if (!c->isImported())
             continue;
-        for (const Extent &e : c->imported.extents)
+        for (const Extent &e : c->imported().extents)
             if (int64_t(e.lba + (e.bytes + kBlockSize - 1) / kBlockSize) > startLba) {
                 out.push_back(c.get());
                 break;
@@ -57,7 +57,7 @@ Result<void> TFoxBurnerSDK::keepImportedDataFrom(int64_t startLba)
     std::uint64_t block = 0;
     Result<void> result;
     for (ProjectNode *f : files) {
-        ExtentContentStream in(f->imported.source, f->imported.extents);
+        ExtentContentStream in(f->imported().source, f->imported().extents);
         if (!(result = in.open()))
             break;
         std::uint64_t at = block * kBlockSize;
@@ -95,10 +95,10 @@ Result<void> TFoxBurnerSDK::keepImportedDataFrom(int64_t startLba)
         std::vector<Extent> extents;
         if (f->size > 0)
             extents.push_back(placed[i]);
-        f->content = [source, extents]() -> std::unique_ptr<ContentStream> {
+        f->setContent([source, extents]() -> std::unique_ptr<ContentStream> {
             return std::make_unique<ExtentContentStream>(source, extents);
-        };
-        f->imported = ImportedData {};
+        });
+        f->setImported(ImportedData {});
     }
     return {};
 }

@@ -49,7 +49,7 @@ Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
     m_first = ctx.cursor().position();
     for (const ProjectNode *f : m_order) {
         if (f->isImported()) {
-            ctx.files().set(f, f->imported.extents);
+            ctx.files().set(f, f->imported().extents);
             continue;
         }
         if (f->size == 0) {

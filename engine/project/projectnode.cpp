@@ -62,6 +62,36 @@ ProjectNode *ProjectNode::child(std::string_view name) const
     return it == m_folder->index.end() ? nullptr : *it;
 }
 
+const ContentStreamFactory &ProjectNode::content() const
+{
+    static const ContentStreamFactory none;
+    return m_origin ? m_origin->content : none;
+}
+
+const ImportedData &ProjectNode::imported() const
+{
+    static const ImportedData none;
+    return m_origin ? m_origin->imported : none;
+}
+
+void ProjectNode::setContent(ContentStreamFactory content)
+{
+    if (!content && !m_origin)
+        return;
+    if (!m_origin)
+        m_origin = std::make_unique<Origin>();
+    m_origin->content = std::move(content);
+}
+
+void ProjectNode::setImported(ImportedData imported)
+{
+    if (!imported.source && imported.extents.empty() && !m_origin)
+        return;
+    if (!m_origin)
+        m_origin = std::make_unique<Origin>();
+    m_origin->imported = std::move(imported);
+}
+
 std::string ProjectNode::sourcePath() const
 {
     const std::string &leaf = m_sourceLeaf ? *m_sourceLeaf : m_name;
@@ -123,9 +153,9 @@ std::unique_ptr<ContentStream> ProjectNode::openContent() const
     if (isDir())
         return nullptr;
     if (isImported())
-        return std::make_unique<ExtentContentStream>(imported.source, imported.extents);
-    if (content)
-        return content();
+        return std::make_unique<ExtentContentStream>(m_origin->imported.source, m_origin->imported.extents);
+    if (m_origin && m_origin->content)
+        return m_origin->content();
     if (m_sourceFolder || m_sourceLeaf)
         return std::make_unique<FileContentStream>(sourcePath(), size);
     return nullptr;

@@ -55,9 +55,12 @@ public:
     // new (its content factory, or else the host file at sourcePath(), read as
     // a FileContentStream of the recorded size) or imported (imported.source set).
     std::uint64_t size = 0;
-    ContentStreamFactory content;
-    ImportedData imported;
-    bool isImported() const { return imported.source != nullptr; }
+    // Both are rare, so a node without them carries neither.
+    const ContentStreamFactory &content() const;
+    const ImportedData &imported() const;
+    void setContent(ContentStreamFactory content);
+    void setImported(ImportedData imported);
+    bool isImported() const { return m_origin && m_origin->imported.source != nullptr; }
 
     // The host file read for a new file without a content factory; empty when
     // there is none.
@@ -99,6 +102,11 @@ private:
     std::unique_ptr<Folder> m_folder; // folders only
     std::shared_ptr<const std::string> m_sourceFolder;
     std::unique_ptr<std::string> m_sourceLeaf; // null: the node's name
+    struct Origin {
+        ContentStreamFactory content;
+        ImportedData imported;
+    };
+    std::unique_ptr<Origin> m_origin; // null: neither a content factory nor imported data
 };
 
 struct ProjectNode::Folder {

@@ -185,8 +185,8 @@ Result<ProjectNode *> ProjectTree::addFile(ProjectNode &folder, std::string_view
     node->times = source.times ? *source.times : nowTimes();
     node->size = source.size;
     node->setSourcePath(std::move(source.sourcePath), m_lastSourceFolder);
-    node->content = std::move(source.content);
-    node->imported = std::move(source.imported);
+    node->setContent(std::move(source.content));
+    node->setImported(std::move(source.imported));
     return folder.addChild(std::move(node));
 }
 

@@ -316,7 +316,7 @@ std::uint32_t IsoDirTree::recordCount(const Node &n) const
         return 1;
     const ProjectNode &f = *n.src;
     if (f.isImported())
-        return std::max<std::uint32_t>(1, std::uint32_t(f.imported.extents.size()));
+        return std::max<std::uint32_t>(1, std::uint32_t(f.imported().extents.size()));
     if (m_opt.multiExtent && f.size > kMaxExtentBytes)
         return std::uint32_t((f.size + kMaxExtentBytes - 1) / kMaxExtentBytes);
     return 1;

@@ -21,8 +21,8 @@ Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, const std:
             FileSource s;
             s.size = c->size;
             s.sourcePath = c->sourcePath();
-            s.content = c->content;
-            s.imported = c->imported;
+            s.content = c->content();
+            s.imported = c->imported();
             s.times = c->times;
             auto f = dest.addFile(toPath, name, std::move(s));
             if (!f)

@@ -26,7 +26,7 @@ uint64_t lowestImportedBlock(const ProjectNode& root, uint64_t limit)
             if (c->isDir())
                 pending.push_back(c.get());
             else if (c->isImported())
-                for (const Extent& e : c->imported.extents)
+                for (const Extent& e : c->imported().extents)
                     if (e.bytes > 0)
                         lowest = std::min(lowest, e.lba);
         }
@@ -45,7 +45,7 @@ Result<void> checkAllocationFits(const UdfVolume& v)
             continue;
         uint64_t count = 0;
         if (e->node->isImported()) {
-            for (const Extent& x : e->node->imported.extents)
+            for (const Extent& x : e->node->imported().extents)
                 count += (x.bytes + maxExtentBytes - 1) / maxExtentBytes;
         } else {
             count = (e->node->size + maxExtentBytes - 1) / maxExtentBytes;
