@@ -147,13 +147,13 @@ int main(int argc, char **argv)
         CompilationAdder::Options options;
         options.tempFolder = AppFolders::tempFolder();
         Tfrm_Adding adding(&window, window.xml_Compilation, window.GlobalNode,
-                           CompilationTotalsRef{window.int_TotalSize, window.int_TotalFolders, window.int_TotalFiles},
+                           CompilationTotalsRef{window.Totals.int_TotalSize, window.Totals.int_TotalFolders, window.Totals.int_TotalFiles},
                            {tree}, options);
         timer.restart();
         adding.exec();
     }
     const double scanMs = ms(timer);
-    const std::int64_t items = window.int_TotalFiles + window.int_TotalFolders;
+    const std::int64_t items = window.Totals.int_TotalFiles + window.Totals.int_TotalFolders;
     const double heapPerItem =
         (double(heapInUse()) - double(heapBefore) - double(g_xmlBytes - xmlBefore)) / double(items);
     const double xmlPerItem = double(g_xmlBytes - xmlBefore) / double(items);
@@ -198,8 +198,8 @@ int main(int argc, char **argv)
     const double reopenMs = ms(timer);
 
     std::printf("items: %lld files, %lld folders, %lld bytes (totals walk: %lld files)\n",
-                static_cast<long long>(window.int_TotalFiles), static_cast<long long>(window.int_TotalFolders),
-                static_cast<long long>(window.int_TotalSize), static_cast<long long>(totals.files));
+                static_cast<long long>(window.Totals.int_TotalFiles), static_cast<long long>(window.Totals.int_TotalFolders),
+                static_cast<long long>(window.Totals.int_TotalSize), static_cast<long long>(totals.files));
     std::printf("%-44s %10s\n", "step", "ms");
     std::printf("%-44s %10.1f\n", "find -printf '%s\\n' (file system walk)", findMs);
     std::printf("%-44s %10.1f\n", "adding dialog scan", scanMs);

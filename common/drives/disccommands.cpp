@@ -18,12 +18,12 @@
 
 bool TMainWindowBase::InitializeDrives()
 {
-    str_InitMessage.clear();
+    Drives.str_InitMessage.clear();
     RunForm(frm_Init, this);
     QApplication::processEvents();
-    if (str_InitMessage.isEmpty())
+    if (Drives.str_InitMessage.isEmpty())
         return true;
-    RunForm(frm_InitFix, this, [this](Tfrm_InitFix &report) { report.setWindowTitle(str_InitMessage); });
+    RunForm(frm_InitFix, this, [this](Tfrm_InitFix &report) { report.setWindowTitle(Drives.str_InitMessage); });
     // Ends the program: nothing else is open.
     close();
     return false;
@@ -39,7 +39,7 @@ bool TMainWindowBase::EraseDisc()
     QApplication::processEvents();
     RunForm(frm_ReadDisc, this);
     QApplication::processEvents();
-    if (sdk_NoDisc) {
+    if (Drives.sdk_NoDisc) {
         Seam::showError(this, GetLangString("Messages", "NoDisc", "There is no disc in the drive."));
         return false;
     }
@@ -56,11 +56,11 @@ bool TMainWindowBase::EraseDisc()
     if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;
-    str_EraseError.clear();
+    Drives.str_EraseError.clear();
     RunForm(frm_Erase, this, [](Tfrm_Erase &erase) { erase.QuickErase = true; });
     QApplication::processEvents();
-    if (!str_EraseError.isEmpty())
-        Seam::showError(this, str_EraseError);
+    if (!Drives.str_EraseError.isEmpty())
+        Seam::showError(this, Drives.str_EraseError);
     else
         Seam::showInformation(this, GetLangString("Messages", "EraseSuccess", "Disc erased successfully."));
     DismountDrive(letter);

@@ -52,7 +52,7 @@ void Tfrm_Init::thr_InitExecute()
     TFoxBurnerSDK *sdk = m_sdk;
     TMainWindowBase *main = m_main;
     auto report = [this, main](const QString &message) {
-        thr_Init->Synchronize([main, message] { main->str_InitMessage = message; });
+        thr_Init->Synchronize([main, message] { main->Drives.str_InitMessage = message; });
     };
     if (!sdk) {
         report(str_NoSDK);

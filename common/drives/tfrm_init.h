@@ -3,7 +3,7 @@
 // please wait..." whose worker activates the main window's engine component
 // and fills the main window's drive list, retrying with all drives and then
 // with the other drive-access layer when it finds none. A failure leaves its
-// text in frm_Main->str_InitMessage ("452" when no drive was found). The
+// text in frm_Main->Drives.str_InitMessage ("452" when no drive was found). The
 // dialog closes itself when the worker ends; run it with Seam::execDialog.
 #include "common/drives/tsplashdialog.h"
 

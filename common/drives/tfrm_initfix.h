@@ -1,7 +1,7 @@
 #pragma once
 // Tfrm_InitFix (objectName "frm_InitFix"): the report shown when the drive
 // initialisation failed. The caller sets the window title to the failure
-// text (frm_Main->str_InitMessage) before the modal run; the show handler
+// text (frm_Main->Drives.str_InitMessage) before the modal run; the show handler
 // turns it into the report: what went wrong and what to try. "452" means no
 // drive was found. Run it with Seam::execDialog; the caller frees it.
 #include <QDialog>

@@ -104,12 +104,12 @@ void Tfrm_Insert::reject()
 
 void Tfrm_Insert::btn_OKClick()
 {
-    frm_Main->ModalOK = true;
+    frm_Main->Drives.ModalOK = true;
     done(QDialog::Accepted);
 }
 
 void Tfrm_Insert::btn_CancelClick()
 {
-    frm_Main->ModalOK = false;
+    frm_Main->Drives.ModalOK = false;
     done(QDialog::Rejected);
 }

@@ -2,7 +2,7 @@
 // Tfrm_Insert (objectName "frm_Insert"): asks for another disc. On show it
 // unlocks the selected drive and opens its tray; Cancel (and Esc) work only
 // after that. The caller sets lbl_Message (the problem) and lbl_Media (what
-// to insert) before the modal run and reads frm_Main->ModalOK afterwards
+// to insert) before the modal run and reads frm_Main->Drives.ModalOK afterwards
 // (true: OK). Run it with Seam::execDialog; the caller frees it.
 #include <QDialog>
 

@@ -83,7 +83,7 @@ void Tfrm_Platelore::FormCreate()
 
     TMainWindowBase *main = frm_Main;
     TFoxBurnerSDK *sdk = MainBurner();
-    if (!main || !sdk || main->sdk_NoDisc) {
+    if (!main || !sdk || main->Drives.sdk_NoDisc) {
         AddInfoRow(GetLangString("Captions3", "NoDisc", "No disc"), QString());
         return;
     }

@@ -68,8 +68,8 @@ void Tfrm_ReadDisc::thr_ReadExecute()
         }
     }
     thr_Read->Synchronize([main, noDisc, discClass] {
-        main->sdk_NoDisc = noDisc;
-        main->IsItDVD = discClass;
+        main->Drives.sdk_NoDisc = noDisc;
+        main->Drives.IsItDVD = discClass;
     });
     if (!noDisc && OnDiscFound)
         thr_Read->Synchronize(OnDiscFound);

@@ -74,13 +74,13 @@ void TMainWindowBase::cb_DriveChange()
     QComboBox *list = cb_WriteSpeed;
     const QSignalBlocker bulk(list);
     list->clear();
-    if (sdk_NoDisc) {
+    if (Drives.sdk_NoDisc) {
         const DriveSelection::FixedSpeeds fixed = DriveSelection::FixedSpeedList(cb_Disc->currentIndex());
-        int_WriteSpeedUnit = fixed.unit;
+        Job.int_WriteSpeedUnit = fixed.unit;
         list->addItems(fixed.entries);
     } else {
         const SpeedSteps steps = DriveSelection::DiscSpeeds(*sdk);
-        int_WriteSpeedUnit = steps.Unit;
+        Job.int_WriteSpeedUnit = steps.Unit;
         list->addItems(steps.Entries);
     }
     if (Settings.bool_LowSpeed)
@@ -103,7 +103,7 @@ void TMainWindowBase::cb_WriteSpeedChange()
     else if (list->count() == 1)
         sdk->SetBurnSpeed(-1);
     else if (list->currentIndex() > 0)
-        sdk->SetBurnSpeed(EntryNumber(list->currentText()) * int_WriteSpeedUnit);
+        sdk->SetBurnSpeed(EntryNumber(list->currentText()) * Job.int_WriteSpeedUnit);
     else
         sdk->SetBurnSpeed(-1);
 }

@@ -41,8 +41,8 @@ QString JobDisplay::TimeStamp()
 
 void TMainWindowBase::UpdateProgress()
 {
-    const int buffer = SpeedFormat::RoundEven(sng_DeviceBuffer);
-    const int done = SpeedFormat::RoundEven(sng_Percent);
+    const int buffer = SpeedFormat::RoundEven(Job.sng_DeviceBuffer);
+    const int done = SpeedFormat::RoundEven(Job.sng_Percent);
     const bool doneValid = done >= 0 && done <= 100;
     if (buffer >= 0 && buffer <= 100) {
         prg_Buffer->setValue(buffer);
@@ -53,42 +53,42 @@ void TMainWindowBase::UpdateProgress()
         setTextIfChanged(pnl_Action, str_Writing + QLatin1Char(' ') + QString::number(done) + QLatin1Char('%'));
     }
     QString caption = windowTitle();
-    if (bool_Finalizing || prg_Disc->value() >= 100)
-        caption = QStringLiteral("100% ") + str_SavedCaption;
+    if (Job.bool_Finalizing || prg_Disc->value() >= 100)
+        caption = QStringLiteral("100% ") + Job.str_SavedCaption;
     else if (doneValid)
-        caption = QString::number(done) + QStringLiteral("% ") + str_SavedCaption;
+        caption = QString::number(done) + QStringLiteral("% ") + Job.str_SavedCaption;
     if (doneValid && prg_Win7)
         prg_Win7->setProgress(done);
     if (windowTitle() != caption)
         setWindowTitle(caption);
-    if (!(dbl_BytesWritten > dbl_ImageSize)) {
-        setTextIfChanged(lbl_Written, SpeedFormat::Megabytes(dbl_BytesWritten) + QLatin1Char(' ') + str_OF
-                                            + QLatin1Char(' ') + SpeedFormat::Megabytes(dbl_ImageSize)
+    if (!(Job.dbl_BytesWritten > Job.dbl_ImageSize)) {
+        setTextIfChanged(lbl_Written, SpeedFormat::Megabytes(Job.dbl_BytesWritten) + QLatin1Char(' ') + str_OF
+                                            + QLatin1Char(' ') + SpeedFormat::Megabytes(Job.dbl_ImageSize)
                                             + QLatin1Char(' ') + str_Written);
     }
 }
 
 void TMainWindowBase::tmr_MainTimer()
 {
-    if (dbl_BytesWritten < SpeedFormat::MeasureMark)
+    if (Job.dbl_BytesWritten < SpeedFormat::MeasureMark)
         return;
-    ++int_SpeedTicks;
-    const double beyond = dbl_BytesWritten - SpeedFormat::MeasureMark;
-    if (int_SpeedTicks > 0 && int_DisplaySpeedUnit > 0) {
-        const double rate = beyond / int_SpeedTicks / 1024.0;
-        str_SpeedText = SpeedFormat::SpeedText(rate, int_DisplaySpeedUnit, str_KBS);
+    ++Job.int_SpeedTicks;
+    const double beyond = Job.dbl_BytesWritten - SpeedFormat::MeasureMark;
+    if (Job.int_SpeedTicks > 0 && Job.int_DisplaySpeedUnit > 0) {
+        const double rate = beyond / Job.int_SpeedTicks / 1024.0;
+        Job.str_SpeedText = SpeedFormat::SpeedText(rate, Job.int_DisplaySpeedUnit, str_KBS);
     }
     // Nothing beyond the mark yet: no remaining time to compute.
     if (beyond <= 0)
         return;
-    const double remaining = dbl_ImageSize / beyond * int_SpeedTicks - int_SpeedTicks;
+    const double remaining = Job.dbl_ImageSize / beyond * Job.int_SpeedTicks - Job.int_SpeedTicks;
     setTextIfChanged(lbl_TimeRemainingValue, SpeedFormat::ClockText(remaining));
 }
 
 void TMainWindowBase::tmr_100Timer()
 {
     tmr_100->stop();
-    setWindowTitle(QStringLiteral("100% ") + str_SavedCaption);
+    setWindowTitle(QStringLiteral("100% ") + Job.str_SavedCaption);
 }
 
 void TMainWindowBase::CompleteProgress()
@@ -105,8 +105,8 @@ void TMainWindowBase::CompleteProgress()
 
 void TMainWindowBase::sdk_BurnerFinalize()
 {
-    sng_Percent = 100;
-    bool_Finalizing = true;
+    Job.sng_Percent = 100;
+    Job.bool_Finalizing = true;
     tmr_Main->stop();
     tmr_Progress->stop();
     tmr_100->start();
@@ -122,15 +122,15 @@ void TMainWindowBase::sdk_BurnerFinalize()
 
 void TMainWindowBase::sdk_BurnerEraseDone(const QString &Error)
 {
-    str_EraseError = Error;
+    Drives.str_EraseError = Error;
     if (frm_Erase)
         frm_Erase->close();
 }
 
 void TMainWindowBase::btn_CancelClick()
 {
-    if (bool_Verifying) {
-        bool_StopVerify = true;
+    if (Job.bool_Verifying) {
+        Job.bool_StopVerify = true;
         AddToLog(JobDisplay::TimeStamp()
                        + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
                                        QStringLiteral("Operation cancelled by user")),

@@ -15,7 +15,7 @@ void walkFolder(TMainWindowBase &window, const DiscReadBack &source, const QStri
 {
     const QList<DiscReadBack::Entry> entries = source.entries(dirName);
     for (const DiscReadBack::Entry &entry : entries) {
-        if (window.bool_StopVerify)
+        if (window.Job.bool_StopVerify)
             return;
         QApplication::processEvents();
         if (entry.isDir) {

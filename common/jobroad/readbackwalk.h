@@ -2,7 +2,7 @@
 // The verification walk after a burn: every file below a folder of the
 // written disc, depth first in the order the listing gives, each read back
 // by the main window's CheckFile. The walk ends early once the window's
-// bool_StopVerify is set (the Cancel button). The caller shows its own
+// Job.bool_StopVerify is set (the Cancel button). The caller shows its own
 // texts per file through the two callbacks. User-interface thread.
 #include <QString>
 

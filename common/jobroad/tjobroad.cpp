@@ -99,7 +99,7 @@ int TJobRoad::DeviceNumber() const
 
 bool TJobRoad::JobRunning() const
 {
-    return m_busy > 0 || f.bool_Burning || f.bool_Verifying || (f.thr_Burn && f.thr_Burn->Running())
+    return m_busy > 0 || f.Job.bool_Burning || f.Job.bool_Verifying || (f.thr_Burn && f.thr_Burn->Running())
         || f.tmr_WriteDone->isActive() || (m_jobParts.tmr_Verify && m_jobParts.tmr_Verify->isActive());
 }
 
@@ -113,12 +113,12 @@ bool TJobRoad::AllowClose()
 
 void TJobRoad::StopForClose()
 {
-    if (f.bool_Verifying) {
-        if (!f.bool_StopVerify)
+    if (f.Job.bool_Verifying) {
+        if (!f.Job.bool_StopVerify)
             f.btn_CancelClick();
         return;
     }
-    if (f.bool_Burning && f.btn_Cancel->isEnabled())
+    if (f.Job.bool_Burning && f.btn_Cancel->isEnabled())
         f.btn_CancelClick();
     // Otherwise an abort, a dialog of the check or the end of a copy runs;
     // it ends on its own and the user may close then.
@@ -128,7 +128,7 @@ void TJobRoad::NoteCancelled()
 {
     // The cancel question was answered Yes: the button is off while the
     // engine still has to report the end of the burn.
-    if (f.bool_Burning && !f.btn_Cancel->isEnabled())
+    if (f.Job.bool_Burning && !f.btn_Cancel->isEnabled())
         m_userAborted = true;
 }
 

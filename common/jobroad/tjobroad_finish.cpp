@@ -37,7 +37,7 @@ void TJobRoad::tmr_VerifyTimer()
         sdk->ClearAll();
     VerifyWrittenDisc();
     QApplication::processEvents();
-    f.bool_Verifying = false;
+    f.Job.bool_Verifying = false;
     f.tmr_WriteDone->start();
 }
 
@@ -47,15 +47,15 @@ void TJobRoad::VerifyWrittenDisc()
 
     f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
     f.prg_Disc->setValue(0);
-    f.prg_Disc->setMaximum(int(std::clamp<std::int64_t>(f.int_TotalFiles, 0, INT_MAX)));
-    const QString total = QString::number(f.int_TotalFiles);
+    f.prg_Disc->setMaximum(int(std::clamp<std::int64_t>(f.Totals.int_TotalFiles, 0, INT_MAX)));
+    const QString total = QString::number(f.Totals.int_TotalFiles);
     const QString checkedText = Text(m_jobParts.str_Checked);
     f.lbl_Written->setText(QStringLiteral("0 ") + f.str_OF + QLatin1Char(' ') + total + QLatin1Char(' ') + checkedText);
 
     int_FilesChecked = 0;
-    f.int_UnreadableFiles = 0;
-    f.bool_StopVerify = false;
-    f.bool_Verifying = true;
+    f.Job.int_UnreadableFiles = 0;
+    f.Job.bool_StopVerify = false;
+    f.Job.bool_Verifying = true;
 
     QApplication::processEvents();
     const QString root = DriveLetter() + QLatin1Char(':');
@@ -76,11 +76,11 @@ void TJobRoad::VerifyWrittenDisc()
     f.prg_Buffer->setVisible(true);
     f.lbl_UsageValue->setVisible(true);
 
-    if (f.bool_StopVerify) {
+    if (f.Job.bool_StopVerify) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
         f.pnl_Action->setText(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
-    } else if (f.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
+    } else if (f.Job.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
         AddTimedLine(GetLangString("Messages2", "VerifyFailed", "Verify process failed"), ColorValue::Red);
     } else {
         AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
@@ -110,17 +110,17 @@ void TJobRoad::FinishProcess()
         AddLine(QString(), ColorValue::Black);
         AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
         AddLine(GetLangString(QStringLiteral("Strings"), QStringLiteral("AvSpeed"), QStringLiteral("Average write speed:"))
-                    + QLatin1Char(' ') + f.str_SpeedText,
+                    + QLatin1Char(' ') + f.Job.str_SpeedText,
                 ColorValue::Blue);
         AddLine(QString(), ColorValue::Black);
     }
 
     f.btn_Cancel->setEnabled(false);
-    f.bool_Burning = false;
+    f.Job.bool_Burning = false;
     bool_BurnStarted = false;
     ResetProgress();
 
-    if (!f.bool_CancelPrepare && sdk) {
+    if (!f.Job.bool_CancelPrepare && sdk) {
         QApplication::processEvents();
         sdk->UnlockDevice(DeviceNumber());
         if (f.Settings.Eject)
@@ -138,8 +138,8 @@ void TJobRoad::FinishProcess()
     f.btn_Advance->show();
     f.btn_Advance->setFocus();
 
-    ++f.int_Copy;
-    if (f.int_Copy < f.Settings.int_Copies) {
+    ++f.Job.int_Copy;
+    if (f.Job.int_Copy < f.Settings.int_Copies) {
         BeforeBurn();
         return;
     }
@@ -165,7 +165,7 @@ void TJobRoad::SwitchToProjectView()
 {
     f.pnl_Process->hide();
     f.pnl_Project->show();
-    f.setWindowTitle(f.str_SavedCaption);
+    f.setWindowTitle(f.Job.str_SavedCaption);
     QApplication::processEvents();
     if (f.prg_Win7) {
         f.prg_Win7->setProgress(0);

@@ -21,8 +21,8 @@
 
 void TJobRoad::StartJob()
 {
-    f.int_Copy = 0;
-    f.str_SavedCaption = f.windowTitle();
+    f.Job.int_Copy = 0;
+    f.Job.str_SavedCaption = f.windowTitle();
     if (!Burner() || !ApplyJobOptions())
         return;
     BeforeBurn();
@@ -78,7 +78,7 @@ void TJobRoad::StartProcess()
     TFoxBurnerSDK *sdk = Burner();
     if (!sdk)
         return;
-    f.bool_CancelPrepare = false;
+    f.Job.bool_CancelPrepare = false;
     m_userAborted = false;
     if (f.prg_Win7) {
         f.prg_Win7->setProgress(0);
@@ -93,7 +93,7 @@ void TJobRoad::StartProcess()
         AddLine(header, ColorValue::Black);
     }
 
-    f.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
+    f.Job.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
     if (f.prg_Win7) {
         f.prg_Win7->setStyle(tbpsNormal);
         f.prg_Win7->setVisible(true);
@@ -102,7 +102,7 @@ void TJobRoad::StartProcess()
     f.tmr_Elapsed->start();
 
     AddLine(QString(), ColorValue::Black);
-    AddLine(Text(m_jobParts.str_Disc) + QStringLiteral(" #") + QString::number(f.int_Copy + 1) + QLatin1Char(' ')
+    AddLine(Text(m_jobParts.str_Disc) + QStringLiteral(" #") + QString::number(f.Job.int_Copy + 1) + QLatin1Char(' ')
                 + f.str_OF + QLatin1Char(' ') + QString::number(f.Settings.int_Copies),
             ColorValue::Black);
     SetLastLineBold(true);
@@ -111,8 +111,8 @@ void TJobRoad::StartProcess()
     SetLastLineBold(false);
     QApplication::processEvents();
 
-    f.bool_Burning = true;
-    f.bool_Finalizing = false;
+    f.Job.bool_Burning = true;
+    f.Job.bool_Finalizing = false;
     sdk->ClearAll();
 
     const BuildFailure failure = BuildProject();
@@ -121,10 +121,10 @@ void TJobRoad::StartProcess()
         return;
     }
 
-    f.dbl_ImageSize = 0;
-    f.dbl_BytesWritten = 0;
-    f.sng_Percent = 0;
-    f.sng_DeviceBuffer = 0;
+    f.Job.dbl_ImageSize = 0;
+    f.Job.dbl_BytesWritten = 0;
+    f.Job.sng_Percent = 0;
+    f.Job.sng_DeviceBuffer = 0;
     f.tmr_Progress->start();
     if (f.Settings.bool_Sleep) {
         AddTimedLine(GetLangString("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
@@ -151,21 +151,21 @@ void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
     f.tmr_Progress->stop();
     AddTimedLine(line, ColorValue::Red);
     f.pnl_Action->setText(action);
-    f.int_Copy = f.Settings.int_Copies;
+    f.Job.int_Copy = f.Settings.int_Copies;
     FinishProcess();
 }
 
 void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize)
 {
-    f.dbl_ImageSize = ImageSize;
-    f.dbl_BytesWritten = BytesWritten;
-    if (f.bool_Burning && !bool_BurnStarted) {
+    f.Job.dbl_ImageSize = ImageSize;
+    f.Job.dbl_BytesWritten = BytesWritten;
+    if (f.Job.bool_Burning && !bool_BurnStarted) {
         bool_BurnStarted = true;
         try {
             AddTimedLine(FirstProgressLine(ImageSize), ColorValue::Black);
-            f.int_SpeedTicks = 0;
-            f.dbl_ImageSize = 0;
-            f.dbl_BytesWritten = 0;
+            f.Job.int_SpeedTicks = 0;
+            f.Job.dbl_ImageSize = 0;
+            f.Job.dbl_BytesWritten = 0;
             f.tmr_Main->start();
             f.lbl_Written->show();
             AddTimedLine(Text(m_jobParts.str_BurnStart), ColorValue::Black);
@@ -175,17 +175,17 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
         }
         return;
     }
-    if (f.bool_Burning && !f.bool_Finalizing) {
-        f.sng_Percent = Percent;
-        f.sng_DeviceBuffer = DeviceBuffer;
+    if (f.Job.bool_Burning && !f.Job.bool_Finalizing) {
+        f.Job.sng_Percent = Percent;
+        f.Job.sng_DeviceBuffer = DeviceBuffer;
     }
 }
 
 void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 {
-    if (!f.bool_Burning)
+    if (!f.Job.bool_Burning)
         return;
-    f.bool_Burning = false;
+    f.Job.bool_Burning = false;
     // Without a finalize event (a failed or aborted burn) the progress
     // timers would go on painting the last percentage over the outcome.
     f.tmr_Main->stop();
@@ -199,7 +199,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 
     if (!Error.isEmpty()) {
         bool_JobFailed = true;
-        f.int_Copy = f.Settings.int_Copies;
+        f.Job.int_Copy = f.Settings.int_Copies;
         if (f.prg_Win7)
             f.prg_Win7->setStyle(tbpsError);
         if (m_userAborted) {

@@ -39,7 +39,7 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
             std::array<char, BlockSize> block;
             QElapsedTimer sinceEvents;
             bool first = true;
-            while (!bool_StopVerify) {
+            while (!Job.bool_StopVerify) {
                 const qint64 got = file->read(block.data(), BlockSize);
                 if (got < 0) {
                     failed = true;
@@ -60,7 +60,7 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
                     break;
             }
             // A file the user's stop cut short was not proven unreadable.
-            stopped = !failed && bool_StopVerify && total < size;
+            stopped = !failed && Job.bool_StopVerify && total < size;
         }
         lbl_UsageValue->setText(QString::number(prg_Buffer->value()) + QLatin1Char('%'));
         if (total < size && !stopped)
@@ -69,6 +69,6 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
     if (failed) {
         AddToLog(GetLangString("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + FileName,
                  ColorValue::Red);
-        ++int_UnreadableFiles;
+        ++Job.int_UnreadableFiles;
     }
 }

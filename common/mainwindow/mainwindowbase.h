@@ -15,7 +15,9 @@
 
 #include "common/mainwindow/colorchoice.h"
 #include "common/mainwindow/droptarget.h"
+#include "common/jobroad/jobprogress.h"
 #include "common/mainwindow/tempfileregistry.h"
+#include "common/mainwindow/windowgroups.h"
 #include "common/settings/burnsettings.h"
 
 class DiscReadBack;
@@ -51,12 +53,10 @@ public:
     QComboBox *cb_Drive = nullptr;
     QComboBox *cb_WriteSpeed = nullptr;
     QComboBox *cb_Disc = nullptr;
-    QString str_InitMessage;
-    bool sdk_NoDisc = true;
-    int IsItDVD = 0;
-    bool ModalOK = false;
     QString str_LangFile;
     int int_CodePage = 0;
+    // What the shared drive dialogs leave here.
+    TDriveResults Drives;
 
     // --- Burn settings ---------------------------------------------------------
     // Read by the program's LoadSettings, edited by the Options dialog, made
@@ -76,19 +76,10 @@ public:
     // The compilation document members (`xml_Compilation`, `RootElement`,
     // `GlobalNode`) belong to the compilation window that programs with a
     // compilation derive through.
-    std::int64_t int_TotalSize = 0;
-    std::int64_t int_TotalFolders = 0;
-    std::int64_t int_TotalFiles = 0;
-    int int_MaxChars = 127;
-    int int_PrepareErrors = 0;
-    QDateTime date_Compilation;
+    TCompilationTotals Totals;
     TDropTarget *drop_List = nullptr;
     QTreeWidget *lw_Files = nullptr;
     QTreeWidget *lw_ToDo = nullptr;
-    bool bool_CancelPrepare = false;
-    bool b_SelHidden = false;
-    int int_SelPriority = -1;
-    int int_Copy = 0;
 
     // --- Job display ----------------------------------------------------------
     QTextEdit *mem_MainLog = nullptr;
@@ -143,22 +134,10 @@ public:
     // Strings looked up once by the program's TranslateMainForm.
     QString str_Writing, str_Written, str_OF, str_Cancelling, str_Closing, str_KBS;
 
-    // --- Job state shared by the job routines -------------------------------
-    QString str_EraseError;
-    QString str_SavedCaption;
-    bool bool_Finalizing = false;
-    float sng_Percent = 0;
-    float sng_DeviceBuffer = 0;
-    double dbl_ImageSize = 0;
-    double dbl_BytesWritten = 0;
-    int int_SpeedTicks = 0;
-    QString str_SpeedText;
-    std::int16_t int_DisplaySpeedUnit = 0;
-    int int_WriteSpeedUnit = 0;
-    bool bool_Burning = false;
-    bool bool_Verifying = false;
-    bool bool_StopVerify = false;
-    int int_UnreadableFiles = 0;
+    // --- The job ------------------------------------------------------------------
+    // Where the job stands (common/jobroad/jobprogress.h): written by the
+    // job road and the engine's event handlers, read by the progress view.
+    TJobProgress Job;
 
     // Files this process created in the shared temporary folder; closing
     // deletes only these (other programs may be using the folder).
@@ -182,7 +161,7 @@ public:
     virtual void FormResize() {}
     // Text describing the medium in the selected drive.
     virtual QString DiscType();
-    // Fills the disc-name box from the template str_DiscTitle; programs
+    // Fills the disc-name box from the template Settings.str_DiscTitle; programs
     // without a disc name have none to fill.
     virtual void PrepareDiscLabel() {}
     // Saves the compilation as a file list (asked for at close); programs
@@ -196,8 +175,8 @@ public:
     // Appends one line to the log in a Windows colour value (0x00BBGGRR).
     virtual void AddToLog(const QString &Line, quint32 Color);
     // Proves that FileName can be read to its end; an unreadable file is
-    // logged in red and counted in int_UnreadableFiles. A stop
-    // (bool_StopVerify) during the read ends it without counting the file.
+    // logged in red and counted in Job.int_UnreadableFiles. A stop
+    // (Job.bool_StopVerify) during the read ends it without counting the file.
     // Never throws. Without a source the file system is read; the
     // verification passes the written disc's view.
     void CheckFile(const QString &FileName);

@@ -32,8 +32,8 @@ public:
         const QString *str_MB = nullptr;
         const QString *str_GB = nullptr;
         // Runs the Prepare dialog (walk the compilation when addData, then
-        // the engine's Prepare); results in int_PrepareErrors,
-        // bool_CancelPrepare and the engine's LastError.
+        // the engine's Prepare); results in Job.int_PrepareErrors,
+        // Job.bool_CancelPrepare and the engine's LastError.
         std::function<void(bool addData)> RunPrepare;
         // Selects the continued session in the engine again and reloads its
         // files; false when the engine no longer accepts it.

@@ -64,7 +64,7 @@ bool TBurnRoad::AskForDisc(const QString &message, const QString &media)
         dialog.lbl_Message->setText(message);
         dialog.lbl_Media->setText(media);
     });
-    return f.ModalOK;
+    return f.Drives.ModalOK;
 }
 
 bool TBurnRoad::OfferErase(bool &cancelled)
@@ -78,12 +78,12 @@ bool TBurnRoad::OfferErase(bool &cancelled)
         cancelled = true;
         return false;
     }
-    f.str_EraseError.clear();
+    f.Drives.str_EraseError.clear();
     RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
     DismountDrive(DriveLetter());
     QApplication::processEvents();
-    if (!f.str_EraseError.isEmpty()) {
-        Seam::showError(&f, f.str_EraseError);
+    if (!f.Drives.str_EraseError.isEmpty()) {
+        Seam::showError(&f, f.Drives.str_EraseError);
         return false;
     }
     RunForm(frm_ReadDisc, &f);
@@ -109,9 +109,9 @@ bool TBurnRoad::PreBurnCheck()
         const QString required = RequiredDiscText();
         RunForm(frm_ReadDisc, &f);
         QApplication::processEvents();
-        f.ModalOK = false;
+        f.Drives.ModalOK = false;
 
-        if (f.sdk_NoDisc) {
+        if (f.Drives.sdk_NoDisc) {
             if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."),
                            GetLangString("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
                                + required))
@@ -125,7 +125,7 @@ bool TBurnRoad::PreBurnCheck()
         facts.status = medium.MediumStatus;
         facts.usedSize = medium.MediumUsedSize;
         facts.freeSize = medium.MediumFreeSize;
-        f.int_DisplaySpeedUnit = PreBurn::DisplaySpeedUnit(facts.mediumTypeCode);
+        f.Job.int_DisplaySpeedUnit = PreBurn::DisplaySpeedUnit(facts.mediumTypeCode);
         if (PreBurn::IsOverwritable(facts.mediumTypeCode)) {
             sdk->GetTrackInformation(0, 1);
             facts.track1FileSystem = sdk->TrackInformation().FileSystem;

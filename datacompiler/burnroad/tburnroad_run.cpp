@@ -120,11 +120,11 @@ TBurnRoad::BuildFailure TBurnRoad::BuildProject()
     QApplication::processEvents();
 
     const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
-    if (f.bool_CancelPrepare) {
+    if (f.Job.bool_CancelPrepare) {
         const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
         return {cancelled, cancelled};
     }
-    if (f.int_PrepareErrors >= 1)
+    if (f.Job.int_PrepareErrors >= 1)
         return {failed, failed};
     if (sdk->LastError() != 0) {
         return {failed + QStringLiteral(" (") + BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText())
@@ -136,6 +136,6 @@ TBurnRoad::BuildFailure TBurnRoad::BuildProject()
 
 QString TBurnRoad::FirstProgressLine(double ImageSize)
 {
-    return QString::number(f.int_TotalFiles) + QLatin1Char(' ') + Text(m_parts.str_Files1) + QStringLiteral(" (")
+    return QString::number(f.Totals.int_TotalFiles) + QLatin1Char(' ') + Text(m_parts.str_Files1) + QStringLiteral(" (")
         + BurnTexts::ImageSizeText(ImageSize, Text(m_parts.str_MB), Text(m_parts.str_GB)) + QLatin1Char(')');
 }

@@ -169,9 +169,9 @@ void TCompilationWindow::StartEmptyCompilation()
     RootElement = xml_Compilation.root();
     GlobalNode = RootElement;
     str_GlobalPath = QStringLiteral("\\");
-    int_TotalSize = 0;
-    int_TotalFolders = 0;
-    int_TotalFiles = 0;
+    Totals.int_TotalSize = 0;
+    Totals.int_TotalFolders = 0;
+    Totals.int_TotalFiles = 0;
     ResetPathList();
     if (lw_Files)
         FillList(QStringLiteral("\\"));
@@ -213,9 +213,9 @@ void TCompilationWindow::FindGlobalNode(pugi::xml_node Node, const QString &Dir)
 void TCompilationWindow::CountTotals(pugi::xml_node Node)
 {
     const SubtreeCounts counts = xml_Compilation.countSubtree(Node);
-    int_TotalSize += counts.size;
-    int_TotalFolders += counts.folders;
-    int_TotalFiles += counts.files;
+    Totals.int_TotalSize += counts.size;
+    Totals.int_TotalFolders += counts.folders;
+    Totals.int_TotalFiles += counts.files;
 }
 
 bool TCompilationWindow::HasCompilationItems() const
@@ -250,7 +250,7 @@ void TCompilationWindow::AddFiles(TDropTarget *DropControl)
     options.replaceEmptyFolderSilently = ReplacesEmptyFoldersSilently();
     options.tempFolder = AppFolders::tempFolder();
     std::unique_ptr<Tfrm_Adding> adding(new Tfrm_Adding(
-        this, xml_Compilation, GlobalNode, CompilationTotalsRef{int_TotalSize, int_TotalFolders, int_TotalFiles},
+        this, xml_Compilation, GlobalNode, CompilationTotalsRef{Totals.int_TotalSize, Totals.int_TotalFolders, Totals.int_TotalFiles},
         drop_List ? drop_List->Files : QStringList(), options));
     adding->setQueue([this](const QString &caption, const QString &operation, const QString &name) {
         AddToDo(caption, operation, name);
@@ -291,9 +291,9 @@ void TCompilationWindow::UpdateSizeMeter()
     if (pnl_Note && lw_Files)
         pnl_Note->setVisible(lw_Files->topLevelItemCount() == 0);
     SizeMeterInput input;
-    input.totalSize = int_TotalSize;
-    input.totalFiles = int_TotalFiles;
-    input.totalFolders = int_TotalFolders;
+    input.totalSize = Totals.int_TotalSize;
+    input.totalFiles = Totals.int_TotalFiles;
+    input.totalFolders = Totals.int_TotalFolders;
     input.usedSize = int_UsedSize;
     input.overheadPerEntry = OverheadPerEntry();
     input.capacity = DiscCapacity();

@@ -51,6 +51,9 @@ public:
     // Sort state of the list: column 0..3 and direction.
     int int_SortColumn = 0;
     bool bool_SortDescending = false;
+    // The multi-item properties dialog's choices (hidden, priority).
+    bool b_SelHidden = false;
+    int int_SelPriority = -1;
 
     // --- Controls the program creates and places ---------------------------
     QLineEdit *txt_DiscName = nullptr;

@@ -84,7 +84,7 @@ void TCompilationWindow::btn_NewFolderClick()
             return;
         }
     }
-    int_TotalFolders += 1;
+    Totals.int_TotalFolders += 1;
     NewItem item;
     item.name = name;
     item.date = ItemDateFormat().text(QDateTime::currentDateTime());
@@ -152,9 +152,9 @@ void TCompilationWindow::SubtractRow(const QTreeWidgetItem *row)
     const pugi::xml_node element = FolderRows::rowNode(row);
     const bool folder = FolderRows::isFolderRow(row);
     if (folder || !TracksImportedItems() || !CompilationDocument::isImported(element))
-        int_TotalSize -= FolderRows::rowBytes(row);
-    int_TotalFolders -= FolderRows::rowFolders(row);
-    int_TotalFiles -= FolderRows::rowFiles(row);
+        Totals.int_TotalSize -= FolderRows::rowBytes(row);
+    Totals.int_TotalFolders -= FolderRows::rowFolders(row);
+    Totals.int_TotalFiles -= FolderRows::rowFiles(row);
 }
 
 void TCompilationWindow::btn_RemoveClick()

@@ -51,9 +51,9 @@ bool TCompilationWindow::LoadCompilationList(const QString &FileName)
                                   + QLatin1Char('\r') + FileName + QStringLiteral("\r\r") + error);
         return false;
     }
-    int_TotalSize = 0;
-    int_TotalFolders = 0;
-    int_TotalFiles = 0;
+    Totals.int_TotalSize = 0;
+    Totals.int_TotalFolders = 0;
+    Totals.int_TotalFiles = 0;
     str_GlobalPath = QStringLiteral("\\");
     ResetPathList();
     RootElement = xml_Compilation.root();

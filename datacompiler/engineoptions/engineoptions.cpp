@@ -161,7 +161,7 @@ bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptions
         return false;
     }
     MapSettings(main.Settings, boot, sdk, profile);
-    main.int_MaxChars = MaxNameLength(main.cb_FS ? main.cb_FS->currentIndex() : -1, sdk);
+    main.Totals.int_MaxChars = MaxNameLength(main.cb_FS ? main.cb_FS->currentIndex() : -1, sdk);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Hands a main window's burn settings (common/settings/burnsettings.h) to
 // the option objects of the burning component, and decides the longest name
-// the chosen file system takes (`int_MaxChars`, used by the prepare walk).
+// the chosen file system takes (`Totals.int_MaxChars`, used by the prepare walk).
 //
 // The data disc program and the ISO maker differ only by the profile: the ISO
 // maker has no burn settings (cache, finalize, underrun protection, power
@@ -40,7 +40,7 @@ QString CheckBootNumbers(const TBurnSettings &settings, bool boot);
 // CheckBootNumbers has passed.
 void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile);
 
-// Applies the burn settings of `main` to `sdk` and sets main.int_MaxChars.
+// Applies the burn settings of `main` to `sdk` and sets main.Totals.int_MaxChars.
 // A boot load segment or sector count that is not a whole number is reported
 // in an error box owned by `owner` before anything is changed, and false is
 // returned: the caller stops there, before any disc access.

@@ -19,5 +19,5 @@ void Tfrm_Main::Options1Click()
 
 void Tfrm_Main::PrepareDiscLabel()
 {
-    DiscLabel::Prepare(Settings.str_DiscTitle, QString::number(int_Copy + 1), str_LastDiscLabel, txt_DiscName);
+    DiscLabel::Prepare(Settings.str_DiscTitle, QString::number(Job.int_Copy + 1), str_LastDiscLabel, txt_DiscName);
 }

@@ -29,12 +29,12 @@ void Tfrm_Main::StartNewCompilation()
         cb_DriveChange();
     QApplication::processEvents();
 
-    if (!sdk_NoDisc && CompilationType != QStringLiteral("BOOT"))
+    if (!Drives.sdk_NoDisc && CompilationType != QStringLiteral("BOOT"))
         SessionOffer::OfferContinuation(*this, Session);
 
     sdk_Burner->ClearAll();
     FillList(str_GlobalPath);
-    if (!sdk_NoDisc && (Session.SuccessImport || Session.NewSession))
+    if (!Drives.sdk_NoDisc && (Session.SuccessImport || Session.NewSession))
         CountKeptSpace();
     ShowMediumDiscSize();
     PublishSessionState();
@@ -66,7 +66,7 @@ void Tfrm_Main::CountKeptSpace()
 
 void Tfrm_Main::ShowMediumDiscSize()
 {
-    if (sdk_NoDisc)
+    if (Drives.sdk_NoDisc)
         return;
     const TMediumInfo &medium = sdk_Burner->MediumInformation();
     const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);

@@ -92,7 +92,7 @@ void Tfrm_Main::LoadSettings()
     sdk_Burner->SetTempPath(AppFolders::settingsFolder());
     BurnSettings::load(IniFile(AppFolders::settingsFilePath()), Settings, SettingsProgram(),
                        BurnSettings::When::Show, CompilationType);
-    date_Compilation = QDateTime::currentDateTime();
+    Totals.date_Compilation = QDateTime::currentDateTime();
     PrepareDiscLabel();
 }
 

@@ -95,12 +95,12 @@ void Tfrm_Import::ImportDirectory(QString Path, pugi::xml_node Element)
         item.hidden = entry.Attrib.testFlag(ftHidden);
         const QString path = Path + QLatin1Char('\\') + entry.FileName;
         if (entry.Attrib.testFlag(ftDirectory)) {
-            ++m_main.int_TotalFolders;
+            ++m_main.Totals.int_TotalFolders;
             pugi::xml_node folder = m_main.xml_Compilation.appendFolder(Element, item);
             folder.attribute("parameter").set_value("m");
             ImportDirectory(path, folder);
         } else {
-            ++m_main.int_TotalFiles;
+            ++m_main.Totals.int_TotalFiles;
             item.size = entry.FileSize;
             item.source = path;
             m_main.xml_Compilation.appendFile(Element, item).attribute("parameter").set_value("m");

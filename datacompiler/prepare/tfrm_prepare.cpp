@@ -89,7 +89,7 @@ void Tfrm_Prepare::FormCreate()
     thr_Prepare->OnTerminate = [this] { thr_PrepareTerminate(); };
 
     b_AddData = false;
-    m_main.int_PrepareErrors = 0;
+    m_main.Job.int_PrepareErrors = 0;
     str_Of = GetLangString(QStringLiteral("Strings"), QStringLiteral("Of"), QStringLiteral("of"));
     str_CheckingFiles =
         GetLangString(QStringLiteral("v6.7"), QStringLiteral("CheckingFiles"), QStringLiteral("Checking files"));
@@ -99,18 +99,18 @@ void Tfrm_Prepare::FormCreate()
 void Tfrm_Prepare::FormShow()
 {
     bool_Cancel = false;
-    m_totalFiles = m_main.int_TotalFiles;
+    m_totalFiles = m_main.Totals.int_TotalFiles;
     // Everything the worker reads from the main window is taken now, on this
     // thread; the walk's texts are looked up here too.
     PrepareWalkSettings settings;
     settings.root = m_root;
-    settings.maxChars = m_main.int_MaxChars;
+    settings.maxChars = m_main.Totals.int_MaxChars;
     settings.substitute = m_variant.substitute;
     PrepareDateSettings &dates = settings.dates;
     dates.dateMode = m_main.Settings.int_Date;
     dates.isoOnly = m_main.cb_FS && m_main.cb_FS->currentIndex() == 1;
     dates.zone = QTimeZone::systemTimeZone();
-    dates.compilation = m_main.date_Compilation;
+    dates.compilation = m_main.Totals.date_Compilation;
     dates.customCreated = m_main.Settings.date_CustomCreated;
     dates.customModified = m_main.Settings.date_CustomModified;
     dates.customAccessed = m_main.Settings.date_CustomAccessed;
@@ -170,7 +170,7 @@ void Tfrm_Prepare::thr_PrepareExecute()
         b_AddData = false;
         Log(TimedLine(QStringLiteral("Error... ") + QString::fromUtf8(e.what())), ColorValue::Red);
         TMainWindowBase *main = &m_main;
-        thr_Prepare->Synchronize([main] { ++main->int_PrepareErrors; });
+        thr_Prepare->Synchronize([main] { ++main->Job.int_PrepareErrors; });
     }
     QTimer *refresh = tmr_Refresh;
     thr_Prepare->Synchronize([refresh] { refresh->stop(); });
@@ -178,7 +178,7 @@ void Tfrm_Prepare::thr_PrepareExecute()
 
 void Tfrm_Prepare::thr_PrepareTerminate()
 {
-    m_main.int_PrepareErrors += m_walk ? m_walk->errors() : 0;
+    m_main.Job.int_PrepareErrors += m_walk ? m_walk->errors() : 0;
     m_finished = true;
     accept();
 }
@@ -188,7 +188,7 @@ void Tfrm_Prepare::btn_CancelClick()
     if (!m_variant.cancellable)
         return;
     bool_Cancel = true;
-    m_main.bool_CancelPrepare = true;
+    m_main.Job.bool_CancelPrepare = true;
     btn_Cancel->setEnabled(false);
 }
 

@@ -5,7 +5,7 @@
 //
 // The caller creates it, sets b_AddData (true: walk the compilation first),
 // runs it through Seam::execDialog and reads afterwards the main window's
-// int_PrepareErrors and bool_CancelPrepare and the engine's LastError. The
+// Job.int_PrepareErrors and Job.bool_CancelPrepare and the engine's LastError. The
 // dialog closes itself when the worker has ended.
 //
 // The worker never touches a widget: its log lines (through the main

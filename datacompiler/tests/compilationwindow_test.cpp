@@ -66,9 +66,9 @@ protected:
     void expectTotalsMatchDocument(const TestCompilationWindow &w)
     {
         const SubtreeCounts c = w.xml_Compilation.countSubtree(w.RootElement);
-        EXPECT_EQ(w.int_TotalSize, c.size);
-        EXPECT_EQ(w.int_TotalFolders, c.folders);
-        EXPECT_EQ(w.int_TotalFiles, c.files);
+        EXPECT_EQ(w.Totals.int_TotalSize, c.size);
+        EXPECT_EQ(w.Totals.int_TotalFolders, c.folders);
+        EXPECT_EQ(w.Totals.int_TotalFiles, c.files);
     }
 
     QTemporaryDir disk;
@@ -89,9 +89,9 @@ TEST_F(CompilationWindowTest, AddATreeShowsRowsTotalsAndMeter)
     EXPECT_EQ(FolderRows::subItem(photos, 4), u"\\Photos"_qs);
     EXPECT_EQ(FolderRows::subItem(photos, 6), u"2"_qs);
     EXPECT_EQ(FolderRows::subItem(photos, 7), u"2"_qs);
-    EXPECT_EQ(window->int_TotalSize, 3500);
-    EXPECT_EQ(window->int_TotalFolders, 2);
-    EXPECT_EQ(window->int_TotalFiles, 3);
+    EXPECT_EQ(window->Totals.int_TotalSize, 3500);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 2);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 3);
     EXPECT_FALSE(window->pnl_Note->isVisibleTo(window.get()));
     // 3,500 bytes + 5 entries x 3,247 (UDF) on a DVD.
     EXPECT_EQ(window->lbl_Total->text(), u"Size on disc: 0 MB (Files: 3, Folders: 2)"_qs);
@@ -129,15 +129,15 @@ TEST_F(CompilationWindowTest, CancelALongScanKeepsWhatWasFound)
     });
     window->drop_List->Files = {at(u"big"_qs)};
     window->AddFiles(window->drop_List);
-    EXPECT_GE(window->int_TotalFiles, 50);
-    EXPECT_LT(window->int_TotalFiles, 400);
+    EXPECT_GE(window->Totals.int_TotalFiles, 50);
+    EXPECT_LT(window->Totals.int_TotalFiles, 400);
     EXPECT_EQ(window->captions(), QStringList{u"big"_qs});
     expectTotalsMatchDocument(*window);
 
     // The next run starts uncancelled; answering Yes replaces the folder.
     add({at(u"big"_qs)}, [] { Script::expectMessage(u"already exists"_qs, QMessageBox::Yes); });
-    EXPECT_EQ(window->int_TotalFiles, 400);
-    EXPECT_EQ(window->int_TotalFolders, 401);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 400);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 401);
     expectTotalsMatchDocument(*window);
 }
 
@@ -156,20 +156,20 @@ TEST_F(CompilationWindowTest, OverwriteQuestionAnswers)
         Script::expectMessage(u"\"two.txt\""_qs, QMessageBox::Yes);
     });
     EXPECT_EQ(window->captions(), (QStringList{u"One.txt"_qs, u"three.txt"_qs, u"two.txt"_qs}));
-    EXPECT_EQ(window->int_TotalSize, 10 + 30 + 30);
+    EXPECT_EQ(window->Totals.int_TotalSize, 10 + 30 + 30);
     EXPECT_EQ(Script::messages().front().text.count(u"Overwrite?"_qs), 1);
 
     // No to All: one question, every later clash skipped, new names added.
     makeFile(at(u"c/four.txt"_qs), 1);
     add({at(u"b/one.TXT"_qs), at(u"b/two.txt"_qs), at(u"c/four.txt"_qs)},
         [] { Script::expectMessage(u"already exists"_qs, QMessageBox::NoToAll); });
-    EXPECT_EQ(window->int_TotalFiles, 4);
-    EXPECT_EQ(window->int_TotalSize, 71);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 4);
+    EXPECT_EQ(window->Totals.int_TotalSize, 71);
 
     // Yes to All: one question, every clash replaced.
     add({at(u"b/one.TXT"_qs), at(u"b/three.txt"_qs), at(u"a/Two.txt"_qs)},
         [] { Script::expectMessage(u"already exists"_qs, QMessageBox::YesToAll); });
-    EXPECT_EQ(window->int_TotalSize, 30 + 30 + 10 + 1);
+    EXPECT_EQ(window->Totals.int_TotalSize, 30 + 30 + 10 + 1);
     expectTotalsMatchDocument(*window);
 }
 
@@ -186,7 +186,7 @@ TEST_F(CompilationWindowTest, NewFolderAndRenameClashes)
     window->btn_NewFolderClick();
     EXPECT_TRUE(window->row(u"  Docs  "_qs));
     EXPECT_TRUE(window->row(u"  Docs  "_qs)->isSelected());
-    EXPECT_EQ(window->int_TotalFolders, 1);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 1);
     typeName(u"  DOCS  "_qs);
     Script::expectMessage(u"Folder with this name already exists."_qs, QMessageBox::Ok);
     window->btn_NewFolderClick();
@@ -213,8 +213,8 @@ TEST_F(CompilationWindowTest, NewFolderAndRenameClashes)
     Script::answerDialog(u"frm_Input"_qs, [](QDialog &d) { d.reject(); });
     window->btn_RenameClick();
     EXPECT_TRUE(window->row(u"REPORT.txt"_qs));
-    EXPECT_EQ(window->int_TotalFiles, 1);
-    EXPECT_EQ(window->int_TotalFolders, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 1);
 }
 
 TEST_F(CompilationWindowTest, CommandsActOnTheRowsOwnElement)
@@ -232,7 +232,7 @@ TEST_F(CompilationWindowTest, CommandsActOnTheRowsOwnElement)
     window->btn_RemoveClick();
     EXPECT_EQ(window->captions(), QStringList{u"same"_qs});
     EXPECT_EQ(CompilationDocument::attribute(window->RootElement.first_child(), "source"), u"/a"_qs);
-    EXPECT_EQ(window->int_TotalSize, 1);
+    EXPECT_EQ(window->Totals.int_TotalSize, 1);
 }
 
 TEST_F(CompilationWindowTest, PropertiesOfOneItem)
@@ -332,9 +332,9 @@ TEST_F(CompilationWindowTest, ImportedItemsQueueTheirEditsAndStayPut)
     list.close();
     ASSERT_TRUE(window->LoadCompilationList(at(u"imported.cvfl"_qs)));
     EXPECT_EQ(window->txt_DiscName->text(), u"Old disc"_qs);
-    EXPECT_EQ(window->int_TotalSize, 10);
-    EXPECT_EQ(window->int_TotalFolders, 2);
-    EXPECT_EQ(window->int_TotalFiles, 4);
+    EXPECT_EQ(window->Totals.int_TotalSize, 10);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 2);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 4);
 
     // A drag is refused when any selected row is imported, not only the first.
     window->select({u"new.txt"_qs, u"old.txt"_qs});
@@ -359,9 +359,9 @@ TEST_F(CompilationWindowTest, ImportedItemsQueueTheirEditsAndStayPut)
     window->btn_RemoveClick();
     EXPECT_EQ(window->toDo(), (QStringList{u"\\old.txt|rf|\\older.txt"_qs, u"\\older.txt|rf|\\oldest.txt"_qs,
                                            u"\\Old|dd|Old"_qs}));
-    EXPECT_EQ(window->int_TotalSize, 0);
-    EXPECT_EQ(window->int_TotalFolders, 0);
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalSize, 0);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 0);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
 }
 
 TEST_F(CompilationWindowTest, ProgramsWithoutImportCountEverything)
@@ -373,11 +373,11 @@ TEST_F(CompilationWindowTest, ProgramsWithoutImportCountEverything)
     list.write(ImportedList);
     list.close();
     ASSERT_TRUE(window->LoadCompilationList(at(u"imported.cvfl"_qs)));
-    EXPECT_EQ(window->int_TotalSize, 1048576 + 5 + 7 + 3);
+    EXPECT_EQ(window->Totals.int_TotalSize, 1048576 + 5 + 7 + 3);
     window->select({u"old.txt"_qs, u"Old"_qs});
     EXPECT_TRUE(window->lw_FilesDragOver(window->row(u"New"_qs)));
     window->btn_RemoveClick();
-    EXPECT_EQ(window->int_TotalSize, 10);
+    EXPECT_EQ(window->Totals.int_TotalSize, 10);
     EXPECT_TRUE(window->toDo().isEmpty());
 }
 
@@ -392,7 +392,7 @@ TEST_F(CompilationWindowTest, DragOntoParentRowMovesUp)
     EXPECT_EQ(window->captions(), QStringList{u".."_qs});
     window->FillList(u"\\A"_qs);
     EXPECT_EQ(window->captions(), (QStringList{u".."_qs, u"B"_qs, u"f"_qs}));
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
     // A folder cannot move into itself.
     window->select({u"B"_qs});
     window->lw_FilesDragDrop(window->row(u"B"_qs));
@@ -469,7 +469,7 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     ASSERT_TRUE(window->LoadCompilationList(first));
     EXPECT_EQ(window->str_GlobalPath, u"\\"_qs);
     EXPECT_EQ(window->txt_DiscName->text(), u"Backup \u00e9t\u00e9"_qs);
-    EXPECT_EQ(window->int_TotalSize, 12);
+    EXPECT_EQ(window->Totals.int_TotalSize, 12);
     const QString second = at(u"second.cvfl"_qs);
     Script::answerFileDialog(u"dlg_SaveFileList"_qs, {at(u"second"_qs)}); // the extension is added
     ASSERT_TRUE(window->SaveCompilationList());
@@ -485,7 +485,7 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     Script::expectMessage(u"could not be loaded"_qs, QMessageBox::Ok);
     EXPECT_FALSE(window->LoadCompilationList(at(u"broken.cvfl"_qs)));
     EXPECT_EQ(window->captions(), QStringList{u"A"_qs});
-    EXPECT_EQ(window->int_TotalSize, 12);
+    EXPECT_EQ(window->Totals.int_TotalSize, 12);
     // The report speaks the user's language.
     QFile german(at(u"German.lng"_qs));
     ASSERT_TRUE(german.open(QIODevice::WriteOnly));
@@ -500,7 +500,7 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     // A missing list changes nothing and says nothing.
     EXPECT_FALSE(window->LoadCompilationList(at(u"missing.cvfl"_qs)));
     EXPECT_EQ(window->captions(), QStringList{u"A"_qs});
-    EXPECT_EQ(window->int_TotalSize, 12);
+    EXPECT_EQ(window->Totals.int_TotalSize, 12);
 }
 
 TEST_F(CompilationWindowTest, SavedListKeepsTheOriginalOfALongPath)
@@ -538,7 +538,7 @@ TEST_F(CompilationWindowTest, LinkThatCannotBeMadeIsCountedAndReported)
     add({folder + u"/f.txt"_qs},
         [] { Script::expectMessage(u"1 files may not be added (path exceeds 260 characters)."_qs, QMessageBox::Ok); });
     EXPECT_EQ(CompilationDocument::attribute(window->RootElement.first_child(), "source"), folder + u"/f.txt"_qs);
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
     QFile::remove(temp);
 }
 
@@ -561,7 +561,7 @@ TEST_F(CompilationWindowTest, NameWithABackslashIsRefusedWhenAddedAndNamed)
     window->FillList(u"\\src"_qs);
     EXPECT_EQ(window->captions(), (QStringList{u".."_qs, u"ok.txt"_qs}));
     expectTotalsMatchDocument(*window);
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
 }
 
 TEST_F(CompilationWindowTest, SaveQuestionLooksAtTheWholeCompilation)
@@ -645,8 +645,8 @@ TEST_F(CompilationWindowTest, EmptyFolderReplacedWithoutQuestionWhereTheProgramS
     makeFile(at(u"src/Music/song"_qs), 4);
     add({at(u"src/Music"_qs)});
     EXPECT_EQ(window->captions(), QStringList{u"Music"_qs});
-    EXPECT_EQ(window->int_TotalFolders, 1);
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
 }
 
 TEST_F(CompilationWindowTest, AddDialogHandsItsSelectionToTheAddingDialog)
@@ -665,7 +665,7 @@ TEST_F(CompilationWindowTest, AddDialogHandsItsSelectionToTheAddingDialog)
     });
     window->btn_AddClick();
     EXPECT_EQ(window->captions(), (QStringList{u"one.txt"_qs, u"two.txt"_qs}));
-    EXPECT_EQ(window->int_TotalSize, 7);
+    EXPECT_EQ(window->Totals.int_TotalSize, 7);
     EXPECT_EQ(window->frm_Add, nullptr);
 }
 
@@ -687,7 +687,7 @@ TEST_F(CompilationWindowTest, PasteAddsTheClipboardFileList)
     EXPECT_FALSE(window->Paste2->isEnabled());
     Script::runDialog(u"frm_Adding"_qs);
     window->Paste1Click();
-    EXPECT_EQ(window->int_TotalFiles, 1);
+    EXPECT_EQ(window->Totals.int_TotalFiles, 1);
 }
 
 TEST_F(CompilationWindowTest, EditMenuFollowsTheSelection)

@@ -129,12 +129,12 @@ void Tfrm_Main::cb_DriveChange()
 
     const QSignalBlocker bulk(cb_WriteSpeed);
     cb_WriteSpeed->clear();
-    if (sdk_NoDisc)
+    if (Drives.sdk_NoDisc)
         cb_WriteSpeed->addItems(DriveSelection::FixedSpeedList(0).entries);
     else
         cb_WriteSpeed->addItems(DriveSelection::DiscSpeeds(*sdk).Entries);
     cb_WriteSpeed->setCurrentIndex(0);
-    if (!sdk_NoDisc)
+    if (!Drives.sdk_NoDisc)
         AddSummaryLine(GetLangString("Captions3", "WriteSpeed", "Current write speed:") + QLatin1Char(' ')
                        + cb_WriteSpeed->itemText(0));
     RefreshDriveInfo();

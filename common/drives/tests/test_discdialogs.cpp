@@ -51,11 +51,11 @@ TEST_F(DiscDialogs, ReadingGivesPresenceAndDiscClass)
             ASSERT_TRUE(recorder().removeMedium().ok());
         else
             insert(MediumState::blank(c.code));
-        window().sdk_NoDisc = !c.noDisc;
-        window().IsItDVD = 0;
+        window().Drives.sdk_NoDisc = !c.noDisc;
+        window().Drives.IsItDVD = 0;
         readDisc();
-        EXPECT_EQ(window().sdk_NoDisc, c.noDisc);
-        EXPECT_EQ(window().IsItDVD, c.discClass);
+        EXPECT_EQ(window().Drives.sdk_NoDisc, c.noDisc);
+        EXPECT_EQ(window().Drives.IsItDVD, c.discClass);
     }
 }
 
@@ -70,8 +70,8 @@ TEST_F(DiscDialogs, AnEngineErrorReadsAsNoDisc)
     conf.write("typeCode=not a number\nsessions=x\n");
     conf.close();
     readDisc();
-    EXPECT_TRUE(window().sdk_NoDisc);
-    EXPECT_EQ(window().IsItDVD, 1);
+    EXPECT_TRUE(window().Drives.sdk_NoDisc);
+    EXPECT_EQ(window().Drives.IsItDVD, 1);
     EXPECT_NE(window().burner->LastError(), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(DiscDialogs, InsertOpensTheTrayOnceAndAnswersOkOrCancel)
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         ASSERT_TRUE(recorder('E').closeTray().ok());
-        window().ModalOK = !ok;
+        window().Drives.ModalOK = !ok;
         Seam::Script::runDialog(QStringLiteral("frm_Insert"), [ok, this](QDialog &d) {
             auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Waiting for disc [E:]"));
@@ -116,7 +116,7 @@ TEST_F(DiscDialogs, InsertOpensTheTrayOnceAndAnswersOkOrCancel)
             f.lbl_Message->setText(QStringLiteral("There is no disc in the drive."));
             f.lbl_Media->setText(QStringLiteral("Please insert a disc.\r\rDVD"));
         });
-        EXPECT_EQ(window().ModalOK, ok);
+        EXPECT_EQ(window().Drives.ModalOK, ok);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(DiscDialogs, EraseDialogShowsTheTicksAndClosesOnEraseDone)
         rw.addSession(1000, false, false);
         insert(rw);
         // A text left from an earlier erase: the done event must replace it.
-        window().str_EraseError = QStringLiteral("stale");
+        window().Drives.str_EraseError = QStringLiteral("stale");
         const QString message = quick ? QStringLiteral("Erasing disc, please wait...")
                                       : QStringLiteral("Formatting disc, please wait...");
         int ticks = 0;
@@ -159,7 +159,7 @@ TEST_F(DiscDialogs, EraseDialogShowsTheTicksAndClosesOnEraseDone)
         RunForm(frm_Erase, &window(), [quick](Tfrm_Erase &f) { f.QuickErase = quick; });
         // Closed by the erase-done event, not before.
         EXPECT_GE(clock.elapsed(), 1400);
-        EXPECT_EQ(window().str_EraseError, QString());
+        EXPECT_EQ(window().Drives.str_EraseError, QString());
         EXPECT_EQ(recorder().medium()->status(), DiscStatus::Empty);
     }
 }
@@ -168,7 +168,7 @@ TEST_F(DiscDialogs, EraseDoneWithoutDialogOnlyKeepsTheText)
 {
     addDrive('E');
     window().sdk_BurnerEraseDone(QStringLiteral("Medium error"));
-    EXPECT_EQ(window().str_EraseError, QStringLiteral("Medium error"));
+    EXPECT_EQ(window().Drives.str_EraseError, QStringLiteral("Medium error"));
 }
 
 class EraseCommand : public DiscDialogs
@@ -242,7 +242,7 @@ TEST_F(EraseCommand, SuccessAndFailureAreReported)
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[1].text, c.shown);
         EXPECT_EQ(shown[1].icon, c.icon);
-        EXPECT_EQ(window().str_EraseError, c.failText);
+        EXPECT_EQ(window().Drives.str_EraseError, c.failText);
         // The drive is dismounted whatever the outcome.
         const auto dismounts = Seam::Script::actions(Seam::Script::DesktopAction::Dismount);
         ASSERT_EQ(dismounts.size(), 1u);
@@ -277,10 +277,10 @@ TEST_F(EraseCommand, CloseSessionAndEject)
     ASSERT_TRUE(recorder().setTrayLocked(true).ok());
     window().cb_Disc->addItems({QStringLiteral("CD 700MB"), QStringLiteral("DVD 4.7GB")});
     window().cb_Disc->setCurrentIndex(0);
-    window().sdk_NoDisc = false;
+    window().Drives.sdk_NoDisc = false;
     Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
     window().EjectDisc1Click();
     EXPECT_TRUE(recorder().trayOpen());
-    EXPECT_TRUE(window().sdk_NoDisc);
+    EXPECT_TRUE(window().Drives.sdk_NoDisc);
     EXPECT_EQ(window().cb_WriteSpeed->itemText(0), QStringLiteral("52x"));
 }

@@ -128,7 +128,7 @@ TEST_F(DriveInit, ScanPaths)
         Tfrm_Init::OnScanPoint = nullptr;
         c.setUp(*this);
         EngineWindow &w = scan();
-        EXPECT_EQ(w.str_InitMessage, c.message);
+        EXPECT_EQ(w.Drives.str_InitMessage, c.message);
         EXPECT_EQ(entries(w.cb_Drive), c.drives);
         // Nothing is selected by the scan.
         EXPECT_EQ(w.cb_Drive->count() == 0 || w.cb_Drive->currentIndex() == 0, true);

@@ -228,9 +228,9 @@ TEST_F(SpeedList, FixedListsWithoutDisc)
         SCOPED_TRACE(c.row);
         window().cb_Disc->setCurrentIndex(c.row);
         driveChange();
-        EXPECT_TRUE(window().sdk_NoDisc);
+        EXPECT_TRUE(window().Drives.sdk_NoDisc);
         EXPECT_EQ(speeds(), c.entries);
-        EXPECT_EQ(window().int_WriteSpeedUnit, c.unit);
+        EXPECT_EQ(window().Job.int_WriteSpeedUnit, c.unit);
         EXPECT_EQ(window().cb_WriteSpeed->currentIndex(), 0);
     }
     // Choosing "16x" of the CD list asks for 2400 KB/s; the first entry for the maximum.
@@ -249,8 +249,8 @@ TEST_F(SpeedList, FromTheDriveForTheDiscInIt)
     ASSERT_TRUE(store().createDrive(info).ok());
     insert(MediumState::blank(mtcCD_R));
     driveChange();
-    EXPECT_FALSE(window().sdk_NoDisc);
-    EXPECT_EQ(window().int_WriteSpeedUnit, 147); // 7056 / 48 rounded up
+    EXPECT_FALSE(window().Drives.sdk_NoDisc);
+    EXPECT_EQ(window().Job.int_WriteSpeedUnit, 147); // 7056 / 48 rounded up
     EXPECT_EQ(speeds(), (L({"48x", "32x", "24x", "16x", "8x"})));
     // The engine was asked down to one unit: the last speed tried is the slowest.
     EXPECT_EQ(window().burner->BurnSpeed(), 1200);

@@ -51,7 +51,7 @@ public:
         w.str_KBS = QStringLiteral("KB/s");
         w.str_Closing = QStringLiteral("Closing track");
         w.str_Cancelling = QStringLiteral("Cancelling");
-        w.str_SavedCaption = Saved;
+        w.Job.str_SavedCaption = Saved;
         w.setWindowTitle(Saved);
     }
 };
@@ -97,10 +97,10 @@ TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 {
     EngineWindow &w = window();
     w.prg_Win7 = new TWin7TaskProgressBar(&w);
-    w.dbl_ImageSize = 300.0 * 1048576;
-    w.dbl_BytesWritten = 100.0 * 1048576;
-    w.sng_Percent = 32.5f; // halves go to the even neighbour
-    w.sng_DeviceBuffer = 77.5f;
+    w.Job.dbl_ImageSize = 300.0 * 1048576;
+    w.Job.dbl_BytesWritten = 100.0 * 1048576;
+    w.Job.sng_Percent = 32.5f; // halves go to the even neighbour
+    w.Job.sng_DeviceBuffer = 77.5f;
     w.UpdateProgress();
     EXPECT_EQ(w.prg_Disc->value(), 32);
     EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Writing to disc... 32%"));
@@ -112,9 +112,9 @@ TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 
     // Out of range: bars, texts and caption stay; more written than the
     // total leaves the written line.
-    w.sng_Percent = 101.0f;
-    w.sng_DeviceBuffer = -3.0f;
-    w.dbl_BytesWritten = 301.0 * 1048576;
+    w.Job.sng_Percent = 101.0f;
+    w.Job.sng_DeviceBuffer = -3.0f;
+    w.Job.dbl_BytesWritten = 301.0 * 1048576;
     w.UpdateProgress();
     EXPECT_EQ(w.prg_Disc->value(), 32);
     EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Writing to disc... 32%"));
@@ -123,8 +123,8 @@ TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
     EXPECT_EQ(w.lbl_Written->text(), QStringLiteral("100 of 300 MB written"));
 
     // Finalizing: the caption shows 100 % whatever the percentage says.
-    w.bool_Finalizing = true;
-    w.sng_Percent = 40.0f;
+    w.Job.bool_Finalizing = true;
+    w.Job.sng_Percent = 40.0f;
     w.UpdateProgress();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("100% ") + Saved);
 }
@@ -132,31 +132,31 @@ TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 TEST_F(JobDisplayTest, SpeedAndRemainingTime)
 {
     EngineWindow &w = window();
-    w.int_DisplaySpeedUnit = 150;
-    w.str_SpeedText = QStringLiteral("seed");
+    w.Job.int_DisplaySpeedUnit = 150;
+    w.Job.str_SpeedText = QStringLiteral("seed");
     w.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
 
     // Below the mark nothing counts.
-    w.dbl_BytesWritten = 9999999;
+    w.Job.dbl_BytesWritten = 9999999;
     w.tmr_MainTimer();
-    EXPECT_EQ(w.int_SpeedTicks, 0);
-    EXPECT_EQ(w.str_SpeedText, QStringLiteral("seed"));
+    EXPECT_EQ(w.Job.int_SpeedTicks, 0);
+    EXPECT_EQ(w.Job.str_SpeedText, QStringLiteral("seed"));
 
     // Exactly at the mark: no bytes beyond it, the remaining time stays.
-    w.dbl_BytesWritten = SpeedFormat::MeasureMark;
-    w.dbl_ImageSize = 50000000;
+    w.Job.dbl_BytesWritten = SpeedFormat::MeasureMark;
+    w.Job.dbl_ImageSize = 50000000;
     w.tmr_MainTimer();
-    EXPECT_EQ(w.int_SpeedTicks, 1);
+    EXPECT_EQ(w.Job.int_SpeedTicks, 1);
     EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("..."));
 
     // 10 MiB beyond the mark after ten ticks: 1024 KB/s, 6.8x of 150 KB/s;
     // 20 MiB beyond the mark in total: 29.5 ticks for all, 19 s left.
-    w.int_SpeedTicks = 9;
-    w.dbl_BytesWritten = SpeedFormat::MeasureMark + 10 * 1048576.0;
-    w.dbl_ImageSize = SpeedFormat::MeasureMark + 20 * 1048576.0;
+    w.Job.int_SpeedTicks = 9;
+    w.Job.dbl_BytesWritten = SpeedFormat::MeasureMark + 10 * 1048576.0;
+    w.Job.dbl_ImageSize = SpeedFormat::MeasureMark + 20 * 1048576.0;
     w.tmr_MainTimer();
-    EXPECT_EQ(w.int_SpeedTicks, 10);
-    EXPECT_EQ(w.str_SpeedText, QStringLiteral("6.8x (1024 KB/s)"));
+    EXPECT_EQ(w.Job.int_SpeedTicks, 10);
+    EXPECT_EQ(w.Job.str_SpeedText, QStringLiteral("6.8x (1024 KB/s)"));
     EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("00:00:19"));
 
     EXPECT_EQ(SpeedFormat::SpeedText(4495.0 * 4, 4495, QStringLiteral("KB/s")), QStringLiteral("4x (17980 KB/s)"));
@@ -190,9 +190,9 @@ TEST_F(JobDisplayTest, CancelAsksAndAbortsOrStopsTheReadBack)
 
     // During the read-back check: no question, the check is told to stop.
     w.btn_Cancel->setEnabled(true);
-    w.bool_Verifying = true;
+    w.Job.bool_Verifying = true;
     QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
-    EXPECT_TRUE(w.bool_StopVerify);
+    EXPECT_TRUE(w.Job.bool_StopVerify);
     EXPECT_TRUE(w.mem_MainLog->document()->lastBlock().text().endsWith(QStringLiteral("] Operation cancelled by user")));
 }
 
@@ -277,9 +277,9 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     QString actionAtFinalize;
     QObject::connect(&sdk, &TFoxBurnerSDK::OnFinalize, &w, [&](QObject *) { actionAtFinalize = w.pnl_Action->text(); });
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
-    w.int_DisplaySpeedUnit = 1385;
+    w.Job.int_DisplaySpeedUnit = 1385;
     road.StartJob();
-    ASSERT_TRUE(w.bool_Burning) << w.mem_MainLog->toPlainText().toStdString();
+    ASSERT_TRUE(w.Job.bool_Burning) << w.mem_MainLog->toPlainText().toStdString();
 
     QSet<QString> actions, remaining, written;
     QStringList captions;
@@ -311,17 +311,17 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     EXPECT_GE(times, 1) << "no remaining time shown";
     EXPECT_TRUE(written.contains(QStringLiteral("0 of 24 MB written")) || written.contains(QStringLiteral("1 of 24 MB written")));
     EXPECT_GE(written.size(), 5);
-    EXPECT_GE(w.int_SpeedTicks, 1);
+    EXPECT_GE(w.Job.int_SpeedTicks, 1);
     // The measured speed lies near the paced rate of the recorder.
     static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
-    const auto m = speed.match(w.str_SpeedText);
-    ASSERT_TRUE(m.hasMatch()) << w.str_SpeedText.toStdString();
+    const auto m = speed.match(w.Job.str_SpeedText);
+    ASSERT_TRUE(m.hasMatch()) << w.Job.str_SpeedText.toStdString();
     const int rate = m.captured(3).toInt();
     EXPECT_GT(rate, 6000 / 2);
     EXPECT_LT(rate, 6000 * 3 / 2);
 
     // The finalize event: closing line, and the final caption that stays.
-    EXPECT_TRUE(w.bool_Finalizing);
+    EXPECT_TRUE(w.Job.bool_Finalizing);
     EXPECT_EQ(actionAtFinalize, QStringLiteral("Closing track..."));
     EXPECT_TRUE(w.mem_MainLog->toPlainText().contains(QStringLiteral("] Closing track")));
     QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 500);

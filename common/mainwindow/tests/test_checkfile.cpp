@@ -45,7 +45,7 @@ TEST_F(CheckFileTest, ReadableAndEmptyFilesPassSilently)
         SCOPED_TRACE(size);
         const QString path = makeFile(u"file%1.bin"_s.arg(size), size);
         w.CheckFile(path);
-        EXPECT_EQ(w.int_UnreadableFiles, 0);
+        EXPECT_EQ(w.Job.int_UnreadableFiles, 0);
         EXPECT_TRUE(logLines().isEmpty());
         EXPECT_EQ(w.lbl_Buffer->text(), u"file%1.bin"_s.arg(size));
         if (size > 0) {
@@ -72,7 +72,7 @@ TEST_F(CheckFileTest, UnreadableFilesAreLoggedInRedAndCounted)
     const QString missing = dir.filePath(u"gone.bin"_s);
     w.CheckFile(missing);
     w.CheckFile(dir.path()); // a folder cannot be read as a file
-    EXPECT_EQ(w.int_UnreadableFiles, 2);
+    EXPECT_EQ(w.Job.int_UnreadableFiles, 2);
     EXPECT_EQ(logLines(), (QStringList{u"Unable to read file "_s + missing, u"Unable to read file "_s + dir.path()}));
     QTextCursor cursor(w.mem_MainLog->document()->firstBlock());
     cursor.movePosition(QTextCursor::EndOfBlock);
@@ -84,11 +84,11 @@ TEST_F(CheckFileTest, UnreadableFilesAreLoggedInRedAndCounted)
 TEST_F(CheckFileTest, StopByTheUserIsNotAnUnreadableFile)
 {
     const QString path = makeFile(u"big.bin"_s, 1 << 20);
-    w.bool_Verifying = true;
+    w.Job.bool_Verifying = true;
     QTimer::singleShot(0, w.btn_Cancel, &QPushButton::click);
     w.CheckFile(path);
-    EXPECT_TRUE(w.bool_StopVerify);
-    EXPECT_EQ(w.int_UnreadableFiles, 0);
+    EXPECT_TRUE(w.Job.bool_StopVerify);
+    EXPECT_EQ(w.Job.int_UnreadableFiles, 0);
     EXPECT_LT(w.prg_Buffer->value(), 100) << "the read ended early";
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
@@ -96,7 +96,7 @@ TEST_F(CheckFileTest, StopByTheUserIsNotAnUnreadableFile)
 
     // Files after the stop are not read at all, and not counted either.
     w.CheckFile(makeFile(u"next.bin"_s, 10));
-    EXPECT_EQ(w.int_UnreadableFiles, 0);
+    EXPECT_EQ(w.Job.int_UnreadableFiles, 0);
     EXPECT_EQ(logLines().size(), 1);
 }
 
@@ -121,14 +121,14 @@ TEST_F(CheckFileTest, WalkReadsEveryFileBelowTheRootOnce)
     EXPECT_EQ(seen, (QStringList{u"a.bin"_s, u"b.bin"_s, u"broken.bin"_s, u"c.bin"_s}));
     EXPECT_EQ(checked, 4);
     EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4}));
-    EXPECT_EQ(w.int_UnreadableFiles, 1);
+    EXPECT_EQ(w.Job.int_UnreadableFiles, 1);
     ASSERT_EQ(logLines().size(), 1);
     EXPECT_EQ(logLines()[0], u"Unable to read file "_s + dir.path() + u"/sub/broken.bin"_s);
 
     // A stop after the first file ends the walk there.
-    w.bool_StopVerify = false;
+    w.Job.bool_StopVerify = false;
     int afterStop = 0;
     ReadBackWalk::Walk(
-        w, source, dir.path(), [&](const QString &) { ++afterStop; }, [&](int) { w.bool_StopVerify = true; });
+        w, source, dir.path(), [&](const QString &) { ++afterStop; }, [&](int) { w.Job.bool_StopVerify = true; });
     EXPECT_EQ(afterStop, 1);
 }

@@ -86,18 +86,18 @@ public:
     {
         ++prepareRuns;
         if (cancelPrepare) {
-            bool_CancelPrepare = true;
+            Job.bool_CancelPrepare = true;
             return;
         }
         const QDir dir(source);
         for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
             sdk->AddFile(info.absoluteFilePath(), QStringLiteral("\\"), info.fileName());
             if (sdk->LastError() != 0)
-                ++int_PrepareErrors;
+                ++Job.int_PrepareErrors;
             else if (priorities.contains(info.fileName()))
                 sdk->SetFileUserParam(QStringLiteral("\\") + info.fileName(), priorities.value(info.fileName()));
         }
-        if (int_PrepareErrors == 0)
+        if (Job.int_PrepareErrors == 0)
             sdk->Prepare();
     }
 

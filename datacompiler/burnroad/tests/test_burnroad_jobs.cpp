@@ -29,7 +29,7 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     makeFile(QStringLiteral("empty.bin"), 0);
     RoadWindow &win = window();
     win.Settings.Verify = true;
-    win.int_TotalFiles = 3;
+    win.Totals.int_TotalFiles = 3;
     win.txt_DiscName->setText(QStringLiteral("HOLIDAY"));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
@@ -149,7 +149,7 @@ TEST_F(RoadTest, ClosedWriteOnceDiscIsRefusedUntilAnotherIsInserted)
     EXPECT_EQ(media.replace(QLatin1Char('\r'), QLatin1Char('\n')),
               QStringLiteral("Please insert another disc to continue.\n\nDisc required for the compilation: CD-R/RW"));
     EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully")));
-    EXPECT_EQ(win.int_DisplaySpeedUnit, 150);
+    EXPECT_EQ(win.Job.int_DisplaySpeedUnit, 150);
 }
 
 TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
@@ -178,7 +178,7 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
     EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 2")));
     EXPECT_TRUE(text.contains(QStringLiteral("Disc #2 of 2")));
     EXPECT_EQ(text.count(QStringLiteral("Burn process completed successfully")), 2);
-    EXPECT_EQ(win.int_Copy, 2);
+    EXPECT_EQ(win.Job.int_Copy, 2);
     // The second disc was ejected too and holds the files.
     EXPECT_TRUE(recorder().trayOpen());
     EXPECT_TRUE(xorrisoOnDisc(FindFiles).contains(QStringLiteral("'/a.txt'")));
@@ -242,7 +242,7 @@ TEST_F(RoadTest, CancelDuringTheBurnEndsWithOneBurnDone)
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return win.sng_Percent >= 5; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return win.Job.sng_Percent >= 5; }, 30000));
     EXPECT_TRUE(win.btn_Cancel->isEnabled());
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
     QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
@@ -280,7 +280,7 @@ TEST_F(RoadTest, InjectedFailureAtHalfwayStopsTheJob)
     EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process failed"));
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process")));
     EXPECT_FALSE(text.contains(QStringLiteral("Disc #2 of 3"))) << "a failed copy ends the job";
-    EXPECT_EQ(win.int_Copy, 4);
+    EXPECT_EQ(win.Job.int_Copy, 4);
     EXPECT_TRUE(win.road->bool_JobFailed);
 }
 
@@ -290,7 +290,7 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
     makeFile(QStringLiteral("b.txt"), 3000, 'q');
     RoadWindow &win = window();
     win.Settings.Verify = true;
-    win.int_TotalFiles = 2;
+    win.Totals.int_TotalFiles = 2;
     runDialog(QStringLiteral("frm_ReadDisc"));
     // Mark the sectors of b.txt unreadable as soon as the burn is done.
     QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win, [&] {
@@ -312,7 +312,7 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file E:\\a.txt")));
     EXPECT_TRUE(text.contains(QStringLiteral("Verify process failed")));
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed successfully")));
-    EXPECT_EQ(win.int_UnreadableFiles, 1);
+    EXPECT_EQ(win.Job.int_UnreadableFiles, 1);
     EXPECT_EQ(win.road->int_FilesChecked, 2);
 }
 
@@ -321,12 +321,12 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
     RoadWindow &win = window();
     win.Settings.Verify = true;
-    win.int_TotalFiles = 1;
+    win.Totals.int_TotalFiles = 1;
     runDialog(QStringLiteral("frm_ReadDisc"));
     // The user presses Cancel once part of the big file has been read.
     bool clicked = false;
     QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
-        if (!clicked && win.bool_Verifying && value > 0 && value < 100) {
+        if (!clicked && win.Job.bool_Verifying && value > 0 && value < 100) {
             clicked = true;
             QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
         }
@@ -340,5 +340,5 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed successfully")));
     // The file being read when the user stopped is not unreadable.
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file")));
-    EXPECT_EQ(win.int_UnreadableFiles, 0);
+    EXPECT_EQ(win.Job.int_UnreadableFiles, 0);
 }

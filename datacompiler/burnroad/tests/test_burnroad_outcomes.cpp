@@ -255,11 +255,11 @@ TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
     makeFile(QStringLiteral("huge.bin"), 64 * 1024 * 1024);
     RoadWindow &win = window();
     win.Settings.Verify = true;
-    win.int_TotalFiles = 1;
+    win.Totals.int_TotalFiles = 1;
     // The user closes the window once part of the big file has been read.
     bool refused = false;
     QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
-        if (!refused && win.bool_Verifying && value > 0 && value < 100)
+        if (!refused && win.Job.bool_Verifying && value > 0 && value < 100)
             refused = !win.close();
     });
     runDialog(QStringLiteral("frm_ReadDisc"));

@@ -106,7 +106,7 @@ TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.int_TotalFiles == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.Totals.int_TotalFiles == 2; }, 30000));
     const QString caption = w.windowTitle();
 
     runDialog(QStringLiteral("frm_ReadDisc"));
@@ -143,17 +143,17 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     runDialog(QStringLiteral("frm_Prepare"));
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.sng_Percent >= 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
 
     // "No" to the cancel question: the burn goes on and the window stays.
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::No);
     EXPECT_FALSE(w.close());
-    EXPECT_TRUE(w.bool_Burning);
+    EXPECT_TRUE(w.Job.bool_Burning);
     EXPECT_TRUE(w.btn_Cancel->isEnabled());
 
     // "Yes": the abort runs; while it has not ended the close is refused
@@ -204,7 +204,7 @@ TEST_F(LedgerineBurn, NonEmptyWriteOnceDiscIsRefusedAndTheUserGivesUp)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     QString message;
@@ -236,7 +236,7 @@ TEST_F(LedgerineBurn, FailureAtHalfwayIsLoggedAndTheWindowWaitsForAdvance)
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
         runDialog(QString::fromLatin1(dialog));
     Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_TotalFiles == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
     w.Settings.int_Copies = 2; // as the Options dialog leaves it
 
     runDialog(QStringLiteral("frm_ReadDisc"));

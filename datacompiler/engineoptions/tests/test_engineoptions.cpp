@@ -69,34 +69,34 @@ const Case cases[] = {
          EXPECT_EQ(s.ISOInfo().Level, ilLevel2);
          EXPECT_TRUE(s.ISOInfo().AllowManyDirectories);
          EXPECT_FALSE(s.ISOInfo().AddSuffix); // the component's own value, not Ext
-         EXPECT_EQ(w.int_MaxChars, 31);
+         EXPECT_EQ(w.Totals.int_MaxChars, 31);
      }},
     {"JolietGives64AtAnyLevel", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 1; w.Settings.FileLength = 0; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osJolietFileSystem));
          EXPECT_FALSE(s.Options().Switches.testFlag(osRockRidgeFileSystem));
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
-         EXPECT_EQ(w.int_MaxChars, 64);
+         EXPECT_EQ(w.Totals.int_MaxChars, 64);
      }},
     {"RockRidge", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 2; w.Settings.FileLength = 1; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_FALSE(s.Options().Switches.testFlag(osJolietFileSystem));
          EXPECT_TRUE(s.Options().Switches.testFlag(osRockRidgeFileSystem));
-         EXPECT_EQ(w.int_MaxChars, 31);
+         EXPECT_EQ(w.Totals.int_MaxChars, 31);
      }},
     {"PlainIsoLevel1", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 0; w.Settings.Ext = true; w.Settings.Depth = false; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
          EXPECT_TRUE(s.ISOInfo().AddSuffix);
          EXPECT_FALSE(s.ISOInfo().AllowManyDirectories);
-         EXPECT_EQ(w.int_MaxChars, 12);
+         EXPECT_EQ(w.Totals.int_MaxChars, 12);
      }},
     {"PlainIsoLevel3", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 2; },
-     [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.int_MaxChars, 127); }},
+     [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.Totals.int_MaxChars, 127); }},
     {"RomeoGetsTheLongestNameTheWriterKeeps", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 3; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_EQ(s.ISOInfo().Level, ilLevelRomeo);
-         EXPECT_EQ(w.int_MaxChars, 128);
+         EXPECT_EQ(w.Totals.int_MaxChars, 128);
      }},
     {"UnknownExtensionChoiceChangesNeither", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 3; w.Settings.FileLength = 7; },
      [](TFoxBurnerSDK &s, const Window &) {
@@ -104,7 +104,7 @@ const Case cases[] = {
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
      }},
     {"UdfAndIsoUdfAre127", [](Window &w) { w.cb_FS->setCurrentIndex(0); w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 0; },
-     [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.int_MaxChars, 127); }},
+     [](TFoxBurnerSDK &, const Window &w) { EXPECT_EQ(w.Totals.int_MaxChars, 127); }},
     {"BurnSwitches", [](Window &w) { w.Settings.Finalize = true; w.Settings.BurnProof = false; w.Settings.OPC = true; },
      [](TFoxBurnerSDK &s, const Window &) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osFinalize));
@@ -162,7 +162,7 @@ const Case cases[] = {
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_TRUE(s.Options().Switches.testFlag(osJolietFileSystem)); // the component's start value
          EXPECT_EQ(s.UDFOptions().Version, uv102);
-         EXPECT_EQ(w.int_MaxChars, 64); // Joliet still on in the engine
+         EXPECT_EQ(w.Totals.int_MaxChars, 64); // Joliet still on in the engine
      }},
 };
 
@@ -208,11 +208,11 @@ TEST(ApplyOptions, SwitchingToAutomaticIsoRemovesJoliet)
     dataWindow(w).Settings.AutoISO = false;
     w.Settings.ISOFileSystem = 1;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
-    EXPECT_EQ(w.int_MaxChars, 64);
+    EXPECT_EQ(w.Totals.int_MaxChars, 64);
     w.Settings.AutoISO = true;
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     EXPECT_FALSE(sdk.Options().Switches.testFlag(osJolietFileSystem));
-    EXPECT_EQ(w.int_MaxChars, 31);
+    EXPECT_EQ(w.Totals.int_MaxChars, 31);
 }
 
 TEST(ApplyOptions, BadBootNumbersAreReportedBeforeAnythingChanges)
@@ -254,7 +254,7 @@ TEST(ApplyOptions, ImageMakerProfileLeavesBurnSettingsAndCoversBootFileSystems)
     EXPECT_FALSE(sdk.Options().Switches.testFlag(osJolietFileSystem));
     EXPECT_TRUE(sdk.Options().Switches.testFlag(osBootable));
     EXPECT_EQ(sdk.UDFOptions().Version, uv201);
-    EXPECT_EQ(w.int_MaxChars, 127);
+    EXPECT_EQ(w.Totals.int_MaxChars, 127);
 }
 
 } // namespace

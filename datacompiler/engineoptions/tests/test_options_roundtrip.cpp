@@ -139,7 +139,7 @@ TEST_F(OptionsRoundTrip, OptionsCommandAppliesTheFieldsWhateverClosedTheDialog)
     window.LoadSettings();
     ASSERT_TRUE(window.sdk_Burner);
     window.Settings.Buffer = 3;
-    window.int_Copy = 1;
+    window.Job.int_Copy = 1;
     window.sdk_Burner->Options().CacheSize = 1;
 
     // Cancel: nothing changes in the fields, but the engine gets them.

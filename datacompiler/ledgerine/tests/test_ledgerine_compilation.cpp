@@ -32,7 +32,7 @@ TEST_F(LedgerineWindowTest, MenusAndButtonsEditTheCompilation)
     typeName(u"Photos"_s);
     w.NewFolder1->trigger();
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
-    EXPECT_EQ(w.int_TotalFolders, 1);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
     EXPECT_FALSE(w.pnl_Note->isVisible());
     EXPECT_EQ(w.lbl_Total->text(), u"Size on disc: 0 MB (Files: 0, Folders: 1)"_s);
 
@@ -53,7 +53,7 @@ TEST_F(LedgerineWindowTest, MenusAndButtonsEditTheCompilation)
     w.lw_Files->topLevelItem(0)->setSelected(true);
     QTest::mouseClick(w.btn_Remove, Qt::LeftButton);
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
-    EXPECT_EQ(w.int_TotalFolders, 0);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 0);
 }
 
 TEST_F(LedgerineWindowTest, DroppedPathsAreAddedAfterTheDrop)
@@ -69,7 +69,7 @@ TEST_F(LedgerineWindowTest, DroppedPathsAreAddedAfterTheDrop)
     Q_EMIT w.drop_List->Drop();
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0) << "the adding waits until the drop has returned";
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.lw_Files->topLevelItemCount() == 1; }, 20000));
-    EXPECT_EQ(w.int_TotalSize, 5);
+    EXPECT_EQ(w.Totals.int_TotalSize, 5);
 }
 
 TEST_F(LedgerineWindowTest, NewCompilationAsksWhenAnyItemExists)

@@ -75,8 +75,8 @@ TEST_F(LedgerineDrives, StartSelectsTheSavedDriveAndReadsItsDisc)
     EXPECT_EQ(w.cb_Drive->itemText(1), QStringLiteral("F: Corvanth Virtual Recorder"));
     EXPECT_EQ(w.cb_Drive->currentIndex(), 1);
     EXPECT_EQ(w.sdk_Burner->BurnDevice(), 2);
-    EXPECT_FALSE(w.sdk_NoDisc);
-    EXPECT_EQ(w.IsItDVD, 1);
+    EXPECT_FALSE(w.Drives.sdk_NoDisc);
+    EXPECT_EQ(w.Drives.IsItDVD, 1);
     EXPECT_EQ(speeds(w).first(), QStringLiteral("48x"));
 
     // Choosing the empty drive gives the fixed list of the disc size, CD
@@ -84,7 +84,7 @@ TEST_F(LedgerineDrives, StartSelectsTheSavedDriveAndReadsItsDisc)
     EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
     w.cb_Drive->setCurrentIndex(0);
     Q_EMIT w.cb_Drive->activated(0);
-    EXPECT_TRUE(w.sdk_NoDisc);
+    EXPECT_TRUE(w.Drives.sdk_NoDisc);
     EXPECT_EQ(speeds(w), (QStringList{QStringLiteral("52x"), QStringLiteral("32x"), QStringLiteral("24x"),
                                       QStringLiteral("16x"), QStringLiteral("8x"), QStringLiteral("4x")}));
 }
@@ -109,9 +109,9 @@ TEST_F(LedgerineDrives, RecorderMenuCommands)
 
     w.EjectDisc1->trigger();
     EXPECT_TRUE(recorder.trayOpen());
-    EXPECT_TRUE(w.sdk_NoDisc);
+    EXPECT_TRUE(w.Drives.sdk_NoDisc);
 
     ASSERT_TRUE(recorder.closeTray().ok());
     w.Refresh1->trigger();
-    EXPECT_FALSE(w.sdk_NoDisc);
+    EXPECT_FALSE(w.Drives.sdk_NoDisc);
 }

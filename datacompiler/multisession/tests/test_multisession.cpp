@@ -217,9 +217,9 @@ TEST_F(Multisession, ContinuedSessionWithEditsBurnsOldAndNewFiles)
     EXPECT_FALSE(w.cb_FS->isEnabled());
     // The disc's items count as items, not as bytes to write; the space of
     // the earlier session counts as used.
-    EXPECT_EQ(w.int_TotalFiles, 4);
-    EXPECT_EQ(w.int_TotalFolders, 1);
-    EXPECT_EQ(w.int_TotalSize, 0);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 4);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
+    EXPECT_EQ(w.Totals.int_TotalSize, 0);
     EXPECT_GT(w.int_UsedSize, 0);
     const pugi::xml_node inner = CompilationDocument::getNode(
         QStringLiteral("inner.txt"), CompilationDocument::getNode(QStringLiteral("Docs"), w.RootElement));
@@ -246,8 +246,8 @@ TEST_F(Multisession, ContinuedSessionWithEditsBurnsOldAndNewFiles)
     w.FillList(QStringLiteral("\\Docs"));
     addFiles(w, {added.filePath(QStringLiteral("Docs/added.txt"))});
     w.FillList(QStringLiteral("\\"));
-    EXPECT_EQ(w.int_TotalSize, 7800);
-    EXPECT_EQ(w.int_TotalFiles, 5);
+    EXPECT_EQ(w.Totals.int_TotalSize, 7800);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 5);
 
     const QString log = burnWithButton(w);
     EXPECT_TRUE(log.contains(QStringLiteral("Loading session"))) << log.toStdString();
@@ -348,7 +348,7 @@ TEST_F(Multisession, CommandLineContinuesAnOverwritableDiscWithoutErasingIt)
     runDialog(QStringLiteral("frm_Adding"));
     Tfrm_Main &w = start({QStringLiteral("udf"), added.path() + QStringLiteral("/*"), QStringLiteral("E"),
                           QStringLiteral("-M")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.int_TotalFiles == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.Totals.int_TotalFiles == 2; }, 30000));
     EXPECT_TRUE(w.Session.MultiDVD && w.BurnRoad->MultiDVD);
     EXPECT_GT(w.int_UsedSize, 0);
     delete window.data();
@@ -376,7 +376,7 @@ TEST_F(Multisession, CommandLineImportRefusedGoesOnSilentlyWithANewSession)
     runDialog(QStringLiteral("frm_Adding"));
     Tfrm_Main &w = start({QStringLiteral("iso"), added.path() + QStringLiteral("/*"), QStringLiteral("E"),
                           QStringLiteral("-M")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.int_TotalFiles == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.Totals.int_TotalFiles == 1; }, 30000));
     EXPECT_EQ(captions(w), QStringList{QStringLiteral("only.txt")});
     EXPECT_FALSE(w.Session.SuccessImport || w.Session.Multisession || w.BurnRoad->SuccessImport);
     EXPECT_TRUE(w.cb_FS->isEnabled());

@@ -72,7 +72,7 @@ protected:
         Tfrm_Prepare dialog(w, sdk, doc.root());
         dialog.b_AddData = true;
         Seam::execDialog(&dialog);
-        ASSERT_EQ(w.int_PrepareErrors, 0) << w.mem_MainLog->toPlainText().toStdString();
+        ASSERT_EQ(w.Job.int_PrepareErrors, 0) << w.mem_MainLog->toPlainText().toStdString();
         ASSERT_EQ(sdk.LastError(), 0) << sdk.LastErrorText().toStdString();
         QString error = QStringLiteral("none");
         QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, [&](QObject *, const QString &e) { error = e; });
@@ -190,7 +190,7 @@ TEST_F(PrepareImageTest, CompilationDateOnIsoPlusUdf)
 {
     sample();
     w.Settings.int_Date = 1;
-    w.date_Compilation = QDateTime(QDate(2023, 3, 3), QTime(8, 0, 0));
+    w.Totals.date_Compilation = QDateTime(QDate(2023, 3, 3), QTime(8, 0, 0));
     makeImage(2, ptISOUDF);
     // ISO 9660 side: the names of the automatic ISO settings (level 2).
     const QMap<QString, qint64> lba = lbas();

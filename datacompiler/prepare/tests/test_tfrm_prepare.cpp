@@ -49,7 +49,7 @@ protected:
     // Runs the dialog to its end; `act` runs once it is shown.
     void run(bool addData = true, std::function<void(Tfrm_Prepare &)> act = {})
     {
-        w.bool_CancelPrepare = false;
+        w.Job.bool_CancelPrepare = false;
         Seam::Script::runDialog(QStringLiteral("frm_Prepare"), [act](QDialog &d) {
             if (act)
                 act(static_cast<Tfrm_Prepare &>(d));
@@ -74,10 +74,10 @@ TEST_F(PrepareDialogTest, WalksThenPreparesAndLogsInOrder)
     const QString src = source(QStringLiteral("a.txt"));
     file(doc.root(), QStringLiteral("a.txt"), src);
     file(folder(doc.root(), QStringLiteral("dir")), QStringLiteral("b.txt"), src);
-    w.int_TotalFiles = 2;
+    w.Totals.int_TotalFiles = 2;
     run();
-    EXPECT_EQ(w.int_PrepareErrors, 0);
-    EXPECT_FALSE(w.bool_CancelPrepare);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
+    EXPECT_FALSE(w.Job.bool_CancelPrepare);
     EXPECT_EQ(sdk.LastError(), 0) << sdk.LastErrorText().toStdString();
     ASSERT_EQ(w.lines.size(), 2);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[.+\\] Checking files \\|0$")).match(w.lines[0]).hasMatch())
@@ -92,7 +92,7 @@ TEST_F(PrepareDialogTest, WalksThenPreparesAndLogsInOrder)
 TEST_F(PrepareDialogTest, EmptyCompilationStillPrepares)
 {
     run();
-    EXPECT_EQ(w.int_PrepareErrors, 0);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
     EXPECT_TRUE(logText().contains(QStringLiteral("Preparing compilation")));
 }
 
@@ -110,15 +110,15 @@ TEST_F(PrepareDialogTest, CancelStopsTheWalkAndSkipsPrepare)
     const QString src = source(QStringLiteral("a.txt"));
     for (int i = 0; i < 50; ++i)
         file(doc.root(), QStringLiteral("f%1.txt").arg(i), src);
-    w.int_TotalFiles = 50;
+    w.Totals.int_TotalFiles = 50;
     run(true, [](Tfrm_Prepare &d) {
         QTest::mouseClick(d.btn_Cancel, Qt::LeftButton);
         EXPECT_FALSE(d.btn_Cancel->isEnabled());
         QTest::keyClick(&d, Qt::Key_Escape); // Escape is Cancel too; the dialog waits for its worker
         EXPECT_TRUE(d.isVisible());
     });
-    EXPECT_TRUE(w.bool_CancelPrepare);
-    EXPECT_EQ(w.int_PrepareErrors, 0);
+    EXPECT_TRUE(w.Job.bool_CancelPrepare);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
     EXPECT_EQ(panel, QStringLiteral("Checking files... 0 of 50"));
     EXPECT_FALSE(logText().contains(QStringLiteral("Preparing compilation")));
     EXPECT_TRUE(names(QStringLiteral("\\")).isEmpty());
@@ -129,7 +129,7 @@ TEST_F(PrepareDialogTest, HundredAndOneErrorsStopWithoutPrepare)
     for (int i = 0; i < 120; ++i)
         file(doc.root(), QStringLiteral("f%1.txt").arg(i), dir.filePath(QStringLiteral("missing%1").arg(i)));
     run();
-    EXPECT_EQ(w.int_PrepareErrors, 101);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 101);
     EXPECT_EQ(w.lines.filter(QStringLiteral("Cannot add file")).size(), 101);
     EXPECT_FALSE(logText().contains(QStringLiteral("Preparing compilation")));
 }
@@ -144,7 +144,7 @@ TEST_F(PrepareDialogTest, FileTooBigForIsoGives175)
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     run();
     EXPECT_EQ(sdk.LastError(), 175);
-    EXPECT_EQ(w.int_PrepareErrors, 1);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 1);
     EXPECT_EQ(w.lines.last(), QStringLiteral("(Error 175) Prepare process failed |ff"));
     EXPECT_TRUE(w.lines.first().contains(QStringLiteral("Checking files")));
 }
@@ -172,7 +172,7 @@ TEST_F(PrepareDialogTest, CompilationBiggerThanTheDiscGives145)
     run();
     EXPECT_EQ(sdk.LastError(), 145) << sdk.LastErrorText().toStdString();
     EXPECT_EQ(w.lines.last(), QStringLiteral("(Error 145) Prepare process failed |ff"));
-    EXPECT_EQ(w.int_PrepareErrors, 1);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 1);
 }
 
 TEST_F(PrepareDialogTest, VariantWithoutCancelRunsToTheEnd)
@@ -189,7 +189,7 @@ TEST_F(PrepareDialogTest, VariantWithoutCancelRunsToTheEnd)
     Tfrm_Prepare dialog(w, sdk, doc.root(), variant);
     dialog.b_AddData = true;
     EXPECT_EQ(Seam::execDialog(&dialog), QDialog::Accepted);
-    EXPECT_FALSE(w.bool_CancelPrepare);
+    EXPECT_FALSE(w.Job.bool_CancelPrepare);
     EXPECT_EQ(names(QStringLiteral("\\")), QStringList{QStringLiteral("a.txt")});
     EXPECT_TRUE(logText().contains(QStringLiteral("Preparing compilation")));
 }

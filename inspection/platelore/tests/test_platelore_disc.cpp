@@ -277,7 +277,7 @@ TEST_F(PlateloreTest, BluRayDiscsAndTheirLayerMarks)
                                                    "Current write speed: 12x"));
     EXPECT_EQ(speeds(w), QStringList({QStringLiteral("12x"), QStringLiteral("6x"), QStringLiteral("4x"),
                                       QStringLiteral("2x"), QStringLiteral("1x")}));
-    EXPECT_EQ(w.IsItDVD, 3);
+    EXPECT_EQ(w.Drives.IsItDVD, 3);
 
     // Double- and quadruple-layer sizes carry their marks; a DVD-RW in
     // restricted overwrite mode is named as every DVD-RW.
@@ -370,7 +370,7 @@ TEST_F(PlateloreTest, DamagedAndOddDiscsGiveRowsNotFailures)
     // An open tray reads as no disc.
     ASSERT_TRUE(recorder().eject().ok());
     w.btn_Refresh->click();
-    EXPECT_TRUE(w.sdk_NoDisc);
+    EXPECT_TRUE(w.Drives.sdk_NoDisc);
     EXPECT_EQ(w.tv_Disc->topLevelItemCount(), 0);
     EXPECT_TRUE(summary(w).startsWith(QStringLiteral("\nVendor: ")));
 }

@@ -53,7 +53,7 @@ TEST_F(PlateloreTest, NoDiscShowsTheFixedSpeedsAndOnlyTheDrive)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Disc Info - Corvanth"));
     ASSERT_EQ(w.cb_Drive->count(), 1);
     EXPECT_EQ(w.cb_Drive->itemText(0), QStringLiteral("E: Corvanth Virtual Recorder"));
-    EXPECT_TRUE(w.sdk_NoDisc);
+    EXPECT_TRUE(w.Drives.sdk_NoDisc);
     EXPECT_EQ(speeds(w), QStringList({QStringLiteral("52x"), QStringLiteral("32x"), QStringLiteral("24x"),
                                       QStringLiteral("16x"), QStringLiteral("8x"), QStringLiteral("4x")}));
     EXPECT_EQ(w.cb_WriteSpeed->currentIndex(), 0);
