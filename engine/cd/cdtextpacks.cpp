@@ -148,6 +148,17 @@ std::vector<std::uint8_t> cdTextPackFile(const std::vector<CdTextPack> &packs)
     return out;
 }
 
+// Latin Extended-A (U+0100 to U+017F) by its base letter, so "Dvořák" keeps
+// its letters; '?' where there is none (IJ, OE).
+constexpr char kLatinExtendedA[] = "AaAaAaCcCcCcCcDd"
+                                   "DdEeEeEeEeEeGgGg"
+                                   "GgGgHhHhIiIiIiIi"
+                                   "Ii??JjKkkLlLlLlL"
+                                   "lLlNnNnNnnNnOoOo"
+                                   "Oo??RrRrRrSsSsSs"
+                                   "SsTtTtTtUuUuUuUu"
+                                   "UuUuWwYyYZzZzZzs";
+
 std::string utf8ToLatin1(const std::string &utf8)
 {
     std::string out;
@@ -158,9 +169,10 @@ std::string utf8ToLatin1(const std::string &utf8)
             len = 1;
         if (len == 1)
             out += c < 0x80 ? char(c) : '?';
-        else if (len == 2 && c <= 0xC3)
-            out += char(((c & 0x1F) << 6) | (std::uint8_t(utf8[i + 1]) & 0x3F));
-        else
+        else if (len == 2) {
+            const unsigned code = ((c & 0x1Fu) << 6) | (std::uint8_t(utf8[i + 1]) & 0x3Fu);
+            out += code < 0x100 ? char(code) : code < 0x180 ? kLatinExtendedA[code - 0x100] : '?';
+        } else
             out += '?';
         i += len;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // CD-Text packs: 18 bytes each (type, track number, sequence number, block
 // and character position, 12 text bytes, CRC-16 stored inverted). One block
-// (block 0, ISO 8859-1, English) carries the texts; characters outside
-// ISO 8859-1 become '?'. Texts of one type run on from pack to pack, each
+// (block 0, ISO 8859-1, English) carries the texts; letters of Latin
+// Extended-A become their base letter, other characters outside ISO 8859-1
+// '?'. Texts of one type run on from pack to pack, each
 // ended by a zero byte; a track whose text equals the previous track's is
 // written as a single tab. A type whose texts are all empty is left out.
 // Plain functions; any thread.

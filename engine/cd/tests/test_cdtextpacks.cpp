@@ -192,4 +192,5 @@ TEST(CdTextPacks, Latin1Conversion)
     EXPECT_EQ(utf8ToLatin1("Caf\xC3\xA9 \xE2\x9D\xA4!"), "Caf\xE9 ?!");
     EXPECT_EQ(latin1ToUtf8("Caf\xE9"), "Caf\xC3\xA9");
     EXPECT_EQ(utf8ToLatin1("\xC3"), "?"); // cut sequence
+    EXPECT_EQ(utf8ToLatin1("Dvo\xC5\x99\xC3\xA1k \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x92"), "Dvor\xE1k L\xF3" "dz ?");
 }
