@@ -3,6 +3,7 @@
 // of "xorriso -as mkisofs" (run.sh) and "genisoimage -udf" (udfrun.sh).
 //
 //   mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260]
+//           [--partition physical|virtual|sparable] [--boot FILE]
 //           [--level 1|2|3|romeo] [--no-joliet] [--rock-ridge] [--suffix]
 //           [--many-dirs] [--label TEXT] [--buffer MB] [--times] SOURCE_FOLDER IMAGE_FILE
 //
@@ -39,7 +40,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260] [--level 1|2|3|romeo] "
+    std::fprintf(stderr, "usage: mkimage [--kind iso|udf|bridge] [--udf 102|150|200|201|250|260] "
+                         "[--partition physical|virtual|sparable] [--boot FILE] [--level 1|2|3|romeo] "
                          "[--no-joliet] [--rock-ridge] [--suffix] [--many-dirs] [--label TEXT] [--buffer MB] [--times] "
                          "SOURCE_FOLDER IMAGE_FILE\n");
     return 2;
@@ -62,6 +64,8 @@ constexpr std::pair<const char *, ImageKind> kKinds[] = {
 constexpr std::pair<const char *, UdfVersion> kUdfVersions[] = {
     {"102", UdfVersion::V102}, {"150", UdfVersion::V150}, {"200", UdfVersion::V200},
     {"201", UdfVersion::V201}, {"250", UdfVersion::V250}, {"260", UdfVersion::V260}};
+constexpr std::pair<const char *, UdfPartition> kPartitions[] = {
+    {"physical", UdfPartition::Physical}, {"virtual", UdfPartition::Virtual}, {"sparable", UdfPartition::Sparable}};
 constexpr std::pair<const char *, IsoLevel> kLevels[] = {
     {"1", IsoLevel::Level1}, {"2", IsoLevel::Level2}, {"3", IsoLevel::Level3}, {"romeo", IsoLevel::Romeo}};
 
@@ -161,6 +165,14 @@ int main(int argc, char **argv)
         } else if (a == "--udf") {
             if (!pick(opt.udfVersion, kUdfVersions))
                 return usage();
+        } else if (a == "--partition") {
+            if (!pick(opt.udfPartition, kPartitions))
+                return usage();
+        } else if (a == "--boot") {
+            // No emulation: any file will do as the boot image.
+            opt.boot.enabled = true;
+            opt.boot.imagePath = next();
+            opt.boot.emulation = BootEmulation::None;
         } else if (a == "--rock-ridge") {
             opt.rockRidge = true;
         } else if (a == "--level") {
