@@ -8,6 +8,8 @@
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/deviceerrors.h"
+#include "platform/uiseam.h"
 
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
 
@@ -56,6 +58,7 @@ void Tfrm_ReadDisc::thr_ReadExecute()
     TMainWindowBase *main = m_main;
     bool noDisc = true;
     int discClass = 1;
+    QString damagedState;
     if (m_sdk) {
         const int device = m_sdk->GetBurnDevice();
         m_sdk->GetDeviceInfo(device);
@@ -65,12 +68,18 @@ void Tfrm_ReadDisc::thr_ReadExecute()
         if (m_sdk->LastError() == 0 && code != 0) {
             noDisc = false;
             discClass = DiscClass(code);
+        } else if (m_sdk->LastError() == corvanth::engine::derr::BadState) {
+            // Not "no disc": a disc is there whose recorded state is damaged,
+            // and inserting another would lose it.
+            damagedState = m_sdk->LastErrorText();
         }
     }
     thr_Read->Synchronize([main, noDisc, discClass] {
         main->Drives.sdk_NoDisc = noDisc;
         main->Drives.IsItDVD = discClass;
     });
+    if (!damagedState.isEmpty())
+        thr_Read->Synchronize([this, damagedState] { Seam::showError(this, damagedState); });
     if (!noDisc && OnDiscFound)
         thr_Read->Synchronize(OnDiscFound);
 }

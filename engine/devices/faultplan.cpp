@@ -1,5 +1,7 @@
 #include "engine/devices/faultplan.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "engine/devices/keyvaluefile.h"
@@ -40,6 +42,29 @@ FaultPlan FaultPlan::load(const std::string &path)
         }
     }
     return f;
+}
+
+std::string FaultPlan::checkEntry(const std::string &key, const std::string &value)
+{
+    static const char *const texts[] = {"burn_fail_text", "erase_fail_text", "refuse_add_source", "prepare_fail_text"};
+    static const char *const numbers[] = {"burn_fail_percent", "prepare_fail_code", "write_rate_kbps"};
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return "A fault value cannot hold a line break";
+    const auto is = [&key](const auto &names) {
+        return std::find(std::begin(names), std::end(names), key) != std::end(names);
+    };
+    const auto digits = [](const std::string &s, const char *extra) {
+        return !s.empty() && s.find_first_not_of(std::string("0123456789") + extra) == std::string::npos;
+    };
+    if (is(texts))
+        return {};
+    if (is(numbers))
+        return digits(value, "") && value.size() <= 9 ? std::string() : key + " needs a whole number";
+    if (key == "erase_seconds")
+        return digits(value, ".") && value.size() <= 9 ? std::string() : key + " needs a number of seconds";
+    if (key == "unreadable")
+        return digits(value, "-,") ? std::string() : key + " needs byte ranges like 0-2047,40960-45055";
+    return "Unknown fault key: " + key;
 }
 
 bool FaultPlan::save(const std::string &path) const

@@ -34,6 +34,10 @@ struct FaultPlan {
 
     static FaultPlan load(const std::string &path);
     bool save(const std::string &path) const;
+
+    // Why `key`=`value` cannot go into a drive's faults.conf (an unknown key,
+    // a number that is none, a line break), or empty when it can.
+    static std::string checkEntry(const std::string &key, const std::string &value);
 };
 
 } // namespace corvanth::engine

@@ -131,32 +131,42 @@ void MediumState::store(KeyValueFile &kv) const
     cd.store(kv);
 }
 
-bool MediumState::restore(const KeyValueFile &kv, MediumState &out)
+bool MediumState::restore(const KeyValueFile &kv, MediumState &out, std::string *why)
 {
+    const auto refuse = [why](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    for (const char *key : {"type", "sessions", "tracks"})
+        if (!kv.has(key))
+            return refuse(std::string("the key \"") + key + "\" is missing");
     MediumState m;
     m.typeCode = int(kv.number("type", -1));
     if (!MediumTypeTraits::valid(m.typeCode))
-        return false;
+        return refuse("the disc type \"" + kv.text("type") + "\" is unknown");
     m.capacitySectors = kv.number("capacity", MediumTypeTraits::defaultCapacitySectors(m.typeCode));
     m.closed = kv.flag("closed");
-    const int64_t sessionCount = kv.number("sessions");
-    const int64_t trackCount = kv.number("tracks");
-    if (!inRange(m.capacitySectors) || !inRange(sessionCount, kMaxRecords) || !inRange(trackCount, kMaxRecords))
-        return false;
+    const int64_t sessionCount = kv.number("sessions", -1);
+    const int64_t trackCount = kv.number("tracks", -1);
+    if (!inRange(m.capacitySectors))
+        return refuse("the capacity \"" + kv.text("capacity") + "\" is out of range");
+    if (!inRange(sessionCount, kMaxRecords) || !inRange(trackCount, kMaxRecords))
+        return refuse("the number of sessions or tracks is out of range");
     for (int64_t i = 1; i <= sessionCount; ++i) {
         const auto v = kv.numbers("session." + std::to_string(i));
         if (v.size() < 4 || !inRange(v[0]) || !inRange(v[1]) || !inRange(v[2], kMaxRecords) || !inRange(v[3], kMaxRecords))
-            return false;
+            return refuse("session " + std::to_string(i) + " is missing or malformed");
         m.sessions.push_back({int(i), v[0], v[1], int(v[2]), int(v[3]), v.size() > 4 && v[4] != 0});
     }
     for (int64_t i = 1; i <= trackCount; ++i) {
         const auto v = kv.numbers("track." + std::to_string(i));
         if (v.size() < 4 || !inRange(v[0], kMaxRecords) || !inRange(v[1]) || !inRange(v[2]) || v[3] < 0 || v[3] > 2)
-            return false;
+            return refuse("track " + std::to_string(i) + " is missing or malformed");
         m.tracks.push_back({int(i), int(v[0]), v[1], v[2], TrackFormat(v[3])});
     }
     if (!cd::CdToc::restore(kv, m.cd))
-        return false;
+        return refuse("the CD table of contents is malformed");
     out = std::move(m);
     return true;
 }

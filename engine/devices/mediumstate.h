@@ -68,9 +68,10 @@ struct MediumState {
     void addSession(int64_t sectors, bool finalize, bool damaged);
     void erase();
 
-    // The state file's keys (see KeyValueFile); false on a malformed state.
+    // The state file's keys (see KeyValueFile); false on a malformed state,
+    // with what is wrong in `why` when given.
     void store(KeyValueFile &kv) const;
-    static bool restore(const KeyValueFile &kv, MediumState &out);
+    static bool restore(const KeyValueFile &kv, MediumState &out, std::string *why = nullptr);
 };
 
 } // namespace corvanth::engine

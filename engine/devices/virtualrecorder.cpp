@@ -7,7 +7,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/base/atomicfile.h"
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/keyvaluefile.h"
@@ -32,6 +35,21 @@ bool copyFile(const std::string &from, const std::string &to)
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     return !ec;
+}
+
+// Size of a file, 0 when it does not exist.
+int64_t fileSize(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// Which file a path names now: a state file replaced by a rename gets a new
+// one, so a note can tell whether the state changed after it was written.
+int64_t fileIdentity(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_ino) : -1;
 }
 
 char letterOf(const std::string &dir)
@@ -98,8 +116,9 @@ Result<MediumState> VirtualRecorder::loadMediumFile() const
         return makeError(derr::NoMedium, "There is no disc in the drive");
     KeyValueFile kv;
     MediumState m;
-    if (!kv.load(path) || !MediumState::restore(kv, m))
-        return makeError(derr::BadState, "The state of the disc in " + m_dir + " cannot be read");
+    std::string why = "the file cannot be read";
+    if (!kv.load(path) || !MediumState::restore(kv, m, &why))
+        return makeError(derr::BadState, "The state of the disc in " + m_dir + " cannot be read: " + why);
     return m;
 }
 
@@ -141,21 +160,76 @@ Result<DriveLock> VirtualRecorder::lock() const
     return l;
 }
 
+void VirtualRecorder::removeStrayStateFiles() const
+{
+    // Only files written under the lock: a tray or fault file beside may be
+    // on its way into place in another process right now.
+    std::error_code ec;
+    for (const char *name : {"medium.conf", "burn.pending"}) {
+        const std::string prefix = fs::path(atomicTempPrefix(m_dir + "/" + name)).filename().string();
+        for (const auto &entry : fs::directory_iterator(m_dir, ec))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                fs::remove(entry.path(), ec);
+    }
+}
+
 void VirtualRecorder::recoverInterruptedWrite() const
 {
+    removeStrayStateFiles();
     const std::string pendingPath = m_dir + "/burn.pending";
     KeyValueFile pending;
     std::error_code ec;
     if (!fs::exists(pendingPath, ec) || !pending.load(pendingPath))
         return;
+    // A state that cannot be read is reported, never guessed at: the note stays.
     auto m = loadMediumFile();
-    if (m && m->nextWritableLba() == pending.number("start", -1)) {
-        MediumState damaged = m.value();
-        damaged.addSession(pending.number("sectors"), false, true);
-        if (!saveMedium(damaged))
+    if (!m)
+        return;
+    const int64_t noted = pending.number("conf", -1);
+    if (noted >= 0 && noted != fileIdentity(m_dir + "/medium.conf")) {
+        // The state was replaced after the note was placed: the job finished
+        // and its process died before it could remove the note.
+    } else if (pending.flag("erase")) {
+        // The user asked for the erase, and the old data may be gone already.
+        if (auto r = eraseData(); !r)
             return;
+        MediumState blank = m.value();
+        blank.erase();
+        if (!saveMedium(blank))
+            return;
+    } else {
+        const int64_t start = pending.number("start", -1);
+        const int64_t dataBytes = pending.number("data_bytes", -1);
+        const std::string target = pending.flag("raw") ? rawPath() : dataPath();
+        // A session is written from its start on, so a data file that has not
+        // changed size and ends before the start holds no sector of it.
+        const bool untouched = dataBytes >= 0 && dataBytes <= start * pending.number("sector_bytes", 2048)
+            && fileSize(target) == dataBytes;
+        if (!untouched && m->nextWritableLba() == start) {
+            MediumState damaged = m.value();
+            damaged.addSession(pending.number("sectors"), false, true);
+            if (!saveMedium(damaged))
+                return;
+        }
     }
     fs::remove(pendingPath, ec);
+}
+
+Result<void> VirtualRecorder::placeNote(KeyValueFile note, const std::string &what) const
+{
+    note.set("conf", fileIdentity(m_dir + "/medium.conf"));
+    if (!note.saveAtomically(m_dir + "/burn.pending"))
+        return makeError(derr::BadState, "Cannot start " + what + " " + m_dir);
+    return {};
+}
+
+Result<void> VirtualRecorder::eraseData() const
+{
+    // The old sectors go too, so no file-system signature survives.
+    for (const std::string &path : {dataPath(), rawPath()})
+        if (::truncate(path.c_str(), 0) != 0 && errno != ENOENT)
+            return makeError(derr::WriteFailed, std::string("Cannot erase the disc data: ") + std::strerror(errno));
+    return {};
 }
 
 Result<void> VirtualRecorder::saveMedium(const MediumState &medium) const
@@ -212,14 +286,18 @@ Result<void> VirtualRecorder::writeSession(SectorStream &stream, const WriteRequ
         return r;
     }
 
+    const std::string target = cdSession ? rawPath() : dataPath();
     KeyValueFile pending;
     pending.set("start", plan->startLba);
     pending.set("sectors", sectors);
-    if (!pending.saveAtomically(m_dir + "/burn.pending")) {
+    pending.setFlag("raw", cdSession != nullptr);
+    pending.set("sector_bytes", int64_t(stream.sectorSize()));
+    pending.set("data_bytes", fileSize(target));
+    if (auto r = placeNote(pending, "writing to"); !r) {
         stream.cancel();
-        return makeError(derr::BadState, "Cannot start writing to " + m_dir);
+        return r;
     }
-    const int fd = ::open((cdSession ? rawPath() : dataPath()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         stream.cancel();
         std::error_code ec;
@@ -238,20 +316,26 @@ Result<void> VirtualRecorder::writeSession(SectorStream &stream, const WriteRequ
         observer.finalizing();
     ::close(fd);
 
+    // The note goes only once the state that replaces it is on disk; until
+    // then it keeps the sectors from reading as blank.
     Result<void> result = outcome.result;
+    bool settled = true;
     if (outcome.result.ok()) {
         if (cdSession)
             cd::recordCdSession(m, *cdSession, method, request.finalize);
         else
             m.addSession(sectors, request.finalize, false);
-        if (auto r = saveMedium(m); !r)
+        if (auto r = saveMedium(m); !r) {
             result = r;
+            settled = false;
+        }
     } else if (outcome.sectorsWritten > 0) {
         m.addSession(int64_t(outcome.sectorsWritten), false, true);
-        (void)saveMedium(m);
+        settled = saveMedium(m).ok();
     }
     std::error_code ec;
-    fs::remove(m_dir + "/burn.pending", ec);
+    if (settled)
+        fs::remove(m_dir + "/burn.pending", ec);
     return result;
 }
 
@@ -284,24 +368,37 @@ Result<void> VirtualRecorder::erase(bool /*quick*/, const std::atomic<bool> *can
     if (!MediumTypeTraits::rewritable(m->typeCode))
         return makeError(derr::MediumNotErasable, "The disc in the drive is not rewritable");
     const FaultPlan f = faults();
+    // From here until the blank state is in place the note stands: whoever
+    // comes next after a process died in between finishes the erase rather
+    // than list a session whose data may be gone.
+    KeyValueFile note;
+    note.setFlag("erase", true);
+    if (auto r = placeNote(note, "erasing"); !r)
+        return r;
+    std::error_code ec;
+    const auto failed = [&](EngineError e) -> Result<void> {
+        fs::remove(m_dir + "/burn.pending", ec);
+        return e;
+    };
     // Quick and full erase take the same time here; only the configured
     // duration makes an erase visible at all.
     const auto until = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(f.eraseSeconds));
     while (std::chrono::steady_clock::now() < until) {
         if (cancel && cancel->load())
-            return makeError(derr::Aborted, "Aborted by user");
+            return failed(makeError(derr::Aborted, "Aborted by user"));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (!f.eraseFailText.empty())
-        return makeError(derr::WriteFailed, f.eraseFailText);
-    // The old sectors go too, so no file-system signature survives.
-    for (const std::string &path : {dataPath(), rawPath()})
-        if (::truncate(path.c_str(), 0) != 0 && errno != ENOENT)
-            return makeError(derr::WriteFailed, std::string("Cannot erase the disc data: ") + std::strerror(errno));
+        return failed(makeError(derr::WriteFailed, f.eraseFailText));
+    if (auto r = eraseData(); !r)
+        return failed(r.error());
     MediumState blank = m.value();
     blank.erase();
-    return saveMedium(blank);
+    if (auto r = saveMedium(blank); !r)
+        return r;
+    fs::remove(m_dir + "/burn.pending", ec);
+    return {};
 }
 
 Result<void> VirtualRecorder::eject()
@@ -345,6 +442,12 @@ Result<void> VirtualRecorder::insertMedium(const MediumState &medium, const std:
     if (!held)
         return held.error();
     std::error_code ec;
+    // A disc whose state cannot be read still has data on it: it goes only
+    // when removed on purpose, not by putting another disc in.
+    if (fs::exists(m_dir + "/medium.conf", ec)) {
+        if (auto old = loadMediumFile(); !old)
+            return makeError(derr::BadState, old.error().text + "; remove that disc first");
+    }
     fs::remove(rawPath(), ec);
     if (!dataFile.empty()) {
         if (!copyFile(dataFile, dataPath()))

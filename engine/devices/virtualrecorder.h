@@ -20,6 +20,7 @@
 
 #include "engine/devices/device.h"
 #include "engine/devices/drivelock.h"
+#include "engine/devices/keyvaluefile.h"
 
 namespace corvanth::engine {
 
@@ -77,6 +78,12 @@ private:
     // Turns a burn.pending left by a killed writer into a damaged session.
     // Needs the lock.
     void recoverInterruptedWrite() const;
+    // Removes the temporary state files a killed writer left. Needs the lock.
+    void removeStrayStateFiles() const;
+    // Places burn.pending (with the identity of the medium.conf it was
+    // written against) before a write or an erase. Needs the lock.
+    Result<void> placeNote(KeyValueFile note, const std::string &what) const;
+    Result<void> eraseData() const;
     Result<void> saveMedium(const MediumState &medium) const;
     Result<void> saveTray(bool open, bool locked) const;
     Result<MediumState> loadMediumFile() const;

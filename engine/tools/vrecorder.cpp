@@ -1,5 +1,7 @@
 // vrecorder [--dir FOLDER] COMMAND [ARGS]
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -48,7 +50,8 @@ int main(int argc, char **argv)
 {
     Args args(argv + 1, argv + argc);
     std::string root = VirtualDriveStore::defaultRoot();
-    if (args.size() >= 2 && args[0] == "--dir") {
+    const bool named = args.size() >= 2 && args[0] == "--dir";
+    if (named) {
         root = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -68,6 +71,19 @@ int main(int argc, char **argv)
         std::cerr << "Unknown command: " << args[0] << "\n" << kUsage;
         return 2;
     }
+    // A mistyped folder must not look like a folder without drives; only
+    // init may create it.
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(root, ec);
+    if (!folder && (std::filesystem::exists(root, ec) || (named && args[0] != "init"))) {
+        std::cerr << "vrecorder: " << root << " is not a folder of drives\n";
+        return 1;
+    }
     VirtualDriveStore store(root);
-    return it->second(store, Args(args.begin() + 1, args.end()), std::cout, std::cerr);
+    try {
+        return it->second(store, Args(args.begin() + 1, args.end()), std::cout, std::cerr);
+    } catch (const std::exception &e) {
+        std::cerr << "vrecorder: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -1,12 +1,15 @@
 #include "engine/tools/vrecordercommands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
 #include "engine/devices/discview.h"
+#include "engine/devices/faultplan.h"
 #include "engine/devices/keyvaluefile.h"
 #include "engine/devices/mediumtype.h"
 #include "engine/devices/virtualrecorder.h"
@@ -44,14 +47,27 @@ bool hasFlag(const Args &args, const std::string &name)
     return false;
 }
 
-std::vector<int> speedList(const std::string &text)
+// The whole of `text` as a decimal number within [min, max]; nothing else.
+std::optional<int64_t> wholeNumber(const std::string &text, int64_t min, int64_t max)
+{
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::vector<int>> speedList(const std::string &text)
 {
     std::vector<int> out;
     std::stringstream in(text);
     std::string item;
-    while (std::getline(in, item, ','))
-        if (!item.empty())
-            out.push_back(std::stoi(item));
+    while (std::getline(in, item, ',')) {
+        const auto speed = wholeNumber(item, 1, 1000000);
+        if (!speed)
+            return std::nullopt;
+        out.push_back(int(*speed));
+    }
     return out;
 }
 
@@ -135,20 +151,35 @@ int cmdCreate(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
                 d.capabilities.reset(size_t(i));
         d.writeSpeeds.clear();
     }
-    try {
-        for (auto [name, field] : {std::pair{"--buffer-kb", &d.bufferSizeKB}, std::pair{"--region", &d.regionCode},
-                                   std::pair{"--region-changes", &d.regionChangesLeft}})
-            if (auto s = option(args, name); !s.empty())
-                *field = std::stoi(s);
-        if (auto s = option(args, "--speeds-cd"); !s.empty())
-            d.writeSpeeds[MediumClass::CD] = speedList(s);
-        if (auto s = option(args, "--speeds-dvd"); !s.empty())
-            d.writeSpeeds[MediumClass::DVD] = speedList(s);
-        if (auto s = option(args, "--speeds-bd"); !s.empty())
-            d.writeSpeeds[MediumClass::BD] = speedList(s);
-    } catch (...) {
-        err << "Speeds, buffer and region are numbers\n";
-        return 2;
+    for (auto [name, field] : {std::pair{"--buffer-kb", &d.bufferSizeKB}, std::pair{"--region", &d.regionCode},
+                               std::pair{"--region-changes", &d.regionChangesLeft}}) {
+        const std::string s = option(args, name);
+        if (s.empty())
+            continue;
+        const auto value = wholeNumber(s, 0, 1000000);
+        if (!value) {
+            err << "Buffer and region are whole numbers\n";
+            return 2;
+        }
+        *field = int(*value);
+    }
+    for (const auto &[name, cls] : {std::pair{"--speeds-cd", MediumClass::CD}, {"--speeds-dvd", MediumClass::DVD},
+                                    {"--speeds-bd", MediumClass::BD}}) {
+        const std::string s = option(args, name);
+        if (s.empty())
+            continue;
+        const auto speeds = speedList(s);
+        if (!speeds) {
+            err << "Speeds are comma-separated KB/s numbers\n";
+            return 2;
+        }
+        d.writeSpeeds[cls] = *speeds;
+    }
+    for (const std::string &text : {d.vendor, d.product, d.revision}) {
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            err << "A drive's texts cannot hold a line break\n";
+            return 2;
+        }
     }
     if (int rc = report(store.createDrive(d), err))
         return rc;
@@ -179,8 +210,15 @@ int cmdInsert(VirtualDriveStore &store, const Args &args, std::ostream &, std::o
         return 2;
     }
     int64_t capacity = -1;
-    if (auto c = option(args, "--capacity"); !c.empty())
-        capacity = std::stoll(c);
+    if (hasFlag(args, "--capacity")) {
+        // Up to 8 TiB of sectors: more than any disc, little enough for any sum.
+        const auto c = wholeNumber(option(args, "--capacity"), 1, int64_t(1) << 32);
+        if (!c) {
+            err << "--capacity needs a number of sectors from 1 to " << (int64_t(1) << 32) << "\n";
+            return 2;
+        }
+        capacity = *c;
+    }
     if (const std::string cue = option(args, "--cue"); !cue.empty()) {
         VirtualRecorder rec(store.driveDir(l));
         return insertCue(rec, *code, capacity, cue, hasFlag(args, "--closed"), err);
@@ -246,9 +284,14 @@ int cmdInfo(VirtualDriveStore &store, const Args &args, std::ostream &out, std::
         << (d.writer ? " (writer)" : " (reader)") << "\n"
         << "tray: " << (rec.trayOpen() ? "open" : "closed") << (rec.trayLocked() ? ", locked" : "") << "\n";
     auto m = rec.storedMedium();
-    if (!m) {
+    if (!m && m.error().code == derr::NoMedium) {
         out << "medium: none\n";
         return 0;
+    }
+    if (!m) {
+        out << "medium: unreadable\n";
+        err << m.error().text << "\n";
+        return 1;
     }
     out << "medium: " << MediumTypeTraits::name(m->typeCode) << " (code " << m->typeCode << "), "
         << statusText(m->status()) << "\n"
@@ -275,11 +318,19 @@ int cmdFaults(VirtualDriveStore &store, const Args &args, std::ostream &out, std
         kv.load(path);
     bool changed = hasFlag(args, "--clear");
     for (size_t i = 1; i < args.size(); ++i) {
-        const auto eq = args[i].find('=');
-        if (eq == std::string::npos)
+        if (args[i] == "--clear")
             continue;
+        const auto eq = args[i].find('=');
+        if (eq == std::string::npos) {
+            err << "Faults are given as KEY=VALUE: " << args[i] << "\n";
+            return 2;
+        }
         const std::string key = args[i].substr(0, eq);
         const std::string value = args[i].substr(eq + 1);
+        if (const std::string why = FaultPlan::checkEntry(key, value); !why.empty() && !value.empty()) {
+            err << why << "\n";
+            return 2;
+        }
         if (value.empty())
             kv.remove(key);
         else
@@ -308,18 +359,28 @@ int cmdExtract(VirtualDriveStore &store, const Args &args, std::ostream &, std::
     if (args[1].size() > 4 && (args[1].ends_with(".cue") || args[1].ends_with(".CUE")))
         return extractCue(rec, args[1], err);
     auto m = rec.storedMedium();
-    if (!m || m->sessions.empty()) {
+    if (!m) {
+        err << m.error().text << "\n";
+        return 1;
+    }
+    if (m->sessions.empty()) {
         err << "The drive holds no recorded disc\n";
         return 1;
     }
-    int session = std::stoi(option(args, "--session", std::to_string(m->sessions.size())));
-    if (session < 1 || session > int(m->sessions.size())) {
-        err << "There is no session " << session << "\n";
+    const std::string asked = option(args, "--session", std::to_string(m->sessions.size()));
+    const auto chosen = wholeNumber(asked, 1, int64_t(m->sessions.size()));
+    if (!chosen) {
+        err << "There is no session " << asked << "\n";
         return 1;
     }
+    const int session = int(*chosen);
     const SessionRecord &s = m->sessions[size_t(session - 1)];
     const int64_t end = s.startLba + s.size;
     std::ifstream in(rec.dataPath(), std::ios::binary);
+    if (!in) {
+        err << "Cannot read the disc data " << rec.dataPath() << "\n";
+        return 1;
+    }
     std::ofstream outFile(args[1], std::ios::binary | std::ios::trunc);
     if (!outFile) {
         err << "Cannot create " << args[1] << "\n";

@@ -18,12 +18,15 @@ using namespace drivestest;
 class DiscDialogs : public DrivesFixture
 {
 public:
-    void readDisc()
+    // `message`, when given, is the text of an error the scan is to show.
+    void readDisc(const QString &message = {})
     {
         Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"), [](QDialog &d) {
             EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("pnl_Scan"))->text(),
                       QStringLiteral("Gathering information, please wait..."));
         });
+        if (!message.isEmpty())
+            Seam::Script::expectMessage(message, QMessageBox::Ok);
         RunForm(frm_ReadDisc, &window());
         EXPECT_EQ(frm_ReadDisc, nullptr);
     }
@@ -69,10 +72,11 @@ TEST_F(DiscDialogs, AnEngineErrorReadsAsNoDisc)
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
     conf.write("typeCode=not a number\nsessions=x\n");
     conf.close();
-    readDisc();
+    // Not silently "no disc": the state's damage is shown with its reason.
+    readDisc(QStringLiteral("cannot be read: the key \"type\" is missing"));
     EXPECT_TRUE(window().Drives.sdk_NoDisc);
     EXPECT_EQ(window().Drives.IsItDVD, 1);
-    EXPECT_NE(window().burner->LastError(), 0);
+    EXPECT_EQ(window().burner->LastError(), corvanth::engine::derr::BadState);
 }
 
 TEST_F(DiscDialogs, DiscClassBoundaries)

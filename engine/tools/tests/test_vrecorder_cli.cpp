@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class VRecorderCli : public ::testing::Test {
@@ -160,4 +162,71 @@ TEST_F(VRecorderCli, SimultaneousFirstUseMakesOneDrive)
     EXPECT_EQ(list.count(QLatin1Char('\n')), 1) << list.toStdString();
     EXPECT_TRUE(list.startsWith(QStringLiteral("E: "))) << list.toStdString();
     EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("drives")});
+}
+
+TEST_F(VRecorderCli, BadArgumentsAndStatesGiveAMessageAndAFailure)
+{
+    int rc = -1;
+    run({QStringLiteral("init")}, &rc);
+    ASSERT_EQ(rc, 0);
+    {
+        QFile image(m_tmp.filePath(u"image.iso"_s));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(QByteArray(4096, 'i'));
+    }
+    struct Case {
+        const char *what;
+        QStringList args;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a capacity that is not a number", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--capacity"_s, u"lots"_s}, "--capacity needs"},
+        {"a capacity out of range", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--capacity"_s, u"99999999999999999999"_s},
+         "--capacity needs"},
+        {"a negative capacity", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--capacity"_s, u"-5"_s}, "--capacity needs"},
+        {"an unknown fault key", {u"faults"_s, u"E"_s, u"burn_fial_percent=40"_s}, "Unknown fault key: burn_fial_percent"},
+        {"a fault without a value", {u"faults"_s, u"E"_s, u"write_rate_kbps"_s}, "KEY=VALUE"},
+        {"a fault number that is none", {u"faults"_s, u"E"_s, u"write_rate_kbps=fast"_s}, "needs a whole number"},
+        {"a line break in a fault text", {u"faults"_s, u"E"_s, u"burn_fail_text=a\nburn_fail_percent=1"_s},
+         "line break"},
+        {"a line break in a drive text", {u"create"_s, u"G"_s, u"--vendor"_s, u"A\ntype=1"_s}, "line break"},
+        {"speeds that are not numbers", {u"create"_s, u"H"_s, u"--speeds-cd"_s, u"12x"_s}, "KB/s numbers"},
+    };
+    for (const Case &c : cases) {
+        const QString out = run(c.args, &rc);
+        EXPECT_NE(rc, 0) << c.what;
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.message))) << c.what << ": " << out.toStdString();
+    }
+    // Nothing of the above reached the state files.
+    EXPECT_TRUE(run({u"faults"_s, u"E"_s}).isEmpty());
+    EXPECT_FALSE(QDir(m_tmp.filePath(u"drives/G"_s)).exists());
+
+    // A session that is not a number, or a disc whose data went missing.
+    run({u"insert"_s, u"E"_s, u"DVD-ROM"_s, u"--image"_s, m_tmp.filePath(u"image.iso"_s)}, &rc);
+    const QString target = m_tmp.filePath(u"out.iso"_s);
+    EXPECT_TRUE(run({u"extract"_s, u"E"_s, target, u"--session"_s, u"first"_s}, &rc).contains(u"There is no session first"_s));
+    EXPECT_EQ(rc, 1);
+    QFile::remove(m_tmp.filePath(u"drives/E/medium.data"_s));
+    EXPECT_TRUE(run({u"extract"_s, u"E"_s, target}, &rc).contains(u"Cannot read the disc data"_s));
+    EXPECT_EQ(rc, 1);
+
+    // A damaged state says what is wrong.
+    {
+        QFile conf(m_tmp.filePath(u"drives/E/medium.conf"_s));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("type=99\nsessions=0\ntracks=0\n");
+    }
+    const QString info = run({u"info"_s, u"E"_s}, &rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(info.contains(u"the disc type \"99\" is unknown"_s)) << info.toStdString();
+
+    // A folder of drives that is a file or missing.
+    for (const QString &dir : {m_tmp.filePath(u"image.iso"_s), m_tmp.filePath(u"nowhere"_s)}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationDirPath() + u"/vrecorder"_s, {u"--dir"_s, dir, u"list"_s});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1) << dir.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(u"is not a folder of drives"_s));
+    }
 }
