@@ -23,8 +23,8 @@ namespace {
 const std::string &root()
 {
     static const std::string path = [] {
-        char name[] = "/tmp/fuzz_recorderstate.XXXXXX";
-        return std::string(mkdtemp(name));
+        std::string name = (fs::temp_directory_path() / "fuzz_recorderstate.XXXXXX").string();
+        return std::string(mkdtemp(name.data()));
     }();
     return path;
 }
