@@ -167,6 +167,9 @@ TEST_F(VRecorderCd, MixedModeDiscKeepsItsDataTrackReadable)
     const QString cdInfo = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"),
                                                                QStringLiteral("--cue-file"), path(QStringLiteral("mixed-out.cue"))});
     EXPECT_TRUE(cdInfo.contains(QStringLiteral("1: 00:02:00  000000 data"))) << cdInfo.toStdString();
+    // libcdio finds the file system inside the whole sectors built from the ISO.
+    EXPECT_TRUE(cdInfo.contains(QStringLiteral("CD-ROM with ISO 9660 filesystem"))) << cdInfo.toStdString();
+    EXPECT_TRUE(cdInfo.contains(QStringLiteral("label `ISOIMAGE"))) << cdInfo.toStdString();
     EXPECT_TRUE(cdInfo.contains(QStringLiteral("2: ")) && cdInfo.contains(QStringLiteral("%1 audio").arg(dataSectors + 150, 6, 10, QLatin1Char('0'))))
         << cdInfo.toStdString();
 
