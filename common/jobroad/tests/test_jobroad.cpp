@@ -1,0 +1,150 @@
+// The job road with the least a program adds: each copy checked, built,
+// burned and ended once, the header only on the first copy, the log file,
+// a project that cannot be built ending the job, and the "-X" exit.
+#include "drivesfixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include "common/jobroad/tjobroad.h"
+#include "platform/appfolders.h"
+
+using namespace drivestest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OneFileRoad : public TJobRoad
+{
+public:
+    OneFileRoad(TMainWindowBase &window, const Parts &parts, QString file, std::function<void()> insertDisc)
+        : TJobRoad(window, parts)
+        , m_file(std::move(file))
+        , m_insertDisc(std::move(insertDisc))
+    {
+        connect(this, &TJobRoad::CopyBurned, this, [this](bool failed) { burned << failed; });
+    }
+
+    bool failBuild = false;
+    int checks = 0;
+    int builds = 0;
+    QList<bool> burned;
+
+protected:
+    bool ApplyJobOptions() override { return true; }
+    bool PreBurnCheck() override
+    {
+        ++checks;
+        m_insertDisc();
+        return true;
+    }
+    QString HeaderLine() override { return u"HEADER"_s; }
+    BuildFailure BuildProject() override
+    {
+        ++builds;
+        if (failBuild)
+            return {u"Project failed"_s, u"Failed"_s};
+        TFoxBurnerSDK &sdk = *Burner();
+        sdk.SetProjectType(ptData);
+        sdk.Options().VolumeLabel = u"COPY"_s;
+        sdk.AddFile(m_file, u"\\"_s, u"DATA.BIN"_s);
+        sdk.Prepare();
+        return {};
+    }
+    QString FirstProgressLine(double) override { return u"FIRST"_s; }
+
+private:
+    QString m_file;
+    std::function<void()> m_insertDisc;
+};
+
+class JobRoadTest : public DrivesFixture
+{
+public:
+    void SetUp() override
+    {
+        DrivesFixture::SetUp();
+        addDrive('E');
+        window().setWindowTitle(u"Program"_s);
+        window().str_OF = u"of"_s;
+    }
+
+    OneFileRoad &road(TJobRoad::Parts parts = {})
+    {
+        if (!m_road) {
+            parts.str_Disc = &m_disc;
+            m_road = std::make_unique<OneFileRoad>(window(), parts, makeFile(u"data.bin"_s, 1 << 20),
+                                                   [this] { insert(MediumState::blank(mtcDVD_R)); });
+        }
+        return *m_road;
+    }
+
+    void runJob(int copies)
+    {
+        window().Settings.int_Copies = copies;
+        road().StartJob();
+        QTRY_VERIFY_WITH_TIMEOUT(!road().JobRunning(), 60000);
+    }
+
+    int count(const QString &line) const { return int(m_window->mem_MainLog->toPlainText().count(line)); }
+
+    void TearDown() override
+    {
+        m_road.reset();
+        DrivesFixture::TearDown();
+    }
+
+    const QString m_disc = u"Disc"_s;
+    std::unique_ptr<OneFileRoad> m_road;
+};
+
+TEST_F(JobRoadTest, EachCopyIsCheckedBurnedAndEndedOnce)
+{
+    runJob(2);
+    OneFileRoad &r = road();
+    EXPECT_EQ(r.checks, 2);
+    EXPECT_EQ(r.builds, 2);
+    EXPECT_EQ(r.burned, (QList<bool>{false, false}));
+    EXPECT_EQ(count(u"HEADER"_s), 1) << "the header opens the first copy only";
+    EXPECT_EQ(count(u"FIRST"_s), 2);
+    EXPECT_EQ(count(u"Disc #1 of 2"_s), 1);
+    EXPECT_EQ(count(u"Disc #2 of 2"_s), 1);
+    EXPECT_EQ(count(u"Burn process completed successfully"_s), 2);
+    EXPECT_EQ(window().Job.int_Copy, 2);
+    EXPECT_FALSE(window().Job.bool_Burning);
+    EXPECT_FALSE(window().btn_Advance->isHidden());
+    // The log file holds the whole log.
+    QFile log(AppFolders::settingsFolder() + u"log.txt"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Disc #2 of 2"_s));
+}
+
+TEST_F(JobRoadTest, AProjectThatCannotBeBuiltEndsTheJob)
+{
+    road().failBuild = true;
+    runJob(3);
+    OneFileRoad &r = road();
+    EXPECT_EQ(r.builds, 1);
+    EXPECT_TRUE(r.burned.isEmpty()) << "nothing was burned";
+    EXPECT_EQ(count(u"Project failed"_s), 1);
+    EXPECT_EQ(window().pnl_Action->text(), u"Failed"_s);
+}
+
+TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
+{
+    const QString exitFlag = u"-X"_s;
+    int closes = 0;
+    TJobRoad::Parts parts;
+    parts.ParamExit = &exitFlag;
+    parts.CloseWindow = [&closes] { ++closes; };
+    road(parts);
+    runJob(2);
+    QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 5000);
+    QTest::qWait(100);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(road().burned.size(), 2);
+}
+
+} // namespace
