@@ -110,13 +110,16 @@ void TMainWindowBase::sdk_BurnerFinalize()
     tmr_Main->stop();
     tmr_Progress->stop();
     tmr_100->start();
-    AddToLog(JobDisplay::TimeStamp() + str_Closing, ColorValue::Black);
     pnl_Action->setText(str_Closing + QStringLiteral("..."));
     prg_Disc->setValue(100);
     prg_Buffer->setValue(0);
     lbl_UsageValue->setText(QStringLiteral("0%"));
     lbl_TimeRemainingValue->setText(QStringLiteral("..."));
     lbl_Written->clear();
+    // The log line last: writing it lets pending events run, and the end of
+    // the burn may already be among them (the writer does not wait for this
+    // handler), whose outcome must not be painted over.
+    AddToLog(JobDisplay::TimeStamp() + str_Closing, ColorValue::Black);
     QApplication::processEvents();
 }
 

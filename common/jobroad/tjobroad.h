@@ -184,4 +184,6 @@ private:
     int m_busy = 0;
     bool m_closePending = false;
     bool m_userAborted = false;
+    // The first progress event is writing its log lines.
+    int m_inStartLines = 0;
 };

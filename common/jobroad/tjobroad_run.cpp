@@ -3,6 +3,7 @@
 #include "common/jobroad/tjobroad.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "common/taskprogress/tsystemcritical.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "platform/uiseam.h"
 
 void TJobRoad::StartJob()
 {
@@ -161,6 +163,10 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
     f.Job.dbl_BytesWritten = BytesWritten;
     if (f.Job.bool_Burning && !bool_BurnStarted) {
         bool_BurnStarted = true;
+        // Writing the log lets pending events run; the burn's end waits
+        // until both lines of its start stand in the log.
+        ++m_inStartLines;
+        const auto done = qScopeGuard([this] { --m_inStartLines; });
         try {
             AddTimedLine(FirstProgressLine(ImageSize), ColorValue::Black);
             f.Job.int_SpeedTicks = 0;
@@ -185,6 +191,10 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 {
     if (!f.Job.bool_Burning)
         return;
+    if (m_inStartLines > 0) {
+        QTimer::singleShot(0, this, [this, Error] { Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); }); });
+        return;
+    }
     f.Job.bool_Burning = false;
     // Without a finalize event (a failed or aborted burn) the progress
     // timers would go on painting the last percentage over the outcome.

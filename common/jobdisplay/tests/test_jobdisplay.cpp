@@ -274,8 +274,6 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     PacedRoad road(w, makeFile(QStringLiteral("payload.bin"), 24 << 20));
 
     QString burnDone = QStringLiteral("none");
-    QString actionAtFinalize;
-    QObject::connect(&sdk, &TFoxBurnerSDK::OnFinalize, &w, [&](QObject *) { actionAtFinalize = w.pnl_Action->text(); });
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
     w.Job.int_DisplaySpeedUnit = 1385;
     road.StartJob();
@@ -322,8 +320,14 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
 
     // The finalize event: closing line, and the final caption that stays.
     EXPECT_TRUE(w.Job.bool_Finalizing);
-    EXPECT_EQ(actionAtFinalize, QStringLiteral("Closing track..."));
-    EXPECT_TRUE(w.mem_MainLog->toPlainText().contains(QStringLiteral("] Closing track")));
+    // The closing line comes before the outcome, and the outcome is what the
+    // action line keeps: the end of the burn may arrive while the finalize
+    // event is still being handled.
+    const QString text = w.mem_MainLog->toPlainText();
+    const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
+    EXPECT_GE(closing, 0);
+    EXPECT_GT(text.indexOf(QStringLiteral("Burn process completed successfully")), closing);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnl_Action->text(), QStringLiteral("Process completed successfully"), 500);
     QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 500);
     EXPECT_FALSE(w.tmr_Main->isActive());
     EXPECT_FALSE(w.tmr_Progress->isActive());
