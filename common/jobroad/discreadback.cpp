@@ -69,20 +69,28 @@ bool DiscReadBack::onView(const QString &path) const
     return m_view && IsDrivePath(path) && path.left(1).toUpper() == m_letter;
 }
 
-QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &dirName) const
+QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &dirName, bool *listed) const
 {
     QList<Entry> result;
+    if (listed)
+        *listed = false;
     if (onView(dirName)) {
         auto list = m_view->list(ViewPath(dirName));
         if (!list)
             return result;
         for (const auto *node : *list)
             result.push_back({QString::fromStdString(node->name), node->isDir});
+        if (listed)
+            *listed = true;
         return result;
     }
     if (IsDrivePath(dirName))
         return result;
     const QDir dir(dirName);
+    if (!dir.exists() || !dir.isReadable())
+        return result;
+    if (listed)
+        *listed = true;
     const auto infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                          QDir::Unsorted);
     for (const QFileInfo &info : infos)

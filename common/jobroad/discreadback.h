@@ -36,8 +36,9 @@ public:
     ~DiscReadBack();
 
     // The entries of a folder below the root ("E:", "E:\Docs"); empty when
-    // it cannot be listed.
-    QList<Entry> entries(const QString &dirName) const;
+    // it cannot be listed, which `listed` (when given) tells apart from an
+    // empty folder.
+    QList<Entry> entries(const QString &dirName, bool *listed = nullptr) const;
     // Null when the file cannot be opened.
     std::unique_ptr<File> open(const QString &fileName) const;
 

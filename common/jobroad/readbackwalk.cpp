@@ -10,7 +10,7 @@ namespace ReadBackWalk {
 namespace {
 
 void walkFolder(TMainWindowBase &window, const DiscReadBack &source, const QString &dirName,
-                const std::function<void(const QString &)> &beforeFile, const std::function<void(int)> &afterFile,
+                const std::function<void(const QString &, const QString &)> &beforeFile, const std::function<void(int)> &afterFile,
                 int &checked)
 {
     const QList<DiscReadBack::Entry> entries = source.entries(dirName);
@@ -23,9 +23,10 @@ void walkFolder(TMainWindowBase &window, const DiscReadBack &source, const QStri
                 walkFolder(window, source, Join(dirName, entry.name), beforeFile, afterFile, checked);
             continue;
         }
+        const QString path = Join(dirName, entry.name);
         if (beforeFile)
-            beforeFile(entry.name);
-        window.CheckFile(Join(dirName, entry.name), source);
+            beforeFile(entry.name, path);
+        window.CheckFile(path, source);
         ++checked;
         if (afterFile)
             afterFile(checked);
@@ -44,7 +45,8 @@ QString Join(const QString &dirName, const QString &name)
 }
 
 int Walk(TMainWindowBase &window, const DiscReadBack &source, const QString &dirName,
-         const std::function<void(const QString &name)> &beforeFile, const std::function<void(int checked)> &afterFile)
+         const std::function<void(const QString &name, const QString &path)> &beforeFile,
+         const std::function<void(int checked)> &afterFile)
 {
     int checked = 0;
     walkFolder(window, source, dirName, beforeFile, afterFile, checked);

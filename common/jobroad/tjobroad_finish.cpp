@@ -63,7 +63,7 @@ void TJobRoad::VerifyWrittenDisc()
     const DiscReadBack source(root);
     ReadBackWalk::Walk(
         f, source, root,
-        [this](const QString &name) { f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + name); },
+        [this](const QString &name, const QString &) { f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + name); },
         [this, total, checkedText](int checked) {
             int_FilesChecked = checked;
             f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ') + total

@@ -24,9 +24,11 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
 {
     constexpr qint64 BlockSize = 4096;
     bool failed = false;
+    bool readError = false;
     std::unique_ptr<DiscReadBack::File> file = Source.open(FileName);
     if (!file) {
         failed = true;
+        readError = true;
     } else {
         lbl_Buffer->setText(
             FileName.mid(std::max(FileName.lastIndexOf(QLatin1Char('\\')), FileName.lastIndexOf(QLatin1Char('/'))) + 1));
@@ -43,6 +45,7 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
                 const qint64 got = file->read(block.data(), BlockSize);
                 if (got < 0) {
                     failed = true;
+                    readError = true;
                     break;
                 }
                 total += got;
@@ -66,9 +69,12 @@ void TMainWindowBase::CheckFile(const QString &FileName, const DiscReadBack &Sou
         if (total < size && !stopped)
             failed = true;
     }
-    if (failed) {
-        AddToLog(GetLangString("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + FileName,
-                 ColorValue::Red);
-        ++Job.int_UnreadableFiles;
-    }
+    if (failed)
+        ReportUnreadableFile(FileName, !readError);
+}
+
+void TMainWindowBase::ReportUnreadableFile(const QString &FileName, bool)
+{
+    AddToLog(GetLangString("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + FileName, ColorValue::Red);
+    ++Job.int_UnreadableFiles;
 }

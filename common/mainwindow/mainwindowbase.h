@@ -181,6 +181,11 @@ public:
     // verification passes the written disc's view.
     void CheckFile(const QString &FileName);
     void CheckFile(const QString &FileName, const DiscReadBack &Source);
+    // How CheckFile reports a file it could not read to its end: in red in
+    // the log, counted in Job.int_UnreadableFiles. `EndedEarly` tells a read
+    // that stopped short of the size from one that failed or a file that
+    // could not be opened.
+    virtual void ReportUnreadableFile(const QString &FileName, bool EndedEarly);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);
     // Stops a running read-back check, or aborts a burn after asking.

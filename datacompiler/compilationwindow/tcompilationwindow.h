@@ -18,7 +18,7 @@
 
 #include "common/mainwindow/mainwindowbase.h"
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/folderview/filetypes.h"
+#include "common/mainwindow/filetypes.h"
 
 class QLineEdit;
 class QTreeWidgetItem;

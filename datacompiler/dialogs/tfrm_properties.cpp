@@ -15,7 +15,7 @@
 #include "common/lang/language.h"
 #include "datacompiler/dialogs/prioritylevels.h"
 #include "datacompiler/dialogs/propertyfields.h"
-#include "datacompiler/folderview/filetypes.h"
+#include "common/mainwindow/filetypes.h"
 
 using PropertyFields::caption;
 using PropertyFields::readOnlyEdit;

@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/folderview/filetypes.h"
+#include "common/mainwindow/filetypes.h"
 #include "datacompiler/sizemeter/sizetext.h"
 
 namespace {

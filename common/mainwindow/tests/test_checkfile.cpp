@@ -114,11 +114,20 @@ TEST_F(CheckFileTest, WalkReadsEveryFileBelowTheRootOnce)
 
     const DiscReadBack source(dir.path());
     QStringList seen;
+    QStringList paths;
     QList<int> counts;
     const int checked = ReadBackWalk::Walk(
-        w, source, dir.path(), [&](const QString &name) { seen << name; }, [&](int n) { counts << n; });
+        w, source, dir.path(),
+        [&](const QString &name, const QString &path) {
+            seen << name;
+            paths << path;
+        },
+        [&](int n) { counts << n; });
     seen.sort();
+    paths.sort();
     EXPECT_EQ(seen, (QStringList{u"a.bin"_s, u"b.bin"_s, u"broken.bin"_s, u"c.bin"_s}));
+    EXPECT_EQ(paths, (QStringList{dir.filePath(u"a.bin"_s), dir.filePath(u"sub/b.bin"_s), dir.filePath(u"sub/broken.bin"_s),
+                                  dir.filePath(u"sub/deeper/c.bin"_s)}));
     EXPECT_EQ(checked, 4);
     EXPECT_EQ(counts, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(w.Job.int_UnreadableFiles, 1);
@@ -129,6 +138,7 @@ TEST_F(CheckFileTest, WalkReadsEveryFileBelowTheRootOnce)
     w.Job.bool_StopVerify = false;
     int afterStop = 0;
     ReadBackWalk::Walk(
-        w, source, dir.path(), [&](const QString &) { ++afterStop; }, [&](int) { w.Job.bool_StopVerify = true; });
+        w, source, dir.path(), [&](const QString &, const QString &) { ++afterStop; },
+        [&](int) { w.Job.bool_StopVerify = true; });
     EXPECT_EQ(afterStop, 1);
 }

@@ -1,4 +1,4 @@
-#include "datacompiler/folderview/filetypes.h"
+#include "common/mainwindow/filetypes.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
