@@ -113,6 +113,16 @@ void runDialog(const QString &objectName, std::function<void(QDialog &)> act)
     queue(std::move(a));
 }
 
+void runDialogAlways(const QString &objectName)
+{
+    Answer a;
+    a.kind = Answer::Dialog;
+    a.match = objectName;
+    a.keepRunning = true;
+    a.times = -1;
+    queue(std::move(a));
+}
+
 void answerFileDialog(const QString &objectName, const QStringList &paths)
 {
     Answer a;

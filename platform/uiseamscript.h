@@ -50,6 +50,10 @@ void answerDialog(const QString &objectName, std::function<void(QDialog &)> act)
 // closes itself (dialogs that do their work from a timer and close when it
 // ends). A test timeout guards against one that never closes.
 void runDialog(const QString &objectName, std::function<void(QDialog &)> act = {});
+// runDialog for every further run of the dialog that the queue's head does
+// not answer (never reported as unused): for a dialog a fixture always lets
+// run, whatever else a test queues.
+void runDialogAlways(const QString &objectName);
 
 // File, folder and colour dialogs, matched by the objectName given to the
 // seam call. An empty text or invalid colour answers "cancelled".

@@ -107,6 +107,11 @@ public:
     // failure when the engine reports the end of the burn.
     void NoteCancelled();
 
+    // A job that cannot start (an unattended run with nothing to burn, or no
+    // drive to burn to): says why in an error box, burns nothing, ends the
+    // job as failed and, with the exit flag "-X", closes the window.
+    void Refuse(const QString &message);
+
     // Writes the whole log as plain text to log.txt in the settings folder;
     // a failure is said in the log.
     void SaveLogFile();
@@ -116,6 +121,10 @@ Q_SIGNALS:
     void LineAdded(const QString &text, quint32 color);
     // One copy's burn ended (failed: an error or a cancel); once a copy.
     void CopyBurned(bool failed);
+    // The job is over: after its last copy (succeeded: that copy was
+    // burned, and verified when asked), or when its check or start ended it
+    // early (not succeeded). Once a job.
+    void JobEnded(bool succeeded);
 
 protected:
     // --- Hooks -----------------------------------------------------------------
@@ -161,6 +170,9 @@ protected:
     static QString Text(const QString *text);
     // Ends the copy before the burn (a failed or cancelled project).
     void EndCopyAfterPrepare(const QString &line, const QString &action);
+    // The copy did not succeed: the heading says `action`, and so do the
+    // caption (no "100%" to read as success) and the taskbar button.
+    void ShowFailure(const QString &action);
 
     // Marks a phase of the job as running for its scope.
     struct Busy
@@ -178,8 +190,12 @@ private:
     void CloseWhenIdle();
     void CloseNow();
     void StopForClose();
+    // Emits JobEnded once for the job that is open.
+    void EndJob(bool succeeded);
 
     Parts m_jobParts;
+    bool m_jobOpen = false;
+    bool m_copyFailed = false;
     // Phases of the job on the stack (check, start, verification, end).
     int m_busy = 0;
     bool m_closePending = false;

@@ -79,14 +79,17 @@ void TJobRoad::VerifyWrittenDisc()
     if (f.Job.bool_StopVerify) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
-        f.pnl_Action->setText(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
+        ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
     } else if (f.Job.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
-        AddTimedLine(GetLangString("Messages2", "VerifyFailed", "Verify process failed"), ColorValue::Red);
+        const QString failed = GetLangString("Messages2", "VerifyFailed", "Verify process failed");
+        AddTimedLine(failed, ColorValue::Red);
+        ShowFailure(failed);
     } else {
         AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
                          + QStringLiteral(" (") + QString::number(int_FilesChecked) + QLatin1Char(' ')
                          + GetLangString("Strings2", "Checked", "files checked") + QLatin1Char(')'),
                      ColorValue::Green);
+        f.pnl_Action->setText(GetLangString("Messages", "Success", "Process completed successfully"));
     }
 }
 
@@ -106,7 +109,9 @@ void TJobRoad::FinishProcess()
     DismountDrive(DriveLetter());
     f.tmr_Elapsed->stop();
 
-    if (LogLineCount() > 7) {
+    // The totals speak of a burn; a copy that ended before writing (its
+    // project failed or was cancelled) has none.
+    if (bool_BurnStarted && LogLineCount() > 7) {
         AddLine(QString(), ColorValue::Black);
         AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
         AddLine(GetLangString(QStringLiteral("Strings"), QStringLiteral("AvSpeed"), QStringLiteral("Average write speed:"))
@@ -143,6 +148,7 @@ void TJobRoad::FinishProcess()
         BeforeBurn();
         return;
     }
+    EndJob(!m_copyFailed);
 
     if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
         SaveLogFile();

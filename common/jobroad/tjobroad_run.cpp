@@ -25,16 +25,39 @@ void TJobRoad::StartJob()
 {
     f.Job.int_Copy = 0;
     f.Job.str_SavedCaption = f.windowTitle();
-    if (!Burner() || !ApplyJobOptions())
+    m_jobOpen = true;
+    if (!Burner() || !ApplyJobOptions()) {
+        EndJob(false);
         return;
+    }
     BeforeBurn();
+}
+
+void TJobRoad::Refuse(const QString &message)
+{
+    m_jobOpen = true;
+    Seam::showError(&f, message);
+    EndJob(false);
+    if (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X"))
+        CloseWhenIdle();
+}
+
+void TJobRoad::EndJob(bool succeeded)
+{
+    if (!m_jobOpen)
+        return;
+    m_jobOpen = false;
+    Q_EMIT JobEnded(succeeded);
 }
 
 void TJobRoad::BeforeBurn()
 {
     Busy busy(*this);
-    if (!Burner() || !PreBurnCheck())
+    if (!Burner() || !PreBurnCheck()) {
+        // No copy (or no further copy) is burned.
+        EndJob(false);
         return;
+    }
     f.str_Writing = GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
     ResetProgress();
     bool_BurnStarted = false;
@@ -82,6 +105,7 @@ void TJobRoad::StartProcess()
         return;
     f.Job.bool_CancelPrepare = false;
     m_userAborted = false;
+    m_copyFailed = false;
     if (f.prg_Win7) {
         f.prg_Win7->setProgress(0);
         f.prg_Win7->setVisible(false);
@@ -152,9 +176,20 @@ void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
     f.tmr_Main->stop();
     f.tmr_Progress->stop();
     AddTimedLine(line, ColorValue::Red);
-    f.pnl_Action->setText(action);
+    ShowFailure(action);
     f.Job.int_Copy = f.Settings.int_Copies;
     FinishProcess();
+}
+
+void TJobRoad::ShowFailure(const QString &action)
+{
+    m_copyFailed = true;
+    f.pnl_Action->setText(action);
+    // The one-shot "100%" caption of a burn's end would read as success.
+    f.tmr_100->stop();
+    f.setWindowTitle(action + QStringLiteral(" - ") + f.Job.str_SavedCaption);
+    if (f.prg_Win7)
+        f.prg_Win7->setStyle(tbpsError);
 }
 
 void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize)
@@ -210,22 +245,23 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
     if (!Error.isEmpty()) {
         bool_JobFailed = true;
         f.Job.int_Copy = f.Settings.int_Copies;
-        if (f.prg_Win7)
-            f.prg_Win7->setStyle(tbpsError);
         if (m_userAborted) {
             const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
             AddTimedLine(cancelled, ColorValue::Red);
-            f.pnl_Action->setText(cancelled);
+            ShowFailure(cancelled);
         } else {
             AddTimedLine(GetLangString("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
                              + QLatin1Char(')'),
                          ColorValue::Red);
-            f.pnl_Action->setText(GetLangString("Messages", "Failed", "Process failed"));
+            ShowFailure(GetLangString("Messages", "Failed", "Process failed"));
         }
         QApplication::beep();
     } else {
         bool_JobFailed = false;
-        f.pnl_Action->setText(GetLangString("Messages", "Success", "Process completed successfully"));
+        // With a verification to come the copy's outcome is not known yet.
+        f.pnl_Action->setText(f.Settings.Verify && m_jobParts.tmr_Verify
+                                  ? GetLangString("Strings2", "VerifyStart", "Verify process started")
+                                  : GetLangString("Messages", "Success", "Process completed successfully"));
         AddTimedLine(GetLangString("Messages", "BurnSuccess", "Burn process completed successfully"), ColorValue::Green);
         QApplication::beep();
     }

@@ -48,8 +48,6 @@ PrepareWalk::PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSi
         GetLangString(QStringLiteral("Strings"), QStringLiteral("CannotFolder"), QStringLiteral("Cannot add folder"));
     m_preparing =
         GetLangString(QStringLiteral("Messages"), QStringLiteral("Prepare"), QStringLiteral("Preparing compilation"));
-    m_prepareFailed =
-        GetLangString(QStringLiteral("v3.0"), QStringLiteral("PrepareFailed"), QStringLiteral("Prepare process failed"));
 }
 
 QString PrepareWalk::GetNodePath(pugi::xml_node Node)
@@ -152,12 +150,10 @@ void PrepareWalk::RunPrepare()
 {
     m_log(TimedLine(m_preparing), 0);
     try {
+        // A refusal of the engine's own (145: no room, 175: a file too big
+        // for ISO 9660) stays in LastError for the job road, which explains
+        // it; counted here it would read as a walk error and lose that.
         m_sdk.Prepare();
-        if (m_sdk.LastError() != 0) {
-            ++m_errors;
-            m_log(QStringLiteral("(Error ") + QString::number(m_sdk.LastError()) + QStringLiteral(") ") + m_prepareFailed,
-                  ColorValue::Red);
-        }
     } catch (const std::exception &e) {
         ++m_errors;
         m_log(TimedLine(QStringLiteral("Error... ") + QString::fromUtf8(e.what())), ColorValue::Red);

@@ -52,7 +52,9 @@ public:
 
     // Walks Node (the root or a `dir` element) and everything below it.
     void AddNodes(pugi::xml_node Node);
-    // Runs the engine's Prepare and logs a failure (counted as an error).
+    // Runs the engine's Prepare. Its refusal is left in the engine's
+    // LastError for the caller to explain; only an exception it raises is
+    // logged and counted as an error.
     void RunPrepare();
     // The text shown while Prepare runs ("Preparing compilation").
     const QString &preparingText() const { return m_preparing; }
@@ -77,7 +79,7 @@ private:
     const std::atomic<bool> *m_cancel;
     int m_errors = 0;
     std::atomic<qint64> m_filesWalked{0};
-    QString m_cannotFile, m_cannotFolder, m_preparing, m_prepareFailed;
+    QString m_cannotFile, m_cannotFolder, m_preparing;
 };
 
 // The timed line of the log: "[" + the time in the locale's long format + "] ".

@@ -1,14 +1,15 @@
 #pragma once
 // The burn road on the smallest main window, burning to a virtual recorder
 // in a private drive folder. The window plays the program's part: it owns
-// the verify box, its timer and the disc-name box, and stands in for the
-// Prepare dialog by handing a source folder to the engine.
+// the verify box, its timer and the disc-name box, and its compilation is
+// the files of a source folder, handed to the engine by the Prepare dialog.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -26,13 +27,17 @@
 #include "common/drives/tfrm_insert.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
 #include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/document/compilationdocument.h"
+#include "datacompiler/prepare/tfrm_prepare.h"
 #include "engine/devices/discview.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
+#include "platform/uiseam.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
 #include "tests/support/testfiles.h"
@@ -62,6 +67,7 @@ public:
         str_Closing = QStringLiteral("Closing track");
         str_Cancelling = QStringLiteral("Cancelling");
 
+        prg_Win7 = new TWin7TaskProgressBar(this);
         TBurnRoad::Parts parts = TBurnRoad::Parts::Of(*this);
         parts.RunPrepare = [this](bool) { Prepare(); };
         parts.ReimportSession = [this] { return reimport ? reimport() : reimportResult; };
@@ -80,8 +86,9 @@ public:
         road->NoteCancelled();
     }
 
-    // What the Prepare dialog does, without its window: every file of the
-    // source folder into the root, then the engine's Prepare.
+    // The program's Prepare: the files of the source folder as the
+    // compilation's root, walked by the real Prepare dialog, which then runs
+    // the engine's Prepare.
     void Prepare()
     {
         ++prepareRuns;
@@ -89,18 +96,25 @@ public:
             Job.bool_CancelPrepare = true;
             return;
         }
+        compilation.reset();
         const QDir dir(source);
+        Totals.int_TotalFiles = 0;
         for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
-            sdk->AddFile(info.absoluteFilePath(), QStringLiteral("\\"), info.fileName());
-            if (sdk->LastError() != 0)
-                ++Job.int_PrepareErrors;
-            else if (priorities.contains(info.fileName()))
-                sdk->SetFileUserParam(QStringLiteral("\\") + info.fileName(), priorities.value(info.fileName()));
+            NewItem item;
+            item.name = info.fileName();
+            item.size = info.size();
+            item.source = info.absoluteFilePath();
+            pugi::xml_node file = compilation.appendFile(compilation.root(), item);
+            if (priorities.contains(info.fileName()))
+                file.attribute("priority").set_value(priorities.value(info.fileName()));
+            ++Totals.int_TotalFiles;
         }
-        if (Job.int_PrepareErrors == 0)
-            sdk->Prepare();
+        Tfrm_Prepare dialog(*this, *sdk, compilation.root());
+        dialog.b_AddData = true;
+        Seam::execDialog(&dialog);
     }
 
+    CompilationDocument compilation;
     TFoxBurnerSDK *sdk = nullptr;
     TBurnRoad *road = nullptr;
     QCheckBox *chk_Verify = nullptr;
@@ -113,7 +127,7 @@ public:
     QString ParamExit;
     QString source;
     bool cancelPrepare = false;
-    QHash<QString, int> priorities; // file name -> priority handed to the engine
+    QHash<QString, int> priorities; // file name -> the item's priority
     bool reimportResult = false;
     std::function<bool()> reimport;
     int prepareRuns = 0;
@@ -185,6 +199,8 @@ protected:
         w->Settings.ISOFileSystem = 1;
         w->Settings.FileLength = 2;
         w->lw_Files->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("item")}));
+        // The Prepare dialog runs by itself, wherever a copy reaches it.
+        Seam::Script::runDialogAlways(QStringLiteral("frm_Prepare"));
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return *w;
@@ -212,6 +228,15 @@ protected:
     }
 
     QString log() const { return w->mem_MainLog->toPlainText(); }
+
+    // The heading, the caption and the taskbar button of a copy that did
+    // not succeed all say `action`.
+    void expectFailureShown(const QString &action) const
+    {
+        EXPECT_EQ(w->pnl_Action->text(), action);
+        EXPECT_EQ(w->windowTitle(), action + QStringLiteral(" - Data Disc - Corvanth"));
+        EXPECT_EQ(w->prg_Win7->Style(), tbpsError);
+    }
 
     // What xorriso reports, after `commands`, on the medium in drive E.
     QString xorrisoOnDisc(const QStringList &commands) const

@@ -62,6 +62,8 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     EXPECT_TRUE(text.contains(QStringLiteral("Total time: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("Average write speed: ")));
     EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process completed successfully"));
+    EXPECT_EQ(win.windowTitle(), QStringLiteral("100% Data Disc - Corvanth"));
+    EXPECT_EQ(win.prg_Win7->Style(), tbpsNormal);
     EXPECT_EQ(win.sdk->Options().VolumeLabel, QStringLiteral("HOLIDAY"));
 
     // The log file holds the log as it stands.
@@ -254,7 +256,8 @@ TEST_F(RoadTest, CancelDuringTheBurnEndsWithOneBurnDone)
     EXPECT_TRUE(text.contains(QStringLiteral("Operation cancelled by user")));
     EXPECT_FALSE(text.contains(QStringLiteral("Burn process completed successfully")));
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process started"))) << "no read-back after a cancel";
-    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Operation cancelled by user"));
+    // Nothing says "100%" or success after a cancel.
+    expectFailureShown(QStringLiteral("Operation cancelled by user"));
     // The engine's documented aborted state: a damaged session, no room.
     auto medium = recorder().storedMedium();
     ASSERT_TRUE(medium.ok());
@@ -277,7 +280,7 @@ TEST_F(RoadTest, InjectedFailureAtHalfwayStopsTheJob)
 
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Burn process failed (Power calibration error)"))) << text.toStdString();
-    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process failed"));
+    expectFailureShown(QStringLiteral("Process failed"));
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process")));
     EXPECT_FALSE(text.contains(QStringLiteral("Disc #2 of 3"))) << "a failed copy ends the job";
     EXPECT_EQ(win.Job.int_Copy, 4);
@@ -304,8 +307,17 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
         plan.unreadable.push_back({start, start + 2047});
         faults(plan);
     });
+    // What the heading says while the files are read back.
+    QStringList headings;
+    QObject::connect(win.prg_Disc, &QProgressBar::valueChanged, &win, [&] {
+        if (win.Job.bool_Verifying)
+            headings << win.pnl_Action->text();
+    });
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
+    ASSERT_FALSE(headings.isEmpty());
+    EXPECT_FALSE(headings.contains(QStringLiteral("Process completed successfully"))) << headings.join(u'|').toStdString();
+    expectFailureShown(QStringLiteral("Verify process failed"));
 
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Unable to read file E:\\b.txt"))) << text.toStdString();
@@ -341,4 +353,5 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     // The file being read when the user stopped is not unreadable.
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file")));
     EXPECT_EQ(win.Job.int_UnreadableFiles, 0);
+    expectFailureShown(QStringLiteral("Operation cancelled by user"));
 }

@@ -40,6 +40,9 @@ TEST_F(RoadTest, PrepareFailuresEndTheJobWithTheirReason)
     };
     const Case cases[] = {
         {"too small a disc", 200, 0, "Prepare process failed (There is not enough space on the disc)"},
+        {"file too big for ISO 9660", -1, 175,
+         "Prepare process failed (ISO file system cannot handle any file with size more than 2GB. "
+         "Switch to UDF only (without ISO9660).)"},
         {"other engine error", -1, 321, "Prepare process failed (321 Injected trouble)"},
     };
     makeFile(QStringLiteral("big.bin"), 2 * 1024 * 1024);
@@ -57,11 +60,15 @@ TEST_F(RoadTest, PrepareFailuresEndTheJobWithTheirReason)
         win.road->btn_BurnClick();
         ASSERT_TRUE(waitForEnd());
         EXPECT_TRUE(log().contains(QString::fromLatin1(c.expected))) << log().toStdString();
-        EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Prepare process failed"));
+        // The walk ran, and the engine's refusal is explained once.
+        EXPECT_TRUE(log().contains(QStringLiteral("Checking files")));
+        EXPECT_EQ(log().count(QStringLiteral("Prepare process failed")), 1) << log().toStdString();
+        expectFailureShown(QStringLiteral("Prepare process failed"));
         EXPECT_FALSE(log().contains(QStringLiteral("Burn process started")));
         EXPECT_FALSE(log().contains(QStringLiteral("Disc #2")));
-        // Short logs get no footer.
+        // Nothing was written: no time or speed totals.
         EXPECT_FALSE(log().contains(QStringLiteral("Total time:")));
+        EXPECT_FALSE(log().contains(QStringLiteral("Average write speed")));
         delete w.data();
     }
 }
@@ -76,7 +83,8 @@ TEST_F(RoadTest, CancelledPrepareLeavesTheDriveAlone)
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(log().contains(QStringLiteral("Operation cancelled by user")));
-    EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Operation cancelled by user"));
+    expectFailureShown(QStringLiteral("Operation cancelled by user"));
+    EXPECT_FALSE(log().contains(QStringLiteral("Total time:")));
     EXPECT_FALSE(recorder().trayOpen()) << "no eject after a cancelled Prepare";
 }
 

@@ -143,9 +143,10 @@ TEST_F(PrepareDialogTest, FileTooBigForIsoGives175)
     sdk.SetProjectType(ptData);
     ASSERT_TRUE(EngineOptions::ApplyOptions(w, sdk, EngineOptions::DataDisc, &w));
     run();
+    // The engine's refusal is left for the job road to explain.
     EXPECT_EQ(sdk.LastError(), 175);
-    EXPECT_EQ(w.Job.int_PrepareErrors, 1);
-    EXPECT_EQ(w.lines.last(), QStringLiteral("(Error 175) Prepare process failed |ff"));
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
+    EXPECT_TRUE(w.lines.last().contains(QStringLiteral("Preparing compilation"))) << w.lines.last().toStdString();
     EXPECT_TRUE(w.lines.first().contains(QStringLiteral("Checking files")));
 }
 
@@ -171,8 +172,8 @@ TEST_F(PrepareDialogTest, CompilationBiggerThanTheDiscGives145)
     ASSERT_TRUE(recorder.insertMedium(cd));
     run();
     EXPECT_EQ(sdk.LastError(), 145) << sdk.LastErrorText().toStdString();
-    EXPECT_EQ(w.lines.last(), QStringLiteral("(Error 145) Prepare process failed |ff"));
-    EXPECT_EQ(w.Job.int_PrepareErrors, 1);
+    EXPECT_TRUE(w.lines.last().contains(QStringLiteral("Preparing compilation"))) << w.lines.last().toStdString();
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
 }
 
 TEST_F(PrepareDialogTest, VariantWithoutCancelRunsToTheEnd)
