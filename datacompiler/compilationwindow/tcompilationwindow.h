@@ -151,15 +151,19 @@ public:
     void SaveFileList1Click() override { SaveCompilationList(); }
     // Adds the lines of templist.tmp in the settings folder to drop_List and
     // deletes the file.
-    void LoadTempList();
+    // Returns false when there is no path list.
+    bool LoadTempList();
     // The save question of the close and of New compilation, asked when the
     // compilation holds any item. Returns false when the caller must stop:
     // Cancel, or Yes followed by no save.
     bool ConfirmSaveCompilation();
     // The command-line road once the drive is chosen: hands ParamPath (a
     // folder, a file, "folder/*", "templist.tmp" or a .cvfl list) to the
-    // compilation, then sets the disc name when one is given.
-    void AddCommandLinePath(const QString &ParamPath, const QString &ParamName);
+    // compilation, then sets the disc name when one is given. Returns false
+    // when the path names nothing there is: no such file or folder, a
+    // "folder/*" without its folder, no path list, a list that does not
+    // load.
+    bool AddCommandLinePath(const QString &ParamPath, const QString &ParamName);
     void txt_DiscNameChange();
 
     // --- Size meter ----------------------------------------------------------------

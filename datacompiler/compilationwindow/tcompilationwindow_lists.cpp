@@ -94,12 +94,12 @@ bool TCompilationWindow::SaveCompilationList()
     return true;
 }
 
-void TCompilationWindow::LoadTempList()
+bool TCompilationWindow::LoadTempList()
 {
     const QString path = AppFolders::settingsFolder() + TempListName;
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     QString text = decodePathList(file.readAll());
     file.close();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -109,6 +109,7 @@ void TCompilationWindow::LoadTempList()
         lines.removeLast();
     drop_List->Files.append(lines);
     QFile::remove(path);
+    return true;
 }
 
 bool TCompilationWindow::ConfirmSaveCompilation()
@@ -125,33 +126,39 @@ bool TCompilationWindow::ConfirmSaveCompilation()
     return answer == QMessageBox::No;
 }
 
-void TCompilationWindow::AddCommandLinePath(const QString &ParamPath, const QString &ParamName)
+bool TCompilationWindow::AddCommandLinePath(const QString &ParamPath, const QString &ParamName)
 {
     drop_List->Files.clear();
     const QFileInfo info(ParamPath);
+    bool found = true;
     if (ParamPath.endsWith(QLatin1Char('*'))) {
         const int cut = std::max(ParamPath.lastIndexOf(QLatin1Char('/')), ParamPath.lastIndexOf(QLatin1Char('\\')));
         const QString folder = cut < 0 ? QStringLiteral(".") : ParamPath.left(cut);
         const QDir dir(folder.isEmpty() ? QStringLiteral("/") : folder);
-        if (dir.exists()) {
+        found = dir.exists();
+        if (found) {
             const QStringList names =
                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+            // Whole paths: a lone "*" names the current folder, which the
+            // compilation must not depend on later.
             for (const QString &name : names)
-                drop_List->Files.append(dir.filePath(name));
+                drop_List->Files.append(dir.absoluteFilePath(name));
         }
     } else if (info.fileName() == TempListName) {
-        LoadTempList();
+        found = LoadTempList();
     } else if (info.isDir()) {
         drop_List->Files.append(ParamPath);
     } else if (QLatin1Char('.') + info.suffix().toUpper() != QLatin1String(".CVFL")) {
+        found = info.exists();
         drop_List->Files.append(ParamPath);
     } else {
-        LoadCompilationList(ParamPath);
+        found = LoadCompilationList(ParamPath);
     }
     if (!drop_List->Files.isEmpty())
         AddFiles(drop_List);
     if (!ParamName.isEmpty() && txt_DiscName)
         txt_DiscName->setText(ParamName);
+    return found;
 }
 
 void TCompilationWindow::txt_DiscNameChange()

@@ -1,5 +1,8 @@
 #include "datacompiler/ledgerine/commandline.h"
 
+#include <QApplication>
+
+#include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 
 QString UpperCaseAscii(const QString &text)
@@ -37,4 +40,17 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
     form.ParamBurn = UpperCaseAscii(parameter(4));
     form.ParamName = parameter(5);
     form.ParamExit = UpperCaseAscii(parameter(6));
+}
+
+int RunLedgerine(const QStringList &parameters)
+{
+    // The window frees itself when it closes, which ends the program.
+    auto *window = new Tfrm_Main;
+    int status = 0;
+    QObject::connect(window->BurnRoad, &TJobRoad::JobEnded, window,
+                     [&status](bool succeeded) { status = succeeded ? 0 : 1; });
+    ReadCommandLine(parameters, *window);
+    window->show();
+    const int loop = QApplication::exec();
+    return loop != 0 ? loop : status;
 }

@@ -11,5 +11,12 @@ class Tfrm_Main;
 // type is "DATA" and nothing else is read.
 void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form);
 
+// The program: its window for `parameters`, run until it is closed. Returns
+// the exit status: 1 when the last job's last copy did not succeed (a burn
+// that failed or was cancelled, a failed verification, a job refused or
+// stopped before its copies were burned), else 0, so that a script starting
+// an unattended burn ("-B" ... "-X") can tell.
+int RunLedgerine(const QStringList &parameters);
+
 // Upper-cases the ASCII letters a to z only; every other character stays.
 QString UpperCaseAscii(const QString &text);

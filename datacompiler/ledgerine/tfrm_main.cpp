@@ -186,13 +186,30 @@ void Tfrm_Main::StartUp()
     lw_ToDo->clear();
     int_UsedSize = 0;
     StartEmptyCompilation();
-    SelectCommandLineDrive();
+    const bool burn = ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM");
+    // Without its drive an unattended burn would write to the one from the
+    // settings, a disc nobody meant.
+    if (!SelectCommandLineDrive() && burn) {
+        BurnRoad->Refuse(GetLangString(QStringLiteral("Messages2"), QStringLiteral("NoSuchDrive"),
+                                       QStringLiteral("There is no drive with this letter:"))
+                         + QLatin1Char(' ') + ParamDrive);
+        return;
+    }
     if (ParamBurn == QStringLiteral("-M") || ParamBurn == QStringLiteral("-BM"))
         ImportCommandLineSession();
-    AddCommandLinePath(ParamPath, ParamName);
-    // "-B" burns at once, without the Burn command's empty-list question.
-    if (ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM"))
-        BurnRoad->StartJob();
+    const bool found = AddCommandLinePath(ParamPath, ParamName);
+    if (!burn)
+        return;
+    // "-B" burns at once, without the Burn command's empty-list question;
+    // a path that gave nothing to burn is refused rather than burned as an
+    // empty session that reports success.
+    if (!found || !HasCompilationItems()) {
+        BurnRoad->Refuse(GetLangString(QStringLiteral("Messages2"), QStringLiteral("NothingToBurn"),
+                                       QStringLiteral("There is nothing to burn from:"))
+                         + QLatin1Char('\r') + ParamPath);
+        return;
+    }
+    BurnRoad->StartJob();
 }
 
 void Tfrm_Main::FormCloseQuery(bool &CanClose)

@@ -120,7 +120,9 @@ private:
     void CountKeptSpace();
     // The command line's drive letter, the disc size of the medium in it and
     // the options handed to the engine (the path road of the start-up).
-    void SelectCommandLineDrive();
+    // False when a letter was given that no drive has (the drive from the
+    // settings stays selected).
+    bool SelectCommandLineDrive();
     // The disc-size box from the medium in the drive (when one is there);
     // media of no known size leave it as it is.
     void ShowMediumDiscSize();

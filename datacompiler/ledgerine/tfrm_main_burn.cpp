@@ -42,17 +42,21 @@ void Tfrm_Main::btn_CancelClick()
     BurnRoad->NoteCancelled();
 }
 
-void Tfrm_Main::SelectCommandLineDrive()
+bool Tfrm_Main::SelectCommandLineDrive()
 {
     // An empty or longer letter matches no entry and keeps the drive from
     // the settings.
+    bool matched = false;
     for (int i = 0; i < cb_Drive->count(); ++i) {
-        if (cb_Drive->itemText(i).left(1) == ParamDrive)
+        if (cb_Drive->itemText(i).left(1) == ParamDrive) {
             cb_Drive->setCurrentIndex(i);
+            matched = true;
+        }
     }
     cb_Drive->update();
     cb_DriveChange();
 
     ShowMediumDiscSize();
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
+    return matched || ParamDrive.isEmpty();
 }

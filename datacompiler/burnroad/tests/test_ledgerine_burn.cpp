@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
@@ -82,9 +83,10 @@ TEST_F(LedgerineBurn, CommandLineBurnsAFolderUnattendedAndExits)
     makeFile(QStringLiteral("top.txt"), 10);
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
         runDialog(QString::fromLatin1(dialog));
-    start({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-b"),
-           QStringLiteral("NIGHTLY"), QStringLiteral("-x")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    // The program as main() runs it: the exit status tells the script.
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                            QStringLiteral("-b"), QStringLiteral("NIGHTLY"), QStringLiteral("-x")}),
+              0);
 
     const QString log = logFile();
     EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
@@ -95,6 +97,89 @@ TEST_F(LedgerineBurn, CommandLineBurnsAFolderUnattendedAndExits)
     EXPECT_TRUE(files.contains(QStringLiteral("'/Docs/sub/deep.bin'")));
     EXPECT_TRUE(files.contains(QStringLiteral("'/top.txt'")));
     EXPECT_TRUE(files.contains(QStringLiteral("Volume id    : 'NIGHTLY'"))) << files.toStdString();
+}
+
+TEST_F(LedgerineBurn, UnattendedRunWithNothingToBurnIsRefused)
+{
+    const QString broken = source.filePath(QStringLiteral("broken.cvfl"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<compilation name=\"x\"><dir name=");
+    }
+    const QString missing = source.filePath(QStringLiteral("gone"));
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString drive;
+        QStringList dialogs;  // run before the refusal
+        QStringList messages; // shown, the refusal last
+    };
+    const QString nothing = QStringLiteral("There is nothing to burn from:");
+    const Case cases[] = {
+        {"a path that does not exist", missing, QStringLiteral("E"), {QStringLiteral("frm_Adding")}, {nothing}},
+        {"a folder of \"*\" that does not exist", missing + QStringLiteral("/*"), QStringLiteral("E"), {}, {nothing}},
+        {"a list that does not load", broken, QStringLiteral("E"), {},
+         {QStringLiteral("could not be loaded"), nothing}},
+        {"a list that is not there", source.filePath(QStringLiteral("none.cvfl")), QStringLiteral("E"), {}, {nothing}},
+        {"a drive letter no drive has", source.path(), QStringLiteral("Q"), {},
+         {QStringLiteral("There is no drive with this letter: Q")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runDialog(QStringLiteral("frm_Init"));
+        runDialog(QStringLiteral("frm_ReadDisc"));
+        for (const QString &dialog : c.dialogs)
+            runDialog(dialog);
+        for (const QString &message : c.messages)
+            expectMessage(message, QMessageBox::Ok);
+        EXPECT_EQ(RunLedgerine({QStringLiteral("data"), c.path, c.drive, QStringLiteral("-B"), QString(),
+                                QStringLiteral("-X")}),
+                  1);
+        ASSERT_FALSE(Seam::Script::messages().empty());
+        EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Critical);
+        // The refusal names what it could not use.
+        EXPECT_TRUE(Seam::Script::messages().back().text.contains(c.drive == QStringLiteral("Q") ? c.drive : c.path))
+            << Seam::Script::messages().back().text.toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->sessions.empty()) << "nothing was burned";
+        Seam::Script::verifyDone();
+        Seam::Script::reset();
+    }
+}
+
+TEST_F(LedgerineBurn, FailedUnattendedBurnExitsWithFailure)
+{
+    makeFile(QStringLiteral("big.bin"), 4 * 1024 * 1024);
+    FaultPlan plan;
+    plan.burnFailPercent = 40;
+    plan.burnFailText = "Write error";
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                            QStringLiteral("-B"), QString(), QStringLiteral("-X")}),
+              1);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process failed (Write error)")));
+}
+
+TEST_F(LedgerineBurn, LoneStarCompilesTheCurrentFolderByWholePaths)
+{
+    makeFile(QStringLiteral("here.txt"), 100);
+    makeFile(QStringLiteral("Sub/there.txt"), 200);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(source.path()));
+    runDialog(QStringLiteral("frm_Init"));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Adding"));
+    Tfrm_Main &w = start({QStringLiteral("data"), QStringLiteral("*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.int_TotalFiles == 2; }, 30000));
+    QDir::setCurrent(before);
+    const pugi::xml_node file = CompilationDocument::getNode(QStringLiteral("here.txt"), w.RootElement);
+    EXPECT_EQ(CompilationDocument::attribute(file, "source"), source.filePath(QStringLiteral("here.txt")));
+    EXPECT_TRUE(CompilationDocument::getNode(QStringLiteral("Sub"), w.RootElement));
 }
 
 TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
