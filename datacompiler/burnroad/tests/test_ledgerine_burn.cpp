@@ -175,7 +175,7 @@ TEST_F(LedgerineBurn, LoneStarCompilesTheCurrentFolderByWholePaths)
     runDialog(QStringLiteral("frm_ReadDisc"));
     runDialog(QStringLiteral("frm_Adding"));
     Tfrm_Main &w = start({QStringLiteral("data"), QStringLiteral("*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.int_TotalFiles == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.Totals.int_TotalFiles == 2; }, 30000));
     QDir::setCurrent(before);
     const pugi::xml_node file = CompilationDocument::getNode(QStringLiteral("here.txt"), w.RootElement);
     EXPECT_EQ(CompilationDocument::attribute(file, "source"), source.filePath(QStringLiteral("here.txt")));
