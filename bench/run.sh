@@ -13,7 +13,9 @@
 #
 # Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
 # SMALL_SETS (file counts of the small-file trees, default "100000 300000"),
-# BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), RUNS (rounds, default 5).
+# BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), RUNS (rounds, default 5),
+# BASELINE_MKIMAGE (an mkimage of an earlier build: adds its rows, to compare
+# a change in the same rounds).
 set -euo pipefail
 
 BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
@@ -42,6 +44,10 @@ rows() {
         "genisoimage -J|$b/peer.iso|exec genisoimage -quiet -J -allow-limited-size -o '$b/peer.iso' '$src'"
         "xorriso -as mkisofs -J|$b/peer.iso|exec xorriso -as mkisofs -quiet -J -o '$b/peer.iso' '$src'"
     )
+    if [ -n "${BASELINE_MKIMAGE:-}" ]; then
+        ROWS+=("baseline ISO+Joliet|$b/base.iso|exec '$BASELINE_MKIMAGE' '$src' '$b/base.iso'")
+        [ "$kind" = small ] && ROWS+=("baseline ISO+Joliet+UDF|$b/base.iso|exec '$BASELINE_MKIMAGE' --kind bridge '$src' '$b/base.iso'")
+    fi
     if [ "$kind" = small ]; then
         ROWS+=(
             "corvanth Rock Ridge+Joliet|$b/ours.iso|exec '$MKIMAGE' --rock-ridge '$src' '$b/ours.iso'"
