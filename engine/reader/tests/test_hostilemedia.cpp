@@ -164,10 +164,20 @@ TEST(HostileMedia, CraftedFieldsGiveErrorsNotCrashes)
         {"Rock Ridge continuation whose offset and length wrap",
          [] {
              Image img = rockRidgeImage();
+             // A continuation block of entries that fill it to its last byte,
+             // so a walk that does not stop there reads on past the block.
+             const std::uint64_t ce = img.size() / 2048;
+             img.resize(img.size() + 2048);
+             for (std::size_t at = 16; at < 2048; at += 254) {
+                 block(img, ce)[at] = 'Z';
+                 block(img, ce)[at + 1] = 'Z';
+                 block(img, ce)[at + 2] = 254;
+                 block(img, ce)[at + 3] = 1;
+             }
              std::uint8_t *px = systemUseEntry(firstRootRecord(img), "PX");
              px[0] = 'C';
              px[1] = 'E';
-             iso::put32both(px + 4, 20);          // any block of the image
+             iso::put32both(px + 4, std::uint32_t(ce));
              iso::put32both(px + 12, 0x10);       // offset
              iso::put32both(px + 20, 0xFFFFFFF8); // length: offset + length wraps to 8
              return img;
