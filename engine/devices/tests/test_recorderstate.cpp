@@ -11,13 +11,11 @@
 #include <sstream>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
 #include "memorysectorstream.h"
 #include "vrecorderfixture.h"
+#include "writerprocess.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;
@@ -46,12 +44,17 @@ private:
     std::function<void()> m_hook;
 };
 
-Result<void> write(VirtualRecorder &rec, SectorStream &stream)
+Result<void> write(VirtualRecorder &rec, SectorStream &stream, WriteObserver &o)
 {
-    RecordingObserver o;
     WriteRequest request;
     request.startLba = rec.planWrite()->startLba;
     return rec.write(stream, request, o);
+}
+
+Result<void> write(VirtualRecorder &rec, SectorStream &stream)
+{
+    RecordingObserver o;
+    return write(rec, stream, o);
 }
 
 std::string readText(const std::string &path)
@@ -60,33 +63,6 @@ std::string readText(const std::string &path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// Runs `job` in a child process and kills it with SIGKILL once the job
-// signals that it reached the point under test (by calling its argument).
-void killAtPoint(const std::function<void(const std::function<void()> &reached)> &job)
-{
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        job([&] {
-            (void)!::write(pipeFds[1], "x", 1);
-            for (;;)
-                pause();
-        });
-        _exit(3); // the point was never reached
-    }
-    close(pipeFds[1]);
-    char c = 0;
-    const bool reached = read(pipeFds[0], &c, 1) == 1;
-    close(pipeFds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the job ended before the point";
 }
 
 } // namespace
@@ -127,10 +103,17 @@ TEST_F(VRecorderFixture, KillsAtEachStepLeaveTheDiscAsItWasOrComplete)
         VirtualRecorder rec = drive('F', MediumCode::DVD_R);
         MemorySectorStream first(30);
         ASSERT_TRUE(write(rec, first).ok());
-        killAtPoint([&](const std::function<void()> &reached) {
-            HookedStream stream(100, reached);
-            (void)write(rec, stream);
+        // The child tells the test it got there, then stays until killed.
+        const pid_t child = startWriterProcess([&](WriteObserver &o) {
+            HookedStream stream(100, [&] {
+                o.progress(1, 0);
+                for (;;)
+                    pause();
+            });
+            return write(rec, stream, o);
         });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(killWriter(child));
         EXPECT_TRUE(fs::exists(rec.dir() + "/burn.pending"));
         auto m = rec.medium();
         ASSERT_TRUE(m.ok());
@@ -164,22 +147,12 @@ TEST_F(VRecorderFixture, KillsAtEachStepLeaveTheDiscAsItWasOrComplete)
         VirtualRecorder rec = drive('F', MediumCode::DVD_PLUS_RW);
         MemorySectorStream first(30);
         ASSERT_TRUE(write(rec, first).ok());
-        killAtPoint([&](const std::function<void()> &reached) {
-            RecordingObserver o;
-            struct AfterFirstSectors : MemorySectorStream {
-                using MemorySectorStream::MemorySectorStream;
-                std::function<void()> hook;
-                int reads = 0;
-                std::size_t read(std::uint8_t *buf, std::size_t n) override
-                {
-                    if (++reads == 3)
-                        hook();
-                    return MemorySectorStream::read(buf, n);
-                }
-            } stream(100);
-            stream.hook = reached;
-            (void)write(rec, stream);
+        const pid_t child = startWriterProcess([&](WriteObserver &o) {
+            MemorySectorStream stream(1000, 50ms);
+            return write(rec, stream, o);
         });
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(killWriter(child));
         auto m = rec.medium();
         ASSERT_TRUE(m.ok());
         ASSERT_EQ(m->sessions.size(), 1u);
