@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "common/drives/tworkerthread.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
@@ -87,6 +88,10 @@ void Tfrm_Prepare::FormCreate()
     thr_Prepare->setObjectName(QStringLiteral("thr_Prepare"));
     thr_Prepare->OnExecute = [this] { thr_PrepareExecute(); };
     thr_Prepare->OnTerminate = [this] { thr_PrepareTerminate(); };
+    thr_Prepare->OnAbort = [this] {
+        bool_Cancel = true;
+        m_sdk.Abort();
+    };
 
     b_AddData = false;
     m_main.Job.int_PrepareErrors = 0;
@@ -189,6 +194,8 @@ void Tfrm_Prepare::btn_CancelClick()
         return;
     bool_Cancel = true;
     m_main.Job.bool_CancelPrepare = true;
+    // Reaches the engine's Prepare too, when the walk has already handed over.
+    m_sdk.Abort();
     btn_Cancel->setEnabled(false);
 }
 

@@ -11,9 +11,6 @@
 
 struct TFoxBurnerSDK::PreparedJob {
     std::shared_ptr<corvanth::engine::Device> device;
-    // The project as a media format arranges it (DVD-Video, AVCHD); declared
-    // before the builder, which reads it, so that it outlives the builder.
-    std::unique_ptr<corvanth::engine::ProjectTree> arrangedTree;
     std::unique_ptr<corvanth::engine::ImageBuilder> builder;
     corvanth::engine::WritePlan plan;
 };

@@ -150,7 +150,8 @@ public:
     void RenameDir(const QString &OldPath, const QString &NewPath);
 
     // --- Prepare, burn, image writing
-    // Builds the job; LastError 145 / 175 / other. Raises no OnProcess.
+    // Builds the job; LastError 145 / 175 / 409 (Abort from another thread
+    // while it runs) / other. Raises no OnProcess.
     void Prepare();
     // Writes the prepared job on the calling thread; ends with exactly one OnBurnDone.
     void Burn();
@@ -211,6 +212,8 @@ private:
     void succeed();
     void fail(int code, const QString &text);
     void fail(const corvanth::engine::EngineError &error);
+    // A failure of Prepare's steps; a cancel is reported as an abort.
+    void failPrepare(const corvanth::engine::EngineError &error);
     bool requireActive();
     // Lists the devices; explicitScan is GetDevices (where an injected list failure shows).
     void enumerate(bool explicitScan);

@@ -12,8 +12,6 @@
 #include "engine/component/progressmailbox.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
-#include "engine/fs/avchd/avchdlayout.h"
-#include "engine/fs/dvdvideo/dvdvideolayout.h"
 #include "engine/project/projecttree.h"
 
 using namespace corvanth::engine;
@@ -91,7 +89,7 @@ void TFoxBurnerSDK::Prepare()
         if (!plan)
             return fail(plan.error());
         if (auto r = keepImportedDataFrom(plan->startLba); !r)
-            return fail(r.error());
+            return failPrepare(r.error());
         auto options = ImageOptionsMapper::map(m_projectType, m_options, m_isoInfo, m_udfOptions, m_bootInfo,
                                                uint64_t(plan->startLba));
         if (!options)
@@ -108,27 +106,12 @@ void TFoxBurnerSDK::Prepare()
         auto job = std::make_unique<PreparedJob>();
         job->device = device;
         job->plan = plan.value();
-        const ProjectTree *tree = m_tree.get();
-        // Media formats record their folders and files in an order of their own.
-        Result<media::ArrangedProject> arranged = media::ArrangedProject {};
-        if (m_projectType == ptVideoDVD) {
-            arranged = dvdvideo::arrange(*m_tree, std::move(order));
-            options = dvdvideo::optionsFor(*options);
-        } else if (options->avchd && options->hasUdf()) {
-            arranged = avchd::arrange(*m_tree, std::move(order));
-            options = avchd::optionsFor(*options);
-        }
-        if (!arranged)
-            return fail(arranged.error());
-        if (arranged->tree) {
-            job->arrangedTree = std::move(arranged->tree);
-            tree = job->arrangedTree.get();
-            order = std::move(arranged->order);
-            options->placeFile = std::move(arranged->placeFile);
-        }
-        job->builder = std::make_unique<ImageBuilder>(*tree, *options, std::move(order));
+        auto builder = ImageBuilder::forProject(*m_tree, std::move(*options), std::move(order), CancelToken(&m_abort));
+        if (!builder)
+            return failPrepare(builder.error());
+        job->builder = std::move(builder.value());
         if (auto r = job->builder->prepare(); !r)
-            return fail(r.error());
+            return failPrepare(r.error());
         if (plan->freeSectors >= 0 && job->builder->sizeInSectors() > uint64_t(plan->freeSectors))
             return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
         m_job = std::move(job);
@@ -137,6 +120,13 @@ void TFoxBurnerSDK::Prepare()
         // Nothing below the component may take the program down with it.
         fail(derr::Internal, QStringLiteral("Internal error: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void TFoxBurnerSDK::failPrepare(const EngineError &error)
+{
+    if (error.code == errc::Canceled)
+        return fail(derr::Aborted, QStringLiteral("Aborted by user"));
+    fail(error);
 }
 
 void TFoxBurnerSDK::finishBurn(const QString &error)
@@ -188,7 +178,8 @@ bool TFoxBurnerSDK::BurnISO(const QString &)
 
 void TFoxBurnerSDK::Abort()
 {
-    // Only a flag: the burning thread notices it between chunks.
+    // Only a flag: the prepare (layout, arrangement sort, copy of imported
+    // files) and the burn notice it between steps.
     m_abort = true;
 }
 

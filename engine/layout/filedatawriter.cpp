@@ -31,6 +31,28 @@ void collect(const ProjectNode &folder, std::vector<const ProjectNode *> &files)
     }
 }
 
+// Thrown out of the sort when the job is canceled: a sort cannot be left
+// any other way, and the program's comparison can make it the longest step.
+struct SortCanceled {};
+
+// Sorts files by `before`, looking at the cancel token before every
+// comparison (a relaxed load, nothing beside a comparison). False when
+// canceled (the order is then unspecified).
+template <typename Before>
+bool sortFiles(std::vector<const ProjectNode *> &files, const LayoutContext &ctx, Before before)
+{
+    try {
+        std::stable_sort(files.begin(), files.end(), [&](const ProjectNode *a, const ProjectNode *b) {
+            if (ctx.canceled())
+                throw SortCanceled{};
+            return before(*a, *b);
+        });
+    } catch (const SortCanceled &) {
+        return false;
+    }
+    return !ctx.canceled();
+}
+
 } // namespace
 
 Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
@@ -38,13 +60,13 @@ Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
     m_order.clear();
     collect(ctx.tree().root(), m_order);
 
-    if (const auto &order = ctx.arrangementOrder()) {
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [&order](const ProjectNode *a, const ProjectNode *b) { return order(*a, *b); });
-    } else {
-        std::stable_sort(m_order.begin(), m_order.end(),
-                         [](const ProjectNode *a, const ProjectNode *b) { return a->userParam > b->userParam; });
-    }
+    const ArrangementOrder &order = ctx.arrangementOrder();
+    const bool sorted = order ? sortFiles(m_order, ctx, order)
+                              : sortFiles(m_order, ctx, [](const ProjectNode &a, const ProjectNode &b) {
+                                    return a.userParam > b.userParam;
+                                });
+    if (!sorted)
+        return makeError(errc::Canceled, "canceled");
 
     m_first = ctx.cursor().position();
     for (const ProjectNode *f : m_order) {

@@ -4,6 +4,7 @@
 #include "engine/fs/iso9660/iso9660writer.h"
 #include "engine/fs/joliet/jolietwriter.h"
 #include "engine/layout/filedatawriter.h"
+#include "engine/layout/imagearrangement.h"
 #include "engine/layout/layoutengine.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/ringbufferstream.h"
@@ -41,12 +42,26 @@ Result<void> checkIsoLimits(const ProjectNode &folder, const ImageOptions &o)
 
 } // namespace
 
-ImageBuilder::ImageBuilder(const ProjectTree &tree, ImageOptions options, ArrangementOrder order)
-    : m_tree(tree), m_options(std::move(options)), m_order(std::move(order))
+ImageBuilder::ImageBuilder(const ProjectTree &tree, ImageOptions options, ArrangementOrder order, CancelToken cancel)
+    : m_tree(tree), m_options(std::move(options)), m_order(std::move(order)), m_cancel(cancel)
 {
 }
 
 ImageBuilder::~ImageBuilder() = default;
+
+Result<std::unique_ptr<ImageBuilder>> ImageBuilder::forProject(const ProjectTree &project, ImageOptions options,
+                                                               ArrangementOrder order, CancelToken cancel)
+{
+    const ImageArrangement &arrangement = ImageArrangement::forOptions(options);
+    auto arranged = arrangement.arrange(project, std::move(options), std::move(order));
+    if (!arranged)
+        return arranged.error();
+    const ProjectTree &tree = arranged->tree ? *arranged->tree : project;
+    auto builder = std::make_unique<ImageBuilder>(tree, std::move(arranged->options), std::move(arranged->order),
+                                                  cancel);
+    builder->m_arranged = std::move(arranged->tree);
+    return builder;
+}
 
 Result<void> ImageBuilder::prepare()
 {
@@ -68,7 +83,7 @@ Result<void> ImageBuilder::prepare()
             return r;
     }
 
-    m_engine = std::make_shared<LayoutEngine>(m_tree, m_options, m_order, std::move(plan));
+    m_engine = std::make_shared<LayoutEngine>(m_tree, m_options, m_order, std::move(plan), m_cancel);
     if (auto r = m_engine->computeLayout(); !r) {
         m_engine.reset();
         return r;

@@ -3,10 +3,10 @@
 // block cursor, the shared file data plan and, in pass 2, the image's final
 // extent. Layout thread only.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 
+#include "engine/base/canceltoken.h"
 #include "engine/layout/blockcursor.h"
 #include "engine/layout/filedataplan.h"
 #include "engine/layout/imageoptions.h"
@@ -44,9 +44,10 @@ public:
     std::uint64_t volumeDescriptorSetEnd() const { return m_vdsEnd; }
     void setVolumeDescriptorSetEnd(std::uint64_t lba) { m_vdsEnd = lba; }
 
-    // Cooperative cancel, checked by writers at file and block boundaries.
-    bool canceled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
-    void setCancelFlag(const std::atomic_bool *flag) { m_cancel = flag; }
+    // Cooperative cancel, checked by writers at file and block boundaries
+    // and by long loops of the first pass.
+    bool canceled() const { return m_cancel.requested(); }
+    void setCancel(CancelToken cancel) { m_cancel = cancel; }
 
 private:
     const ProjectTree &m_tree;
@@ -57,7 +58,7 @@ private:
     FileDataPlan m_files;
     std::uint64_t m_imageEnd = 0;
     std::uint64_t m_vdsEnd = 0;
-    const std::atomic_bool *m_cancel = nullptr;
+    CancelToken m_cancel;
 };
 
 } // namespace corvanth::engine

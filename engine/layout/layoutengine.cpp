@@ -8,11 +8,20 @@
 
 namespace corvanth::engine {
 
+namespace {
+
+Result<void> canceled()
+{
+    return makeError(errc::Canceled, "canceled");
+}
+
+} // namespace
+
 LayoutEngine::LayoutEngine(const ProjectTree &tree, const ImageOptions &options, ArrangementOrder order,
-                           WriterPlan plan)
+                           WriterPlan plan, CancelToken cancel)
     : m_plan(std::move(plan)), m_ctx(tree, options, std::move(order))
 {
-    m_ctx.setCancelFlag(&m_cancel);
+    m_ctx.setCancel(cancel);
 }
 
 Result<void> LayoutEngine::computeLayout()
@@ -37,6 +46,8 @@ Result<void> LayoutEngine::computeLayout()
     m_ctx.setVolumeDescriptorSetEnd(cursor.position());
 
     for (LayoutWriter *w : writers) {
+        if (m_ctx.canceled())
+            return canceled();
         if (auto r = w->computeBlocks(m_ctx); !r)
             return r;
     }
@@ -52,8 +63,8 @@ Result<void> LayoutEngine::write(SectorSink &sink)
         return makeError(errc::LayoutMismatch, "layout: write before computeLayout");
     SectorWriter out(sink, m_ctx.sessionStart(), m_end);
     auto stopped = [this]() -> Result<void> {
-        if (m_cancel)
-            return makeError(errc::Canceled, "canceled");
+        if (m_ctx.canceled())
+            return canceled();
         return {};
     };
 

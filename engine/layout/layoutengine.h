@@ -6,7 +6,6 @@
 // computed. Pass 1 runs on the caller's thread; pass 2 on whichever thread
 // calls write() (the stream's producer). The engine does not own the project.
 
-#include <atomic>
 #include <memory>
 
 #include "engine/layout/layoutcontext.h"
@@ -18,7 +17,9 @@ namespace corvanth::engine {
 
 class LayoutEngine {
 public:
-    LayoutEngine(const ProjectTree &tree, const ImageOptions &options, ArrangementOrder order, WriterPlan plan);
+    // cancel stops both passes (errc::Canceled).
+    LayoutEngine(const ProjectTree &tree, const ImageOptions &options, ArrangementOrder order, WriterPlan plan,
+                 CancelToken cancel = {});
 
     // Pass 1. Call once before write().
     Result<void> computeLayout();
@@ -26,9 +27,8 @@ public:
     std::uint64_t imageBlocks() const { return m_end - m_ctx.sessionStart(); }
 
     // Pass 2 into sink. Returns errc::Canceled when the sink refused data or
-    // the cancel flag was raised.
+    // the cancel token was raised.
     Result<void> write(SectorSink &sink);
-    void requestCancel() { m_cancel = true; }
 
     LayoutContext &context() { return m_ctx; }
     const WriterPlan &plan() const { return m_plan; }
@@ -50,7 +50,6 @@ private:
     bool m_hasTerminator = false;
     bool m_computed = false;
     std::uint64_t m_end = 0;
-    std::atomic_bool m_cancel{false};
 };
 
 } // namespace corvanth::engine

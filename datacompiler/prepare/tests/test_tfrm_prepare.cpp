@@ -11,9 +11,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "common/mainwindow/mainwindowbase.h"
 #include "datacompiler/engineoptions/engineoptions.h"
 #include "datacompiler/prepare/tfrm_prepare.h"
+#include "engine/devices/deviceerrors.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
@@ -122,6 +127,44 @@ TEST_F(PrepareDialogTest, CancelStopsTheWalkAndSkipsPrepare)
     EXPECT_EQ(panel, QStringLiteral("Checking files... 0 of 50"));
     EXPECT_FALSE(logText().contains(QStringLiteral("Preparing compilation")));
     EXPECT_TRUE(names(QStringLiteral("\\")).isEmpty());
+}
+
+// Cancel reaches the engine's Prepare as well: with an arrangement
+// comparison slow enough to make the sort take seconds, the dialog ends
+// right after Cancel, and a cancel is no error.
+TEST_F(PrepareDialogTest, CancelDuringTheEnginesPrepareStopsIt)
+{
+    const int files = 1500;
+    const QString src = source(QStringLiteral("a.txt"));
+    for (int i = 0; i < files; ++i)
+        file(doc.root(), QStringLiteral("f%1.txt").arg(i), src);
+    w.int_TotalFiles = files;
+    std::atomic<int> comparisons{0};
+    sdk.SetOnCompareFilesForArrangement([&](QObject *, const TFileEntry &, const TFileEntry &, bool &first) {
+        ++comparisons;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        first = false;
+    });
+    QElapsedTimer sinceCancel;
+    run(true, [&](Tfrm_Prepare &d) {
+        auto *poll = new QTimer(&d);
+        QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, &sinceCancel, &comparisons] {
+            if (comparisons < 50)
+                return; // the walk has not handed over yet
+            poll->stop();
+            sinceCancel.start();
+            QTest::mouseClick(d.btn_Cancel, Qt::LeftButton);
+        });
+        poll->start(5);
+    });
+    ASSERT_TRUE(sinceCancel.isValid());
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    // The whole sort of 1500 files takes over 10,000 comparisons.
+    EXPECT_LT(comparisons, 2000);
+    EXPECT_TRUE(w.bool_CancelPrepare);
+    EXPECT_EQ(w.int_PrepareErrors, 0);
+    EXPECT_EQ(sdk.LastError(), corvanth::engine::derr::Aborted);
+    EXPECT_TRUE(logText().contains(QStringLiteral("Preparing compilation")));
 }
 
 TEST_F(PrepareDialogTest, HundredAndOneErrorsStopWithoutPrepare)
