@@ -4,14 +4,10 @@
 // newest values and queues one delivery; values posted while a delivery is
 // still queued replace the waiting ones. A window that stalls for a while
 // therefore gets a single event with the state it has missed, and the
-// device's buffer is fed on regardless.
-//
-// post() from any thread; deliveries run on the context object's thread
-// (directly when post() is already called there).
-
-#include <QObject>
+// device's buffer is fed on regardless. post() from any thread.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 struct BurnProgress {
@@ -25,16 +21,24 @@ struct BurnProgress {
 class ProgressMailbox {
 public:
     using Deliver = std::function<void(const BurnProgress &)>;
+    // Hands a function to the component's thread, in order with its other events.
+    using Post = std::function<void(std::function<void()>)>;
 
-    ProgressMailbox(QObject *context, Deliver deliver);
-    ~ProgressMailbox();
+    ProgressMailbox(Post post, Deliver deliver);
 
     // coalesce false: these values are delivered as they are, never replaced
     // (the first event of a burn announces the image size with 0 written).
     void post(const BurnProgress &progress, bool coalesce = true);
 
 private:
-    struct Shared;
+    struct Shared {
+        std::mutex mutex;
+        BurnProgress latest;
+        bool queued = false;
+        Deliver deliver;
+    };
+    Post m_post;
+    // The queued delivery holds it, not the mailbox: the burn may end (and
+    // the mailbox go) before the window gets to the event.
     std::shared_ptr<Shared> m_shared;
-    QObject *m_context;
 };

@@ -115,10 +115,40 @@ bool TFoxBurnerSDK::requireActive()
 
 void TFoxBurnerSDK::post(std::function<void()> f)
 {
-    if (QThread::currentThread() == thread())
+    if (QThread::currentThread() == thread()) {
         f();
-    else
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        return;
+    }
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_events.push_back(std::move(f));
+    }
+    QMetaObject::invokeMethod(this, [this] { deliverEvents(); }, Qt::QueuedConnection);
+}
+
+void TFoxBurnerSDK::deliverEvents()
+{
+    // The programs' handlers run nested event loops (processEvents, modal
+    // dialogs); the next engine event waits until the running handler has
+    // returned, as it did when every event made the engine wait.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_delivering};
+    for (;;) {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(m_eventMutex);
+            if (m_events.empty())
+                return;
+            next = std::move(m_events.front());
+            m_events.pop_front();
+        }
+        next();
+    }
 }
 
 // --- Activation and drives

@@ -4,10 +4,12 @@
 // Threads. Calls come from the thread that owns the component (the UI
 // thread) and from worker threads, one at a time, except Abort(), which may
 // come from any thread while Burn() or Prepare() runs. OnProcess, OnFinalize
-// and OnBurnDone are queued to the component's thread, in order, and the
-// engine thread never waits for them: progress that piles up while the
-// window is busy is merged into one event with the newest values. When the
-// engine already runs on that thread they are emitted directly. Erase()
+// and OnBurnDone are queued to the component's thread, in order and one at
+// a time (a handler that runs a nested event loop sees no further engine
+// event before it returns), and the engine thread never waits for them:
+// progress that piles up while the window is busy is merged into one event
+// with the newest values. When the engine already runs on that thread they
+// are emitted directly. Erase()
 // returns at once: the erase runs on its own thread and
 // OnEraseDone arrives through the component's event loop, failures included.
 // The arrangement comparison is called directly on the thread running
@@ -30,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <memory>
@@ -229,8 +232,10 @@ private:
     int mediumTypeOfBurnDevice();
 
     // Runs f on the component's thread: directly when already there, else
-    // queued without waiting (f must own what it uses).
+    // queued without waiting (f must own what it uses). Queued events are
+    // delivered in order and one at a time (deliverEvents).
     void post(std::function<void()> f);
+    void deliverEvents();
     void finishBurn(const QString &error);
     TFileEntry entryOf(const corvanth::engine::ProjectNode &node) const;
     // Opens session SessionToContinue with the file system of the project
@@ -276,6 +281,11 @@ private:
     struct PreparedJob;
     std::unique_ptr<PreparedJob> m_job;
     std::atomic<bool> m_abort{false};
+    // Engine events waiting for the component's thread, and whether one is
+    // being delivered there now.
+    std::mutex m_eventMutex;
+    std::deque<std::function<void()>> m_events;
+    bool m_delivering = false;
     std::atomic<bool> m_burning{false};
 
     bool m_quickErase = true;

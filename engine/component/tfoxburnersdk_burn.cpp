@@ -23,9 +23,11 @@ using namespace corvanth::engine;
 class TFoxBurnerSDK::BurnObserver : public WriteObserver {
 public:
     BurnObserver(TFoxBurnerSDK &sdk, SectorStream *stream)
-        : m_sdk(sdk), m_stream(stream), m_mailbox(&sdk, [&sdk](const BurnProgress &p) {
-              Q_EMIT sdk.OnProcess(&sdk, p.percent, p.deviceBuffer, p.cache, p.bytesWritten, p.imageSize);
-          })
+        : m_sdk(sdk), m_stream(stream),
+          m_mailbox([&sdk](std::function<void()> f) { sdk.post(std::move(f)); },
+                    [&sdk](const BurnProgress &p) {
+                        Q_EMIT sdk.OnProcess(&sdk, p.percent, p.deviceBuffer, p.cache, p.bytesWritten, p.imageSize);
+                    })
     {
     }
 
