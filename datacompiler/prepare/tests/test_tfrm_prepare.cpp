@@ -138,7 +138,7 @@ TEST_F(PrepareDialogTest, CancelDuringTheEnginesPrepareStopsIt)
     const QString src = source(QStringLiteral("a.txt"));
     for (int i = 0; i < files; ++i)
         file(doc.root(), QStringLiteral("f%1.txt").arg(i), src);
-    w.int_TotalFiles = files;
+    w.Totals.int_TotalFiles = files;
     std::atomic<int> comparisons{0};
     sdk.SetOnCompareFilesForArrangement([&](QObject *, const TFileEntry &, const TFileEntry &, bool &first) {
         ++comparisons;
@@ -161,8 +161,8 @@ TEST_F(PrepareDialogTest, CancelDuringTheEnginesPrepareStopsIt)
     EXPECT_LT(sinceCancel.elapsed(), 1000);
     // The whole sort of 1500 files takes over 10,000 comparisons.
     EXPECT_LT(comparisons, 2000);
-    EXPECT_TRUE(w.bool_CancelPrepare);
-    EXPECT_EQ(w.int_PrepareErrors, 0);
+    EXPECT_TRUE(w.Job.bool_CancelPrepare);
+    EXPECT_EQ(w.Job.int_PrepareErrors, 0);
     EXPECT_EQ(sdk.LastError(), corvanth::engine::derr::Aborted);
     EXPECT_TRUE(logText().contains(QStringLiteral("Preparing compilation")));
 }

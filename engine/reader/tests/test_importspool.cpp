@@ -43,9 +43,9 @@ protected:
     std::string contents(const char *path)
     {
         const ProjectNode *n = project.find(path);
-        if (!n || !n->content)
+        if (!n || !n->content())
             return "<no content>";
-        auto in = n->content();
+        auto in = n->content()();
         if (!in->open().ok())
             return "<open failed>";
         std::string out(n->size, '\0');
