@@ -6,8 +6,6 @@
 #include "engine/component/preparedjob.h"
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
-#include "engine/devices/enumerationfaults.h"
-#include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/project/projecttree.h"
 
@@ -70,6 +68,7 @@ TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
 
 TFoxBurnerSDK::~TFoxBurnerSDK()
 {
+    dropDevices();
     if (!m_eraseThread.joinable())
         return;
     // Stop the erase first, then wait for it, but not for ever: a drive that
@@ -153,24 +152,26 @@ void TFoxBurnerSDK::deliverEvents()
 
 // --- Activation and drives
 
-void TFoxBurnerSDK::enumerate(bool explicitScan)
+void TFoxBurnerSDK::dropDevices()
 {
+    for (const auto &d : m_devices)
+        d->close();
     m_devices.clear();
     m_deviceInfos.clear();
-    if (m_enableImageDevice)
+}
+
+void TFoxBurnerSDK::enumerate(bool explicitScan)
+{
+    dropDevices();
+    if (m_enableImageDevice && m_imageWriter->open())
         m_devices.push_back(m_imageWriter);
-    const EnumerationFaults faults = EnumerationFaults::load(VirtualDriveStore::defaultRoot());
-    if (explicitScan && faults.deviceListFailCode != 0) {
-        fail(faults.deviceListFailCode, QStringLiteral("The drives cannot be listed"));
-        return;
-    }
-    auto drives = DeviceFactory::drives(m_burningDevicesOnly);
-    if (!drives) {
-        fail(derr::DeviceListFailed, q(drives.error().text));
-        return;
-    }
+    auto drives = DeviceFactory::drives(m_burningDevicesOnly, explicitScan);
+    if (!drives)
+        return fail(drives.error());
+    // A drive that cannot be taken (gone since it was listed) is left out.
     for (auto &d : drives.value())
-        m_devices.push_back(std::move(d));
+        if (d->open())
+            m_devices.push_back(std::move(d));
     m_deviceInfos.resize(int(m_devices.size()));
     succeed();
 }
@@ -179,15 +180,13 @@ void TFoxBurnerSDK::SetActive(bool value)
 {
     if (!value) {
         m_active = false;
-        m_devices.clear();
-        m_deviceInfos.clear();
+        dropDevices();
         succeed();
         return;
     }
-    const EnumerationFaults faults = EnumerationFaults::load(VirtualDriveStore::defaultRoot());
-    if (!faults.activationFailText.empty()) {
+    if (auto r = DeviceFactory::activate(); !r) {
         m_active = false;
-        return fail(derr::ActivationFailed, QString::fromStdString(faults.activationFailText));
+        return fail(r.error());
     }
     m_active = true;
     enumerate(false);

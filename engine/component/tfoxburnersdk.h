@@ -218,8 +218,11 @@ private:
     // A failure of Prepare's steps; a cancel is reported as an abort.
     void failPrepare(const corvanth::engine::EngineError &error);
     bool requireActive();
-    // Lists the devices; explicitScan is GetDevices (where an injected list failure shows).
+    // Lists and opens the devices; explicitScan is GetDevices (a rescan the
+    // user asked for).
     void enumerate(bool explicitScan);
+    // Closes the listed devices and forgets them.
+    void dropDevices();
 
     // Device by 1-based number, or null (LastError set).
     std::shared_ptr<corvanth::engine::Device> deviceAt(int number);

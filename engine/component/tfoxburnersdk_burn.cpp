@@ -78,15 +78,14 @@ void TFoxBurnerSDK::Prepare()
         auto device = deviceForIndex(0);
         if (!device)
             return;
-        const FaultPlan faults = device->faults();
-        if (faults.prepareFailCode != 0)
-            return fail(faults.prepareFailCode, QString::fromStdString(faults.prepareFailText));
+        if (auto r = device->acceptJob(); !r)
+            return fail(r.error());
         if (m_projectType == ptAudio || m_projectType == ptCue || m_projectType == ptRaw)
             return fail(derr::NotSupportedYet, QStringLiteral("Audio, CUE and raw projects are not supported yet"));
         if (m_projectType == ptNone)
             return fail(derr::InvalidArgument, QStringLiteral("No project type was chosen"));
-        if (device->kind() == Device::Kind::ImageWriter && m_imageWriter->imagePath().empty())
-            return fail(derr::ImagePathNotSet, QStringLiteral("No image file name was given"));
+        if (auto r = device->readyToWrite(); !r)
+            return fail(r.error());
         auto plan = device->planWrite();
         if (!plan)
             return fail(plan.error());

@@ -134,9 +134,8 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
     }
     const std::string source = s(SourceFilePath);
     if (m_active && m_burnDevice >= 1 && m_burnDevice <= int(m_devices.size())) {
-        const FaultPlan faults = m_devices[size_t(m_burnDevice - 1)]->faults();
-        if (!faults.refusedAddSource.empty() && faults.refusedAddSource == source) {
-            fail(errc::ReadFailed, QStringLiteral("Cannot read ") + SourceFilePath);
+        if (auto r = m_devices[size_t(m_burnDevice - 1)]->acceptSource(source); !r) {
+            fail(r.error());
             return false;
         }
     }

@@ -14,7 +14,6 @@
 #include "engine/cd/cdsession.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/driveinfo.h"
-#include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/base/result.h"
 #include "engine/stream/blocksource.h"
@@ -50,18 +49,33 @@ public:
 
 class Device {
 public:
-    enum class Kind { VirtualRecorder, ImageWriter };
-
     virtual ~Device() = default;
 
-    virtual Kind kind() const = 0;
+    // The device's life in a process: open() takes it (a real drive is
+    // opened and grabbed) when the component lists it, close() lets it go
+    // when the list is dropped. Every other call comes between the two.
+    virtual Result<void> open() { return {}; }
+    virtual void close() {}
+
     virtual DriveInfo info() const = 0;
     // The medium in the drive; derr::NoMedium for an empty tray or open tray.
     virtual Result<MediumState> medium() const = 0;
     // Supported write speeds (KB/s) for the medium in the drive (the CD
     // speeds when there is none).
     virtual std::vector<int> writeSpeeds() const = 0;
-    virtual FaultPlan faults() const { return {}; }
+
+    // A job for this device is being prepared, or a source file is added to
+    // it. A device may refuse (a virtual recorder's injected faults); real
+    // drives accept.
+    virtual Result<void> acceptJob() const { return {}; }
+    virtual Result<void> acceptSource(const std::string &sourcePath) const
+    {
+        (void)sourcePath;
+        return {};
+    }
+    // Whether the device has somewhere to write a job (the image writer
+    // needs a file name); asked before planWrite().
+    virtual Result<void> readyToWrite() const { return {}; }
 
     virtual Result<WritePlan> planWrite() const = 0;
     // Writes the whole stream as one session. On failure or cancel the stream

@@ -1,32 +1,46 @@
 #include "engine/devices/devicefactory.h"
 
-#include "engine/devices/virtualdrivestore.h"
-#include "engine/devices/virtualrecorder.h"
+#include "engine/devices/virtualrecorderbackend.h"
 
 namespace corvanth::engine {
 
-Result<std::vector<std::shared_ptr<Device>>> DeviceFactory::drives(bool writersOnly)
+const std::vector<std::unique_ptr<DeviceBackend>> &DeviceFactory::backends()
 {
-    VirtualDriveStore store;
-    if (auto r = store.ensureInitialized(); !r)
-        return r.error();
-    std::vector<std::shared_ptr<Device>> out;
-    for (char letter : store.letters()) {
-        auto info = store.loadInfo(letter);
-        if (!info || (writersOnly && !info->writer))
-            continue;
-        out.push_back(std::make_shared<VirtualRecorder>(store.driveDir(letter)));
+    static const std::vector<std::unique_ptr<DeviceBackend>> chosen = [] {
+        std::vector<std::unique_ptr<DeviceBackend>> list;
+        list.push_back(std::make_unique<VirtualRecorderBackend>());
+        return list;
+    }();
+    return chosen;
+}
+
+Result<void> DeviceFactory::activate()
+{
+    for (const auto &backend : backends())
+        if (auto r = backend->activate(); !r)
+            return r;
+    return {};
+}
+
+Result<std::vector<std::shared_ptr<Device>>> DeviceFactory::drives(bool writersOnly, bool rescan)
+{
+    std::vector<std::shared_ptr<Device>> all;
+    for (const auto &backend : backends()) {
+        auto some = backend->drives(writersOnly, rescan);
+        if (!some)
+            return some.error();
+        for (auto &d : some.value())
+            all.push_back(std::move(d));
     }
-    return out;
+    return all;
 }
 
 std::shared_ptr<Device> DeviceFactory::driveByLetter(char letter)
 {
-    VirtualDriveStore store;
-    auto l = VirtualDriveStore::parseLetter(std::string(1, letter));
-    if (!l || !store.loadInfo(*l))
-        return nullptr;
-    return std::make_shared<VirtualRecorder>(store.driveDir(*l));
+    for (const auto &backend : backends())
+        if (auto d = backend->driveByLetter(letter))
+            return d;
+    return nullptr;
 }
 
 } // namespace corvanth::engine

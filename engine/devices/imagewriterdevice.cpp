@@ -30,6 +30,13 @@ Result<MediumState> ImageWriterDevice::medium() const
     return makeError(derr::NoMedium, "The image writer holds no disc");
 }
 
+Result<void> ImageWriterDevice::readyToWrite() const
+{
+    if (m_path.empty())
+        return makeError(derr::ImagePathNotSet, "No image file name was given");
+    return {};
+}
+
 Result<WritePlan> ImageWriterDevice::planWrite() const
 {
     return WritePlan{0, -1, 0};

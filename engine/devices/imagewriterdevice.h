@@ -17,11 +17,12 @@ public:
     void setImagePath(std::string path) { m_path = std::move(path); }
     const std::string &imagePath() const { return m_path; }
 
-    Kind kind() const override { return Kind::ImageWriter; }
     DriveInfo info() const override;
     Result<MediumState> medium() const override;
     std::vector<int> writeSpeeds() const override { return {}; }
 
+    // Without a file name there is nothing to write to.
+    Result<void> readyToWrite() const override;
     Result<WritePlan> planWrite() const override;
     Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
     Result<void> closeSession() override;

@@ -72,9 +72,47 @@ DriveInfo VirtualRecorder::info() const
     return info.value();
 }
 
+Result<void> VirtualRecorder::open()
+{
+    VirtualDriveStore store(fs::path(m_dir).parent_path().string());
+    if (!store.loadInfo(letterOf(m_dir)))
+        return makeError(derr::BadState, "The drive " + m_dir + " cannot be read");
+    return {};
+}
+
 FaultPlan VirtualRecorder::faults() const
 {
-    return FaultPlan::load(m_dir + "/faults.conf");
+    const std::string path = m_dir + "/faults.conf";
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const std::int64_t mtime = exists ? std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0;
+    std::lock_guard lock(m_faultCache->mutex);
+    FaultCache &c = *m_faultCache;
+    if (!c.valid || c.inode != (exists ? std::uint64_t(st.st_ino) : 0) || c.size != (exists ? st.st_size : -1)
+        || c.mtimeNs != mtime) {
+        c.plan = exists ? FaultPlan::load(path) : FaultPlan{};
+        c.inode = exists ? std::uint64_t(st.st_ino) : 0;
+        c.size = exists ? std::int64_t(st.st_size) : -1;
+        c.mtimeNs = mtime;
+        c.valid = true;
+    }
+    return c.plan;
+}
+
+Result<void> VirtualRecorder::acceptJob() const
+{
+    const FaultPlan f = faults();
+    if (f.prepareFailCode != 0)
+        return makeError(f.prepareFailCode, f.prepareFailText);
+    return {};
+}
+
+Result<void> VirtualRecorder::acceptSource(const std::string &sourcePath) const
+{
+    const FaultPlan f = faults();
+    if (!f.refusedAddSource.empty() && f.refusedAddSource == sourcePath)
+        return makeError(errc::ReadFailed, "Cannot read " + sourcePath);
+    return {};
 }
 
 Result<void> VirtualRecorder::setFaults(const FaultPlan &faults)

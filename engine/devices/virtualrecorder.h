@@ -20,6 +20,10 @@
 
 #include "engine/devices/device.h"
 #include "engine/devices/drivelock.h"
+#include "engine/devices/faultplan.h"
+
+#include <memory>
+#include <mutex>
 #include "engine/devices/keyvaluefile.h"
 
 namespace corvanth::engine {
@@ -30,11 +34,17 @@ public:
 
     const std::string &dir() const { return m_dir; }
 
-    Kind kind() const override { return Kind::VirtualRecorder; }
+    // The drive folder must hold a readable drive.conf.
+    Result<void> open() override;
     DriveInfo info() const override;
     Result<MediumState> medium() const override;
     std::vector<int> writeSpeeds() const override;
-    FaultPlan faults() const override;
+    // Injected faults (faults.conf): prepare_fail_code, refuse_add_source.
+    Result<void> acceptJob() const override;
+    Result<void> acceptSource(const std::string &sourcePath) const override;
+    // The drive's injected faults as faults.conf says now (read again only
+    // when the file changed).
+    FaultPlan faults() const;
 
     Result<WritePlan> planWrite() const override;
     Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
@@ -89,6 +99,17 @@ private:
     Result<MediumState> loadMediumFile() const;
 
     std::string m_dir;
+    // faults.conf as last read, and which file that was (inode, size, time):
+    // a job asks for every source it adds.
+    struct FaultCache {
+        std::mutex mutex;
+        bool valid = false;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t mtimeNs = 0;
+        FaultPlan plan;
+    };
+    std::unique_ptr<FaultCache> m_faultCache = std::make_unique<FaultCache>();
 };
 
 } // namespace corvanth::engine
