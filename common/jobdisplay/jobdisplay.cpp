@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFile>
+#include <QTextEdit>
 #include <QTime>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include "common/drives/tworkerthread.h"
+#include "engine/base/atomicfile.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tfrm_erase.h"
 #include "common/jobdisplay/speedformat.h"
@@ -22,6 +25,7 @@
 #include "common/settings/colorvalue.h"
 #include "common/settings/localeformat.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
+#include "platform/appfolders.h"
 #include "platform/uiseam.h"
 
 namespace {
@@ -37,6 +41,18 @@ void setTextIfChanged(QLabel *label, const QString &text)
 QString JobDisplay::TimeStamp()
 {
     return QStringLiteral("[") + QTime::currentTime().toString(LocaleFormat::longTimeFormat()) + QStringLiteral("] ");
+}
+
+QString JobDisplay::SaveLogFile(const QTextEdit *log)
+{
+    const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
+    const QByteArray text = log->toPlainText().toUtf8() + '\n';
+    std::string error = "cannot create the settings folder";
+    if (AppFolders::ensureSettingsFolder()
+        && corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                                 std::string_view(text.constData(), std::size_t(text.size())), &error))
+        return QString();
+    return QStringLiteral("The log could not be saved to %1: %2").arg(path, QString::fromStdString(error));
 }
 
 void TMainWindowBase::UpdateProgress()
@@ -140,12 +156,7 @@ void TMainWindowBase::btn_CancelClick()
                    ColorValue::Red);
         return;
     }
-    const QString question = GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel1"),
-                                           QStringLiteral("If you stop this disc burn now, your disc will not be readable."))
-        + QStringLiteral("\r\r")
-        + GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel2"), QStringLiteral("Are you sure you want to cancel?"))
-        + QLatin1Char('\r');
-    if (Seam::messageBox(this, question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (Seam::messageBox(this, CancelQuestion(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     btn_Cancel->setEnabled(false);
     AddToLog(JobDisplay::TimeStamp() + str_Cancelling, ColorValue::Red);
@@ -154,6 +165,29 @@ void TMainWindowBase::btn_CancelClick()
     CompleteProgress();
     if (sdk_Burner)
         sdk_Burner->Abort();
+}
+
+QString TMainWindowBase::CancelQuestion() const
+{
+    return GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel1"),
+                         QStringLiteral("If you stop this disc burn now, your disc will not be readable."))
+        + QStringLiteral("\r\r")
+        + GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel2"), QStringLiteral("Are you sure you want to cancel?"))
+        + QLatin1Char('\r');
+}
+
+void TMainWindowBase::SwitchToProjectView()
+{
+    pnl_Process->hide();
+    pnl_Project->show();
+    setWindowTitle(str_SavedCaption);
+    QApplication::processEvents();
+    if (prg_Win7) {
+        prg_Win7->setProgress(0);
+        prg_Win7->setVisible(false);
+    }
+    EnableMenus(true);
+    mem_MainLog->clear();
 }
 
 void TMainWindowBase::EnableMenus(bool Value)

@@ -190,6 +190,8 @@ public:
     QStringList &GetClipboardFiles(QStringList &List);
     // Stops a running read-back check, or aborts a burn after asking.
     virtual void btn_CancelClick();
+    // The question the cancel command asks before it aborts a job.
+    virtual QString CancelQuestion() const;
 
     // --- Drives (common/drives, common/jobdisplay) ----------------------------
     // Start-up: the drive scan dialog, and on failure its report, after
@@ -213,6 +215,9 @@ public:
     void CompleteProgress();
     // Main menus and tool bar on (compilation view) or off (process view).
     void EnableMenus(bool Value);
+    // Back from the process view after a job: the saved title, no taskbar
+    // progress, menus on and the log emptied.
+    void SwitchToProjectView();
     void tmr_ProgressTimer();
     // Speed and remaining time, once 10,000,000 bytes are written.
     void tmr_MainTimer();

@@ -56,7 +56,8 @@ void Tfrm_Options::FormCreate()
     formLayout->setContentsMargins(8, 8, 8, 0);
     formLayout->addWidget(pc_Main);
 
-    BuildBurnPage();
+    if (Binds("ud_Copies"))
+        BuildBurnPage();
     BuildBootPage();
     BuildIsoPage();
     BuildUdfPage();
@@ -100,7 +101,8 @@ void Tfrm_Options::FormCreate()
         if (row->condition != BurnSettings::Condition::CustomDates)
             SettingControls::show(*this, *row, BurnSettings::fallbackFor(*row, m_main.SettingsProgram()));
     }
-    ud_Cache->setPosition(m_main.Settings.Buffer);
+    if (ud_Cache)
+        ud_Cache->setPosition(m_main.Settings.Buffer);
     ShowPages();
 
     connect(btn_OK, &QPushButton::clicked, this, &Tfrm_Options::btn_OKClick);
@@ -149,6 +151,23 @@ void Tfrm_Options::ShowPages()
         show(tab_Boot, false);
     }
     show(tab_Labels, true);
+
+    // Without the Burn page the dialog opens on the page of the compilation:
+    // Boot for a boot image, UDF for a UDF image.
+    if (!tab_Burn) {
+        if (m_main.CompilationType == QStringLiteral("BOOT"))
+            pc_Main->setCurrentWidget(tab_Boot);
+        else if (m_main.cb_FS && m_main.cb_FS->currentIndex() == 0)
+            pc_Main->setCurrentWidget(tab_UDF);
+    }
+    if (!pc_Main->isTabVisible(pc_Main->currentIndex())) {
+        for (int i = 0; i < pc_Main->count(); ++i) {
+            if (pc_Main->isTabVisible(i)) {
+                pc_Main->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
 }
 
 bool Tfrm_Options::pageVisible(QWidget *page) const

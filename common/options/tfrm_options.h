@@ -46,7 +46,7 @@ public:
     QWidget *pnl_Bottom = nullptr;
     QPushButton *btn_OK = nullptr, *btn_Cancel = nullptr, *btn_Default = nullptr;
 
-    // Burn page.
+    // Burn page (null, with its controls, where the program has none).
     QWidget *tab_Burn = nullptr;
     QLabel *lbl_Copies = nullptr, *lbl_Cache = nullptr;
     QLineEdit *txt_Copies = nullptr;
@@ -94,7 +94,7 @@ public:
     QLineEdit *txt_DiscName = nullptr;
     QLabel *lbl_Time = nullptr, *lbl_Day = nullptr, *lbl_Month = nullptr, *lbl_Year = nullptr;
     QLabel *lbl_DiscNumber = nullptr;
-    QCheckBox *chk_Multilabel = nullptr;
+    QCheckBox *chk_Multilabel = nullptr; // null where the program has none
 
     // Whether a page's tab is shown.
     bool pageVisible(QWidget *page) const;
@@ -131,6 +131,10 @@ private:
     void LayOutPlaceholders();
     // The controls the settings table binds for the window's program.
     std::vector<const BurnSettings::Row *> BoundRows() const;
+    // Whether the settings table gives the window's program a setting shown
+    // in `control`: the dialog builds only the controls a program has (the
+    // ISO maker has no Burn page and no multi-session label choice).
+    bool Binds(const char *control) const;
     // The number in a box, or a message naming the box when it holds none.
     bool ReadNumber(QLineEdit *box, const QString &what, int *value);
 

@@ -39,6 +39,16 @@ std::vector<const BurnSettings::Row *> Tfrm_Options::BoundRows() const
     return SettingControls::boundRows(*this, m_main.SettingsProgram(), m_main.CompilationType);
 }
 
+bool Tfrm_Options::Binds(const char *control) const
+{
+    for (const BurnSettings::Row &row : BurnSettings::rows()) {
+        if (row.control && qstrcmp(row.control, control) == 0
+            && BurnSettings::appliesTo(row, m_main.SettingsProgram(), m_main.CompilationType))
+            return true;
+    }
+    return false;
+}
+
 void Tfrm_Options::LayOutPlaceholders()
 {
     // Translated captions have other widths, so the row is laid out anew.
@@ -69,7 +79,8 @@ void Tfrm_Options::btn_OKClick()
     // entry leaves the main window exactly as it was and the dialog open.
     int cache = 0;
     int copies = 0;
-    if (!ReadNumber(Edit1, lbl_Cache->text(), &cache) || !ReadNumber(txt_Copies, lbl_Copies->text(), &copies))
+    if (tab_Burn
+        && (!ReadNumber(Edit1, lbl_Cache->text(), &cache) || !ReadNumber(txt_Copies, lbl_Copies->text(), &copies)))
         return;
     TBurnSettings &settings = m_main.Settings;
     for (const BurnSettings::Row *row : BoundRows()) {

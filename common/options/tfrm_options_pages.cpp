@@ -240,8 +240,10 @@ void Tfrm_Options::BuildLabelsPage()
     lbl_Year = named(new QLabel(placeholders), "lbl_Year");
     lbl_DiscNumber = named(new QLabel(placeholders), "lbl_DiscNumber");
     grid->addWidget(placeholders, row++, 1);
-    chk_Multilabel = named(new QCheckBox(tab_Labels), "chk_Multilabel");
-    grid->addWidget(chk_Multilabel, row++, 0, 1, 2);
+    if (Binds("chk_Multilabel")) {
+        chk_Multilabel = named(new QCheckBox(tab_Labels), "chk_Multilabel");
+        grid->addWidget(chk_Multilabel, row++, 0, 1, 2);
+    }
     grid->setRowStretch(row, 1);
     pc_Main->addTab(tab_Labels, QString());
 }

@@ -14,19 +14,21 @@
 void Tfrm_Options::SetTexts()
 {
     setWindowTitle(GetLangString("v2.3.3", "Options", "Options"));
-    pc_Main->setTabText(pc_Main->indexOf(tab_Burn), GetLangString("Settings", "Burn", "Burn"));
     pc_Main->setTabText(pc_Main->indexOf(tab_Dates), GetLangString("Settings", "Dates", "Dates"));
     pc_Main->setTabText(pc_Main->indexOf(tab_Labels), GetLangString("Settings", "Labels", "Labels"));
 
-    lbl_Copies->setText(GetLangString("v3.1.2", "Copies", "Number of copies:"));
-    lbl_Cache->setText(GetLangString("v6.0", "CacheMB", "Cache size (MB):"));
-    chk_Lowest->setText(GetLangString("v7.1", "LowSpeed", "Use lowest write speed"));
-    chk_OPC->setText(GetLangString("v3.0", "UseOPC", "Use optimum power calibration (OPC)"));
-    chk_BurnProof->setText(
-        GetLangString("Settings", "Buffer", "Buffer underrun protection (BurnProof, JustLink etc.)"));
-    chk_Eject->setText(GetLangString("Settings", "Eject", "Eject disc after burn process is complete"));
-    chk_Finalize->setText(GetLangString("Settings", "Finalize", "Finalize disc (No further writing possible)"));
-    chk_Verify->setText(GetLangString("Settings", "Verify", "Verify data on disc after burning"));
+    if (tab_Burn) {
+        pc_Main->setTabText(pc_Main->indexOf(tab_Burn), GetLangString("Settings", "Burn", "Burn"));
+        lbl_Copies->setText(GetLangString("v3.1.2", "Copies", "Number of copies:"));
+        lbl_Cache->setText(GetLangString("v6.0", "CacheMB", "Cache size (MB):"));
+        chk_Lowest->setText(GetLangString("v7.1", "LowSpeed", "Use lowest write speed"));
+        chk_OPC->setText(GetLangString("v3.0", "UseOPC", "Use optimum power calibration (OPC)"));
+        chk_BurnProof->setText(
+            GetLangString("Settings", "Buffer", "Buffer underrun protection (BurnProof, JustLink etc.)"));
+        chk_Eject->setText(GetLangString("Settings", "Eject", "Eject disc after burn process is complete"));
+        chk_Finalize->setText(GetLangString("Settings", "Finalize", "Finalize disc (No further writing possible)"));
+        chk_Verify->setText(GetLangString("Settings", "Verify", "Verify data on disc after burning"));
+    }
 
     lbl_BootImage->setText(GetLangString("Settings", "BootImage", "Boot image file:"));
     lbl_Emulation->setText(GetLangString("Settings", "Emulation", "Emulation type:"));
@@ -77,7 +79,8 @@ void Tfrm_Options::SetTexts()
     lbl_DiscNumber->setText(GetLangString("v15.5", "DiscNumber", "Disc number"));
     for (QLabel *label : {lbl_Time, lbl_Day, lbl_Month, lbl_Year, lbl_DiscNumber})
         label->adjustSize();
-    chk_Multilabel->setText(GetLangString("v11.0", "MultiLabel", "Use original disc name for new sessions"));
+    if (chk_Multilabel)
+        chk_Multilabel->setText(GetLangString("v11.0", "MultiLabel", "Use original disc name for new sessions"));
 
     btn_Default->setText(GetLangString("v2.3.3", "Default", "Default"));
     btn_OK->setText(GetLangString("Buttons", "OK", "OK"));

@@ -14,3 +14,15 @@ inline QString foldAscii(QStringView name)
     }
     return out;
 }
+
+// Upper-cases the ASCII letters a to z only; every other character stays
+// (the command lines' flags and compilation types).
+inline QString UpperCaseAscii(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    }
+    return result;
+}

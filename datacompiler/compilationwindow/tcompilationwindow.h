@@ -4,11 +4,14 @@
 // its folder view in `lw_Files`, the editing commands, file lists, the path
 // list given at start and the size meter.
 //
-// The program's window derives from this class, creates and places the
-// controls named below (each may stay null where a program has none), and
-// calls BindCompilationControls() once they exist; the commands are then
-// connected. What differs between the programs is told by the virtual
-// methods. User-interface thread only.
+// The program's window derives from this class and calls
+// BuildCompilationForm() in its constructor: the tool bar, the compilation
+// view, the process view and the menus are created, placed and connected
+// (tcompilationwindow_form.cpp), with what a program adds coming from its
+// hooks. The window settings and the burn settings the programs share are
+// read and written here too (tcompilationwindow_settings.cpp). What differs
+// between the programs is told by the virtual methods. User-interface
+// thread only.
 #include <QHash>
 #include <QString>
 
@@ -20,8 +23,15 @@
 #include "datacompiler/document/compilationdocument.h"
 #include "common/mainwindow/filetypes.h"
 
+class IniFile;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QKeySequence;
 class QLineEdit;
+class QMenuBar;
 class QTreeWidgetItem;
+class TImageList;
 
 class TCompilationWindow : public TMainWindowBase
 {
@@ -47,6 +57,11 @@ public:
     // Temporary links made for long source paths, each with the path it
     // stands for; saved file lists record the latter.
     QHash<QString, QString> LongPathLinks;
+
+    // Command-line fields the compilation programs share: the path to
+    // compile and the exit flag "-X" (no save question at close).
+    QString ParamPath;
+    QString ParamExit;
 
     // Sort state of the list: column 0..3 and direction.
     int int_SortColumn = 0;
@@ -74,7 +89,24 @@ public:
     // Runs AddFiles shortly after a drop, once the drop has returned.
     QTimer *tmr_Add = nullptr;
 
+    // The form's panels, menu bar and the two commands every program has.
+    QWidget *pnl_Top = nullptr;
+    QWidget *Panel2 = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QAction *Burn1 = nullptr, *Options1 = nullptr;
+    int int_FolderIcon = 0;
+
+    // Toolbar image lists: the standard set and the alternative sets "xp" and
+    // "img"; img_Toolbar is the one the buttons show.
+    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
+    TImageList *img_24 = nullptr, *img_48 = nullptr;
+    TImageList *img_Toolbar = nullptr;
+    // The list the buttons take for the `Icons` setting on a screen of `dpi`
+    // dots per inch: above 150 the large images.
+    TImageList *ToolbarImagesFor(int dpi, int icons) const;
+
     // Texts the program's translation routine looks up.
+    QString str_TotalTime, str_BurnStart, str_Files1;
     QString str_Files = QStringLiteral("Files:"), str_Folders = QStringLiteral("Folders:");
     QString str_Selected = QStringLiteral("Selected:"), str_Bytes = QStringLiteral("bytes");
     QString str_KB = QStringLiteral("KB"), str_MB = QStringLiteral("MB"), str_GB = QStringLiteral("GB");
@@ -169,9 +201,65 @@ public:
     // --- Size meter ----------------------------------------------------------------
     void UpdateSizeMeter() override;
 
+    // --- Settings file (corvanth.ini) ----------------------------------------------
+    void LoadWindowSettings();
+    void LoadSettings();
+    void SaveWindowSettings();
+    void ApplyTheme(const QString &Name);
+
+    void FormResize() override;
+
+    // The Options command: the program's Options dialog, then its options
+    // to the engine whatever button closed the dialog.
+    virtual void Options1Click() {}
+
+    // A menu item named `name` with its shortcut, and a tool bar separator.
+    static QAction *MenuItem(QObject *owner, const char *name, const QKeySequence &shortcut);
+    static QFrame *ToolbarSeparator(QWidget *parent);
+
 protected:
-    // Connects the controls the program created; call once after creating
-    // them. Also gives lw_Files its columns and starts the empty compilation.
+    // Creates, places and connects the window's controls; the program's
+    // constructor calls it once, before FormCreate.
+    void BuildCompilationForm();
+    // The create handler's shared part: taskbar progress, language file,
+    // fonts, totals, toolbar images, the window settings at their design
+    // size, and the window centred unless maximized.
+    void FormCreate();
+    // Close: a running job keeps the window (JobAllowsClose); then the save
+    // question unless the exit flag was given, only this window's temporary
+    // files deleted, and the window settings saved.
+    void FormCloseQuery(bool &CanClose) override;
+    // Whether no job keeps the window open; a program with a job stops or
+    // cancels it here and returns false.
+    virtual bool JobAllowsClose() { return true; }
+    // The show handler's shared parts: the seven disc sizes (with the unit
+    // texts looked up first), and the empty totals line and sort arrow.
+    void FillDiscSizes();
+    void ShowEmptyCompilationView();
+    void SetToolbarImages(TImageList *list);
+    int ScreenDpi() const;
+
+    // Form hooks of the programs.
+    // The tool bar's buttons in the order of the image lists' glyphs.
+    virtual QList<QToolButton *> ToolbarButtons() const;
+    // Controls after the Remove button (drives, disc commands).
+    virtual void AddToolbarExtras(QHBoxLayout *row) { Q_UNUSED(row) }
+    // Choices above the shutdown choice of the process view.
+    virtual void AddProcessOptions(QGridLayout *options) { Q_UNUSED(options) }
+    // The buffer bar and its usage label of the process view.
+    virtual bool HasBufferDisplay() const { return true; }
+    // Menus between Edit and Help.
+    virtual QList<QMenu *> ProgramMenus() { return {}; }
+    // The program's own window keys of the settings file, read when the
+    // window is created and written at close.
+    virtual void LoadProgramWindowSettings(const IniFile &ini) { Q_UNUSED(ini) }
+    virtual void SaveProgramWindowSettings(IniFile &ini) { Q_UNUSED(ini) }
+    // Runs once the burn settings were read, before the disc name is made.
+    virtual void SettingsLoaded() {}
+
+    // Connects the compilation controls; BuildCompilationForm calls it once
+    // they exist. Also gives lw_Files its columns and starts the empty
+    // compilation.
     void BindCompilationControls();
 
     // Program differences.
@@ -194,6 +282,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BuildToolbar();
+    void BuildProjectView();
+    void BuildProcessView();
+    void BuildMenus();
+    void BuildImageLists();
     // The burn replays the queue in order on the session as the disc holds
     // it, so `caption` names the item where the entries before it have put
     // it: its path in the compilation now, not where the disc had it.

@@ -115,12 +115,20 @@ QString CheckBootNumbers(const TBurnSettings &settings, bool boot)
 {
     if (!boot || settings.AutoBoot)
         return QString();
+    // The boot catalogue records both in 16 bits; a segment may be 0, a
+    // load must take at least one sector.
+    const auto inRange = [](const QString &text, int low) {
+        int value = 0;
+        return TryStrToInt(text, &value) && value >= low && value <= 0xFFFF;
+    };
     QStringList problems;
-    if (!TryStrToInt(settings.Segment, nullptr))
-        problems << GetLangString("Messages", "BootSegmentNumber", "The boot load segment \"%1\" is not a whole number.")
+    if (!inRange(settings.Segment, 0))
+        problems << GetLangString("Messages", "BootSegmentNumber",
+                                  "The boot load segment \"%1\" is not a whole number from 0 to 65535.")
                         .arg(settings.Segment);
-    if (!TryStrToInt(settings.Sectors, nullptr))
-        problems << GetLangString("Messages", "BootSectorsNumber", "The boot sector count \"%1\" is not a whole number.")
+    if (!inRange(settings.Sectors, 1))
+        problems << GetLangString("Messages", "BootSectorsNumber",
+                                  "The boot sector count \"%1\" is not a whole number from 1 to 65535.")
                         .arg(settings.Sectors);
     if (problems.isEmpty())
         return QString();

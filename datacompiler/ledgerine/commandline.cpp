@@ -5,16 +5,6 @@
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 
-QString UpperCaseAscii(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    }
-    return result;
-}
-
 namespace {
 
 // The path without one trailing delimiter; the root keeps its only one.

@@ -4,6 +4,8 @@
 // switches. User-interface thread, before the window is shown.
 #include <QStringList>
 
+#include "common/settings/asciifold.h"
+
 class Tfrm_Main;
 
 // Copies `parameters` (the arguments after the program name) into the
@@ -17,6 +19,3 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form);
 // stopped before its copies were burned), else 0, so that a script starting
 // an unattended burn ("-B" ... "-X") can tell.
 int RunLedgerine(const QStringList &parameters);
-
-// Upper-cases the ASCII letters a to z only; every other character stays.
-QString UpperCaseAscii(const QString &text);

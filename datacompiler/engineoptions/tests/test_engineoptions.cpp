@@ -218,7 +218,10 @@ TEST(ApplyOptions, SwitchingToAutomaticIsoRemovesJoliet)
 TEST(ApplyOptions, BadBootNumbersAreReportedBeforeAnythingChanges)
 {
     struct Row { const char *segment; const char *sectors; const char *shown; };
-    const Row rows[] = {{"", "1", "load segment"}, {"1984", "four", "sector count"}, {"12.5", "1", "load segment"}};
+    const Row rows[] = {{"", "1", "load segment"},      {"1984", "four", "sector count"},
+                        {"12.5", "1", "load segment"},  {"65536", "1", "from 0 to 65535"},
+                        {"-1", "1", "load segment"},    {"1984", "0", "from 1 to 65535"},
+                        {"1984", "70000", "sector count"}};
     for (const Row &row : rows) {
         Window w;
         TFoxBurnerSDK sdk;

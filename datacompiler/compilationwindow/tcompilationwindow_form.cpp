@@ -1,18 +1,25 @@
-// The data disc window's controls and where they sit.
-#include "datacompiler/ledgerine/tfrm_main.h"
+// The controls of a compilation program's window and where they sit: the
+// tool bar, the compilation view, the process view and the menus. What one
+// program adds (drives, the read-back choice, the Recorder menu) comes from
+// its hooks.
+#include "datacompiler/compilationwindow/tcompilationwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -20,18 +27,41 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/lang/language.h"
+#include "common/mainwindow/sortarrow.h"
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/taskprogress/twin7taskprogressbar.h"
+#include "platform/uiseam.h"
 
 namespace {
 
 constexpr int ToolbarHeight = 40;
 constexpr int ToolButtonSide = 36;
 
-// One-pixel separator of the tool bar, colour value 15066597.
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
 QFrame *separator(QWidget *parent)
 {
+    return TCompilationWindow::ToolbarSeparator(parent);
+}
+
+QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
+{
+    return TCompilationWindow::MenuItem(owner, name, shortcut);
+}
+
+} // namespace
+
+QFrame *TCompilationWindow::ToolbarSeparator(QWidget *parent)
+{
+    // One pixel wide, colour value 15066597.
     auto *line = new QFrame(parent);
     line->setFixedSize(1, 26);
     line->setAutoFillBackground(true);
@@ -41,23 +71,116 @@ QFrame *separator(QWidget *parent)
     return line;
 }
 
-template <typename T>
-T *named(T *object, const char *name)
+QAction *TCompilationWindow::MenuItem(QObject *owner, const char *name, const QKeySequence &shortcut)
 {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
-{
-    auto *action = named(new QAction(owner), name);
+    auto *action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
     return action;
 }
 
-} // namespace
+void TCompilationWindow::BuildCompilationForm()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pnl_Client"));
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(pnl_Toolbar);
+    column->addWidget(pnl_Project, 1);
+    column->addWidget(pnl_Process, 1);
+    setCentralWidget(client);
 
-void Tfrm_Main::BuildToolbar()
+    BuildToolbar();
+    BuildProjectView();
+    BuildProcessView();
+    BuildMenus();
+    BuildImageLists();
+    BindCompilationControls();
+
+    connect(Options1, &QAction::triggered, this, Seam::guarded(this, &TCompilationWindow::Options1Click));
+    connect(btn_options, &QToolButton::clicked, this, Seam::guarded(this, &TCompilationWindow::Options1Click));
+    connect(AddFiles1, &QAction::triggered, this, Seam::guarded(this, &TCompilationWindow::btn_AddClick));
+    connect(AddFiles2, &QAction::triggered, this, Seam::guarded(this, &TCompilationWindow::btn_AddClick));
+}
+
+void TCompilationWindow::FormCreate()
+{
+    prg_Win7 = new TWin7TaskProgressBar(this);
+    prg_Win7->setVisible(false);
+    GetTranslation();
+
+    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    setFont(iconFont);
+    mem_MainLog->setFont(iconFont);
+    QFont noteFont = lbl_Note->font();
+    noteFont.setUnderline(true);
+    lbl_Note->setFont(noteFont);
+    lbl_Note->setStyleSheet(QStringLiteral("color: #808080;"));
+    QFont actionFont = pnl_Action->font();
+    actionFont.setBold(true);
+    pnl_Action->setFont(actionFont);
+
+    lbl_Current->clear();
+    int_Copy = 0;
+    int_TotalSize = 0;
+    int_TotalFolders = 0;
+    int_TotalFiles = 0;
+
+    // Above 150 dots per inch the buttons take the large images.
+    SetToolbarImages(ToolbarImagesFor(ScreenDpi(), 0));
+    // Design size; the settings may change it.
+    setMinimumSize(408, 320);
+    resize(880, 680);
+    LoadWindowSettings();
+    if (!isMaximized()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        move(screen.center() - rect().center());
+    }
+}
+
+void TCompilationWindow::FormCloseQuery(bool &CanClose)
+{
+    CanClose = false;
+    if (!JobAllowsClose())
+        return;
+    // Asked when the compilation holds anything, wherever it is; a save
+    // that does not happen keeps the window open.
+    if (ParamExit != QStringLiteral("-X") && Settings.bool_Confirm && !ConfirmSaveCompilation())
+        return;
+    // Other programs of the suite share the temporary folder: only the files
+    // this window made there go.
+    TempFiles.deleteAll();
+    delete prg_Win7;
+    prg_Win7 = nullptr;
+    SaveWindowSettings();
+    CanClose = true;
+}
+
+void TCompilationWindow::FillDiscSizes()
+{
+    str_Files1 = GetLangString(QStringLiteral("v8.0"), QStringLiteral("files"), QStringLiteral("files"));
+    str_MB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("MB"), QStringLiteral("MB"));
+    str_GB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("GB"), QStringLiteral("GB"));
+    cb_Disc->clear();
+    cb_Disc->addItems({QStringLiteral("CD 700") + str_MB, QStringLiteral("DVD 4.7") + str_GB,
+                       QStringLiteral("DVD DL 8.5") + str_GB, QStringLiteral("Blu-ray 25") + str_GB,
+                       QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
+                       QStringLiteral("Blu-ray XL 128") + str_GB});
+}
+
+void TCompilationWindow::ShowEmptyCompilationView()
+{
+    lbl_Current->clear();
+    lbl_Total->setText(GetLangString(QStringLiteral("v11.1"), QStringLiteral("SizeonDisc"), QStringLiteral("Size on disc:"))
+                       + QStringLiteral(" 0 ") + str_MB + QStringLiteral(" (") + str_Files + QStringLiteral(" 0, ")
+                       + str_Folders + QStringLiteral(" 0)"));
+    lbl_Free->clear();
+    SetSortArrow(lw_Files, 0, false);
+    FormResize();
+}
+
+void TCompilationWindow::BuildToolbar()
 {
     pnl_Toolbar->setFixedHeight(ToolbarHeight);
     btn_NewFolder = named(new QToolButton(pnl_Toolbar), "btn_NewFolder");
@@ -80,14 +203,7 @@ void Tfrm_Main::BuildToolbar()
     row->addWidget(btn_Properties);
     row->addWidget(separator(pnl_Toolbar));
     row->addWidget(btn_Remove);
-    row->addWidget(separator(pnl_Toolbar));
-    cb_Drive->setFixedWidth(208);
-    cb_WriteSpeed->setFixedWidth(60);
-    row->addWidget(cb_Drive);
-    row->addWidget(cb_WriteSpeed);
-    row->addWidget(separator(pnl_Toolbar));
-    row->addWidget(btn_Info);
-    row->addWidget(btn_Erase);
+    AddToolbarExtras(row);
     row->addStretch(1);
 
     btn_Burn->setFixedHeight(ToolButtonSide);
@@ -97,7 +213,7 @@ void Tfrm_Main::BuildToolbar()
     }
 }
 
-void Tfrm_Main::BuildProjectView()
+void TCompilationWindow::BuildProjectView()
 {
     auto *column = new QVBoxLayout(pnl_Project);
     column->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +300,7 @@ void Tfrm_Main::BuildProjectView()
     column->addWidget(Panel2);
 }
 
-void Tfrm_Main::BuildProcessView()
+void TCompilationWindow::BuildProcessView()
 {
     auto *column = new QVBoxLayout(pnl_Process);
     column->setContentsMargins(10, 8, 10, 6);
@@ -201,9 +317,14 @@ void Tfrm_Main::BuildProcessView()
     bars->addWidget(lbl_DiscProgress, 0, 0);
     bars->addWidget(lbl_Written, 0, 1);
     bars->addWidget(prg_Disc, 1, 0, 1, 2);
-    bars->addWidget(lbl_Buffer, 2, 0);
-    bars->addWidget(lbl_UsageValue, 2, 1);
-    bars->addWidget(prg_Buffer, 3, 0, 1, 2);
+    if (HasBufferDisplay()) {
+        bars->addWidget(lbl_Buffer, 2, 0);
+        bars->addWidget(lbl_UsageValue, 2, 1);
+        bars->addWidget(prg_Buffer, 3, 0, 1, 2);
+    } else {
+        for (QWidget *w : std::initializer_list<QWidget *>{lbl_Buffer, lbl_UsageValue, prg_Buffer})
+            w->hide();
+    }
     column->addLayout(bars);
 
     auto *times = new QGridLayout;
@@ -214,16 +335,12 @@ void Tfrm_Main::BuildProcessView()
     times->addWidget(lbl_TimeRemainingValue, 1, 1);
     times->setColumnStretch(2, 1);
 
-    chk_Verify = named(new QCheckBox(pnl_Options), "chk_Verify");
-    lbl_Verify = named(new QLabel(pnl_Options), "lbl_Verify");
-    lbl_Verify->setBuddy(chk_Verify);
     auto *options = new QGridLayout(pnl_Options);
     options->setContentsMargins(0, 0, 0, 0);
     options->setHorizontalSpacing(4);
-    options->addWidget(chk_Verify, 0, 0);
-    options->addWidget(lbl_Verify, 0, 1);
-    options->addWidget(chk_ShutDown, 1, 0);
-    options->addWidget(lbl_Shutdown, 1, 1);
+    AddProcessOptions(options);
+    options->addWidget(chk_ShutDown, options->rowCount(), 0);
+    options->addWidget(lbl_Shutdown, options->rowCount() - 1, 1);
 
     auto *lower = new QHBoxLayout;
     lower->addLayout(times, 1);
@@ -239,12 +356,9 @@ void Tfrm_Main::BuildProcessView()
     for (QPushButton *button : {btn_Cancel, btn_Advance})
         button->setFixedSize(110, 28);
     column->addWidget(buttons);
-
-    tmr_Verify = named(new QTimer(this), "tmr_Verify");
-    tmr_Verify->setInterval(100);
 }
 
-void Tfrm_Main::BuildMenus()
+void TCompilationWindow::BuildMenus()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -277,21 +391,15 @@ void Tfrm_Main::BuildMenus()
     Edit1->addSeparator();
     Edit1->addAction(Remove1);
 
-    Platelore1 = item(this, "Platelore1", QKeySequence(Qt::Key_F5));
-    EjectDisc1 = item(this, "EjectDisc1", QKeySequence(Qt::CTRL | Qt::Key_E));
-    Refresh1 = item(this, "Refresh1");
-    EraseDisc1 = item(this, "EraseDisc1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Closesession1 = item(this, "Closesession1");
-    Recorder1->addActions({Platelore1, EjectDisc1, Refresh1, EraseDisc1});
-    Recorder1->addSeparator();
-    Recorder1->addAction(Closesession1);
-
     Help1->addAction(Help2);
     Help1->addSeparator();
     Help1->addAction(About1);
 
-    for (QMenu *menu : {Compilation1, Edit1, Recorder1, Help1})
+    MainMenu1->addMenu(Compilation1);
+    MainMenu1->addMenu(Edit1);
+    for (QMenu *menu : ProgramMenus())
         MainMenu1->addMenu(menu);
+    MainMenu1->addMenu(Help1);
 
     // The context menu's shortcuts are shown only; the main menu's items
     // carry the working ones.
@@ -316,7 +424,7 @@ void Tfrm_Main::BuildMenus()
             [this](const QPoint &at) { mnu_Popup->popup(lw_Files->viewport()->mapToGlobal(at)); });
 }
 
-void Tfrm_Main::BuildImageLists()
+void TCompilationWindow::BuildImageLists()
 {
     png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
     png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
@@ -326,12 +434,32 @@ void Tfrm_Main::BuildImageLists()
     img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
 }
 
-QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
+QList<QToolButton *> TCompilationWindow::ToolbarButtons() const
 {
-    return {btn_Burn, btn_options, btn_Add, btn_Paste, btn_NewFolder, btn_Properties, btn_Remove, btn_Info, btn_Erase};
+    return {btn_Burn, btn_options, btn_Add, btn_Paste, btn_NewFolder, btn_Properties, btn_Remove};
 }
 
-void Tfrm_Main::SetToolbarImages(TImageList *list)
+int TCompilationWindow::ScreenDpi() const
+{
+    return int(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+void TCompilationWindow::FormResize()
+{
+    if (!pnl_Top)
+        return;
+    const int left = txt_DiscName->x();
+    cb_Path->setGeometry(txt_DiscName->width() + 2 * left, txt_DiscName->y(),
+                         std::max(0, pnl_Top->width() - 3 * left - txt_DiscName->width()), txt_DiscName->height());
+
+    pnl_Note->adjustSize();
+    pnl_Note->move(lw_Files->width() / 2 - pnl_Note->width() / 2, lw_Files->height() / 2 - pnl_Note->height() / 2);
+
+    btn_Cancel->move(width() / 2 - btn_Cancel->width() / 2, 4);
+    btn_Advance->move(btn_Cancel->x(), 4);
+}
+
+void TCompilationWindow::SetToolbarImages(TImageList *list)
 {
     img_Toolbar = list;
     const QList<QToolButton *> buttons = ToolbarButtons();

@@ -1,7 +1,9 @@
-// What the data disc window keeps in corvanth.ini: its geometry and list
-// columns in section "DataCD", its window choices in section "Corvanth";
-// the burn settings come from the settings table.
-#include "datacompiler/ledgerine/tfrm_main.h"
+// What a compilation window keeps in corvanth.ini: its geometry and list
+// columns in section "DataCD" (shared by the compilation programs) and its
+// window choices in section "Corvanth"; the burn settings are the program's
+// rows of the settings table. A program's own window keys come from its
+// hooks.
+#include "datacompiler/compilationwindow/tcompilationwindow.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,7 +32,7 @@ QString columnKey(int column)
 
 } // namespace
 
-void Tfrm_Main::LoadWindowSettings()
+void TCompilationWindow::LoadWindowSettings()
 {
     AppFolders::ensureSettingsFolder();
     const IniFile ini(AppFolders::settingsFilePath());
@@ -48,7 +50,7 @@ void Tfrm_Main::LoadWindowSettings()
     if (ini.readBool(WindowSection, QStringLiteral("Maximized"), false))
         setWindowState(windowState() | Qt::WindowMaximized);
 
-    int_Device = ini.readInteger(MainSection, QStringLiteral("Device"), 0);
+    LoadProgramWindowSettings(ini);
     BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
 
     const int fs = ini.readInteger(MainSection, QStringLiteral("FS"), 0);
@@ -70,7 +72,7 @@ void Tfrm_Main::LoadWindowSettings()
         SetToolbarImages(ToolbarImagesFor(ScreenDpi(), icons));
 }
 
-TImageList *Tfrm_Main::ToolbarImagesFor(int dpi, int icons) const
+TImageList *TCompilationWindow::ToolbarImagesFor(int dpi, int icons) const
 {
     const bool small = dpi < 151;
     switch (icons) {
@@ -83,7 +85,7 @@ TImageList *Tfrm_Main::ToolbarImagesFor(int dpi, int icons) const
     }
 }
 
-void Tfrm_Main::LoadSettings()
+void TCompilationWindow::LoadSettings()
 {
     AppFolders::ensureSettingsFolder();
     AppFolders::ensureFolder(AppFolders::tempFolder());
@@ -93,10 +95,11 @@ void Tfrm_Main::LoadSettings()
     BurnSettings::load(IniFile(AppFolders::settingsFilePath()), Settings, SettingsProgram(),
                        BurnSettings::When::Show, CompilationType);
     Totals.date_Compilation = QDateTime::currentDateTime();
+    SettingsLoaded();
     PrepareDiscLabel();
 }
 
-void Tfrm_Main::SaveWindowSettings()
+void TCompilationWindow::SaveWindowSettings()
 {
     AppFolders::ensureSettingsFolder();
     IniFile ini(AppFolders::settingsFilePath());
@@ -111,12 +114,12 @@ void Tfrm_Main::SaveWindowSettings()
     for (int column = 0; column < 4; ++column)
         ini.writeInteger(WindowSection, columnKey(column), lw_Files->columnWidth(column));
 
-    ini.writeInteger(MainSection, QStringLiteral("Device"), cb_Drive->currentIndex());
+    SaveProgramWindowSettings(ini);
     ini.writeInteger(MainSection, QStringLiteral("FS"), cb_FS->currentIndex());
     ini.writeColor(MainSection, QStringLiteral("DiscColor"), od_Color.Color);
 }
 
-void Tfrm_Main::ApplyTheme(const QString &Name)
+void TCompilationWindow::ApplyTheme(const QString &Name)
 {
     const std::optional<VisualStyle::StyleInfo> style = VisualStyle::applyTheme(Name);
     if (!style)

@@ -1,0 +1,17 @@
+#include "isocompiler/commandline.h"
+
+#include "common/settings/asciifold.h"
+#include "isocompiler/tfrm_main.h"
+
+void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
+{
+    const auto parameter = [&](int index) { return parameters.value(index - 1); };
+    if (parameter(1).isEmpty()) {
+        form.CompilationType = QStringLiteral("DATA");
+        return;
+    }
+    form.CompilationType = UpperCaseAscii(parameter(1));
+    form.ParamPath = parameter(2);
+    form.ParamDest = parameter(3);
+    form.ParamExit = UpperCaseAscii(parameter(4));
+}

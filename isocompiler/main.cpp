@@ -1,0 +1,19 @@
+// The ISO maker: one main window, the command line copied into it, then the
+// event loop until the window closes.
+#include <QApplication>
+
+#include "isocompiler/commandline.h"
+#include "isocompiler/tfrm_main.h"
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("moldplate"));
+    QApplication::setDesktopFileName(QStringLiteral("moldplate"));
+
+    // The window frees itself when it closes, which ends the program.
+    auto *window = new Tfrm_Main;
+    ReadCommandLine(QApplication::arguments().mid(1), *window);
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// An ISO maker window in a clean world: its own program folder, an empty
+// settings folder, a private (empty) virtual drive folder, and helpers to
+// start it with a command line, wait for its jobs and read what it wrote.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/drives/tworkerthread.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "isocompiler/commandline.h"
+#include "isocompiler/tfrm_main.h"
+#include "isocompiler/tmakeroad.h"
+#include "platform/appfolders.h"
+
+class MoldplateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid() && target.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->MakeRoad->JobRunning(); }, 60000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray settingsBytes()
+    {
+        QFile file(AppFolders::settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QByteArray logFile()
+    {
+        QFile file(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Writes `bytes` to `relative` below `root`, folders made as needed.
+    static QString writeFile(const QString &root, const QString &relative, const QByteArray &bytes)
+    {
+        const QString path = root + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+        return path;
+    }
+
+    // Creates the window with `parameters` as its command line, shows it and
+    // lets the start-up run.
+    Tfrm_Main &start(const QStringList &parameters = {})
+    {
+        window = new Tfrm_Main;
+        ReadCommandLine(parameters, *window);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
+        return *window;
+    }
+
+    // Waits until the make job (if any) has ended.
+    bool jobEnded(int ms = 120000)
+    {
+        return QTest::qWaitFor([this] { return !window || !window->MakeRoad->JobRunning(); }, ms);
+    }
+
+    // True when the window was closed and freed.
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QString log() const { return window ? window->mem_MainLog->toPlainText() : QString(); }
+
+    QTemporaryDir program, drives, source, target;
+    QPointer<Tfrm_Main> window;
+};
