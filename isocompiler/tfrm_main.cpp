@@ -168,6 +168,12 @@ void Tfrm_Main::FinishProcess()
     MakeRoad->FinishProcess();
 }
 
+void Tfrm_Main::btn_CancelClick()
+{
+    TCompilationWindow::btn_CancelClick();
+    MakeRoad->NoteCancelled();
+}
+
 QString Tfrm_Main::CancelQuestion() const
 {
     // An image has no disc to spoil; the part written so far is removed.

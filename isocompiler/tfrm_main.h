@@ -30,6 +30,7 @@ public:
     void StartUp() override;
     void StartNewCompilation() override;
     void FinishProcess() override;
+    void btn_CancelClick() override;
     QString CancelQuestion() const override;
 
     // The Options command: the Options dialog without the burn page, then

@@ -1,26 +1,19 @@
-// The Make command up to the process view, the road's wiring, the close
-// guard and the way back to the compilation.
+// The Make command up to the job and the log lines of an image job.
 #include "isocompiler/tmakeroad.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "common/drives/tworkerthread.h"
-#include "common/jobdisplay/jobdisplay.h"
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
-#include "common/taskprogress/twin7taskprogressbar.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "datacompiler/prepare/tfrm_prepare.h"
+#include "datacompiler/sizemeter/sizetext.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "isocompiler/imagespace.h"
 #include "isocompiler/tfrm_main.h"
@@ -28,87 +21,87 @@
 
 namespace {
 
-QString LangText(const char *section, const char *key, const char *fallback)
+TBurnRoad::Parts MakeParts(Tfrm_Main &w)
 {
-    return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(fallback));
+    // No copies and no verification: the disc and verify parts stay empty.
+    TBurnRoad::Parts parts;
+    parts.str_BurnStart = &w.str_BurnStart;
+    parts.str_TotalTime = &w.str_TotalTime;
+    parts.ParamExit = &w.ParamExit;
+    parts.txt_DiscName = w.txt_DiscName;
+    parts.str_Files1 = &w.str_Files1;
+    parts.str_MB = &w.str_MB;
+    parts.str_GB = &w.str_GB;
+    parts.Profile = EngineOptions::ImageMaker;
+    parts.RunPrepare = [&w](bool addData) {
+        Tfrm_Prepare dialog(w, *w.sdk_Burner, w.RootElement);
+        dialog.b_AddData = addData;
+        Seam::execDialog(&dialog);
+    };
+    return parts;
 }
 
 } // namespace
 
-TMakeRoad::TMakeRoad(Tfrm_Main &window) : QObject(&window), f(window)
+TMakeRoad::TMakeRoad(Tfrm_Main &window) : TBurnRoad(window, MakeParts(window)), m_window(window)
 {
     setObjectName(QStringLiteral("MakeRoad"));
-    Connect();
+    connect(window.btn_Burn, &QToolButton::clicked, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
+    connect(window.Burn1, &QAction::triggered, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
+    connect(window.btn_Advance, &QPushButton::clicked, this, Seam::guarded(&window, [this] { btn_AdvanceClick(); }));
+    // An image has no track to close: the engine's finalize event is not
+    // this program's, so the progress runs on to the burn-done event.
+    disconnect(window.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &window, nullptr);
 }
 
 TMakeRoad::~TMakeRoad() = default;
 
-void TMakeRoad::Connect()
+void TMakeRoad::btn_MakeClick()
 {
-    auto guarded = [this](auto body) {
-        return [this, body] { Seam::runGuarded(&f, body); };
-    };
-    connect(f.btn_Burn, &QToolButton::clicked, this, guarded([this] { btn_BurnClick(); }));
-    connect(f.Burn1, &QAction::triggered, this, guarded([this] { btn_BurnClick(); }));
-    connect(f.btn_Advance, &QPushButton::clicked, this, guarded([this] { btn_AdvanceClick(); }));
-    connect(f.tmr_Elapsed, &QTimer::timeout, this, guarded([this] { tmr_ElapsedTimer(); }));
-    connect(f.tmr_WriteDone, &QTimer::timeout, this, guarded([this] { tmr_WriteDoneTimer(); }));
-    connect(f.sdk_Burner, &TFoxBurnerSDK::OnProcess, this,
-            [this](QObject *, float Percent, float DeviceBuffer, float, double BytesWritten, double ImageSize) {
-                sdk_BurnerProcess(Percent, DeviceBuffer, BytesWritten, ImageSize);
-            });
-    connect(f.sdk_Burner, &TFoxBurnerSDK::OnBurnDone, this, [this](QObject *, const QString &Error) {
-        Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); });
-    });
-    // An image has no track to close: the engine's finalize event is not
-    // this program's, so the progress runs on to the burn-done event.
-    disconnect(f.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &f, nullptr);
-}
-
-void TMakeRoad::btn_BurnClick()
-{
-    f.str_SavedCaption = f.windowTitle();
-    f.sdk_Burner->Options().VolumeLabel = f.txt_DiscName->text();
-    if (f.CompilationType == QStringLiteral("BOOT")) {
-        const QString image = f.Settings.BootImage.trimmed();
-        if (image.isEmpty() || !QFileInfo(image).isFile()) {
-            Seam::showWarning(&f, LangText("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
-            return;
-        }
-    }
-    // Checked here, before the file dialog, so that a number the engine
-    // cannot take never leaves the window in the process view.
-    const QString bootProblem = EngineOptions::CheckBootNumbers(f.Settings, f.CompilationType == QStringLiteral("BOOT"));
-    if (!bootProblem.isEmpty()) {
-        Seam::showError(&f, bootProblem);
-        return;
-    }
-    if (f.lw_Files->topLevelItemCount() == 0) {
-        f.btn_AddClick();
-        if (f.lw_Files->topLevelItemCount() == 0) {
-            Seam::showWarning(&f, LangText("Messages", "OneFile", "Please add at least one file to the list."));
-            return;
-        }
-    }
-    QApplication::processEvents();
-    QString file = Seam::getSaveFileName(&f, QStringLiteral("dlg_Save"), QString(), QString(),
-                                         QStringLiteral("ISO Image File (*.iso)"));
-    if (file.trimmed().isEmpty())
-        return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".iso");
-    if (!RoomForImage(file))
-        return;
-    BeginJob(file);
+    m_commandLineImage.clear();
+    StartJob();
 }
 
 void TMakeRoad::MakeFromCommandLine(const QString &FileName)
 {
-    f.str_SavedCaption = f.windowTitle();
-    f.sdk_Burner->Options().VolumeLabel = f.txt_DiscName->text();
-    if (!RoomForImage(FileName))
-        return;
-    BeginJob(FileName);
+    m_commandLineImage = FileName;
+    StartJob();
+}
+
+bool TMakeRoad::PreBurnCheck()
+{
+    f.sdk_Burner->Options().VolumeLabel = m_window.txt_DiscName->text();
+    QString file = m_commandLineImage;
+    if (file.isEmpty()) {
+        if (f.CompilationType == QStringLiteral("BOOT")) {
+            const QString image = f.Settings.BootImage.trimmed();
+            if (image.isEmpty() || !QFileInfo(image).isFile()) {
+                Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
+                return false;
+            }
+        }
+        if (f.lw_Files->topLevelItemCount() == 0) {
+            f.btn_AddClick();
+            if (f.lw_Files->topLevelItemCount() == 0) {
+                Seam::showWarning(&f, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+                return false;
+            }
+        }
+        QApplication::processEvents();
+        file = Seam::getSaveFileName(&f, QStringLiteral("dlg_Save"), QString(), QString(),
+                                     QStringLiteral("ISO Image File (*.iso)"));
+        if (file.trimmed().isEmpty())
+            return false;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".iso");
+    }
+    if (!RoomForImage(file))
+        return false;
+    // The engine writes beside the file and replaces it only with a
+    // complete image, so an existing file stays until then.
+    ImageFile = file;
+    f.sdk_Burner->SetImageFilePath(file);
+    return true;
 }
 
 bool TMakeRoad::RoomForImage(const QString &FileName)
@@ -119,94 +112,53 @@ bool TMakeRoad::RoomForImage(const QString &FileName)
     const qint64 room = ImageSpace::RoomForImage(FileName);
     if (room < 0 || f.int_TotalSize <= room)
         return true;
-    Seam::showWarning(&f, LangText("Messages", "NotEnough", "There is not enough space on the disc.") + QLatin1Char('\r')
-                              + LangText("Captions3", "Letter", "Drive letter:") + QLatin1Char(' ')
-                              + ImageSpace::VolumeOf(FileName));
+    Seam::showWarning(&f, GetLangString("Messages", "NotEnough", "There is not enough space on the disc.")
+                              + QLatin1Char('\r') + GetLangString("Captions3", "Letter", "Drive letter:")
+                              + QLatin1Char(' ') + ImageSpace::VolumeOf(FileName));
     return false;
 }
 
-void TMakeRoad::BeginJob(const QString &FileName)
+void TMakeRoad::BeginCopy()
 {
-    // The engine writes beside the file and replaces it only with a
-    // complete image, so an existing file stays until then.
-    ImageFile = FileName;
-    f.sdk_Burner->SetImageFilePath(FileName);
-    f.str_Writing = LangText("v3.0", "WritingImage", "Writing to image") + QStringLiteral("...");
-    ResetProgress();
-    QApplication::processEvents();
-    SwitchToProcessView();
+    TBurnRoad::BeginCopy();
+    // The footer gives the time even of a job shorter than a second.
+    f.lbl_TimeElapsedValue->setText(QStringLiteral("00:00:00"));
 }
 
-void TMakeRoad::ResetProgress()
+QString TMakeRoad::TargetLine()
 {
-    f.lbl_TimeElapsedValue->setText(QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
-    f.lbl_Written->clear();
-    f.prg_Disc->setMaximum(100);
-    f.prg_Disc->setValue(0);
-    QApplication::processEvents();
+    return ImageFile;
 }
 
-void TMakeRoad::SwitchToProcessView()
+QString TMakeRoad::HeaderLine()
 {
-    m_running = true;
-    f.lbl_Written->clear();
-    f.btn_Advance->hide();
-    f.btn_Cancel->show();
-    f.pnl_Options->show();
-    f.pnl_Project->hide();
-    f.pnl_Process->show();
-    f.btn_Cancel->setEnabled(true);
-    f.EnableMenus(false);
-    f.pnl_Action->setText(LangText("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(LangText("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
-    QApplication::processEvents();
-    StartProcess();
+    return FileSystemText();
 }
 
-void TMakeRoad::btn_AdvanceClick()
+QString TMakeRoad::WritingText()
 {
-    f.SwitchToProjectView();
+    return GetLangString("v3.0", "WritingImage", "Writing to image") + QStringLiteral("...");
 }
 
-bool TMakeRoad::JobRunning() const
+QString TMakeRoad::ProgressCaption()
 {
-    return m_running || (f.thr_Burn && f.thr_Burn->Running());
+    return GetLangString("Captions", "ImageProgress", "Image progress:");
 }
 
-bool TMakeRoad::AllowClose()
+QString TMakeRoad::OutcomeLine(const QString &Error)
 {
-    if (!JobRunning())
-        return true;
-    if (f.bool_Burning && f.btn_Cancel->isEnabled()) {
-        f.btn_CancelClick();
-        // "No" keeps the job and the window; "Yes" closes once it ended.
-        if (f.btn_Cancel->isEnabled())
-            return false;
-    }
-    m_closeRequested = true;
-    return false;
+    if (Error.isEmpty())
+        return GetLangString("v3.0", "WriteProcess", "Build process completed successfully");
+    return GetLangString("v3.0", "WriteFailed", "Build process failed") + QStringLiteral(" (") + Error
+        + QLatin1Char(')');
 }
 
-void TMakeRoad::CloseWhenIdle()
+void TMakeRoad::AddFooter()
 {
-    // The worker may still be on its way out of the engine's Burn.
-    if (f.thr_Burn && f.thr_Burn->Running()) {
-        QTimer::singleShot(50, this, [this] { CloseWhenIdle(); });
-        return;
-    }
-    QTimer::singleShot(0, &f, &QWidget::close);
-}
-
-void TMakeRoad::AddTimedLine(const QString &text, quint32 color)
-{
-    f.AddToLog(JobDisplay::TimeStamp() + text, color);
-}
-
-void TMakeRoad::SaveLogFile()
-{
-    // A log that cannot be saved says so in the log itself.
-    const QString failure = JobDisplay::SaveLogFile(f.mem_MainLog);
-    if (!failure.isEmpty())
-        AddTimedLine(failure, ColorValue::Red);
+    AddLine(QString(), ColorValue::Black);
+    AddLine(GetLangString("Captions4", "ImageSize", "Image file size:") + QLatin1Char(' ')
+                + SizeText::grouped(double(ImageSpace::GetFileSize64(ImageFile)) / 1048576.0) + QLatin1Char(' ')
+                + m_window.str_MB,
+            ColorValue::Blue);
+    AddLine(Text(&m_window.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
 }

@@ -1,19 +1,21 @@
 #pragma once
-// The ISO maker's job: the Make command with its checks and the image file
-// dialog, the job start with its log header and the Prepare dialog, the
-// engine's events while the worker writes the image, and the end of the job
-// with the image's size, the log file, shutdown or exit. The engine writes
-// the image with its ordinary Burn, as the image writer is the burn device.
+// The ISO maker's job on the data disc program's road (which is the shared
+// job road with the compilation's project and Prepare dialog): the Make
+// command's checks with the image file dialog and the room on its volume,
+// and what an image job writes into the log instead of a disc's lines. The
+// engine writes the image with its ordinary Burn, as the image writer is
+// the burn device; there is no drive to read, speed, release or verify.
 //
-// A collaborator of the program's main window: the window forwards its
-// Make, Advance and Cancel commands, its timers and its close query here.
-// User-interface thread only.
-#include <QObject>
+// A collaborator of the program's main window, which forwards its Make,
+// Advance and Cancel commands and its close query here. User-interface
+// thread only.
 #include <QString>
+
+#include "datacompiler/burnroad/tburnroad.h"
 
 class Tfrm_Main;
 
-class TMakeRoad : public QObject
+class TMakeRoad : public TBurnRoad
 {
     Q_OBJECT
 
@@ -24,45 +26,30 @@ public:
     // The image file of the job (the file dialog's name, or the command
     // line's).
     QString ImageFile;
-    bool bool_BurnStarted = false;
-    int int_ElapsedSeconds = 0;
 
-    // The Make command: checks, the file dialog, the free space, the job.
-    void btn_BurnClick();
-    // The command line's image file: the free-space check, then the job
-    // (no boot image, empty-list or file dialog step).
+    // The Make command: the boot image, the empty compilation, the file
+    // dialog and the room for the image, then the job.
+    void btn_MakeClick();
+    // The command line's image file: only the room for it is checked.
     void MakeFromCommandLine(const QString &FileName);
 
-    void ResetProgress();
-    void SwitchToProcessView();
-    void StartProcess();
-    void sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize);
-    void sdk_BurnerBurnDone(const QString &Error);
-    void tmr_ElapsedTimer();
-    void tmr_WriteDoneTimer();
-    void FinishProcess();
-    void btn_AdvanceClick();
-
-    // Whether a job runs, from the view switch to the end of FinishProcess.
-    bool JobRunning() const;
-    // The window's close query for the job: true when none runs. Otherwise
-    // the cancel question is asked (when the job can still be cancelled)
-    // and the window closes by itself once the job has ended, unless the
-    // user chose to go on.
-    bool AllowClose();
+protected:
+    bool PreBurnCheck() override;
+    void BeginCopy() override;
+    bool WritesToDrive() const override { return false; }
+    QString TargetLine() override;
+    QString HeaderLine() override;
+    QString WritingText() override;
+    QString ProgressCaption() override;
+    QString CopyLine() override { return QString(); }
+    QString OutcomeLine(const QString &Error) override;
+    void AddFooter() override;
 
 private:
-    // The free space on the image's volume; false after the warning.
+    // The room on the image's volume; false after the warning.
     bool RoomForImage(const QString &FileName);
-    void BeginJob(const QString &FileName);
-    void EndAfterPrepare(const QString &line, const QString &action);
-    void AddTimedLine(const QString &text, quint32 color);
-    void SaveLogFile();
-    void CloseWhenIdle();
-    void Connect();
 
-    Tfrm_Main &f;
-    bool m_running = false;
-    bool m_waitingForDone = false;
-    bool m_closeRequested = false;
+    Tfrm_Main &m_window;
+    // The command line names the image; the Make command asks for it.
+    QString m_commandLineImage;
 };

@@ -7,15 +7,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QFile>
-#include <QTextEdit>
 #include <QTime>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
 
 #include "common/drives/tworkerthread.h"
-#include "engine/base/atomicfile.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tfrm_erase.h"
 #include "common/jobdisplay/speedformat.h"
@@ -25,7 +22,6 @@
 #include "common/settings/colorvalue.h"
 #include "common/settings/localeformat.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
-#include "platform/appfolders.h"
 #include "platform/uiseam.h"
 
 namespace {
@@ -41,18 +37,6 @@ void setTextIfChanged(QLabel *label, const QString &text)
 QString JobDisplay::TimeStamp()
 {
     return QStringLiteral("[") + QTime::currentTime().toString(LocaleFormat::longTimeFormat()) + QStringLiteral("] ");
-}
-
-QString JobDisplay::SaveLogFile(const QTextEdit *log)
-{
-    const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
-    const QByteArray text = log->toPlainText().toUtf8() + '\n';
-    std::string error = "cannot create the settings folder";
-    if (AppFolders::ensureSettingsFolder()
-        && corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                                 std::string_view(text.constData(), std::size_t(text.size())), &error))
-        return QString();
-    return QStringLiteral("The log could not be saved to %1: %2").arg(path, QString::fromStdString(error));
 }
 
 void TMainWindowBase::UpdateProgress()
@@ -174,20 +158,6 @@ QString TMainWindowBase::CancelQuestion() const
         + QStringLiteral("\r\r")
         + GetLangString(QStringLiteral("v2.1.5"), QStringLiteral("Cancel2"), QStringLiteral("Are you sure you want to cancel?"))
         + QLatin1Char('\r');
-}
-
-void TMainWindowBase::SwitchToProjectView()
-{
-    pnl_Process->hide();
-    pnl_Project->show();
-    setWindowTitle(str_SavedCaption);
-    QApplication::processEvents();
-    if (prg_Win7) {
-        prg_Win7->setProgress(0);
-        prg_Win7->setVisible(false);
-    }
-    EnableMenus(true);
-    mem_MainLog->clear();
 }
 
 void TMainWindowBase::EnableMenus(bool Value)

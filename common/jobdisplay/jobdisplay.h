@@ -6,17 +6,10 @@
 // the job roads share besides.
 #include <QString>
 
-class QTextEdit;
-
 namespace JobDisplay {
 
 // "[" + the current time in the locale's long format + "] ": the start of
 // a timed log line.
 QString TimeStamp();
-
-// Writes the whole log as plain text to log.txt in the settings folder,
-// replacing the file only once the new one is complete. Returns the line
-// that tells why it could not be saved (the old file stays), else empty.
-QString SaveLogFile(const QTextEdit *log);
 
 } // namespace JobDisplay

@@ -15,6 +15,7 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/jobdisplay.h"
+#include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
 #include "platform/appfolders.h"
@@ -87,6 +88,35 @@ int TJobRoad::LogLineCount() const
     return doc->isEmpty() ? 0 : doc->blockCount();
 }
 
+QString TJobRoad::TargetLine()
+{
+    return f.cb_Drive->currentText();
+}
+
+QString TJobRoad::WritingText()
+{
+    return GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
+}
+
+QString TJobRoad::ProgressCaption()
+{
+    return GetLangString("Captions", "DiscProgress", "Disc progress:");
+}
+
+QString TJobRoad::CopyLine()
+{
+    return Text(m_jobParts.str_Disc) + QStringLiteral(" #") + QString::number(f.Job.int_Copy + 1) + QLatin1Char(' ')
+        + f.str_OF + QLatin1Char(' ') + QString::number(f.Settings.int_Copies);
+}
+
+QString TJobRoad::OutcomeLine(const QString &Error)
+{
+    if (Error.isEmpty())
+        return GetLangString("Messages", "BurnSuccess", "Burn process completed successfully");
+    return GetLangString("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
+        + QLatin1Char(')');
+}
+
 QString TJobRoad::DriveLetter() const
 {
     return f.cb_Drive->currentText().left(1);
@@ -118,10 +148,15 @@ void TJobRoad::StopForClose()
             f.btn_CancelClick();
         return;
     }
-    if (f.Job.bool_Burning && f.btn_Cancel->isEnabled())
+    if (f.Job.bool_Burning && f.btn_Cancel->isEnabled()) {
         f.btn_CancelClick();
-    // Otherwise an abort, a dialog of the check or the end of a copy runs;
-    // it ends on its own and the user may close then.
+        // The user chose to go on: the window stays.
+        if (f.btn_Cancel->isEnabled())
+            return;
+    }
+    // A confirmed cancel, an abort, a dialog of the check or the end of a
+    // copy runs; it ends on its own, and the window then closes as asked.
+    CloseWhenIdle();
 }
 
 void TJobRoad::NoteCancelled()

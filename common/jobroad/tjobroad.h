@@ -7,9 +7,12 @@
 //
 // A program derives its road and overrides the hooks for what differs: the
 // options and the pre-burn check (ApplyJobOptions, PreBurnCheck), the
-// project building (BuildProject), the log's lines (HeaderLine,
-// FirstProgressLine) and the verification (VerifyWrittenDisc, which reads
-// every file back by default).
+// project building (BuildProject), the log's lines (TargetLine, HeaderLine,
+// CopyLine, FirstProgressLine, OutcomeLine, AddFooter), the progress texts
+// (WritingText, ProgressCaption), whether a drive is written at all
+// (WritesToDrive; the ISO maker writes through the engine's image writer)
+// and the verification (VerifyWrittenDisc, which reads every file back by
+// default).
 //
 // The log observes the road (LineAdded goes to the window's log); the
 // progress view reads the job's progress state (TMainWindowBase::Job)
@@ -157,6 +160,24 @@ protected:
     // every file of the drive's disc through the window's CheckFile. Logs
     // its outcome.
     virtual void VerifyWrittenDisc();
+    // Whether the job writes to the drive chosen in cb_Drive: its write
+    // speed, OPC, and its release (dismount, unlock, eject) after a copy.
+    virtual bool WritesToDrive() const { return true; }
+    // The second line of the log header: the drive.
+    virtual QString TargetLine();
+    // The action shown while writing, before the percentage ("Writing to
+    // disc..."), and the caption of the progress bar.
+    virtual QString WritingText();
+    virtual QString ProgressCaption();
+    // The bold line that opens a copy in the log ("Disc #1 of 2"); none
+    // when empty.
+    virtual QString CopyLine();
+    // The log line of a burn that ended: success for an empty Error, else
+    // the failure with the engine's text (a user's abort has its own line).
+    virtual QString OutcomeLine(const QString &Error);
+    // The log's footer at the end of a copy: the total time and the average
+    // speed once the log holds more than its header.
+    virtual void AddFooter();
 
     // --- For the hooks ----------------------------------------------------------
     TFoxBurnerSDK *Burner() const;

@@ -106,26 +106,18 @@ void TJobRoad::FinishProcess()
     if (sdk)
         sdk->ClearAll();
     QApplication::processEvents();
-    DismountDrive(DriveLetter());
+    if (WritesToDrive())
+        DismountDrive(DriveLetter());
     f.tmr_Elapsed->stop();
 
-    // The totals speak of a burn; a copy that ended before writing (its
-    // project failed or was cancelled) has none.
-    if (bool_BurnStarted && LogLineCount() > 7) {
-        AddLine(QString(), ColorValue::Black);
-        AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
-        AddLine(GetLangString(QStringLiteral("Strings"), QStringLiteral("AvSpeed"), QStringLiteral("Average write speed:"))
-                    + QLatin1Char(' ') + f.Job.str_SpeedText,
-                ColorValue::Blue);
-        AddLine(QString(), ColorValue::Black);
-    }
+    AddFooter();
 
     f.btn_Cancel->setEnabled(false);
     f.Job.bool_Burning = false;
     bool_BurnStarted = false;
     ResetProgress();
 
-    if (!f.Job.bool_CancelPrepare && sdk) {
+    if (!f.Job.bool_CancelPrepare && sdk && WritesToDrive()) {
         QApplication::processEvents();
         sdk->UnlockDevice(DeviceNumber());
         if (f.Settings.Eject)
@@ -158,6 +150,19 @@ void TJobRoad::FinishProcess()
         SaveLogFile();
         CloseWhenIdle();
     }
+}
+
+void TJobRoad::AddFooter()
+{
+    // The totals speak of a burn; a copy that ended before writing (its
+    // project failed or was cancelled) has none.
+    if (!bool_BurnStarted || LogLineCount() <= 7)
+        return;
+    AddLine(QString(), ColorValue::Black);
+    AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
+    AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
+            ColorValue::Blue);
+    AddLine(QString(), ColorValue::Black);
 }
 
 void TJobRoad::btn_AdvanceClick()

@@ -58,7 +58,7 @@ void TJobRoad::BeforeBurn()
         EndJob(false);
         return;
     }
-    f.str_Writing = GetLangString("Strings", "Writing", "Writing to disc") + QStringLiteral("...");
+    f.str_Writing = WritingText();
     ResetProgress();
     bool_BurnStarted = false;
     QApplication::processEvents();
@@ -74,7 +74,7 @@ void TJobRoad::ResetProgress()
     f.prg_Buffer->setValue(0);
     f.prg_Disc->setMaximum(100);
     f.prg_Disc->setValue(0);
-    f.lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
+    f.lbl_DiscProgress->setText(ProgressCaption());
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
     QApplication::processEvents();
@@ -93,7 +93,8 @@ void TJobRoad::SwitchToProcessView()
     f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
     f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
     QApplication::processEvents();
-    f.cb_WriteSpeedChange();
+    if (WritesToDrive())
+        f.cb_WriteSpeedChange();
     StartProcess();
 }
 
@@ -115,7 +116,7 @@ void TJobRoad::StartProcess()
     const QString header = HeaderLine();
     if (LogLineCount() == 0) {
         AddLine(f.windowTitle(), ColorValue::Black);
-        AddLine(f.cb_Drive->currentText(), ColorValue::Black);
+        AddLine(TargetLine(), ColorValue::Black);
         AddLine(header, ColorValue::Black);
     }
 
@@ -128,10 +129,10 @@ void TJobRoad::StartProcess()
     f.tmr_Elapsed->start();
 
     AddLine(QString(), ColorValue::Black);
-    AddLine(Text(m_jobParts.str_Disc) + QStringLiteral(" #") + QString::number(f.Job.int_Copy + 1) + QLatin1Char(' ')
-                + f.str_OF + QLatin1Char(' ') + QString::number(f.Settings.int_Copies),
-            ColorValue::Black);
-    SetLastLineBold(true);
+    const QString copy = CopyLine();
+    if (!copy.isEmpty())
+        AddLine(copy, ColorValue::Black);
+    SetLastLineBold(!copy.isEmpty());
     AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
     // A new line takes the look of the one before it.
     SetLastLineBold(false);
@@ -156,7 +157,7 @@ void TJobRoad::StartProcess()
         AddTimedLine(GetLangString("v10.5", "NoSleep", "Anti-sleep mode activated"), ColorValue::Black);
         SystemCritical.setIsCritical(true);
     }
-    if (f.Settings.OPC)
+    if (f.Settings.OPC && WritesToDrive())
         AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
     if (m_jobParts.chk_Verify)
         m_jobParts.chk_Verify->setChecked(f.Settings.Verify);
@@ -250,9 +251,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
             AddTimedLine(cancelled, ColorValue::Red);
             ShowFailure(cancelled);
         } else {
-            AddTimedLine(GetLangString("Messages", "BurnFailed", "Burn process failed") + QStringLiteral(" (") + Error
-                             + QLatin1Char(')'),
-                         ColorValue::Red);
+            AddTimedLine(OutcomeLine(Error), ColorValue::Red);
             ShowFailure(GetLangString("Messages", "Failed", "Process failed"));
         }
         QApplication::beep();
@@ -262,7 +261,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         f.pnl_Action->setText(f.Settings.Verify && m_jobParts.tmr_Verify
                                   ? GetLangString("Strings2", "VerifyStart", "Verify process started")
                                   : GetLangString("Messages", "Success", "Process completed successfully"));
-        AddTimedLine(GetLangString("Messages", "BurnSuccess", "Burn process completed successfully"), ColorValue::Green);
+        AddTimedLine(OutcomeLine(QString()), ColorValue::Green);
         QApplication::beep();
     }
     m_userAborted = false;

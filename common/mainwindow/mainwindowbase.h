@@ -215,9 +215,6 @@ public:
     void CompleteProgress();
     // Main menus and tool bar on (compilation view) or off (process view).
     void EnableMenus(bool Value);
-    // Back from the process view after a job: the saved title, no taskbar
-    // progress, menus on and the log emptied.
-    void SwitchToProjectView();
     void tmr_ProgressTimer();
     // Speed and remaining time, once 10,000,000 bytes are written.
     void tmr_MainTimer();

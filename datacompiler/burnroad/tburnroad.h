@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "common/jobroad/tjobroad.h"
+#include "datacompiler/engineoptions/engineoptions.h"
 #include "datacompiler/burnroad/preburndecision.h"
 #include "engine/component/sdkrecords.h"
 
@@ -27,6 +28,9 @@ public:
     // What the program owns and the road uses, beyond the job road's parts.
     struct Parts : TJobRoad::Parts
     {
+        // The options handed to the engine (the ISO maker's road, which
+        // derives from this one, has no burn settings).
+        EngineOptionsProfile Profile = EngineOptions::DataDisc;
         QLineEdit *txt_DiscName = nullptr;
         const QString *str_Files1 = nullptr; // "files"
         const QString *str_MB = nullptr;
@@ -76,6 +80,8 @@ protected:
     QString HeaderLine() override;
     BuildFailure BuildProject() override;
     QString FirstProgressLine(double ImageSize) override;
+    // The file-system text of the log header (e.g. "ISO Level 2 + Joliet").
+    QString FileSystemText();
 
 private:
     QString RequiredDiscText() const;

@@ -49,7 +49,7 @@ void TBurnRoad::btn_BurnClick()
 
 bool TBurnRoad::ApplyJobOptions()
 {
-    return EngineOptions::ApplyOptions(f, *Burner(), EngineOptions::DataDisc, &f);
+    return EngineOptions::ApplyOptions(f, *Burner(), m_parts.Profile, &f);
 }
 
 QString TBurnRoad::RequiredDiscText() const

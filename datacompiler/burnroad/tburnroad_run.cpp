@@ -53,17 +53,21 @@ void TBurnRoad::BeginCopy()
         sdk->SetProjectType(ptISOUDF);
     // Checked by the Burn command before the disc was read; the settings
     // cannot change while the job runs.
-    EngineOptions::ApplyOptions(f, *sdk, EngineOptions::DataDisc, &f);
+    EngineOptions::ApplyOptions(f, *sdk, m_parts.Profile, &f);
+}
+
+QString TBurnRoad::FileSystemText()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    return BurnTexts::FileSystemText(f.cb_FS->currentIndex(), f.cb_FS->currentText(), sdk->UDFOptions().Version,
+                                     sdk->ISOInfo().Level, sdk->Options().Switches.testFlag(osJolietFileSystem));
 }
 
 QString TBurnRoad::HeaderLine()
 {
     TFoxBurnerSDK *sdk = Burner();
-    const QString fsText = BurnTexts::FileSystemText(f.cb_FS->currentIndex(), f.cb_FS->currentText(),
-                                                     sdk->UDFOptions().Version, sdk->ISOInfo().Level,
-                                                     sdk->Options().Switches.testFlag(osJolietFileSystem));
-    return f.DiscType() + QStringLiteral(", ") + fsText + QStringLiteral(", ") + QString::number(sdk->BurnSpeed())
-        + QLatin1Char(' ') + f.str_KBS;
+    return f.DiscType() + QStringLiteral(", ") + FileSystemText() + QStringLiteral(", ")
+        + QString::number(sdk->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
 }
 
 TBurnRoad::BuildFailure TBurnRoad::ReimportSession()
@@ -124,13 +128,16 @@ TBurnRoad::BuildFailure TBurnRoad::BuildProject()
         const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
         return {cancelled, cancelled};
     }
-    if (f.Job.int_PrepareErrors >= 1)
-        return {failed, failed};
+    // The engine's own failure comes first: the Prepare dialog counts it
+    // among the errors too, and only its code tells the user what to change
+    // (a file too big for ISO 9660, a compilation too big for the disc).
     if (sdk->LastError() != 0) {
         return {failed + QStringLiteral(" (") + BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText())
                     + QLatin1Char(')'),
                 failed};
     }
+    if (f.Job.int_PrepareErrors >= 1)
+        return {failed, failed};
     return {};
 }
 

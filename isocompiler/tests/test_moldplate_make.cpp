@@ -186,9 +186,9 @@ TEST_F(MoldplateMakeTest, CancelInTheMiddleLeavesNoFileAndKeepsAnOldOne)
     EXPECT_TRUE(cancel->cancelled);
     EXPECT_EQ(cancel->dones, 1);
     EXPECT_TRUE(log().contains(u"] Cancelling\n"_s)) << log().toStdString();
-    EXPECT_TRUE(log().contains(u"] Build process failed ("_s)) << log().toStdString();
+    EXPECT_TRUE(log().contains(u"] Operation cancelled by user\n"_s)) << log().toStdString();
     EXPECT_FALSE(log().contains(u"completed successfully"_s));
-    EXPECT_EQ(w.pnl_Action->text(), u"Process failed"_s);
+    EXPECT_EQ(w.pnl_Action->text(), u"Operation cancelled by user"_s);
     EXPECT_FALSE(QFile::exists(file + u".part"_s));
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
