@@ -231,6 +231,10 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         QTimer::singleShot(0, this, [this, Error] { Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); }); });
         return;
     }
+    // The worker may already be gone (an aborted burn), and the write-done
+    // timer starts only at the end: until then this handler is the job, so
+    // a close waiting for it cannot slip in at the events processed here.
+    Busy busy(*this);
     f.Job.bool_Burning = false;
     // Without a finalize event (a failed or aborted burn) the progress
     // timers would go on painting the last percentage over the outcome.
