@@ -110,7 +110,7 @@ bool TMakeRoad::RoomForImage(const QString &FileName)
     // a file of its name only once it is complete, so that file's size
     // counts as room.
     const qint64 room = ImageSpace::RoomForImage(FileName);
-    if (room < 0 || f.int_TotalSize <= room)
+    if (room < 0 || f.Totals.int_TotalSize <= room)
         return true;
     Seam::showWarning(&f, GetLangString("Messages", "NotEnough", "There is not enough space on the disc.")
                               + QLatin1Char('\r') + GetLangString("Captions3", "Letter", "Drive letter:")

@@ -122,10 +122,10 @@ void TCompilationWindow::FormCreate()
     pnl_Action->setFont(actionFont);
 
     lbl_Current->clear();
-    int_Copy = 0;
-    int_TotalSize = 0;
-    int_TotalFolders = 0;
-    int_TotalFiles = 0;
+    Job.int_Copy = 0;
+    Totals.int_TotalSize = 0;
+    Totals.int_TotalFolders = 0;
+    Totals.int_TotalFiles = 0;
 
     // Above 150 dots per inch the buttons take the large images.
     SetToolbarImages(ToolbarImagesFor(ScreenDpi(), 0));

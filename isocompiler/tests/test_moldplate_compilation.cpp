@@ -39,9 +39,9 @@ TEST_F(MoldplateTest, ImportedItemsOfADataDiscListCountAndQueueNothing)
         "<file name=\"b\" parameter=\"m\" size=\"20\" source=\"/b\"/><file name=\"c\" size=\"3\" source=\"/c\"/>"
         "</compilation>");
     ASSERT_TRUE(w.LoadCompilationList(list));
-    EXPECT_EQ(w.int_TotalSize, 123);
-    EXPECT_EQ(w.int_TotalFiles, 3);
-    EXPECT_EQ(w.int_TotalFolders, 1);
+    EXPECT_EQ(w.Totals.int_TotalSize, 123);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 3);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
 
     // Imported rows move like any other and their removal queues nothing.
     rowNamed(w.lw_Files, u"b"_s)->setSelected(true);
@@ -49,7 +49,7 @@ TEST_F(MoldplateTest, ImportedItemsOfADataDiscListCountAndQueueNothing)
     w.lw_Files->clearSelection();
     rowNamed(w.lw_Files, u"Old"_s)->setSelected(true);
     w.btn_RemoveClick();
-    EXPECT_EQ(w.int_TotalSize, 23);
+    EXPECT_EQ(w.Totals.int_TotalSize, 23);
     EXPECT_EQ(w.lw_ToDo->topLevelItemCount(), 0);
 }
 
@@ -70,17 +70,17 @@ TEST_F(MoldplateTest, AnEmptyFolderIsReplacedWithoutAQuestion)
     w.AddFiles(w.drop_List);
     ASSERT_NE(rowNamed(w.lw_Files, u"Music"_s), nullptr);
     EXPECT_EQ(rowNamed(w.lw_Files, u"music"_s), nullptr);
-    EXPECT_EQ(w.int_TotalFolders, 1);
-    EXPECT_EQ(w.int_TotalFiles, 2);
-    EXPECT_EQ(w.int_TotalSize, 4 + 26);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 2);
+    EXPECT_EQ(w.Totals.int_TotalSize, 4 + 26);
 }
 
 TEST_F(MoldplateTest, SizeMeterExamples)
 {
     Tfrm_Main &w = start();
-    w.int_TotalSize = 500000000;
-    w.int_TotalFiles = 1000;
-    w.int_TotalFolders = 10;
+    w.Totals.int_TotalSize = 500000000;
+    w.Totals.int_TotalFiles = 1000;
+    w.Totals.int_TotalFolders = 10;
     w.cb_Disc->setCurrentIndex(1);
     w.cb_FS->setCurrentIndex(0);
     w.UpdateSizeMeter();
@@ -94,7 +94,7 @@ TEST_F(MoldplateTest, SizeMeterExamples)
     w.cb_FS->setCurrentIndex(2);
     w.UpdateSizeMeter();
     EXPECT_EQ(w.prg_Data->toolTip(), u"68%"_s);
-    w.int_TotalSize += 240000000;
+    w.Totals.int_TotalSize += 240000000;
     w.UpdateSizeMeter();
     EXPECT_EQ(w.prg_Data->toolTip(), u"100%"_s);
     EXPECT_EQ(w.lbl_Free->text(), u"Free space: 7 MB required"_s);
@@ -197,7 +197,7 @@ TEST_F(MoldplateTest, ImageOptionsToTheEngine)
         EXPECT_EQ(sdk.Options().Switches.testFlag(osBootable), c.bootable);
         EXPECT_TRUE(sdk.Options().Switches.testFlag(osUnderrunProtection));
         EXPECT_EQ(sdk.UDFOptions().Version, uv201);
-        EXPECT_EQ(w.int_MaxChars, c.maxChars);
+        EXPECT_EQ(w.Totals.int_MaxChars, c.maxChars);
         delete window.data();
     }
 }
