@@ -74,14 +74,7 @@ void Tfrm_Main::FormShow()
     cb_FS->setVisible(!boot);
     setWindowTitle(Title(boot));
 
-    raise();
-    activateWindow();
-    TranslateMainForm(*this);
-    btn_Burn->adjustSize();
-    ShowEmptyCompilationView();
-
-    QCoreApplication::processEvents();
-    tmr_Start->start();
+    FinishFormShow([this] { TranslateMainForm(*this); });
 }
 
 void Tfrm_Main::SettingsLoaded()

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <pugixml.hpp>
@@ -236,6 +237,10 @@ protected:
     // texts looked up first), and the empty totals line and sort arrow.
     void FillDiscSizes();
     void ShowEmptyCompilationView();
+    // The end of the show handler: the window to the front, its texts
+    // (`translate`, the program's TranslateMainForm), the empty view, then
+    // the start timer.
+    void FinishFormShow(const std::function<void()> &translate);
     void SetToolbarImages(TImageList *list);
     int ScreenDpi() const;
 

@@ -180,6 +180,18 @@ void TCompilationWindow::ShowEmptyCompilationView()
     FormResize();
 }
 
+void TCompilationWindow::FinishFormShow(const std::function<void()> &translate)
+{
+    raise();
+    activateWindow();
+    translate();
+    // The Burn or Make button fits its translated caption.
+    btn_Burn->adjustSize();
+    ShowEmptyCompilationView();
+    QCoreApplication::processEvents();
+    tmr_Start->start();
+}
+
 void TCompilationWindow::BuildToolbar()
 {
     pnl_Toolbar->setFixedHeight(ToolbarHeight);

@@ -72,15 +72,7 @@ void Tfrm_Main::FormShow()
         cb_FS->show();
     }
 
-    raise();
-    activateWindow();
-    TranslateMainForm(*this);
-    // The burn button fits its translated caption.
-    btn_Burn->adjustSize();
-    ShowEmptyCompilationView();
-
-    QCoreApplication::processEvents();
-    tmr_Start->start();
+    FinishFormShow([this] { TranslateMainForm(*this); });
 }
 
 void Tfrm_Main::StartUp()
