@@ -1,0 +1,141 @@
+// The decoder against ffmpeg's own decode of files ffmpeg made, format by format.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/audiodecoder.h"
+#include "engine/audio/tests/audiofixtures.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::audio;
+using namespace corvanth::engine::audio::test;
+
+namespace {
+
+// Reads in odd-sized pieces so that no read lines up with a frame.
+QByteArray decodeAll(AudioDecoder &dec)
+{
+    QByteArray all;
+    std::vector<std::uint8_t> buf(3001);
+    while (std::size_t n = dec.read(buf.data(), buf.size()))
+        all.append(reinterpret_cast<const char *>(buf.data()), qsizetype(n));
+    return all;
+}
+
+} // namespace
+
+namespace corvanth::engine::audio::test {
+void PrintTo(const AudioFormat &f, std::ostream *os) { *os << f.name; }
+} // namespace corvanth::engine::audio::test
+
+namespace {
+
+class EveryFormat : public ::testing::TestWithParam<AudioFormat> {};
+
+} // namespace
+
+TEST_P(EveryFormat, DecodesAsFfmpegDoes)
+{
+    const AudioFormat f = GetParam();
+    if (!hasEncoder(f.codec))
+        GTEST_SKIP() << "this ffmpeg cannot encode " << f.name << " (" << f.codec << ")";
+    QTemporaryDir tmp;
+    const QString path = makeAudio(QDir(tmp.path()), QStringLiteral("tone"), f);
+    ASSERT_FALSE(path.isEmpty());
+
+    auto dec = AudioDecoder::open(path.toStdString());
+    ASSERT_TRUE(dec.ok()) << dec.error().text;
+    const QByteArray ours = decodeAll(**dec);
+    EXPECT_TRUE((*dec)->errorText().empty()) << (*dec)->errorText();
+    const QByteArray theirs = ffmpegPcm(path);
+    ASSERT_GT(theirs.size(), 44100 * 4);
+    // Sources at 44.1 kHz stereo pass no resampler: the same samples exactly.
+    EXPECT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(ours == theirs) << "largest difference " << maxSampleDifference(ours, theirs);
+
+    // The counted length is ffprobe's in whole seconds; to the sample, the
+    // container's figure is an estimate (MP3 and WMA count their padding).
+    auto frames = decodedFrames(path.toStdString());
+    ASSERT_TRUE(frames.ok()) << frames.error().text;
+    EXPECT_EQ(*frames, ours.size() / 4);
+    const double probed = ffprobeSeconds(path);
+    EXPECT_EQ(*frames / 44100, std::int64_t(probed)) << probed;
+    EXPECT_NEAR(double(*frames) / 44100.0, probed, 0.05) << f.name;
+    EXPECT_NEAR(double((*dec)->announcedFrames()) / 44100.0, probed, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, EveryFormat, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<AudioFormat> &i) { return std::string(i.param.name); });
+
+TEST(AudioDecoder, ResamplesAndMixesUpWithinOneSample)
+{
+    // 48 kHz mono (a video's sound track): resampled and made stereo.
+    QTemporaryDir tmp;
+    Tone tone;
+    tone.rate = 48000;
+    tone.stereo = false;
+    const QString path = makeAudio(QDir(tmp.path()), QStringLiteral("mono48"), {"flac", "flac", "flac"}, tone);
+    ASSERT_FALSE(path.isEmpty());
+    auto dec = AudioDecoder::open(path.toStdString());
+    ASSERT_TRUE(dec.ok()) << dec.error().text;
+    const QByteArray ours = decodeAll(**dec);
+    const QByteArray theirs = ffmpegPcm(path);
+    EXPECT_LE(std::abs(ours.size() - theirs.size()), 4) << ours.size() << " vs " << theirs.size();
+    EXPECT_LE(maxSampleDifference(ours, theirs), 1);
+    EXPECT_NEAR(double(ours.size()) / 4, 1.3 * 44100, 2);
+}
+
+TEST(AudioDecoder, RefusesWhatItCannotDecode)
+{
+    QTemporaryDir tmp;
+    QFile text(tmp.filePath(QStringLiteral("notes.mp3")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(5000, 'x'));
+    text.close();
+    QFile empty(tmp.filePath(QStringLiteral("empty.flac")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    struct Case {
+        QString path;
+        int code;
+    } cases[] = {
+        {tmp.filePath(QStringLiteral("missing.wav")), aerr::CannotOpen},
+        {text.fileName(), 0},
+        {empty.fileName(), 0},
+    };
+    for (const Case &c : cases) {
+        auto dec = AudioDecoder::open(c.path.toStdString());
+        EXPECT_FALSE(dec.ok()) << c.path.toStdString();
+        if (dec.ok())
+            continue;
+        EXPECT_NE(dec.error().code, 0);
+        if (c.code) {
+            EXPECT_EQ(dec.error().code, c.code);
+        }
+        EXPECT_NE(dec.error().text.find(c.path.toStdString()), std::string::npos) << dec.error().text;
+        EXPECT_FALSE(decodedFrames(c.path.toStdString()).ok());
+    }
+}
+
+TEST(AudioDecoder, TruncatedFileEndsWithoutCrashing)
+{
+    // Half a FLAC file: what is there decodes, the rest is missing, nothing breaks.
+    QTemporaryDir tmp;
+    const QString path = makeAudio(QDir(tmp.path()), QStringLiteral("cut"), {"flac", "flac", "flac"});
+    ASSERT_FALSE(path.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+    auto dec = AudioDecoder::open(path.toStdString());
+    ASSERT_TRUE(dec.ok()) << dec.error().text;
+    const QByteArray pcm = decodeAll(**dec);
+    EXPECT_GT(pcm.size(), 0);
+    EXPECT_LT(pcm.size(), ffmpegPcm(path).size() + 44100 * 4);
+    EXPECT_LT(pcm.size(), qsizetype(1.3 * 44100 * 4));
+}
