@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/cd/cdsession.h"
 #include "engine/devices/device.h"
 #include "engine/layout/imagebuilder.h"
 #include "engine/project/projecttree.h"
@@ -13,4 +14,9 @@ struct TFoxBurnerSDK::PreparedJob {
     std::shared_ptr<corvanth::engine::Device> device;
     std::unique_ptr<corvanth::engine::ImageBuilder> builder;
     corvanth::engine::WritePlan plan;
+    // An audio CD instead of an image: the session, and per track the file
+    // and the sectors its decoded PCM fills.
+    corvanth::engine::cd::CdWriteJob cdJob;
+    std::vector<std::string> audioFiles;
+    std::vector<int64_t> audioSectors;
 };

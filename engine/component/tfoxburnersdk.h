@@ -34,6 +34,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <thread>
@@ -43,6 +44,7 @@
 #include "engine/component/sdkoptions.h"
 #include "engine/component/sdkrecords.h"
 #include "engine/base/result.h"
+#include "engine/cd/cdtext.h"
 #include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
@@ -53,6 +55,7 @@ struct MediumState;
 class ProjectTree;
 class ProjectNode;
 struct EngineError;
+struct WriteRequest;
 }
 
 // What the programs derive from a medium type code: disc class, the speed of
@@ -249,6 +252,9 @@ private:
     // start): their bytes are copied aside first and written anew.
     corvanth::engine::Result<void> keepImportedDataFrom(int64_t startLba);
     QString readVolumeLabel(unsigned fileSystemFlag, bool &found);
+    // Audio projects: a file becomes the next track "01", "02", ...
+    bool addAudioTrack(const QString &SourceFilePath);
+    void prepareAudio(std::shared_ptr<corvanth::engine::Device> device);
 
     bool m_active = false;
     int m_lastError = 0;
@@ -283,6 +289,9 @@ private:
     // The job Prepare built; Burn consumes it.
     struct PreparedJob;
     std::unique_ptr<PreparedJob> m_job;
+    corvanth::engine::Result<void> burnAudio(PreparedJob &job);
+    corvanth::engine::Result<void> burnImage(PreparedJob &job);
+    corvanth::engine::WriteRequest writeRequest(const PreparedJob &job) const;
     std::atomic<bool> m_abort{false};
     // Engine events waiting for the component's thread, and whether one is
     // being delivered there now.
@@ -307,6 +316,13 @@ private:
     std::atomic<bool> m_erasing{false};
 
     bool m_cdTextUnicode = false;
+    // What SetAudioFileProperty gave the disc ("\") and each track ("01", ...).
+    struct AudioProps {
+        corvanth::engine::cd::CdTextEntry text;
+        std::string code; // MCN of the disc, ISRC of a track
+        int pause = 2;    // seconds before the track
+    };
+    std::map<std::string, AudioProps> m_audioProps;
 
     TBurningOptions m_options;
     TISOInfo m_isoInfo;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 
+#include "engine/audio/audiodecoder.h"
 #include "engine/component/imageoptionsmapper.h"
 #include "engine/component/preparedjob.h"
 #include "engine/component/progressmailbox.h"
@@ -45,7 +46,7 @@ public:
         m_lastTime = now;
         BurnProgress p;
         p.percent = float(percent);
-        p.cache = float(m_stream->fillPercent());
+        p.cache = m_stream ? float(m_stream->fillPercent()) : 0.0f;
         p.bytesWritten = double(bytesWritten);
         p.imageSize = double(totalBytes);
         // The first event announces the size; it is never merged into a later one.
@@ -80,12 +81,14 @@ void TFoxBurnerSDK::Prepare()
             return;
         if (auto r = device->acceptJob(); !r)
             return fail(r.error());
-        if (m_projectType == ptAudio || m_projectType == ptCue || m_projectType == ptRaw)
-            return fail(derr::NotSupportedYet, QStringLiteral("Audio, CUE and raw projects are not supported yet"));
+        if (m_projectType == ptCue || m_projectType == ptRaw)
+            return fail(derr::NotSupportedYet, QStringLiteral("CUE and raw projects are not supported yet"));
         if (m_projectType == ptNone)
             return fail(derr::InvalidArgument, QStringLiteral("No project type was chosen"));
         if (auto r = device->readyToWrite(); !r)
             return fail(r.error());
+        if (m_projectType == ptAudio)
+            return prepareAudio(device);
         auto plan = device->planWrite();
         if (!plan)
             return fail(plan.error());
@@ -146,18 +149,7 @@ void TFoxBurnerSDK::Burn()
     }
     Result<void> result;
     try {
-        // More buffer than the image is never filled; a small image keeps a
-        // large configured buffer from being allocated at all.
-        const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
-                                                            std::max<std::uint64_t>(job->builder->sizeInBytes(), 1 << 20));
-        std::unique_ptr<SectorStream> stream = job->builder->open(std::size_t(cache));
-        WriteRequest request;
-        request.startLba = job->plan.startLba;
-        request.finalize = m_options.Switches.testFlag(osFinalize);
-        request.speedKBps = m_burnSpeed;
-        BurnObserver observer(*this, stream.get());
-        result = job->device->write(*stream, request, observer);
-        stream.reset();
+        result = job->cdJob.disc.sessions.empty() ? burnImage(*job) : burnAudio(*job);
     } catch (const std::exception &e) {
         result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
     }
@@ -167,6 +159,40 @@ void TFoxBurnerSDK::Burn()
     }
     succeed();
     finishBurn(QString());
+}
+
+Result<void> TFoxBurnerSDK::burnImage(PreparedJob &job)
+{
+    // More buffer than the image is never filled; a small image keeps a
+    // large configured buffer from being allocated at all.
+    const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
+                                                        std::max<std::uint64_t>(job.builder->sizeInBytes(), 1 << 20));
+    std::unique_ptr<SectorStream> stream = job.builder->open(std::size_t(cache));
+    BurnObserver observer(*this, stream.get());
+    return job.device->write(*stream, writeRequest(job), observer);
+}
+
+Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
+{
+    // The decoders open only now: a whole album is never held in memory,
+    // and a file changed since Prepare fails here instead of burning noise.
+    for (std::size_t i = 0; i < job.audioFiles.size(); ++i) {
+        auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
+        if (!dec)
+            return dec.error();
+        job.cdJob.sources.push_back(cd::pcmTrackSource(std::move(*dec), job.audioSectors[i]));
+    }
+    BurnObserver observer(*this, nullptr);
+    return job.device->writeCd(std::move(job.cdJob), writeRequest(job), observer);
+}
+
+WriteRequest TFoxBurnerSDK::writeRequest(const PreparedJob &job) const
+{
+    WriteRequest request;
+    request.startLba = job.plan.startLba;
+    request.finalize = m_options.Switches.testFlag(osFinalize);
+    request.speedKBps = m_burnSpeed;
+    return request;
 }
 
 bool TFoxBurnerSDK::BurnISO(const QString &)

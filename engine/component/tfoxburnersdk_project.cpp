@@ -102,6 +102,7 @@ QVector<TFileEntry> TFoxBurnerSDK::LoadDirectory(const QString &Path)
 void TFoxBurnerSDK::ClearAll()
 {
     m_tree->clear();
+    m_audioProps.clear();
     m_job.reset();
     m_directoryCount = 0;
     succeed();
@@ -128,8 +129,10 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
                             bool /*VideoFile*/, TSavePath /*SavePath*/)
 {
     m_job.reset();
+    if (m_projectType == ptAudio)
+        return addAudioTrack(SourceFilePath);
     if (!isFileProject(m_projectType)) {
-        fail(derr::NotSupportedYet, QStringLiteral("Audio, CUE and raw projects are not supported yet"));
+        fail(derr::NotSupportedYet, QStringLiteral("CUE and raw projects are not supported yet"));
         return false;
     }
     const std::string source = s(SourceFilePath);

@@ -1,0 +1,251 @@
+// Audio CD projects: files of several formats become tracks, burned to a
+// virtual CD-R and read back with independent tools (cd-info, bchunk,
+// cdrskin) against ffmpeg's own decode of every source.
+#include "sdkfixture.h"
+
+#include "engine/audio/audiodecoder.h"
+#include "engine/audio/tests/audiofixtures.h"
+#include "engine/devices/deviceerrors.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::test;
+using namespace corvanth::engine::audio::test;
+
+namespace {
+
+const AudioFormat kMp3{"mp3", "mp3", "libmp3lame"};
+const AudioFormat kVorbis{"vorbis", "ogg", "libvorbis"};
+const AudioFormat kFlac{"flac", "flac", "flac"};
+
+class SdkAudio : public SdkFixture {
+protected:
+    QString tone(const QString &name, const AudioFormat &f, const Tone &t = {})
+    {
+        const QString path = makeAudio(QDir(src()), name, f, t);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+        return path;
+    }
+
+    bool addTrack(const QString &path)
+    {
+        m_sdk->AddFile(path, QStringLiteral("\\"), QString(), false, spDontSavePath);
+        return m_sdk->LastError() == 0;
+    }
+
+    QString vrecorder(const QStringList &args)
+    {
+        return QString::fromUtf8(run(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+                                     QStringList{QStringLiteral("--dir"), m_root} + args));
+    }
+};
+
+} // namespace
+
+TEST_F(SdkAudio, FilesBecomeNumberedTracksAndUnreadableOnesAreRefused)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    Tone longer;
+    longer.seconds = 2.6;
+    const QString a = tone(QStringLiteral("a"), kMp3, longer);
+    const QString b = tone(QStringLiteral("b"), kFlac);
+    const QString junk = makeFile(QStringLiteral("junk.wav"), 3000);
+
+    ASSERT_TRUE(addTrack(a));
+    EXPECT_FALSE(addTrack(junk));
+    EXPECT_NE(m_sdk->LastError(), 0);
+    EXPECT_TRUE(m_sdk->LastErrorText().contains(junk)) << m_sdk->LastErrorText().toStdString();
+    EXPECT_FALSE(addTrack(src() + QStringLiteral("/missing.flac")));
+    EXPECT_EQ(m_sdk->LastError(), audio::aerr::CannotOpen);
+    ASSERT_TRUE(addTrack(b));
+
+    // A refused file takes no number.
+    const QVector<TFileEntry> root = m_sdk->LoadDirectory(QStringLiteral("\\"));
+    ASSERT_EQ(m_sdk->DirectoryCount(), 2);
+    EXPECT_EQ(root[0].FileName, QStringLiteral("01"));
+    EXPECT_EQ(root[1].FileName, QStringLiteral("02"));
+
+    // Whole seconds, as ffprobe counts them.
+    for (const QString &f : {a, b}) {
+        EXPECT_EQ(m_sdk->GetPlayTime(f), int(ffprobeSeconds(f))) << f.toStdString();
+        EXPECT_EQ(m_sdk->LastError(), 0);
+    }
+    EXPECT_EQ(m_sdk->GetPlayTime(junk), 0);
+    EXPECT_NE(m_sdk->LastError(), 0);
+
+    struct Case {
+        const char *what;
+        QString track;
+        int pause;
+        bool ok;
+    } cases[] = {
+        {"disc", QStringLiteral("\\"), 0, true},
+        {"track", QStringLiteral("02"), 3, true},
+        {"track with a backslash", QStringLiteral("\\01"), 0, true},
+        {"no such track", QStringLiteral("03"), 2, false},
+        {"negative pause", QStringLiteral("01"), -1, false},
+    };
+    for (const Case &c : cases) {
+        const bool ok = m_sdk->SetAudioFileProperty(c.track, QStringLiteral("T"), QStringLiteral("P"), {}, {}, {}, {},
+                                                    {}, c.pause, {});
+        EXPECT_EQ(ok, c.ok) << c.what;
+        EXPECT_EQ(m_sdk->LastError() == 0, c.ok) << c.what;
+    }
+    EXPECT_TRUE(m_sdk->LoadBassPlugin(QStringLiteral("bass_ape.dll")));
+    EXPECT_EQ(m_sdk->LastError(), 0);
+
+    m_sdk->ClearAll();
+    ASSERT_TRUE(addTrack(b));
+    m_sdk->LoadDirectory(QStringLiteral("\\"));
+    EXPECT_EQ(m_sdk->DirectoryCount(), 1) << "numbering starts again after ClearAll";
+}
+
+TEST_F(SdkAudio, CompilationBurnsAndReadsBackInIndependentTools)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    m_sdk->Options().WriteMethod = wmDAO96;
+    m_sdk->SetWriteCDTextInUnicode(false);
+    Tone t1;
+    t1.seconds = 2.2;
+    Tone t3;
+    t3.rate = 48000;
+    t3.stereo = false;
+    // MP3 and Vorbis at 44.1 kHz stereo need no resampler; the FLAC at
+    // 48 kHz mono goes through one.
+    const QString files[] = {tone(QStringLiteral("one"), kMp3, t1), tone(QStringLiteral("two"), kVorbis),
+                             tone(QStringLiteral("three"), kFlac, t3)};
+    struct Row {
+        const char *title;
+        const char *performer;
+        const char *isrc;
+        int pause;
+    } rows[] = {
+        {"Morning Tone", "Sine Ensemble", "DEA012600001", 2},
+        {"Second Wave", "Sine Ensemble", "DEA012600002", 1},
+        {"Caf\xc3\xa9 Finale", "Guest Oscillator", "DEA012600003", 3},
+    };
+    ASSERT_TRUE(m_sdk->SetAudioFileProperty(QStringLiteral("\\"), QStringLiteral("Tone Album"),
+                                            QStringLiteral("Sine Ensemble"), {}, {}, {}, QStringLiteral("test burn"),
+                                            QStringLiteral("4006381333931"), 0, {}));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(addTrack(files[i])) << m_sdk->LastErrorText().toStdString();
+        m_sdk->LoadDirectory(QStringLiteral("\\"));
+        const QString name = QStringLiteral("%1").arg(m_sdk->DirectoryCount(), 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(m_sdk->SetAudioFileProperty(name, QString::fromUtf8(rows[i].title),
+                                                QString::fromUtf8(rows[i].performer), {}, {}, {}, {},
+                                                QString::fromLatin1(rows[i].isrc), rows[i].pause, {}));
+    }
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 1);
+    EXPECT_EQ(m_log.order.last(), QStringLiteral("done"));
+    EXPECT_GT(m_log.process.size(), 0);
+    EXPECT_FALSE(m_log.offThread);
+
+    const QString cue = tmp(QStringLiteral("out.cue"));
+    const QString extracted = vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    ASSERT_TRUE(QFile::exists(tmp(QStringLiteral("out.bin")))) << extracted.toStdString();
+    EXPECT_TRUE(vrecorder({QStringLiteral("info"), QStringLiteral("E")}).contains(QStringLiteral("written DAO96")));
+
+    // The sectors every track needs, from ffmpeg's decode; the first track
+    // owns the 2-second lead-in pregap, the others their pauses.
+    QByteArray pcm[3];
+    int64_t sectors[3];
+    for (int i = 0; i < 3; ++i) {
+        pcm[i] = ffmpegPcm(files[i]);
+        ASSERT_GT(pcm[i].size(), 0);
+        sectors[i] = (pcm[i].size() + 2351) / 2352;
+    }
+    const int64_t start2 = sectors[0] + 75 * rows[1].pause;
+    const int64_t start3 = start2 + sectors[1] + 75 * rows[2].pause;
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    for (const QString &row : {QStringLiteral("1: 00:02:00  000000 audio"),
+                               QStringLiteral("%1 audio").arg(start2, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("%1 audio").arg(start3, 6, 10, QLatin1Char('0')),
+                               QStringLiteral("%1 leadout").arg(start3 + sectors[2], 6, 10, QLatin1Char('0')),
+                               QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
+                               QStringLiteral("TITLE: Tone Album"), QStringLiteral("TITLE: Second Wave"),
+                               QStringLiteral("PERFORMER: Guest Oscillator")})
+        EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
+    const QByteArray sheet = run(QStringLiteral("cat"), {cue});
+    for (const Row &r : rows)
+        EXPECT_TRUE(sheet.contains(QByteArray("ISRC ") + r.isrc)) << sheet.toStdString();
+
+    // bchunk's WAVs: the PCM of each source, then silence up to the next track.
+    QDir::setCurrent(m_tmp.path());
+    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")});
+    for (int i = 0; i < 3; ++i) {
+        QFile wav(tmp(QStringLiteral("trk0%1.wav").arg(i + 1)));
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
+        const QByteArray got = wav.readAll().mid(44);
+        ASSERT_GE(got.size(), sectors[i] * 2352) << i;
+        const QByteArray music = got.left(pcm[i].size());
+        if (i < 2)
+            EXPECT_TRUE(music == pcm[i]) << "track " << i + 1 << " differs by up to " << maxSampleDifference(music, pcm[i]);
+        else
+            EXPECT_LE(maxSampleDifference(music, pcm[i]), 1) << "resampled track " << i + 1;
+        const QByteArray rest = got.mid(pcm[i].size());
+        EXPECT_EQ(rest.count('\0'), rest.size()) << "track " << i + 1;
+    }
+
+    // The CD-Text pack file, decoded by libburn.
+    const QByteArray v07tRaw = run(QStringLiteral("cdrskin"), {QStringLiteral("textfile_to_v07t=") + tmp(QStringLiteral("out.cdt"))});
+    const QString v07t = QString::fromLatin1(v07tRaw);
+    for (const char *row : {"Album Title         = Tone Album", "Artist Name         = Sine Ensemble",
+                            "Album Message       = test burn", "Track 01 Title      = Morning Tone",
+                            "Track 02 Title      = Second Wave", "Track 03 Artist     = Guest Oscillator"})
+        EXPECT_TRUE(v07t.contains(QString::fromUtf8(row))) << row << "\n" << v07t.toStdString();
+    // ISO 8859-1 in the packs: the accented title comes back as written.
+    EXPECT_TRUE(v07tRaw.contains("Track 03 Title      = Caf\xe9 Finale")) << v07t.toStdString();
+    const QVector<TCDTextTrack> text = m_sdk->ReadCDText(0);
+    ASSERT_EQ(text.size(), 3);
+    EXPECT_EQ(text[2].Title, QStringLiteral("Caf\u00e9 Finale"));
+}
+
+TEST_F(SdkAudio, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)
+{
+    useMedium(mtcCD_R);
+    FaultPlan f;
+    f.writeRateKBps = 256; // about 14 s for the track below
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    m_sdk->SetProjectType(ptAudio);
+    Tone t;
+    t.seconds = 20;
+    ASSERT_TRUE(addTrack(tone(QStringLiteral("long"), kFlac, t)));
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    bool abortSent = false;
+    burnOnWorker(60000, [&] {
+        if (!abortSent && m_log.process.size() >= 2) {
+            m_sdk->Abort();
+            abortSent = true;
+        }
+    });
+    ASSERT_TRUE(abortSent);
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+    EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 0);
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtOther);
+}
+
+TEST_F(SdkAudio, AFileGoneBeforePrepareFailsThePrepare)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    const QString path = tone(QStringLiteral("gone"), kFlac);
+    ASSERT_TRUE(addTrack(path));
+    ASSERT_TRUE(QFile::remove(path));
+    m_sdk->Prepare();
+    EXPECT_NE(m_sdk->LastError(), 0);
+    m_sdk->Burn();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+}

@@ -1,0 +1,198 @@
+// Audio CD projects: tracks from audio files, their CD-Text, ISRCs and
+// pauses, and the CD session they are burned as.
+#include "engine/component/tfoxburnersdk.h"
+
+#include <QStringList>
+
+#include "engine/audio/audiodecoder.h"
+#include "engine/component/preparedjob.h"
+#include "engine/devices/deviceerrors.h"
+#include "engine/project/projecttree.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+constexpr int kMaxTracks = 99;
+// Longer than any CD: a pause beyond it is a typing error, not a wish.
+constexpr int kMaxPauseSeconds = 80 * 60;
+constexpr int64_t kSectorsPerSecond = 75;
+constexpr int64_t kSectorBytes = 2352;
+
+// "\01", "01" and "\" name the same things.
+std::string audioKey(const QString &path)
+{
+    QString key = path;
+    while (key.startsWith(QLatin1Char('\\')) && key.size() > 1)
+        key.remove(0, 1);
+    return key.toStdString();
+}
+
+cd::WriteMethod cdMethod(TWriteMethod method)
+{
+    switch (method) {
+    case wmTAO:
+        return cd::WriteMethod::TAO;
+    case wmDAO96:
+        return cd::WriteMethod::DAO96;
+    case wmDAO:
+    case wmDefault:
+        break;
+    }
+    return cd::WriteMethod::DAO;
+}
+
+} // namespace
+
+bool TFoxBurnerSDK::LoadBassPlugin(const QString &)
+{
+    // Decoder plug-ins of another platform: FFmpeg already decodes every
+    // format they would add.
+    succeed();
+    return true;
+}
+
+int TFoxBurnerSDK::GetPlayTime(const QString &FileName)
+{
+    auto dec = audio::AudioDecoder::open(FileName.toStdString());
+    if (!dec) {
+        fail(dec.error());
+        return 0;
+    }
+    int64_t frames = (*dec)->announcedFrames();
+    if (frames <= 0) {
+        // Raw streams announce nothing: count them.
+        auto counted = audio::decodedFrames(FileName.toStdString());
+        if (!counted) {
+            fail(counted.error());
+            return 0;
+        }
+        frames = *counted;
+    }
+    succeed();
+    return int(frames / audio::kCdRate);
+}
+
+void TFoxBurnerSDK::SetWriteCDTextInUnicode(bool value)
+{
+    m_cdTextUnicode = value;
+    succeed();
+}
+
+bool TFoxBurnerSDK::addAudioTrack(const QString &SourceFilePath)
+{
+    const std::string source = SourceFilePath.toStdString();
+    const int count = int(m_tree->root().children().size());
+    if (count >= kMaxTracks) {
+        fail(derr::InvalidArgument, QStringLiteral("An audio CD holds at most 99 tracks"));
+        return false;
+    }
+    auto dec = audio::AudioDecoder::open(source);
+    if (!dec) {
+        fail(dec.error());
+        return false;
+    }
+    FileSource file;
+    file.size = uint64_t(std::max<int64_t>((*dec)->announcedFrames(), 0)) * audio::kCdFrameBytes;
+    file.sourcePath = source;
+    const QString name = QStringLiteral("%1").arg(count + 1, 2, 10, QLatin1Char('0'));
+    auto node = m_tree->addFile("\\", name.toStdString(), std::move(file));
+    if (!node) {
+        fail(node.error());
+        return false;
+    }
+    m_audioProps.erase(name.toStdString());
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::SetAudioFileProperty(const QString &SourceFilePath, const QString &Title, const QString &Performer,
+                                         const QString &SongWriter, const QString &Composer, const QString &Arranger,
+                                         const QString &Message, const QString &MCN_ISRC, int Pause,
+                                         const QStringList &Indexes)
+{
+    m_job.reset();
+    const std::string key = audioKey(SourceFilePath);
+    const bool disc = key == "\\";
+    if (!disc) {
+        const ProjectNode *node = m_tree->root().child(key);
+        if (!node || node->isDir()) {
+            fail(errc::NotFound, QStringLiteral("No such track: ") + SourceFilePath);
+            return false;
+        }
+    }
+    if (Pause < 0 || Pause > kMaxPauseSeconds) {
+        fail(derr::InvalidArgument, QStringLiteral("The pause must be 0 to %1 seconds").arg(kMaxPauseSeconds));
+        return false;
+    }
+    if (!Indexes.isEmpty()) {
+        fail(derr::NotSupportedYet, QStringLiteral("Indexes within a track are not supported yet"));
+        return false;
+    }
+    AudioProps p;
+    p.text.title = Title.toStdString();
+    p.text.performer = Performer.toStdString();
+    p.text.songwriter = SongWriter.toStdString();
+    p.text.composer = Composer.toStdString();
+    p.text.arranger = Arranger.toStdString();
+    p.text.message = Message.toStdString();
+    p.code = MCN_ISRC.trimmed().toStdString();
+    p.pause = Pause;
+    m_audioProps[key] = std::move(p);
+    succeed();
+    return true;
+}
+
+void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
+{
+    auto plan = device->planWrite();
+    if (!plan)
+        return fail(plan.error());
+    const auto &tracks = m_tree->root().children();
+    if (tracks.empty())
+        return fail(derr::InvalidArgument, QStringLiteral("The compilation holds no tracks"));
+
+    auto job = std::make_unique<PreparedJob>();
+    job->device = device;
+    job->plan = plan.value();
+    cd::Disc disc;
+    cd::Session session;
+    if (auto it = m_audioProps.find("\\"); it != m_audioProps.end()) {
+        disc.text.disc = it->second.text;
+        disc.mcn = it->second.code;
+    }
+    for (const auto &node : tracks) {
+        // The exact length needs a decode: containers only estimate it, and
+        // a track cut short or padded would not be the file's music.
+        const std::string path = node->sourcePath();
+        auto frames = audio::decodedFrames(path);
+        if (!frames)
+            return fail(frames.error());
+        const AudioProps props = m_audioProps.count(node->name()) ? m_audioProps[node->name()] : AudioProps{};
+        cd::Track t;
+        t.mode = cd::TrackMode::Audio;
+        t.length = std::max<int64_t>(1, (*frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes);
+        t.pregap = int64_t(props.pause) * kSectorsPerSecond;
+        t.isrc = props.code;
+        session.tracks.push_back(t);
+        disc.text.tracks.push_back(props.text);
+        job->audioFiles.push_back(path);
+    }
+    disc.sessions.push_back(std::move(session));
+    const cd::WriteMethod method = cdMethod(m_options.WriteMethod);
+    int firstTrack = 1;
+    if (auto medium = device->medium())
+        firstTrack = int(medium->tracks.size()) + 1;
+    auto planned = cd::planCdSession(disc, method, plan->startLba, firstTrack);
+    if (!planned)
+        return fail(planned.error());
+    const int64_t sectors = planned->sessions.front().end() - std::max<int64_t>(plan->startLba, planned->sessions.front().start());
+    if (plan->freeSectors >= 0 && sectors > plan->freeSectors)
+        return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
+    for (const cd::Track &t : disc.sessions.front().tracks)
+        job->audioSectors.push_back(t.length);
+    job->cdJob.disc = std::move(disc);
+    job->cdJob.method = method;
+    m_job = std::move(job);
+    succeed();
+}
