@@ -1,5 +1,6 @@
 #include "engine/devices/devicefactory.h"
 
+#include "engine/devices/libburn/libburnbackend.h"
 #include "engine/devices/virtualrecorderbackend.h"
 
 namespace corvanth::engine {
@@ -8,6 +9,8 @@ const std::vector<std::unique_ptr<DeviceBackend>> &DeviceFactory::backends()
 {
     static const std::vector<std::unique_ptr<DeviceBackend>> chosen = [] {
         std::vector<std::unique_ptr<DeviceBackend>> list;
+        // Real drives first, so a user with a drive finds it at the top.
+        list.push_back(std::make_unique<LibburnBackend>());
         list.push_back(std::make_unique<VirtualRecorderBackend>());
         return list;
     }();

@@ -1,8 +1,8 @@
 #pragma once
 // Makes the devices the component lists, from the backends of this process,
-// chosen once on first use: the virtual recorders of the drive folder now;
-// a backend for real drives joins the list later, behind the same Device
-// class. Drives are listed backend by backend, in the order of the list.
+// chosen once on first use: real drives through libburn, then the virtual
+// recorders of the drive folder, behind the same Device class. Drives are
+// listed backend by backend, in the order of the list.
 
 #include <memory>
 #include <vector>
