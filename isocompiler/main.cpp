@@ -2,14 +2,14 @@
 // event loop until the window closes.
 #include <QApplication>
 
+#include "common/programicon/programidentity.h"
 #include "isocompiler/commandline.h"
 #include "isocompiler/tfrm_main.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("moldplate"));
-    QApplication::setDesktopFileName(QStringLiteral("moldplate"));
+    ProgramIdentity::apply(QStringLiteral("moldplate"));
 
     // The window frees itself when it closes, which ends the program.
     auto *window = new Tfrm_Main;
