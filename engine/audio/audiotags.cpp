@@ -1,0 +1,88 @@
+// TagLib's format-neutral tag view, and a WAV file's INFO chunk where that
+// view only offers the file's (empty) ID3 chunk.
+#include "engine/audio/audiotags.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <taglib/fileref.h>
+#include <taglib/infotag.h>
+#include <taglib/tag.h>
+#include <taglib/wavfile.h>
+
+namespace corvanth::engine::audio {
+
+namespace {
+
+// Longer texts are not a title: a damaged tag must not become a
+// megabyte-long row in the track list.
+constexpr std::size_t kMaxTagBytes = 1024;
+
+std::string bounded(const TagLib::String &text)
+{
+    std::string s = text.to8Bit(true);
+    if (s.size() > kMaxTagBytes) {
+        s.resize(kMaxTagBytes);
+        // Not in the middle of a UTF-8 sequence.
+        while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80)
+            s.pop_back();
+        if (!s.empty() && static_cast<unsigned char>(s.back()) >= 0xC0)
+            s.pop_back();
+    }
+    return s;
+}
+
+bool validUtf8(const std::string &s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0 || (more == 1 && c < 0xC2) || s.size() - i <= std::size_t(more))
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(s[i + std::size_t(k)]) & 0xC0) != 0x80)
+                return false;
+        i += std::size_t(more) + 1;
+    }
+    return true;
+}
+
+// INFO texts are 8-bit without a declared encoding: today's writers (ffmpeg
+// among them) put UTF-8 there, older ones Latin-1. TagLib alone takes only
+// UTF-8 and drops the rest.
+class InfoTextHandler : public TagLib::RIFF::Info::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector &data) const override
+    {
+        std::string bytes(data.data(), data.size());
+        bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+        return TagLib::String(bytes, validUtf8(bytes) ? TagLib::String::UTF8 : TagLib::String::Latin1);
+    }
+    TagLib::ByteVector render(const TagLib::String &text) const override { return text.data(TagLib::String::UTF8); }
+};
+
+} // namespace
+
+AudioTags readAudioTags(const std::string &path)
+{
+    static const InfoTextHandler infoHandler;
+    static std::once_flag installed;
+    std::call_once(installed, [] { TagLib::RIFF::Info::Tag::setStringHandler(&infoHandler); });
+    AudioTags tags;
+    TagLib::FileRef file(path.c_str(), false);
+    if (file.isNull() || !file.tag())
+        return tags;
+    tags.title = bounded(file.tag()->title());
+    tags.performer = bounded(file.tag()->artist());
+    auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file.file());
+    if (wav && wav->hasInfoTag()) {
+        if (tags.title.empty())
+            tags.title = bounded(wav->InfoTag()->title());
+        if (tags.performer.empty())
+            tags.performer = bounded(wav->InfoTag()->artist());
+    }
+    return tags;
+}
+
+} // namespace corvanth::engine::audio
