@@ -56,11 +56,24 @@ Result<void> probeDeviceNode(const std::string &path)
     return makeError(burnmap::openErrorCode(e), burnmap::openErrorText(e, path, groupOf(path)));
 }
 
-// The 2048-byte sectors of the medium, read through libburn. libburn reads
-// one request at a time per drive, hence the lock.
+} // namespace
+
+// The grabbed drive as the sector readers see it: close() clears it, so a
+// reader that outlives the grab fails its reads instead of touching a
+// released drive. libburn reads one request at a time per drive.
+struct LibburnDevice::Handle {
+    std::mutex mutex;
+    burn_drive *drive = nullptr;
+};
+
+namespace {
+
 class LibburnBlockSource : public BlockSource {
 public:
-    LibburnBlockSource(burn_drive *drive, std::uint64_t blocks) : m_drive(drive), m_blocks(blocks) {}
+    LibburnBlockSource(std::shared_ptr<LibburnDevice::Handle> handle, std::uint64_t blocks)
+        : m_handle(std::move(handle)), m_blocks(blocks)
+    {
+    }
 
     bool readBlock(std::uint64_t lba, std::uint8_t *buf) override { return readBlocks(lba, 1, buf); }
     bool readBlocks(std::uint64_t lba, std::uint32_t count, std::uint8_t *buf) override
@@ -69,19 +82,21 @@ public:
             return true;
         if (lba >= m_blocks || count > m_blocks - lba)
             return false;
-        std::lock_guard guard(m_mutex);
+        std::lock_guard guard(m_handle->mutex);
+        if (!m_handle->drive)
+            return false;
         off_t got = 0;
         const off_t bytes = off_t(count) * kBlockSize;
         // flag 2: a failed read is our error to report, not a libburn message.
-        const int r = burn_read_data(m_drive, off_t(lba) * kBlockSize, reinterpret_cast<char *>(buf), bytes, &got, 2);
+        const int r = burn_read_data(m_handle->drive, off_t(lba) * kBlockSize, reinterpret_cast<char *>(buf), bytes,
+                                     &got, 2);
         return r > 0 && got == bytes;
     }
     std::uint64_t blockCount() const override { return m_blocks; }
 
 private:
-    burn_drive *m_drive;
+    std::shared_ptr<LibburnDevice::Handle> m_handle;
     std::uint64_t m_blocks;
-    std::mutex m_mutex;
 };
 
 } // namespace
@@ -143,6 +158,8 @@ Result<void> LibburnDevice::open()
                                                   + (why.empty() ? std::string(".") : ": " + why));
     }
     m_drive = m_driveInfos[0].drive;
+    m_handle = std::make_shared<Handle>();
+    m_handle->drive = m_drive;
     m_info = describe(m_driveInfos[0], m_info.letter);
     return {};
 }
@@ -151,6 +168,11 @@ void LibburnDevice::close()
 {
     if (!m_driveInfos)
         return;
+    if (m_handle) {
+        std::lock_guard readers(m_handle->mutex);
+        m_handle->drive = nullptr;
+    }
+    m_handle.reset();
     std::lock_guard guard(burnlib::lock());
     burn_drive_info_forget(&m_driveInfos[0], 0);
     burn_drive_info_free(m_driveInfos);
@@ -232,7 +254,7 @@ Result<MediumState> LibburnDevice::medium() const
     // data is the ISO 9660 volume from LBA 0, as long as it says it is.
     if (overwritable) {
         constexpr std::uint64_t kAnySize = std::uint64_t(1) << 31;
-        SessionReader probe(std::make_shared<LibburnBlockSource>(m_drive, kAnySize), 0);
+        SessionReader probe(std::make_shared<LibburnBlockSource>(m_handle, kAnySize), 0);
         if (const std::uint64_t end = probe.isoVolumeEnd(); end > 0 && end < kAnySize) {
             m.sessions.push_back(SessionRecord{1, 0, int64_t(end), 1, 1, false});
             m.tracks.push_back(TrackRecord{1, 1, 0, int64_t(end), TrackFormat::DataMode1});
@@ -431,7 +453,7 @@ std::shared_ptr<BlockSource> LibburnDevice::openMedium() const
     auto m = medium();
     if (!m || m->usedSectors() <= 0)
         return nullptr;
-    return std::make_shared<LibburnBlockSource>(m_drive, uint64_t(m->usedSectors()));
+    return std::make_shared<LibburnBlockSource>(m_handle, uint64_t(m->usedSectors()));
 }
 
 } // namespace corvanth::engine

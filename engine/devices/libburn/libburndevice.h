@@ -8,6 +8,7 @@
 // empty. Closing a session on its own, erasing and the tray are not done
 // through this class yet and answer derr::NotSupportedYet.
 
+#include <memory>
 #include <string>
 
 #include "engine/devices/device.h"
@@ -49,6 +50,8 @@ public:
     // The identity and capability flags of a grabbed drive's libburn info.
     static DriveInfo describe(const burn::burn_drive_info &info, char letter);
 
+    struct Handle;
+
 private:
     Result<void> needDrive() const;
     int mediumCode() const;
@@ -57,6 +60,7 @@ private:
     DriveInfo m_info;
     burn::burn_drive_info *m_driveInfos = nullptr;
     burn::burn_drive *m_drive = nullptr;
+    std::shared_ptr<Handle> m_handle; // shared with the sector readers
 };
 
 } // namespace corvanth::engine

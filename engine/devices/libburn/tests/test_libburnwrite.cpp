@@ -129,6 +129,9 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
     ASSERT_TRUE(viaDrive.ok());
     EXPECT_EQ(contents(throughDrive, viaDrive->child("readme.txt")), "hello drive");
     drive.close();
+    // A reader that outlives the grab fails instead of using a released drive.
+    std::vector<std::uint8_t> block(2048);
+    EXPECT_FALSE(sectors->readBlock(16, block.data()));
 
     // The file itself, by our reader and by xorriso.
     auto file = FileBlockSource::open(drivePath());
