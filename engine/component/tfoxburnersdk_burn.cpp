@@ -14,6 +14,7 @@
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/project/projecttree.h"
+#include "engine/stream/filesectorstream.h"
 
 using namespace corvanth::engine;
 
@@ -195,12 +196,51 @@ WriteRequest TFoxBurnerSDK::writeRequest(const PreparedJob &job) const
     return request;
 }
 
-bool TFoxBurnerSDK::BurnISO(const QString &)
+bool TFoxBurnerSDK::BurnISO(const QString &FilePath)
 {
     m_burning = true;
-    fail(derr::NotSupportedYet, QStringLiteral("Burning an ISO image file is not supported yet"));
-    finishBurn(m_lastErrorText);
-    return false;
+    // No Prepare runs before this call, so a stop asked for before it is
+    // taken as belonging to an earlier job.
+    m_abort = false;
+    auto failed = [this](const EngineError &e) {
+        fail(e);
+        finishBurn(m_lastErrorText);
+        return false;
+    };
+    Result<void> result;
+    try {
+        auto device = deviceForIndex(0);
+        if (!device) {
+            finishBurn(m_lastErrorText);
+            return false;
+        }
+        auto stream = FileSectorStream::open(FilePath.toStdString());
+        if (!stream)
+            return failed(stream.error());
+        auto plan = device->planWrite();
+        if (!plan)
+            return failed(plan.error());
+        // The image's file system points at sectors counted from the disc's
+        // start; written anywhere else it would read as garbage.
+        if (plan->startLba != 0)
+            return failed(EngineError{derr::MediumNotWritable,
+                                      "An ISO image can only be written to an empty disc"});
+        if (plan->freeSectors >= 0 && stream.value()->size() > uint64_t(plan->freeSectors))
+            return failed(EngineError{errc::NotEnoughSpace, "There is not enough space on the disc"});
+        WriteRequest request;
+        request.startLba = plan->startLba;
+        request.finalize = m_options.Switches.testFlag(osFinalize);
+        request.speedKBps = m_burnSpeed;
+        BurnObserver observer(*this, stream.value().get());
+        result = device->write(*stream.value(), request, observer);
+    } catch (const std::exception &e) {
+        result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
+    }
+    if (!result)
+        return failed(result.error());
+    succeed();
+    finishBurn(QString());
+    return true;
 }
 
 void TFoxBurnerSDK::Abort()

@@ -106,9 +106,16 @@ protected:
     // Burn has returned. On a stuck burn it aborts, so the test cannot hang.
     void burnOnWorker(int timeoutMs = 60000, const std::function<void()> &whileBurning = {})
     {
+        runOnWorker([this] { m_sdk->Burn(); }, timeoutMs, whileBurning);
+    }
+
+    // The same for any burning call (BurnISO).
+    void runOnWorker(const std::function<void()> &call, int timeoutMs = 60000,
+                     const std::function<void()> &whileBurning = {})
+    {
         std::atomic<bool> finished{false};
         std::thread worker([&] {
-            m_sdk->Burn();
+            call();
             finished = true;
         });
         QElapsedTimer clock;

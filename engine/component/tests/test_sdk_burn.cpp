@@ -372,25 +372,6 @@ TEST_F(SdkBurn, ArrangementComparisonOrdersTheFileData)
     EXPECT_LT(lba("\\B.BIN"), lba("\\A.BIN"));
 }
 
-TEST_F(SdkBurn, BurnIsoIsNotPretendedToWork)
-{
-    useMedium(mtcDVD_R);
-    const QString iso = makeFile(QStringLiteral("x.iso"), 2048);
-    std::atomic<bool> finished{false};
-    bool result = true;
-    std::thread worker([&] {
-        result = m_sdk->BurnISO(iso);
-        finished = true;
-    });
-    while (!finished)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    worker.join();
-    QCoreApplication::processEvents(); // the burn-done event is queued, not awaited
-    EXPECT_FALSE(result);
-    ASSERT_EQ(m_log.burnDone.size(), 1);
-    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
-}
-
 // The file systems a project type asks for are what the disc then reports,
 // and the read-back view shows the files.
 TEST_F(SdkBurn, ProjectTypeChoosesTheFileSystems)
