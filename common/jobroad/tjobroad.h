@@ -22,6 +22,7 @@
 // commands and its FinishProcess here. User-interface thread only.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -144,6 +145,8 @@ protected:
     // The third line of the log header: the medium, the file system and the
     // speed.
     virtual QString HeaderLine() = 0;
+    // Lines of the header after it (the image the job burns).
+    virtual QStringList MoreHeaderLines() { return {}; }
     // The engine's project for this copy. An empty result goes on to the
     // burn; otherwise the copy ends with the failure's log line and action.
     struct BuildFailure
@@ -156,6 +159,10 @@ protected:
     // The line logged when the first progress event arrives (what is about
     // to be written).
     virtual QString FirstProgressLine(double ImageSize) = 0;
+    // What the burn worker runs; the default is the engine's Burn of the
+    // prepared project. Whatever it runs must end the copy with the
+    // engine's burn-done event.
+    virtual std::function<void()> BurnWork();
     // Reads the written disc back after a successful burn; the default walks
     // every file of the drive's disc through the window's CheckFile. Logs
     // its outcome.
@@ -194,6 +201,12 @@ protected:
     // The copy did not succeed: the heading says `action`, and so do the
     // caption (no "100%" to read as success) and the taskbar button.
     void ShowFailure(const QString &action);
+    // The insert-disc dialog with its two texts; true when the user
+    // confirmed (the check then starts again).
+    bool AskForDisc(const QString &message, const QString &media);
+    // Asks to erase the rewritable disc in the drive and erases it; false
+    // when the user cancelled (`cancelled`) or the erase failed (shown).
+    bool OfferErase(bool &cancelled);
 
     // Marks a phase of the job as running for its scope.
     struct Busy

@@ -118,6 +118,8 @@ void TJobRoad::StartProcess()
         AddLine(f.windowTitle(), ColorValue::Black);
         AddLine(TargetLine(), ColorValue::Black);
         AddLine(header, ColorValue::Black);
+        for (const QString &line : MoreHeaderLines())
+            AddLine(line, ColorValue::Black);
     }
 
     f.Job.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
@@ -168,7 +170,13 @@ void TJobRoad::StartProcess()
     // The previous copy's worker returns right after its burn-done event;
     // nothing it waits for is left, so joining it cannot block.
     f.thr_Burn->Wait();
+    f.thr_Burn->OnExecute = BurnWork();
     f.thr_Burn->Start();
+}
+
+std::function<void()> TJobRoad::BurnWork()
+{
+    return [window = &f] { window->thr_BurnExecute(); };
 }
 
 void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)

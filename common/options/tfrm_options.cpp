@@ -2,6 +2,8 @@
 // pages show for the main window's file system and compilation type.
 #include "common/options/tfrm_options.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -151,6 +153,20 @@ void Tfrm_Options::ShowPages()
         show(tab_Boot, false);
     }
     show(tab_Labels, true);
+    // A program without any setting on a page (the image burner keeps only
+    // the burn settings) does not see the page.
+    const std::vector<const BurnSettings::Row *> rows = BoundRows();
+    for (QWidget *page : {tab_Boot, tab_ISO, tab_UDF, tab_Dates, tab_Labels}) {
+        if (!page)
+            continue;
+        const bool used = std::any_of(rows.begin(), rows.end(), [page](const BurnSettings::Row *row) {
+            // A choice of several controls ("a|b|c") lies on one page.
+            const QString first = QString::fromLatin1(row->control ? row->control : "").section(QLatin1Char('|'), 0, 0);
+            return !first.isEmpty() && page->findChild<QWidget *>(first) != nullptr;
+        });
+        if (!used)
+            show(page, false);
+    }
 
     // Without the Burn page the dialog opens on the page of the compilation:
     // Boot for a boot image, UDF for a UDF image.

@@ -155,4 +155,12 @@ bool isLogDark(const QWidget *log)
     return log && log->property(DarkLogProperty).toBool();
 }
 
+QString glassButtonSheet(const StyleInfo &style)
+{
+    return QStringLiteral("QToolButton { background-color: %1; border: 1px solid %2; border-radius: 3px; }"
+                          "QToolButton:pressed { background-color: %3; }"
+                          "QToolButton:disabled { background-color: %4; border-color: %4; }")
+        .arg(style.hot.name(), style.focused.name(), style.pressed.name(), style.btnFace.name());
+}
+
 } // namespace VisualStyle

@@ -59,6 +59,8 @@ std::optional<StyleInfo> applyTheme(const QString &themeName);
 // The log's background is given the style's actual window colour; a log so
 // marked writes its lines in the lighter colours meant for dark backgrounds.
 void setLogBackground(QWidget *log, const QColor &color);
+// The style sheet of the tool bars' glass buttons in a style's colours.
+QString glassButtonSheet(const StyleInfo &style);
 bool isLogDark(const QWidget *log);
 
 } // namespace VisualStyle

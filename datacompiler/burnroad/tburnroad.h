@@ -85,10 +85,6 @@ protected:
 
 private:
     QString RequiredDiscText() const;
-    // The insert-disc dialog; true when the user confirmed a new disc.
-    bool AskForDisc(const QString &message, const QString &media);
-    // The erase offer; true when the disc was erased.
-    bool OfferErase(bool &cancelled);
     // Re-selects a continued session and replays the edits of its items;
     // a failure as the copy's end.
     BuildFailure ReimportSession();

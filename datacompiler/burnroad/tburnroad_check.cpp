@@ -58,38 +58,6 @@ QString TBurnRoad::RequiredDiscText() const
         + PreBurn::RequiredDiscClass(f.cb_Disc->currentIndex());
 }
 
-bool TBurnRoad::AskForDisc(const QString &message, const QString &media)
-{
-    RunForm(frm_Insert, &f, [&](Tfrm_Insert &dialog) {
-        dialog.lbl_Message->setText(message);
-        dialog.lbl_Media->setText(media);
-    });
-    return f.Drives.ModalOK;
-}
-
-bool TBurnRoad::OfferErase(bool &cancelled)
-{
-    cancelled = false;
-    const QString question = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
-        + QLatin1Char('\r') + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
-        + GetLangString("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
-    if (Seam::messageBox(&f, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok) {
-        cancelled = true;
-        return false;
-    }
-    f.Drives.str_EraseError.clear();
-    RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
-    DismountDrive(DriveLetter());
-    QApplication::processEvents();
-    if (!f.Drives.str_EraseError.isEmpty()) {
-        Seam::showError(&f, f.Drives.str_EraseError);
-        return false;
-    }
-    RunForm(frm_ReadDisc, &f);
-    return true;
-}
-
 bool TBurnRoad::PreBurnCheck()
 {
     TFoxBurnerSDK *sdk = Burner();

@@ -130,12 +130,7 @@ void TCompilationWindow::ApplyTheme(const QString &Name)
     btn_Burn->setPalette(burn);
     VisualStyle::setLogBackground(mem_MainLog, style->window);
 
-    const QString glass = QStringLiteral(
-                              "QToolButton { background-color: %1; border: 1px solid %2; border-radius: 3px; }"
-                              "QToolButton:pressed { background-color: %3; }"
-                              "QToolButton:disabled { background-color: %4; border-color: %4; }")
-                              .arg(style->hot.name(), style->focused.name(), style->pressed.name(),
-                                   style->btnFace.name());
+    const QString glass = VisualStyle::glassButtonSheet(*style);
     for (QToolButton *button : ToolbarButtons())
         button->setStyleSheet(glass);
 

@@ -140,7 +140,7 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
 {
     if (profile.burnSettings)
         sdk.Options().CacheSize = std::clamp(settings.Buffer, 0, TBurnSettings::MaxBuffer) * 1048576;
-    if (!boot || profile.fileSystemsOnBoot)
+    if (profile.fileSystems && (!boot || profile.fileSystemsOnBoot))
         applyFileSystems(settings, sdk);
     if (boot)
         applyBootInfo(settings, sdk);
@@ -156,8 +156,10 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
         sdk.Options().BootImage = settings.BootImage;
         sw.setFlag(osBootable, true);
     }
-    applyIsoStructure(settings, sdk);
-    applyTexts(settings, sdk);
+    if (profile.fileSystems) {
+        applyIsoStructure(settings, sdk);
+        applyTexts(settings, sdk);
+    }
 }
 
 bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner)

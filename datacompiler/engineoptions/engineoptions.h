@@ -24,12 +24,16 @@ struct EngineOptionsProfile
     // UDF options and the Joliet / Rock Ridge switches also for a boot
     // compilation (its image is ISO 9660, but the choice is kept).
     bool fileSystemsOnBoot = false;
+    // File systems, ISO structure and volume texts: none for a program that
+    // burns a finished image.
+    bool fileSystems = true;
 };
 
 namespace EngineOptions {
 
 inline constexpr EngineOptionsProfile DataDisc{true, false};
 inline constexpr EngineOptionsProfile ImageMaker{false, true};
+inline constexpr EngineOptionsProfile ImageBurner{true, false, false};
 
 // The message for a boot compilation (`boot`) without automatic boot
 // settings whose load segment or sector count is not a whole number; empty

@@ -1,0 +1,53 @@
+// The disc questions the programs' checks before a copy share: asking for
+// another disc and offering to erase a rewritable one.
+#include "common/jobroad/tjobroad.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "common/drives/runform.h"
+#include "common/drives/tfrm_erase.h"
+#include "common/drives/tfrm_insert.h"
+#include "common/drives/tfrm_readdisc.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "platform/systemactions.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString TwoBreaks = QStringLiteral("\r\r");
+
+} // namespace
+
+bool TJobRoad::AskForDisc(const QString &message, const QString &media)
+{
+    RunForm(frm_Insert, &f, [&](Tfrm_Insert &dialog) {
+        dialog.lbl_Message->setText(message);
+        dialog.lbl_Media->setText(media);
+    });
+    return f.Drives.ModalOK;
+}
+
+bool TJobRoad::OfferErase(bool &cancelled)
+{
+    cancelled = false;
+    const QString question = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
+        + QLatin1Char('\r') + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
+        + GetLangString("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
+    if (Seam::messageBox(&f, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok) {
+        cancelled = true;
+        return false;
+    }
+    f.Drives.str_EraseError.clear();
+    RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
+    DismountDrive(DriveLetter());
+    QApplication::processEvents();
+    if (!f.Drives.str_EraseError.isEmpty()) {
+        Seam::showError(&f, f.Drives.str_EraseError);
+        return false;
+    }
+    RunForm(frm_ReadDisc, &f);
+    return true;
+}

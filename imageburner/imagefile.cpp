@@ -1,0 +1,114 @@
+#include "imageburner/imagefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "common/lang/language.h"
+#include "common/settings/asciifold.h"
+#include "engine/component/sdkenums.h"
+
+namespace ImageFile {
+
+namespace {
+
+constexpr qint64 MiB = 1048576;
+constexpr qint64 GiB = 1073741824;
+
+QString Extension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : UpperCaseAscii(name.mid(dot));
+}
+
+// Whole megabytes, rounded as the display's number format rounds.
+QString Megabytes(qint64 bytes)
+{
+    return QLocale().toString(qRound64(double(bytes) / double(MiB)));
+}
+
+} // namespace
+
+Kind KindOf(const QString &path)
+{
+    const QString ext = Extension(path);
+    if (ext == QStringLiteral(".ISO"))
+        return Kind::Iso;
+    if (ext == QStringLiteral(".CUE"))
+        return Kind::Cue;
+    if (ext == QStringLiteral(".BIN"))
+        return Kind::Bin;
+    return Kind::Raw;
+}
+
+QString Companion(const QString &path, const QString &extension)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString wanted = (dot < 0 ? name : name.left(dot)) + extension;
+    const QString exact = info.dir().filePath(wanted);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = info.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (UpperCaseAscii(entry) == UpperCaseAscii(wanted))
+            return info.dir().filePath(entry);
+    }
+    return exact;
+}
+
+QString CueSheetOf(const QString &path)
+{
+    return KindOf(path) == Kind::Bin ? Companion(path, QStringLiteral(".cue")) : path;
+}
+
+QString MeasuredFile(const QString &path)
+{
+    return KindOf(path) == Kind::Cue ? Companion(path, QStringLiteral(".bin")) : path;
+}
+
+qint64 FileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+qint64 Capacity(int discRow)
+{
+    static constexpr qint64 capacities[] = {737277952LL,    4706074624LL,   8547991552LL,  25025314816LL,
+                                            50050629632LL, 100103356416LL, 128001769472LL};
+    return discRow >= 0 && discRow < 7 ? capacities[discRow] : 0;
+}
+
+Meter Measure(qint64 size, int discRow, const QString &mb, const QString &gb)
+{
+    Meter m;
+    const qint64 capacity = Capacity(discRow);
+    const qint64 free = capacity - size;
+    const QString freeCaption = GetLangString("Captions3", "Free", "Free space:") + QLatin1Char(' ');
+    m.fits = free > 0;
+    if (m.fits) {
+        m.percent = int(double(size) / double(capacity) * 100.0);
+        m.freeText = freeCaption + Megabytes(free) + QLatin1Char(' ') + mb;
+    } else {
+        m.percent = 100;
+        m.freeText = freeCaption + Megabytes(size - capacity) + QLatin1Char(' ')
+            + GetLangString("Strings2", "MBRequired", "MB required");
+    }
+    m.hint = QString::number(m.percent) + QLatin1Char('%');
+    const QString total = GetLangString("v11.1", "TotalSize", "Total size:") + QLatin1Char(' ');
+    if (size <= GiB)
+        m.totalText = total + Megabytes(size) + QLatin1Char(' ') + mb;
+    else
+        m.totalText = total + QLocale().toString(double(size) / double(GiB), 'f', 2) + QLatin1Char(' ') + gb;
+    return m;
+}
+
+int SectorSize(int rawTrackFormat)
+{
+    return rawTrackFormat == rtfMode1 ? 2048 : 2352;
+}
+
+} // namespace ImageFile

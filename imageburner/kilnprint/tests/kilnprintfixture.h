@@ -1,0 +1,123 @@
+#pragma once
+// An image burner window against a virtual recorder "E" in a private drive
+// folder, in a clean program and settings folder, with helpers to start it
+// with a command line, wait for its close and make images.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/drives/tests/drivedialogscript.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "imageburner/kilnprint/commandline.h"
+#include "imageburner/kilnprint/tfrm_main.h"
+#include "imageburner/timageroad.h"
+#include "platform/appfolders.h"
+#include "tests/support/runtool.h"
+#include "tests/support/testfiles.h"
+
+class KilnprintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ASSERT_TRUE(recorder().insertMedium(corvanth::engine::MediumState::blank(5)).ok()); // DVD-R
+        // Sleep off: a test never asks the desktop to stay awake.
+        writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\n");
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->ImageRoad->JobRunning(); }, 20000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    corvanth::engine::VirtualRecorder recorder() const
+    {
+        return corvanth::engine::VirtualRecorder(
+            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QString logFile()
+    {
+        QFile f(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // An ISO image of two files made by xorriso.
+    QString makeIso(const QString &name = QStringLiteral("disc.iso"))
+    {
+        TestFiles::makeFile(source.filePath(QStringLiteral("tree/a.txt")), 5000, 'a');
+        TestFiles::makeFile(source.filePath(QStringLiteral("tree/sub/b.bin")), 90001, 'b');
+        const QString iso = source.filePath(name);
+        RunTool(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-R"),
+                                            QStringLiteral("-J"), QStringLiteral("-o"), iso,
+                                            source.filePath(QStringLiteral("tree"))});
+        EXPECT_TRUE(QFileInfo(iso).size() > 0);
+        return iso;
+    }
+
+    // Creates the window, hands it `parameters` as its command line and shows it.
+    Tfrm_Main &start(const QStringList &parameters)
+    {
+        window = new Tfrm_Main;
+        ReadCommandLine(parameters, *window);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
+    }
+
+    // Waits until the start-up has run (the drive list is filled).
+    void waitForStartUp()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window && !window->tmr_Start->isActive() && window->cb_Drive->count() == 1; },
+                                    30000));
+    }
+
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QTemporaryDir program, drives, source;
+    QPointer<Tfrm_Main> window;
+};

@@ -1,0 +1,125 @@
+// Whole image burns through the image burner's window against a virtual
+// recorder: the unattended command line, the Burn button with verification,
+// the refused images and a cancel in the middle.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "engine/devices/faultplan.h"
+#include "imageburner/kilnprint/tests/kilnprintfixture.h"
+#include "platform/uiseamscript.h"
+
+using namespace corvanth::engine;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+TEST_F(KilnprintTest, CommandLineBurnsAnIsoUnattendedAndExits)
+{
+    const QString iso = makeIso();
+    // The start-up reads the disc, again for the drive of the command line,
+    // and the check before the burn once more.
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_ReadDisc", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    start({iso, QStringLiteral("e"), QStringLiteral("-b"), QStringLiteral("-x")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(iso)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    const QByteArray source = readAll(iso);
+    const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
+    ASSERT_GE(disc.size(), source.size());
+    EXPECT_TRUE(disc.left(source.size()) == source);
+    const QString files = RunTool(QStringLiteral("xorriso"),
+                                  {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
+                                   QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("/sub/b.bin"))) << files.toStdString();
+}
+
+TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    const QString iso = makeIso();
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
+    EXPECT_EQ(w.txt_Image->text(), iso);
+    const QString caption = w.windowTitle();
+
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
+        << log.toStdString();
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+    EXPECT_EQ(logFile().trimmed(), log.trimmed());
+
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+}
+
+// Images the engine refuses end the copy through the common end: the log
+// file is written, the drive released, Advance shown; the disc stays blank.
+TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
+{
+    struct Case { const char *file; const char *companion; const char *reason; };
+    const Case cases[] = {
+        {"disc.nrg", nullptr, "Prepare process failed (Unknown format of the disc image)"},
+        {"music.cue", "music.bin", "Prepare process failed (413 "},
+    };
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    for (const Case &c : cases) {
+        const QString path = source.filePath(QString::fromUtf8(c.file));
+        TestFiles::makeFile(path, 50000, 'n');
+        if (c.companion)
+            TestFiles::makeFile(source.filePath(QString::fromUtf8(c.companion)), 2352 * 20, 'm');
+        w.LoadImage(path);
+        w.btn_BurnClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000)) << c.file;
+        const QString log = w.mem_MainLog->toPlainText();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.reason))) << log.toStdString();
+        EXPECT_TRUE(w.btn_Advance->isVisible()) << c.file;
+        EXPECT_FALSE(w.Job.bool_Burning);
+        EXPECT_TRUE(logFile().contains(QString::fromUtf8(c.reason))) << c.file;
+        w.sdk_Burner->GetMediumInformation(0);
+        EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
+}
+
+TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
+{
+    FaultPlan f;
+    f.writeRateKBps = 1024;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    const QString iso = source.filePath(QStringLiteral("big.iso"));
+    TestFiles::makeFile(iso, 6 << 20, 'b');
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    int burnDone = 0;
+    QObject::connect(w.sdk_Burner, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &) { ++burnDone; });
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent > 0; }, 30000));
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000));
+    EXPECT_EQ(burnDone, 1);
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtOther);
+}

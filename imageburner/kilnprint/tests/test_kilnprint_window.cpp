@@ -1,0 +1,128 @@
+// The image burner window: command line, image choice and size display,
+// the check before a burn and the Options dialog.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "common/drives/tests/drivedialogscript.h"
+#include "common/options/tfrm_options.h"
+#include "imageburner/kilnprint/tests/kilnprintfixture.h"
+#include "platform/uiseamscript.h"
+
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+TEST(KilnprintCommandLine, PositionalAndUpperCased)
+{
+    struct Case { QStringList args; const char *path, *drive, *burn, *exit; };
+    const Case cases[] = {
+        {{}, "", "", "", ""},
+        {{QStringLiteral("/i/x.iso")}, "/i/x.iso", "", "", ""},
+        {{QStringLiteral("/i/x.iso"), QStringLiteral("e"), QStringLiteral("-b"), QStringLiteral("-x")}, "/i/x.iso",
+         "E", "-B", "-X"},
+        // A burn flag in the drive's place is a drive letter that matches nothing.
+        {{QStringLiteral("/i/x.iso"), QStringLiteral("-B")}, "/i/x.iso", "-B", "", ""},
+        {{QString(), QStringLiteral("E"), QStringLiteral("-B")}, "", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        Tfrm_Main w;
+        ReadCommandLine(c.args, w);
+        EXPECT_EQ(w.ParamPath, QString::fromUtf8(c.path));
+        EXPECT_EQ(w.ParamDrive, QString::fromUtf8(c.drive));
+        EXPECT_EQ(w.ParamBurn, QString::fromUtf8(c.burn));
+        EXPECT_EQ(w.ParamExit, QString::fromUtf8(c.exit));
+    }
+}
+
+TEST_F(KilnprintTest, ImageChoiceMeasuresTheImageAgainstTheDisc)
+{
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 1); // the DVD-R in the drive
+    EXPECT_TRUE(w.lbl_Total->text().startsWith(QStringLiteral("Total size: 0 ")));
+
+    const QString bin = source.filePath(QStringLiteral("game.BIN"));
+    {
+        QFile sparse(bin); // a large image without writing its bytes
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(800 * 1048576LL));
+    }
+    TestFiles::makeFile(source.filePath(QStringLiteral("game.cue")), 10, 'c');
+    w.LoadImage(source.filePath(QStringLiteral("game.cue")));
+    // A CUE/BIN image is a CD image whatever its size.
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
+    EXPECT_FALSE(w.cb_Disc->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.int_ImageSize == 800 * 1048576LL; }, 5000));
+    EXPECT_TRUE(w.lbl_Free->text().endsWith(QStringLiteral("MB required"))) << w.lbl_Free->text().toStdString();
+
+    w.LoadImage(bin);
+    EXPECT_TRUE(w.cb_Disc->isEnabled());
+    EXPECT_EQ(w.txt_Image->text(), bin);
+
+    // A missing file changes nothing but the size.
+    w.LoadImage(source.filePath(QStringLiteral("gone.iso")));
+    EXPECT_EQ(w.txt_Image->text(), bin);
+    EXPECT_EQ(w.int_ImageSize, 0);
+}
+
+// A sheet whose data file is missing would burn nothing: refused before
+// any disc access.
+TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
+{
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    const QString cue = source.filePath(QStringLiteral("lonely.cue"));
+    TestFiles::makeFile(cue, 10, 'c');
+    expectMessage(QStringLiteral("The BIN file is missing"), QMessageBox::Ok);
+    w.LoadImage(cue);
+    EXPECT_EQ(w.txt_Image->text(), cue);
+    expectMessage(QStringLiteral("The BIN file is missing"), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_FALSE(w.ImageRoad->JobRunning());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+}
+
+TEST_F(KilnprintTest, BurnWithoutAnImageAsksForOneThenWarns)
+{
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    Seam::Script::answerFileDialog(QStringLiteral("dlg_Open_Image"), {});
+    expectMessage(QStringLiteral("You must select the disc image before continue."), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+}
+
+// The Options dialog of this program shows its burn settings only, and
+// keeps Finalize under the image burner's own key.
+TEST_F(KilnprintTest, OptionsShowOnlyTheBurnPage)
+{
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    bool checked = false;
+    Seam::Script::answerDialog(QStringLiteral("frm_Options"), [&](QDialog &d) {
+        auto &o = static_cast<Tfrm_Options &>(d);
+        EXPECT_TRUE(o.pageVisible(o.tab_Burn));
+        for (QWidget *page : {o.tab_Boot, o.tab_ISO, o.tab_UDF, o.tab_Dates, o.tab_Labels})
+            EXPECT_FALSE(o.pageVisible(page)) << page->objectName().toStdString();
+        EXPECT_TRUE(o.chk_Finalize->isChecked()); // the image burner finalizes by default
+        o.chk_Finalize->setChecked(false);
+        o.txt_Copies->setText(QStringLiteral("3"));
+        o.btn_OKClick();
+        checked = true;
+    });
+    w.Options1Click();
+    ASSERT_TRUE(checked);
+    EXPECT_FALSE(w.Settings.Finalize);
+    EXPECT_EQ(w.Settings.int_Copies, 3);
+    QFile ini(AppFolders::settingsFilePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("FinalizeISO=0")) << text.toStdString();
+    EXPECT_FALSE(text.contains("\nFinalize=")) << text.toStdString();
+}

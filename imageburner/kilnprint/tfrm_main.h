@@ -1,0 +1,103 @@
+#pragma once
+// The image burner's main window: the tool bar, the project view (the image
+// path with its size against the chosen disc) and the process view (the
+// job's log and progress), the menus, the command-line fields and the
+// window's life from creation to close. The job itself is TImageRoad.
+// User-interface thread only.
+#include <QString>
+
+#include "common/mainwindow/mainwindowbase.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+class TImageList;
+class TImageRoad;
+
+class Tfrm_Main : public TMainWindowBase
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_Main(QWidget *parent = nullptr);
+    ~Tfrm_Main() override;
+
+    // Command-line fields, filled before the window is shown.
+    QString ParamPath;
+    QString ParamDrive;
+    QString ParamBurn;
+    QString ParamExit;
+
+    // Texts looked up by TranslateMainForm and FormShow.
+    QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc, str_MB = QStringLiteral("MB"),
+                                                                            str_GB = QStringLiteral("GB");
+
+    // Project view.
+    QLabel *lbl_Path = nullptr;
+    QLineEdit *txt_Image = nullptr;
+    QPushButton *btn_Browse = nullptr;
+    QWidget *pnl_Bottom = nullptr;
+    QLabel *lbl_Total = nullptr;
+    QLabel *lbl_Free = nullptr;
+    // Process view.
+    QCheckBox *chk_Verify = nullptr;
+    QLabel *lbl_Verify = nullptr;
+    QTimer *tmr_Verify = nullptr;
+    QTimer *tmr_Details = nullptr;
+
+    // Menus.
+    QMenuBar *mnu_Main = nullptr;
+    QAction *Burn1 = nullptr, *Options1 = nullptr;
+    QAction *Platelore1 = nullptr, *EjectDisc1 = nullptr, *Refresh1 = nullptr, *EraseDisc1 = nullptr;
+
+    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
+    TImageList *img_24 = nullptr, *img_48 = nullptr;
+
+    // The measured image: its size in bytes (0 until measured) and the file
+    // the details timer measures.
+    qint64 int_ImageSize = 0;
+    QString str_MeasurePath;
+
+    SuiteProgram SettingsProgram() const override { return SuiteProgram::Image; }
+    void LoadWindowSettings();
+    void LoadSettings();
+    void SaveWindowSettings();
+    void ApplyTheme(const QString &Name);
+
+    void StartUp() override;
+    void FormResize() override;
+    void UpdateSizeMeter() override;
+
+    // Makes FileName the current image (a CUE sheet with the BIN beside it).
+    void LoadImage(const QString &FileName);
+    void MeasureImage(const QString &Path);
+    void btn_BrowseClick();
+    // The open dialog; LoadImage with the choice. True when one was chosen.
+    bool ChooseImage();
+
+    TImageRoad *ImageRoad = nullptr;
+    void btn_BurnClick();
+    void FinishProcess() override;
+    void btn_CancelClick() override;
+    void Options1Click();
+
+protected:
+    void FormShow() override;
+    void FormCloseQuery(bool &CanClose) override;
+
+private:
+    void FormCreate();
+    void BuildToolbar();
+    void BuildProjectView();
+    void BuildProcessView();
+    void BuildMenus();
+    void SetToolbarImages(TImageList *list);
+    QList<QToolButton *> ToolbarButtons() const;
+    // The disc size from the medium just read.
+    void PreselectDiscSize();
+    void TranslateMainForm();
+};

@@ -1,0 +1,233 @@
+// The image burner window's controls and where they sit.
+#include "imageburner/kilnprint/tfrm_main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/mainwindow/timagelist.h"
+#include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/colorvalue.h"
+
+namespace {
+
+constexpr int ToolbarHeight = 40;
+// The glyphs of the shared image lists this tool bar shows: burn, options,
+// disc information, erase.
+constexpr int Glyphs[] = {0, 1, 7, 8};
+
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
+{
+    auto *action = named(new QAction(owner), name);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+void Tfrm_Main::BuildToolbar()
+{
+    auto *row = new QHBoxLayout(pnl_Toolbar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(3);
+    row->addWidget(btn_Burn);
+    row->addWidget(btn_options);
+    cb_Drive->setFixedWidth(208);
+    cb_WriteSpeed->setFixedWidth(60);
+    row->addSpacing(6);
+    row->addWidget(cb_Drive);
+    row->addWidget(cb_WriteSpeed);
+    row->addSpacing(6);
+    row->addWidget(btn_Info);
+    row->addWidget(btn_Erase);
+    row->addStretch(1);
+
+    png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
+    png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
+    xp_24 = new TImageList(QStringLiteral("xp_24"), TImageList::Xp, 24, this);
+    xp_32 = new TImageList(QStringLiteral("xp_32"), TImageList::Xp, 32, this);
+    img_24 = new TImageList(QStringLiteral("img_24"), TImageList::Img, 24, this);
+    img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
+    SetToolbarImages(png_24);
+}
+
+QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
+{
+    return {btn_Burn, btn_options, btn_Info, btn_Erase};
+}
+
+void Tfrm_Main::SetToolbarImages(TImageList *list)
+{
+    const QList<QToolButton *> buttons = ToolbarButtons();
+    const int side = list->Size() + 12;
+    for (int i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setIcon(list->icon(Glyphs[i]));
+        buttons[i]->setIconSize(QSize(list->Size(), list->Size()));
+        if (buttons[i] == btn_Burn)
+            buttons[i]->setFixedHeight(side);
+        else
+            buttons[i]->setFixedSize(side, side);
+    }
+    pnl_Toolbar->setFixedHeight(std::max(ToolbarHeight, side + 4));
+}
+
+void Tfrm_Main::BuildProjectView()
+{
+    auto *column = new QVBoxLayout(pnl_Project);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *line = new QFrame(pnl_Project);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    column->addWidget(line);
+
+    // The path row floats in the middle; FormResize places it.
+    auto *middle = named(new QWidget(pnl_Project), "pnl_Path");
+    lbl_Path = named(new QLabel(middle), "lbl_Path");
+    txt_Image = named(new QLineEdit(middle), "txt_Image");
+    btn_Browse = named(new QPushButton(middle), "btn_Browse");
+    btn_Browse->setFixedSize(90, 26);
+    txt_Image->setFixedHeight(24);
+    lbl_Path->setFixedHeight(18);
+    column->addWidget(middle, 1);
+    drop_List->setTarget(pnl_Project);
+
+    pnl_Bottom = named(new QWidget(pnl_Project), "pnl_Bottom");
+    pnl_Bottom->setFixedHeight(92);
+    prg_Data->setParent(pnl_Bottom);
+    prg_Data->setFixedWidth(80);
+    prg_Data->setColorDoneMin(ColorValue::toColor(16448250));
+    prg_Data->setColorDoneMax(ColorValue::toColor(11249153));
+    prg_Data->setColorRemain(ColorValue::toColor(16448250));
+    prg_Data->setColorInner(palette().color(QPalette::Button));
+    prg_Data->setInnerSize(30);
+    prg_Data->setShowText(false);
+    prg_Data->setCursor(Qt::PointingHandCursor);
+    lbl_Total = named(new QLabel(pnl_Bottom), "lbl_Total");
+    lbl_Free = named(new QLabel(pnl_Bottom), "lbl_Free");
+    cb_Disc->setParent(pnl_Bottom);
+    cb_Disc->setMinimumWidth(116);
+    cb_Disc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+
+    auto *bottom = new QHBoxLayout(pnl_Bottom);
+    bottom->setContentsMargins(8, 6, 8, 6);
+    bottom->setSpacing(10);
+    bottom->addWidget(prg_Data);
+    auto *sizes = new QVBoxLayout;
+    sizes->setSpacing(4);
+    sizes->addWidget(lbl_Total);
+    auto *box = new QHBoxLayout;
+    box->addWidget(cb_Disc);
+    box->addStretch(1);
+    sizes->addLayout(box);
+    sizes->addWidget(lbl_Free);
+    bottom->addLayout(sizes, 1);
+    column->addWidget(pnl_Bottom);
+
+    tmr_Details = named(new QTimer(this), "tmr_Details");
+    tmr_Details->setInterval(100);
+    tmr_Details->setSingleShot(true);
+}
+
+void Tfrm_Main::BuildProcessView()
+{
+    auto *column = new QVBoxLayout(pnl_Process);
+    column->setContentsMargins(10, 8, 10, 6);
+    column->setSpacing(6);
+    pnl_Action->setMinimumHeight(22);
+    column->addWidget(pnl_Action);
+    column->addWidget(mem_MainLog, 1);
+
+    lbl_Written->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_UsageValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *bars = new QGridLayout;
+    bars->setHorizontalSpacing(8);
+    bars->setVerticalSpacing(3);
+    bars->addWidget(lbl_DiscProgress, 0, 0);
+    bars->addWidget(lbl_Written, 0, 1);
+    bars->addWidget(prg_Disc, 1, 0, 1, 2);
+    bars->addWidget(lbl_Buffer, 2, 0);
+    bars->addWidget(lbl_UsageValue, 2, 1);
+    bars->addWidget(prg_Buffer, 3, 0, 1, 2);
+    column->addLayout(bars);
+
+    auto *times = new QGridLayout;
+    times->setHorizontalSpacing(8);
+    times->addWidget(lbl_TimeElapsed, 0, 0);
+    times->addWidget(lbl_TimeElapsedValue, 0, 1);
+    times->addWidget(lbl_TimeRemaining, 1, 0);
+    times->addWidget(lbl_TimeRemainingValue, 1, 1);
+    times->setColumnStretch(2, 1);
+
+    chk_Verify = named(new QCheckBox(pnl_Options), "chk_Verify");
+    lbl_Verify = named(new QLabel(pnl_Options), "lbl_Verify");
+    lbl_Verify->setBuddy(chk_Verify);
+    auto *options = new QGridLayout(pnl_Options);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setHorizontalSpacing(4);
+    options->addWidget(chk_Verify, 0, 0);
+    options->addWidget(lbl_Verify, 0, 1);
+    options->addWidget(chk_ShutDown, 1, 0);
+    options->addWidget(lbl_Shutdown, 1, 1);
+
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(times, 1);
+    lower->addWidget(pnl_Options, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(lower);
+
+    auto *buttons = named(new QWidget(pnl_Process), "pnl_Buttons");
+    buttons->setFixedHeight(36);
+    btn_Cancel->setParent(buttons);
+    btn_Advance->setParent(buttons);
+    btn_Advance->hide();
+    for (QPushButton *button : {btn_Cancel, btn_Advance})
+        button->setFixedSize(110, 28);
+    column->addWidget(buttons);
+
+    tmr_Verify = named(new QTimer(this), "tmr_Verify");
+    tmr_Verify->setInterval(100);
+}
+
+void Tfrm_Main::BuildMenus()
+{
+    mnu_Main = menuBar();
+    mnu_Main->setObjectName(QStringLiteral("mnu_Main"));
+    Burn1 = item(this, "Burn1", QKeySequence(Qt::CTRL | Qt::Key_B));
+    Options1 = item(this, "Options1", QKeySequence(Qt::Key_F10));
+    Compilation1->addAction(Burn1);
+    Compilation1->addSeparator();
+    Compilation1->addAction(Options1);
+    Compilation1->addSeparator();
+    Compilation1->addActions({ReturntoWelcomeScreen1, Exit1});
+
+    Platelore1 = item(this, "Platelore1", QKeySequence(Qt::Key_F5));
+    EjectDisc1 = item(this, "EjectDisc1", QKeySequence(Qt::CTRL | Qt::Key_E));
+    Refresh1 = item(this, "Refresh1");
+    EraseDisc1 = item(this, "EraseDisc1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Recorder1->addActions({Platelore1, EjectDisc1, Refresh1, EraseDisc1});
+
+    Help1->addAction(Help2);
+    Help1->addSeparator();
+    Help1->addAction(About1);
+    for (QMenu *menu : {Compilation1, Recorder1, Help1})
+        mnu_Main->addMenu(menu);
+}

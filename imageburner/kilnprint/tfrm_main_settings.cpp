@@ -1,0 +1,106 @@
+// What the image burner window keeps in corvanth.ini: its geometry in
+// section "Image", its drive, gauge colour, style and icons in section
+// "Corvanth"; the burn settings come from the settings table.
+#include "imageburner/kilnprint/tfrm_main.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "common/mainwindow/timagelist.h"
+#include "common/progresswheel/tprogresswheel.h"
+#include "common/settings/inifile.h"
+#include "common/settings/settingstable.h"
+#include "common/style/visualstyle.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/appfolders.h"
+
+namespace {
+
+const QString WindowSection = QStringLiteral("Image");
+const QString MainSection = QStringLiteral("Corvanth");
+constexpr quint32 DefaultDiscColor = 0x00ABA601;
+
+} // namespace
+
+void Tfrm_Main::LoadWindowSettings()
+{
+    AppFolders::ensureSettingsFolder();
+    const IniFile ini(AppFolders::settingsFilePath());
+    QSize size = this->size();
+    if (ini.valueExists(WindowSection, QStringLiteral("Height")))
+        size.setHeight(ini.readInteger(WindowSection, QStringLiteral("Height"), 680));
+    if (ini.valueExists(WindowSection, QStringLiteral("Width")))
+        size.setWidth(ini.readInteger(WindowSection, QStringLiteral("Width"), 880));
+    resize(size);
+    if (ini.readBool(WindowSection, QStringLiteral("Maximized"), false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    int_Device = ini.readInteger(MainSection, QStringLiteral("Device"), 0);
+    BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
+    od_Color.Color = ini.readColor(MainSection, QStringLiteral("DiscColor"), DefaultDiscColor);
+
+    const QString theme = ini.readString(MainSection, QStringLiteral("Theme"), QString());
+    if (!theme.isEmpty())
+        ApplyTheme(theme);
+    // Above 150 dots per inch the larger images.
+    const bool small = QGuiApplication::primaryScreen()->logicalDotsPerInch() < 151;
+    switch (ini.readInteger(MainSection, QStringLiteral("Icons"), 0)) {
+    case 1:
+        SetToolbarImages(small ? xp_24 : xp_32);
+        break;
+    case 2:
+        SetToolbarImages(small ? img_24 : img_48);
+        break;
+    default:
+        SetToolbarImages(small ? png_24 : png_48);
+        break;
+    }
+}
+
+void Tfrm_Main::LoadSettings()
+{
+    AppFolders::ensureSettingsFolder();
+    sdk_Burner->SetTempPath(AppFolders::settingsFolder());
+    BurnSettings::load(IniFile(AppFolders::settingsFilePath()), Settings, SettingsProgram(), BurnSettings::When::Show);
+    // Copies are chosen per run, never saved.
+    Settings.int_Copies = 1;
+}
+
+void Tfrm_Main::SaveWindowSettings()
+{
+    AppFolders::ensureSettingsFolder();
+    IniFile ini(AppFolders::settingsFilePath());
+    if (isMaximized()) {
+        ini.writeBool(WindowSection, QStringLiteral("Maximized"), true);
+    } else {
+        ini.writeBool(WindowSection, QStringLiteral("Maximized"), false);
+        ini.writeInteger(WindowSection, QStringLiteral("Height"), height());
+        ini.writeInteger(WindowSection, QStringLiteral("Width"), width());
+    }
+    ini.writeInteger(MainSection, QStringLiteral("Device"), cb_Drive->currentIndex());
+    ini.writeColor(MainSection, QStringLiteral("DiscColor"), od_Color.Color);
+}
+
+void Tfrm_Main::ApplyTheme(const QString &Name)
+{
+    const std::optional<VisualStyle::StyleInfo> style = VisualStyle::applyTheme(Name);
+    if (!style)
+        return;
+    QPalette burn = btn_Burn->palette();
+    burn.setColor(QPalette::ButtonText, style->windowText);
+    btn_Burn->setPalette(burn);
+    VisualStyle::setLogBackground(mem_MainLog, style->window);
+    const QString glass = VisualStyle::glassButtonSheet(*style);
+    for (QToolButton *button : ToolbarButtons())
+        button->setStyleSheet(glass);
+    for (QLabel *label : {lbl_Total, lbl_Free}) {
+        label->setAutoFillBackground(false);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    prg_Data->setColorRemain(style->window);
+    prg_Data->setColor(style->btnFace);
+    prg_Data->setColorInner(style->btnFace);
+}

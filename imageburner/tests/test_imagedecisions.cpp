@@ -1,0 +1,158 @@
+// The image burner's pure decisions: image kinds, the size display, the
+// disc check and the raw declarations.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "engine/component/sdkenums.h"
+#include "imageburner/imagedecisions.h"
+#include "imageburner/imagefile.h"
+
+using namespace ImageDecision;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST(ImageFile, KindsByExtensionWithoutRegardToCase)
+{
+    struct Case { const char *path; ImageFile::Kind kind; };
+    const Case cases[] = {
+        {"/x/image.iso", ImageFile::Kind::Iso}, {"/x/IMAGE.ISO", ImageFile::Kind::Iso},
+        {"/x/image.Iso", ImageFile::Kind::Iso}, {"/x/a.cue", ImageFile::Kind::Cue},
+        {"/x/a.BIN", ImageFile::Kind::Bin},     {"/x/a.nrg", ImageFile::Kind::Raw},
+        {"/x/a.img", ImageFile::Kind::Raw},     {"/x/a.dmg", ImageFile::Kind::Raw},
+        {"/x/noext", ImageFile::Kind::Raw},     {"/x.iso/file", ImageFile::Kind::Raw},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ImageFile::KindOf(QString::fromUtf8(c.path)), c.kind) << c.path;
+}
+
+TEST(ImageFile, CompanionFoundWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath(QStringLiteral("image.cue")));
+    touch(dir.filePath(QStringLiteral("image.BIN")));
+    const QString cue = dir.filePath(QStringLiteral("image.cue"));
+    EXPECT_EQ(ImageFile::MeasuredFile(cue), dir.filePath(QStringLiteral("image.BIN")));
+    EXPECT_EQ(ImageFile::CueSheetOf(dir.filePath(QStringLiteral("image.BIN"))), cue);
+    // Without any such file the exact name is given, and it does not exist.
+    const QString lonely = dir.filePath(QStringLiteral("other.cue"));
+    EXPECT_EQ(ImageFile::MeasuredFile(lonely), dir.filePath(QStringLiteral("other.bin")));
+    EXPECT_EQ(ImageFile::FileSize(ImageFile::MeasuredFile(lonely)), 0);
+}
+
+TEST(ImageFile, SizeDisplayAtItsEdges)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString mb = QStringLiteral("MB"), gb = QStringLiteral("GB");
+    struct Case { qint64 size; int row; int percent; bool fits; const char *total; const char *free; };
+    const Case cases[] = {
+        {0, 0, 0, true, "Total size: 0 MB", "Free space: 703 MB"},
+        {737277952, 0, 100, false, "Total size: 703 MB", "Free space: 0 MB required"},
+        {737277951, 0, 99, true, "Total size: 703 MB", "Free space: 0 MB"},
+        {1073741824, 1, 22, true, "Total size: 1,024 MB", "Free space: 3,464 MB"},
+        {1073741825, 1, 22, true, "Total size: 1.00 GB", "Free space: 3,464 MB"},
+        {4706074624, 1, 100, false, "Total size: 4.38 GB", "Free space: 0 MB required"},
+        {900000000, 0, 100, false, "Total size: 858 MB", "Free space: 155 MB required"},
+    };
+    for (const Case &c : cases) {
+        const ImageFile::Meter m = ImageFile::Measure(c.size, c.row, mb, gb);
+        EXPECT_EQ(m.percent, c.percent) << c.size;
+        EXPECT_EQ(m.fits, c.fits) << c.size;
+        EXPECT_EQ(m.hint, QString::number(c.percent) + QLatin1Char('%'));
+        EXPECT_EQ(m.totalText, QString::fromUtf8(c.total)) << c.size;
+        EXPECT_EQ(m.freeText, QString::fromUtf8(c.free)) << c.size;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ImageDecision, DiscChecks)
+{
+    struct Case {
+        const char *what;
+        int code;
+        TMediumStatus status;
+        qint64 used;
+        TFileSystemTypes fs;
+        qint64 size;
+        Action action;
+        qint64 availableMB;
+    };
+    const TFileSystemTypes none;
+    const Case cases[] = {
+        {"image fits a blank CD although it asks for a DVD", mtcCD_R, mtEmptyDisk, 0, none, 840000000, Action::Start, 0},
+        {"too big for a CD", mtcCD_R, mtEmptyDisk, 0, none, 840957665, Action::TooSmall, 802},
+        {"exactly a DVD-R", mtcDVD_R, mtEmptyDisk, 0, none, 4706074624, Action::Start, 0},
+        {"one byte over a DVD-R", mtcDVD_R, mtEmptyDisk, 0, none, 4706074625, Action::TooSmall, 4488},
+        {"DVD DL is never refused for size", mtcDVD_RDL_Plus, mtEmptyDisk, 0, none, 9000000000, Action::Start, 0},
+        {"BD-R is never refused for size", mtcBluray_R, mtEmptyDisk, 0, none, 90000000000, Action::Start, 0},
+        {"used DVD+RW without a file system counts as blank", mtcDVD_PLUS_RW, mtCompleteDisk, 5000, none, 1000,
+         Action::Start, 0},
+        {"used DVD+RW with ISO 9660", mtcDVD_PLUS_RW, mtCompleteDisk, 5000, TFileSystemTypes(fstISO9660), 1000,
+         Action::OfferErase, 0},
+        {"used BD-RE with UDF", mtcBluray_RE, mtCompleteDisk, 5000, TFileSystemTypes(fstUDF), 1000,
+         Action::OfferErase, 0},
+        {"used CD-RW by status, not file system", mtcCD_RW, mtCompleteDisk, 5000, none, 1000, Action::OfferErase, 0},
+        {"CD-RW with a used size of 0 is blank", mtcCD_RW, mtCompleteDisk, 0, none, 1000, Action::Start, 0},
+        {"used CD-R", mtcCD_R, mtIncompleteDisk, 5000, none, 1000, Action::InsertEmpty, 0},
+    };
+    for (const Case &c : cases) {
+        PreBurn::MediumFacts facts;
+        facts.mediumTypeCode = c.code;
+        facts.status = c.status;
+        facts.usedSize = c.used;
+        facts.track1FileSystem = c.fs;
+        const Decision d = Decide(facts, c.size);
+        EXPECT_EQ(d.action, c.action) << c.what;
+        EXPECT_EQ(d.availableMB, c.availableMB) << c.what;
+    }
+}
+
+TEST(ImageDecision, RequiredDiscByImageSize)
+{
+    EXPECT_EQ(RequiredDiscSuffix(838860800), QStringLiteral(" CD-R/RW"));
+    EXPECT_EQ(RequiredDiscSuffix(838860801), QStringLiteral(" DVD\u00b1R/RW"));
+    EXPECT_EQ(RequiredDiscSuffix(8547991552), QStringLiteral(" DVD\u00b1R/RW DL"));
+    EXPECT_EQ(RequiredDiscSuffix(8547991553), QStringLiteral(" BD-R/RE DL"));
+}
+
+// One session: a mode 1 track and an audio track after a 150-sector gap, in
+// a file that also holds the 150 sectors before address 0.
+TEST(ImageDecision, RawDeclarationOfTheWorkedExample)
+{
+    const QVector<RawTrack> tracks = {{0, 1000, rtfMode1}, {1150, 500, rtfAudio}};
+    const qint64 file = 150 * 2048 + 1000 * 2048 + 150 * 2352 + 500 * 2352;
+    const QVector<RawCall> expected = {
+        {1, 0, rtfMode1, -150, 150, 0},
+        {1, 1, rtfMode1, 0, 1000, 307200},
+        {2, 0, rtfAudio, 1000, 150, 2048000},
+        {2, 1, rtfAudio, 1150, 500, 352800},
+    };
+    EXPECT_EQ(DeclareRawTracks(tracks, file), expected);
+}
+
+TEST(ImageDecision, RawDeclarationEdges)
+{
+    // Tracks that fill the file: no gap before track 1; adjacent tracks: no gap.
+    const QVector<RawTrack> tight = {{0, 10, rtfMode1}, {10, 5, rtfMode2Form1}};
+    const QVector<RawCall> tightCalls = {{1, 1, rtfMode1, 0, 10, 0}, {2, 1, rtfMode2Form1, 10, 5, 20480}};
+    EXPECT_EQ(DeclareRawTracks(tight, 10 * 2048 + 5 * 2352), tightCalls);
+
+    // Beyond 2 GiB the offsets stay exact.
+    const qint64 big = 1500000; // sectors of 2352 bytes: 3.5 GB
+    const QVector<RawTrack> large = {{0, big, rtfAudio}, {big + 11400, 10, rtfAudio}};
+    const QVector<RawCall> calls = DeclareRawTracks(large, big * 2352 + 10 * 2352);
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[1], (RawCall{2, 0, rtfAudio, big, 11400, big * 2352}));
+    EXPECT_EQ(calls[2].offset, 11400LL * 2352);
+}

@@ -1,0 +1,254 @@
+#include "imageburner/timageroad.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+
+#include "common/drives/runform.h"
+#include "common/drives/tfrm_readdisc.h"
+#include "common/lang/language.h"
+#include "common/settings/colorvalue.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "datacompiler/burnroad/burntexts.h"
+#include "datacompiler/engineoptions/engineoptions.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/deviceerrors.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString TwoBreaks = QStringLiteral("\r\r");
+
+} // namespace
+
+TImageRoad::TImageRoad(TMainWindowBase &window, const Parts &parts, const ImageParts &image)
+    : TJobRoad(window, parts)
+    , m_image(image)
+{
+}
+
+bool TImageRoad::ApplyJobOptions()
+{
+    EngineOptions::MapSettings(f.Settings, false, *Burner(), EngineOptions::ImageBurner);
+    return true;
+}
+
+bool TImageRoad::PreBurnCheck()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    for (;;) {
+        QApplication::processEvents();
+        if (m_image.txt_Image->text().isEmpty() && m_image.ChooseImage)
+            m_image.ChooseImage();
+        const QString path = m_image.txt_Image->text();
+        if (path.isEmpty()) {
+            Seam::showWarning(&f, GetLangString("Messages2", "SelectImage", "You must select the disc image before continue."));
+            return false;
+        }
+        if (!QFileInfo(path).isFile()) {
+            Seam::showWarning(&f, GetLangString("Messages2", "NoImage", "The disc image is not found."));
+            return false;
+        }
+        // A sheet without its data would burn nothing at all.
+        const QString measured = ImageFile::MeasuredFile(path);
+        if (ImageFile::KindOf(path) == ImageFile::Kind::Cue && !QFileInfo(measured).isFile()) {
+            Seam::showWarning(&f, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
+            return false;
+        }
+        // Measured now: the size display's measurement may not have run yet
+        // (a burn from the command line starts right after the image loads).
+        const qint64 size = ImageFile::FileSize(measured);
+        const QString required = GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
+            + GetLangString("Messages", "Empty", "empty") + ImageDecision::RequiredDiscSuffix(size);
+
+        RunForm(frm_ReadDisc, &f);
+        QApplication::processEvents();
+        f.Drives.ModalOK = false;
+        const QString insertEmpty = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.");
+        if (f.Drives.sdk_NoDisc) {
+            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), insertEmpty + TwoBreaks + required))
+                continue;
+            return false;
+        }
+
+        const TMediumInfo &medium = sdk->MediumInformation();
+        PreBurn::MediumFacts facts;
+        facts.mediumTypeCode = medium.MediumTypeCode;
+        facts.status = medium.MediumStatus;
+        facts.usedSize = medium.MediumUsedSize;
+        facts.freeSize = medium.MediumFreeSize;
+        if (PreBurn::IsOverwritable(facts.mediumTypeCode)) {
+            sdk->GetTrackInformation(0, 1);
+            facts.track1FileSystem = sdk->TrackInformation().FileSystem;
+        }
+        const ImageDecision::Decision decision = ImageDecision::Decide(facts, size);
+        switch (decision.action) {
+        case ImageDecision::Action::TooSmall:
+            if (AskForDisc(GetLangString("Messages", "NotEnough", "There is not enough space on the disc.") + QLatin1Char('\r')
+                               + QLocale().toString(decision.availableMB) + QLatin1Char(' ')
+                               + GetLangString("Messages", "MBAvail", "MB is available") + QStringLiteral(", ")
+                               + QLocale().toString(qRound64(double(size) / 1048576)) + QLatin1Char(' ')
+                               + GetLangString("Messages", "MBRequired", "MB is required") + QLatin1Char('.'),
+                           GetLangString("Messages", "InsertAnother", "Please insert another disc and click OK to continue.")
+                               + TwoBreaks + required))
+                continue;
+            return false;
+        case ImageDecision::Action::InsertEmpty:
+            if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."), insertEmpty + TwoBreaks + required))
+                continue;
+            return false;
+        case ImageDecision::Action::OfferErase: {
+            bool cancelled = false;
+            if (OfferErase(cancelled))
+                break;
+            // A later copy counts the refused disc as done and goes on.
+            if (cancelled && f.pnl_Process->isVisible())
+                FinishProcess();
+            return false;
+        }
+        case ImageDecision::Action::Start:
+            break;
+        }
+        f.Job.int_DisplaySpeedUnit = PreBurn::DisplaySpeedUnit(facts.mediumTypeCode);
+        return true;
+    }
+}
+
+void TImageRoad::BeginCopy()
+{
+    // The worker and the roads use this copy, never the box.
+    m_imagePath = m_image.txt_Image->text();
+    m_kind = ImageFile::KindOf(m_imagePath);
+    ApplyJobOptions();
+}
+
+QString TImageRoad::HeaderLine()
+{
+    return f.DiscType() + QStringLiteral(", ") + QString::number(Burner()->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
+}
+
+QStringList TImageRoad::MoreHeaderLines()
+{
+    return {m_imagePath};
+}
+
+TImageRoad::BuildFailure TImageRoad::BuildProject()
+{
+    AddTimedLine(GetLangString("Messages", "Prepare", "Preparing compilation"), ColorValue::Black);
+    switch (m_kind) {
+    case ImageFile::Kind::Iso:
+        Burner()->SetProjectType(ptUDFDVD);
+        return {};
+    case ImageFile::Kind::Cue:
+    case ImageFile::Kind::Bin:
+        return BuildCueProject();
+    case ImageFile::Kind::Raw:
+        return BuildRawProject();
+    }
+    return {};
+}
+
+std::function<void()> TImageRoad::BurnWork()
+{
+    if (m_kind != ImageFile::Kind::Iso)
+        return TJobRoad::BurnWork();
+    // The path is copied for the worker; a BurnISO that gives up without
+    // its burn-done event still ends the copy, with the engine's error.
+    const QString path = m_imagePath;
+    TFoxBurnerSDK *sdk = Burner();
+    QPointer<TImageRoad> road(this);
+    return [sdk, path, road] {
+        if (sdk->BurnISO(path))
+            return;
+        QString error = sdk->LastErrorText();
+        if (error.isEmpty())
+            error = QStringLiteral("The image could not be written");
+        QMetaObject::invokeMethod(road, [road, error] {
+            if (road)
+                road->sdk_BurnerBurnDone(error);
+        }, Qt::QueuedConnection);
+    };
+}
+
+TImageRoad::BuildFailure TImageRoad::BuildCueProject()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    sdk->SetProjectType(ptCue);
+    const QString cue = ImageFile::CueSheetOf(m_imagePath);
+    sdk->AddFile(cue, QStringLiteral("\\"), QFileInfo(cue).fileName(), false, spDontSavePath);
+    if (sdk->LastError() != 0)
+        return Failure(EngineErrorReason());
+    sdk->Prepare();
+    if (sdk->LastError() != 0)
+        return Failure(EngineErrorReason());
+    return {};
+}
+
+TImageRoad::BuildFailure TImageRoad::BuildRawProject()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    const QString unknown = GetLangString("v6.5", "UnknownFormat", "Unknown format of the disc image");
+    sdk->SetProjectType(ptRaw);
+    if (!sdk->SetImageFilePath(m_imagePath) || !sdk->SetRawDataFile(m_imagePath))
+        return Failure(unknown);
+    QVector<ImageDecision::RawTrack> tracks;
+    if (!ReadImageTracks(tracks))
+        return Failure(unknown);
+    const QVector<ImageDecision::RawCall> calls =
+        ImageDecision::DeclareRawTracks(tracks, ImageFile::FileSize(m_imagePath));
+    for (const ImageDecision::RawCall &c : calls) {
+        if (!sdk->AddRawTrack(c.number, c.index, TRawwriteTrackFormat(c.format), rdtData, {}, c.start, c.length,
+                              c.offset))
+            return Failure(EngineErrorReason());
+    }
+    sdk->SetImageFilePath(QString());
+    // As on the CUE road: a refused Prepare never reaches the burn.
+    sdk->Prepare();
+    if (sdk->LastError() != 0)
+        return Failure(EngineErrorReason());
+    return {};
+}
+
+bool TImageRoad::ReadImageTracks(QVector<ImageDecision::RawTrack> &tracks)
+{
+    TFoxBurnerSDK *sdk = Burner();
+    sdk->SetReadDevice(1);
+    sdk->GetMediumInformation(sdk->ReadDevice());
+    if (sdk->LastError() != 0)
+        return false;
+    const TMediumInfo medium = sdk->MediumInformation();
+    for (int s = medium.FirstSession; s <= medium.LastSession; ++s) {
+        sdk->GetSessionInformation(sdk->ReadDevice(), s);
+        if (sdk->LastError() != 0)
+            return false;
+        const TSessionInfo session = sdk->SessionInformation();
+        for (int t = session.FirstTrack; t <= session.LastTrack; ++t) {
+            sdk->GetTrackInformation(sdk->ReadDevice(), t);
+            if (sdk->LastError() != 0)
+                return false;
+            const TTrackInfo &track = sdk->TrackInformation();
+            tracks.append({track.StartLBA, track.Size, int(track.FormatEx)});
+        }
+    }
+    return true;
+}
+
+QString TImageRoad::EngineErrorReason() const
+{
+    return BurnTexts::PrepareFailureReason(Burner()->LastError(), Burner()->LastErrorText());
+}
+
+TImageRoad::BuildFailure TImageRoad::Failure(const QString &reason) const
+{
+    const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
+    return {failed + QStringLiteral(" (") + reason + QLatin1Char(')'), failed};
+}
+
+QString TImageRoad::FirstProgressLine(double ImageSize)
+{
+    return BurnTexts::ImageSizeText(ImageSize, Text(m_image.str_MB), Text(m_image.str_GB));
+}
