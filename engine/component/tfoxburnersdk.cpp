@@ -1,5 +1,7 @@
 #include "engine/component/tfoxburnersdk.h"
 
+#include "engine/cd/cuesheet.h"
+
 #include <QMetaObject>
 #include <QThread>
 

@@ -48,6 +48,9 @@
 #include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
+namespace cd {
+struct CueSheet;
+}
 class Device;
 class ImageBuilder;
 class ImageWriterDevice;
@@ -290,6 +293,11 @@ private:
     struct PreparedJob;
     std::unique_ptr<PreparedJob> m_job;
     corvanth::engine::Result<void> burnAudio(PreparedJob &job);
+    // CUE projects (tfoxburnersdk_cue.cpp): the sheet AddFile read, and its
+    // session placed on the CD by Prepare.
+    std::unique_ptr<corvanth::engine::cd::CueSheet> m_cueSheet;
+    bool addCueSheet(const QString &SourceFilePath);
+    void prepareCue(const std::shared_ptr<corvanth::engine::Device> &device);
     corvanth::engine::Result<void> burnImage(PreparedJob &job);
     corvanth::engine::WriteRequest writeRequest(const PreparedJob &job) const;
     std::atomic<bool> m_abort{false};

@@ -82,14 +82,16 @@ void TFoxBurnerSDK::Prepare()
             return;
         if (auto r = device->acceptJob(); !r)
             return fail(r.error());
-        if (m_projectType == ptCue || m_projectType == ptRaw)
-            return fail(derr::NotSupportedYet, QStringLiteral("CUE and raw projects are not supported yet"));
+        if (m_projectType == ptRaw)
+            return fail(derr::NotSupportedYet, QStringLiteral("Raw projects are not supported yet"));
         if (m_projectType == ptNone)
             return fail(derr::InvalidArgument, QStringLiteral("No project type was chosen"));
         if (auto r = device->readyToWrite(); !r)
             return fail(r.error());
         if (m_projectType == ptAudio)
             return prepareAudio(device);
+        if (m_projectType == ptCue)
+            return prepareCue(device);
         auto plan = device->planWrite();
         if (!plan)
             return fail(plan.error());

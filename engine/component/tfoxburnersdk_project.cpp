@@ -1,6 +1,8 @@
 // Building the project tree: folders, files, their attributes and edits.
 #include "engine/component/tfoxburnersdk.h"
 
+#include "engine/cd/cuesheet.h"
+
 #include <sys/stat.h>
 
 #include "engine/component/preparedjob.h"
@@ -66,6 +68,7 @@ TFileEntry TFoxBurnerSDK::entryOf(const ProjectNode &node) const
 void TFoxBurnerSDK::SetProjectType(TProjectType value)
 {
     m_projectType = value;
+    m_cueSheet.reset();
     if (m_sessionToContinue >= 0 && value != ptNone)
         return importSession();
     succeed();
@@ -104,6 +107,7 @@ void TFoxBurnerSDK::ClearAll()
     m_tree->clear();
     m_audioProps.clear();
     m_job.reset();
+    m_cueSheet.reset();
     m_directoryCount = 0;
     succeed();
 }
@@ -129,6 +133,8 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
                             bool /*VideoFile*/, TSavePath /*SavePath*/)
 {
     m_job.reset();
+    if (m_projectType == ptCue)
+        return addCueSheet(SourceFilePath);
     if (m_projectType == ptAudio)
         return addAudioTrack(SourceFilePath);
     if (!isFileProject(m_projectType)) {

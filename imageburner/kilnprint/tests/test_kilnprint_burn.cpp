@@ -75,7 +75,7 @@ TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
     struct Case { const char *file; const char *companion; const char *reason; };
     const Case cases[] = {
         {"disc.nrg", nullptr, "Prepare process failed (Unknown format of the disc image)"},
-        {"music.cue", "music.bin", "Prepare process failed (413 "},
+        {"music.cue", "music.bin", "Prepare process failed (200 "},
     };
     LetDriveDialogsRun();
     Tfrm_Main &w = start({});
@@ -122,4 +122,30 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
     w.sdk_Burner->GetMediumInformation(0);
     EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtOther);
+}
+
+// Choosing the BIN burns through the sheet of the same name.
+TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    const QString bin = source.filePath(QStringLiteral("songs.bin"));
+    TestFiles::makeFile(bin, 2352 * 400, 's', TestFiles::Content::Pattern);
+    QFile cue(source.filePath(QStringLiteral("songs.cue")));
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write("FILE \"songs.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 AUDIO\n    INDEX 00 00:03:00\n    INDEX 01 00:05:00\n");
+    cue.close();
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({bin});
+    waitForStartUp();
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().LastSession, 1);
+    w.sdk_Burner->GetSessionInformation(0, 1);
+    EXPECT_EQ(w.sdk_Burner->SessionInformation().LastTrack, 2);
+    w.sdk_Burner->GetTrackInformation(0, 2);
+    EXPECT_EQ(w.sdk_Burner->TrackInformation().StartLBA, 375);
 }
