@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/audio/audiodecoder.h"
 #include "engine/component/imageoptionsmapper.h"
@@ -104,9 +106,19 @@ void TFoxBurnerSDK::Prepare()
 
         ArrangementOrder order;
         if (m_compareFiles) {
-            order = [this](const ProjectNode &a, const ProjectNode &b) {
+            // Sorting compares each node many times; its entry is built
+            // once. The tree cannot change while the job holds the order.
+            auto entries = std::make_shared<std::unordered_map<const ProjectNode *, TFileEntry>>();
+            order = [this, entries](const ProjectNode &a, const ProjectNode &b) {
+                const auto entry = [&](const ProjectNode &node) -> const TFileEntry & {
+                    auto it = entries->find(&node);
+                    if (it == entries->end())
+                        it = entries->emplace(&node, entryOf(node)).first;
+                    return it->second;
+                };
                 bool first = false;
-                m_compareFiles(this, entryOf(a), entryOf(b), first);
+                const TFileEntry &ea = entry(a);
+                m_compareFiles(this, ea, entry(b), first);
                 return first;
             };
         }
