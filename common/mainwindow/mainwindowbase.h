@@ -239,6 +239,11 @@ public:
     class QDialog *frm_Add = nullptr;
 
 protected:
+    // Lays out the process view; the program adds its choices above the
+    // shutdown choice and may go without the buffer display.
+    void BuildProcessView();
+    virtual void AddProcessOptions(class QGridLayout *options) { Q_UNUSED(options) }
+    virtual bool HasBufferDisplay() const { return true; }
     // Close query: set CanClose false to keep the window open.
     virtual void FormCloseQuery(bool &CanClose);
     // Show handler, run once when the window is first shown.

@@ -249,10 +249,6 @@ protected:
     virtual QList<QToolButton *> ToolbarButtons() const;
     // Controls after the Remove button (drives, disc commands).
     virtual void AddToolbarExtras(QHBoxLayout *row) { Q_UNUSED(row) }
-    // Choices above the shutdown choice of the process view.
-    virtual void AddProcessOptions(QGridLayout *options) { Q_UNUSED(options) }
-    // The buffer bar and its usage label of the process view.
-    virtual bool HasBufferDisplay() const { return true; }
     // Menus between Edit and Help.
     virtual QList<QMenu *> ProgramMenus() { return {}; }
     // The program's own window keys of the settings file, read when the
@@ -289,7 +285,6 @@ protected:
 private:
     void BuildToolbar();
     void BuildProjectView();
-    void BuildProcessView();
     void BuildMenus();
     void BuildImageLists();
     // The burn replays the queue in order on the session as the disc holds

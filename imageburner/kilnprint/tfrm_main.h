@@ -10,6 +10,7 @@
 
 class QAction;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -87,13 +88,13 @@ public:
 
 protected:
     void FormShow() override;
+    void AddProcessOptions(QGridLayout *options) override;
     void FormCloseQuery(bool &CanClose) override;
 
 private:
     void FormCreate();
     void BuildToolbar();
     void BuildProjectView();
-    void BuildProcessView();
     void BuildMenus();
     void SetToolbarImages(TImageList *list);
     QList<QToolButton *> ToolbarButtons() const;

@@ -148,61 +148,13 @@ void Tfrm_Main::BuildProjectView()
     tmr_Details->setSingleShot(true);
 }
 
-void Tfrm_Main::BuildProcessView()
+void Tfrm_Main::AddProcessOptions(QGridLayout *options)
 {
-    auto *column = new QVBoxLayout(pnl_Process);
-    column->setContentsMargins(10, 8, 10, 6);
-    column->setSpacing(6);
-    pnl_Action->setMinimumHeight(22);
-    column->addWidget(pnl_Action);
-    column->addWidget(mem_MainLog, 1);
-
-    lbl_Written->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl_UsageValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *bars = new QGridLayout;
-    bars->setHorizontalSpacing(8);
-    bars->setVerticalSpacing(3);
-    bars->addWidget(lbl_DiscProgress, 0, 0);
-    bars->addWidget(lbl_Written, 0, 1);
-    bars->addWidget(prg_Disc, 1, 0, 1, 2);
-    bars->addWidget(lbl_Buffer, 2, 0);
-    bars->addWidget(lbl_UsageValue, 2, 1);
-    bars->addWidget(prg_Buffer, 3, 0, 1, 2);
-    column->addLayout(bars);
-
-    auto *times = new QGridLayout;
-    times->setHorizontalSpacing(8);
-    times->addWidget(lbl_TimeElapsed, 0, 0);
-    times->addWidget(lbl_TimeElapsedValue, 0, 1);
-    times->addWidget(lbl_TimeRemaining, 1, 0);
-    times->addWidget(lbl_TimeRemainingValue, 1, 1);
-    times->setColumnStretch(2, 1);
-
     chk_Verify = named(new QCheckBox(pnl_Options), "chk_Verify");
     lbl_Verify = named(new QLabel(pnl_Options), "lbl_Verify");
     lbl_Verify->setBuddy(chk_Verify);
-    auto *options = new QGridLayout(pnl_Options);
-    options->setContentsMargins(0, 0, 0, 0);
-    options->setHorizontalSpacing(4);
     options->addWidget(chk_Verify, 0, 0);
     options->addWidget(lbl_Verify, 0, 1);
-    options->addWidget(chk_ShutDown, 1, 0);
-    options->addWidget(lbl_Shutdown, 1, 1);
-
-    auto *lower = new QHBoxLayout;
-    lower->addLayout(times, 1);
-    lower->addWidget(pnl_Options, 0, Qt::AlignRight | Qt::AlignVCenter);
-    column->addLayout(lower);
-
-    auto *buttons = named(new QWidget(pnl_Process), "pnl_Buttons");
-    buttons->setFixedHeight(36);
-    btn_Cancel->setParent(buttons);
-    btn_Advance->setParent(buttons);
-    btn_Advance->hide();
-    for (QPushButton *button : {btn_Cancel, btn_Advance})
-        button->setFixedSize(110, 28);
-    column->addWidget(buttons);
-
     tmr_Verify = named(new QTimer(this), "tmr_Verify");
     tmr_Verify->setInterval(100);
 }
