@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "engine/audio/audiodecoder.h"
+#include "engine/component/cdwritemethod.h"
 #include "engine/component/preparedjob.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/project/projecttree.h"
@@ -26,20 +27,6 @@ std::string audioKey(const QString &path)
     while (key.startsWith(QLatin1Char('\\')) && key.size() > 1)
         key.remove(0, 1);
     return key.toStdString();
-}
-
-cd::WriteMethod cdMethod(TWriteMethod method)
-{
-    switch (method) {
-    case wmTAO:
-        return cd::WriteMethod::TAO;
-    case wmDAO96:
-        return cd::WriteMethod::DAO96;
-    case wmDAO:
-    case wmDefault:
-        break;
-    }
-    return cd::WriteMethod::DAO;
 }
 
 } // namespace
@@ -179,7 +166,7 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         job->audioFiles.push_back(path);
     }
     disc.sessions.push_back(std::move(session));
-    const cd::WriteMethod method = cdMethod(m_options.WriteMethod);
+    const cd::WriteMethod method = cdWriteMethod(m_options.WriteMethod);
     int firstTrack = 1;
     if (auto medium = device->medium())
         firstTrack = int(medium->tracks.size()) + 1;

@@ -5,29 +5,12 @@
 
 #include "engine/cd/cdsession.h"
 #include "engine/cd/cuesheet.h"
+#include "engine/component/cdwritemethod.h"
 #include "engine/component/preparedjob.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/mediumtype.h"
 
 using namespace corvanth::engine;
-
-namespace {
-
-cd::WriteMethod cdMethod(TWriteMethod method)
-{
-    switch (method) {
-    case wmTAO:
-        return cd::WriteMethod::TAO;
-    case wmDAO96:
-        return cd::WriteMethod::DAO96;
-    case wmDefault:
-    case wmDAO:
-        break;
-    }
-    return cd::WriteMethod::DAO;
-}
-
-} // namespace
 
 bool TFoxBurnerSDK::addCueSheet(const QString &SourceFilePath)
 {
@@ -60,7 +43,7 @@ void TFoxBurnerSDK::prepareCue(const std::shared_ptr<Device> &device)
     if (!plan)
         return fail(plan.error());
     const int firstTrack = int(medium->tracks.size()) + 1;
-    auto placed = cd::planCdSession(m_cueSheet->disc, cdMethod(m_options.WriteMethod), plan->startLba, firstTrack);
+    auto placed = cd::planCdSession(m_cueSheet->disc, cdWriteMethod(m_options.WriteMethod), plan->startLba, firstTrack);
     if (!placed)
         return fail(placed.error());
     const cd::Session &session = placed->sessions.back();
@@ -72,7 +55,7 @@ void TFoxBurnerSDK::prepareCue(const std::shared_ptr<Device> &device)
     // Written as the audio road writes its session: burnAudio opens no
     // decoder for it, the sources are the sheet's files.
     job->cdJob.disc = m_cueSheet->disc;
-    job->cdJob.method = cdMethod(m_options.WriteMethod);
+    job->cdJob.method = cdWriteMethod(m_options.WriteMethod);
     job->cdJob.sources = cd::cueTrackSources(*m_cueSheet);
     m_job = std::move(job);
     succeed();
