@@ -220,3 +220,27 @@ void TMainWindowBase::tmr_StartTimer()
     tmr_Start->stop();
     StartUp();
 }
+
+std::optional<VisualStyle::StyleInfo> TMainWindowBase::ApplyBurnWindowTheme(const QString &Name,
+                                                                            const QList<QToolButton *> &toolbar,
+                                                                            std::initializer_list<QLabel *> gaugeLabels)
+{
+    std::optional<VisualStyle::StyleInfo> style = VisualStyle::applyTheme(Name);
+    if (!style)
+        return style;
+    QPalette burn = btn_Burn->palette();
+    burn.setColor(QPalette::ButtonText, style->windowText);
+    btn_Burn->setPalette(burn);
+    VisualStyle::setLogBackground(mem_MainLog, style->window);
+    const QString glass = VisualStyle::glassButtonSheet(*style);
+    for (QToolButton *button : toolbar)
+        button->setStyleSheet(glass);
+    for (QLabel *label : gaugeLabels) {
+        label->setAutoFillBackground(false);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    prg_Data->setColorRemain(style->window);
+    prg_Data->setColor(style->btnFace);
+    prg_Data->setColorInner(style->btnFace);
+    return style;
+}

@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 
 #include "common/mainwindow/colorchoice.h"
 #include "common/mainwindow/droptarget.h"
@@ -19,6 +21,7 @@
 #include "common/mainwindow/tempfileregistry.h"
 #include "common/mainwindow/windowgroups.h"
 #include "common/settings/burnsettings.h"
+#include "common/style/visualstyle.h"
 
 class DiscReadBack;
 class QAction;
@@ -239,6 +242,12 @@ public:
     class QDialog *frm_Add = nullptr;
 
 protected:
+    // The look every burning window shares once a style is active: the Burn
+    // caption, the log, glass toolbar buttons, see-through gauge labels and
+    // the gauge colours. Returns the style, or nothing when it did not load.
+    std::optional<VisualStyle::StyleInfo> ApplyBurnWindowTheme(const QString &Name, const QList<QToolButton *> &toolbar,
+                                                               std::initializer_list<QLabel *> gaugeLabels);
+
     // Lays out the process view; the program adds its choices above the
     // shutdown choice and may go without the buffer display.
     void BuildProcessView();

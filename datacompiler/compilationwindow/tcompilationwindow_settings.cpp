@@ -121,26 +121,9 @@ void TCompilationWindow::SaveWindowSettings()
 
 void TCompilationWindow::ApplyTheme(const QString &Name)
 {
-    const std::optional<VisualStyle::StyleInfo> style = VisualStyle::applyTheme(Name);
+    const std::optional<VisualStyle::StyleInfo> style = ApplyBurnWindowTheme(Name, ToolbarButtons(), {lbl_Total, lbl_Free});
     if (!style)
         return;
-
-    QPalette burn = btn_Burn->palette();
-    burn.setColor(QPalette::ButtonText, style->windowText);
-    btn_Burn->setPalette(burn);
-    VisualStyle::setLogBackground(mem_MainLog, style->window);
-
-    const QString glass = VisualStyle::glassButtonSheet(*style);
-    for (QToolButton *button : ToolbarButtons())
-        button->setStyleSheet(glass);
-
-    for (QLabel *label : {lbl_Total, lbl_Free}) {
-        label->setAutoFillBackground(false);
-        label->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    prg_Data->setColorRemain(style->window);
-    prg_Data->setColor(style->btnFace);
-    prg_Data->setColorInner(style->btnFace);
     lbl_Note->setAutoFillBackground(true);
     QPalette note = lbl_Note->palette();
     note.setColor(QPalette::Window, style->window);

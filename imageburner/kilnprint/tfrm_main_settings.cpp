@@ -13,6 +13,7 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/inifile.h"
+#include "common/settings/windowplacement.h"
 #include "common/settings/settingstable.h"
 #include "common/style/visualstyle.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -73,34 +74,12 @@ void Tfrm_Main::SaveWindowSettings()
 {
     AppFolders::ensureSettingsFolder();
     IniFile ini(AppFolders::settingsFilePath());
-    if (isMaximized()) {
-        ini.writeBool(WindowSection, QStringLiteral("Maximized"), true);
-    } else {
-        ini.writeBool(WindowSection, QStringLiteral("Maximized"), false);
-        ini.writeInteger(WindowSection, QStringLiteral("Height"), height());
-        ini.writeInteger(WindowSection, QStringLiteral("Width"), width());
-    }
+    WindowPlacement::Save(ini, WindowSection, this, nullptr, 0);
     ini.writeInteger(MainSection, QStringLiteral("Device"), cb_Drive->currentIndex());
     ini.writeColor(MainSection, QStringLiteral("DiscColor"), od_Color.Color);
 }
 
 void Tfrm_Main::ApplyTheme(const QString &Name)
 {
-    const std::optional<VisualStyle::StyleInfo> style = VisualStyle::applyTheme(Name);
-    if (!style)
-        return;
-    QPalette burn = btn_Burn->palette();
-    burn.setColor(QPalette::ButtonText, style->windowText);
-    btn_Burn->setPalette(burn);
-    VisualStyle::setLogBackground(mem_MainLog, style->window);
-    const QString glass = VisualStyle::glassButtonSheet(*style);
-    for (QToolButton *button : ToolbarButtons())
-        button->setStyleSheet(glass);
-    for (QLabel *label : {lbl_Total, lbl_Free}) {
-        label->setAutoFillBackground(false);
-        label->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    prg_Data->setColorRemain(style->window);
-    prg_Data->setColor(style->btnFace);
-    prg_Data->setColorInner(style->btnFace);
+    ApplyBurnWindowTheme(Name, ToolbarButtons(), {lbl_Total, lbl_Free});
 }
