@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "engine/component/preparedjob.h"
+#include "engine/component/rawproject.h"
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
@@ -64,7 +65,8 @@ TDeviceCapabilities capabilitiesOf(const Capabilities &c)
 } // namespace
 
 TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
-    : QObject(parent), m_imageWriter(std::make_shared<ImageWriterDevice>()), m_tree(std::make_unique<ProjectTree>())
+    : QObject(parent), m_imageWriter(std::make_shared<ImageWriterDevice>()), m_tree(std::make_unique<ProjectTree>()),
+      m_raw(std::make_unique<RawProject>())
 {
 }
 
@@ -308,6 +310,8 @@ std::shared_ptr<Device> TFoxBurnerSDK::deviceForIndex(int deviceIndex)
 
 bool TFoxBurnerSDK::mediumForIndex(int deviceIndex, MediumState *medium, std::shared_ptr<Device> *device)
 {
+    if (sourceImageMedium(deviceIndex, medium))
+        return true;
     auto found = deviceForIndex(deviceIndex);
     if (!found)
         return false;

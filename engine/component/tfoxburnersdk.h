@@ -50,6 +50,7 @@
 namespace corvanth::engine {
 namespace cd {
 struct CueSheet;
+struct CdWriteJob;
 }
 class Device;
 class ImageBuilder;
@@ -293,11 +294,22 @@ private:
     struct PreparedJob;
     std::unique_ptr<PreparedJob> m_job;
     corvanth::engine::Result<void> burnAudio(PreparedJob &job);
+    // Prepare's end for sessions written through the CD layer: placed on
+    // the CD in the drive (fromDiscStart: only at LBA 0), sized, kept as the job.
+    void prepareCdJob(const std::shared_ptr<corvanth::engine::Device> &device, corvanth::engine::cd::CdWriteJob cdJob,
+                      const QString &kind, bool fromDiscStart);
     // CUE projects (tfoxburnersdk_cue.cpp): the sheet AddFile read, and its
     // session placed on the CD by Prepare.
     std::unique_ptr<corvanth::engine::cd::CueSheet> m_cueSheet;
     bool addCueSheet(const QString &SourceFilePath);
     void prepareCue(const std::shared_ptr<corvanth::engine::Device> &device);
+    // Raw projects (tfoxburnersdk_raw.cpp).
+    struct RawProject;
+    std::unique_ptr<RawProject> m_raw;
+    void clearRawProject();
+    void prepareRaw(const std::shared_ptr<corvanth::engine::Device> &device);
+    // The opened image as the medium of device 1 (false when device 1 is a drive).
+    bool sourceImageMedium(int deviceIndex, corvanth::engine::MediumState *medium) const;
     corvanth::engine::Result<void> burnImage(PreparedJob &job);
     corvanth::engine::WriteRequest writeRequest(const PreparedJob &job) const;
     std::atomic<bool> m_abort{false};

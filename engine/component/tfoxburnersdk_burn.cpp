@@ -84,8 +84,6 @@ void TFoxBurnerSDK::Prepare()
             return;
         if (auto r = device->acceptJob(); !r)
             return fail(r.error());
-        if (m_projectType == ptRaw)
-            return fail(derr::NotSupportedYet, QStringLiteral("Raw projects are not supported yet"));
         if (m_projectType == ptNone)
             return fail(derr::InvalidArgument, QStringLiteral("No project type was chosen"));
         if (auto r = device->readyToWrite(); !r)
@@ -94,6 +92,8 @@ void TFoxBurnerSDK::Prepare()
             return prepareAudio(device);
         if (m_projectType == ptCue)
             return prepareCue(device);
+        if (m_projectType == ptRaw)
+            return prepareRaw(device);
         auto plan = device->planWrite();
         if (!plan)
             return fail(plan.error());
@@ -262,30 +262,6 @@ void TFoxBurnerSDK::Abort()
     // Only a flag: the prepare (layout, arrangement sort, copy of imported
     // files) and the burn notice it between steps.
     m_abort = true;
-}
-
-bool TFoxBurnerSDK::SetImageFilePath(const QString &Path)
-{
-    if (m_projectType == ptRaw && !Path.isEmpty()) {
-        fail(derr::NotSupportedYet, QStringLiteral("Reading disc images is not supported yet"));
-        return false;
-    }
-    m_imageWriter->setImagePath(Path.toStdString());
-    succeed();
-    return true;
-}
-
-bool TFoxBurnerSDK::SetRawDataFile(const QString &)
-{
-    fail(derr::NotSupportedYet, QStringLiteral("Reading disc images is not supported yet"));
-    return false;
-}
-
-bool TFoxBurnerSDK::AddRawTrack(int, int, TRawwriteTrackFormat, TRawwriteDataTypeFlags, TRawwriteDataTypeFlags,
-                                qint64, qint64, qint64)
-{
-    fail(derr::NotSupportedYet, QStringLiteral("Writing raw tracks is not supported yet"));
-    return false;
 }
 
 void TFoxBurnerSDK::SetQuickErase(bool value)

@@ -175,7 +175,11 @@ void TFoxBurnerSDK::GetTrackInformation(int DeviceIndex, int Track)
         : t.format == TrackFormat::DataMode2              ? rtfMode2Form1
                                                           : rtfMode1;
     const bool damaged = medium.sessions[size_t(t.session - 1)].damaged;
-    if (t.format != TrackFormat::Audio && t.size > 0 && !damaged) {
+    // A source image (no device) is not searched for file systems.
+    if (!device) {
+        if (t.format != TrackFormat::Audio)
+            m_trackInfo.FileSystem = fstUnknown;
+    } else if (t.format != TrackFormat::Audio && t.size > 0 && !damaged) {
         TFileSystemTypes fs;
         if (auto source = device->openMedium()) {
             SessionReader reader(source, uint64_t(t.startLba));

@@ -69,6 +69,7 @@ void TFoxBurnerSDK::SetProjectType(TProjectType value)
 {
     m_projectType = value;
     m_cueSheet.reset();
+    clearRawProject();
     if (m_sessionToContinue >= 0 && value != ptNone)
         return importSession();
     succeed();
@@ -108,6 +109,7 @@ void TFoxBurnerSDK::ClearAll()
     m_audioProps.clear();
     m_job.reset();
     m_cueSheet.reset();
+    clearRawProject();
     m_directoryCount = 0;
     succeed();
 }

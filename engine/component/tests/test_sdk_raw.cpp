@@ -1,0 +1,217 @@
+// Raw projects: an image opened with SetImageFilePath read through device 1,
+// its tracks declared with AddRawTrack and burned to a virtual CD, then
+// extracted and compared with the image; the refusals on the way.
+#include "sdkfixture.h"
+
+#include "engine/devices/deviceerrors.h"
+#include "engine/devices/faultplan.h"
+#include "tests/support/runtool.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::test;
+
+namespace {
+
+struct ReadTrack {
+    qint64 start, size;
+    TRawwriteTrackFormat format;
+};
+
+} // namespace
+
+class SdkRaw : public SdkFixture {
+protected:
+    // A plain dump of 2048-byte sectors: an ISO image named .img.
+    QString makeIsoImage()
+    {
+        makeFile(QStringLiteral("tree/hello.txt"), 70000, 'h');
+        const QString image = tmp(QStringLiteral("plain.img"));
+        run(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-V"),
+                                        QStringLiteral("RAWPLAIN"), QStringLiteral("-o"), image,
+                                        src() + QStringLiteral("/tree")});
+        return image;
+    }
+
+    // The image's tracks as device 1 answers them.
+    QVector<ReadTrack> readThroughDevice1()
+    {
+        QVector<ReadTrack> tracks;
+        m_sdk->SetReadDevice(1);
+        m_sdk->GetMediumInformation(m_sdk->ReadDevice());
+        EXPECT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+        const TMediumInfo medium = m_sdk->MediumInformation();
+        for (int s = medium.FirstSession; s <= medium.LastSession; ++s) {
+            m_sdk->GetSessionInformation(m_sdk->ReadDevice(), s);
+            const TSessionInfo session = m_sdk->SessionInformation();
+            for (int t = session.FirstTrack; t <= session.LastTrack; ++t) {
+                m_sdk->GetTrackInformation(m_sdk->ReadDevice(), t);
+                EXPECT_EQ(m_sdk->LastError(), 0);
+                const TTrackInfo &info = m_sdk->TrackInformation();
+                tracks.append({info.StartLBA, info.Size, info.FormatEx});
+            }
+        }
+        return tracks;
+    }
+
+    bool openRaw(const QString &image)
+    {
+        m_sdk->SetProjectType(ptRaw);
+        return m_sdk->SetImageFilePath(image) && m_sdk->SetRawDataFile(image);
+    }
+
+    // vrecorder's BIN of the disc (2352-byte sectors from LBA 0) and its sheet.
+    QByteArray extractBin(QString *sheet = nullptr)
+    {
+        const QString cue = tmp(QStringLiteral("out.cue"));
+        int code = -1;
+        const QByteArray text = run(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+                                    {QStringLiteral("--dir"), m_root, QStringLiteral("extract"), QStringLiteral("E"), cue},
+                                    &code);
+        EXPECT_EQ(code, 0) << text.toStdString();
+        if (sheet)
+            *sheet = cue;
+        QFile bin(tmp(QStringLiteral("out.bin")));
+        EXPECT_TRUE(bin.open(QIODevice::ReadOnly));
+        return bin.readAll();
+    }
+
+    static QByteArray userData(const QByteArray &raw)
+    {
+        QByteArray out;
+        for (qsizetype at = 0; at + 2352 <= raw.size(); at += 2352)
+            out += raw.mid(at + 16, 2048);
+        return out;
+    }
+};
+
+TEST_F(SdkRaw, PlainImageReadThroughDevice1BurnsToACdAsItIs)
+{
+    useMedium(mtcCD_R);
+    const QString image = makeIsoImage();
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(openRaw(image)) << m_sdk->LastErrorText().toStdString();
+
+    const QVector<ReadTrack> tracks = readThroughDevice1();
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].start, 0);
+    EXPECT_EQ(tracks[0].size, bytes.size() / 2048);
+    EXPECT_EQ(tracks[0].format, rtfMode1);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumTypeCode, mtcCD_ROM);
+
+    ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, tracks[0].size, 0));
+    ASSERT_TRUE(m_sdk->SetImageFilePath(QString()));
+    // Device 1 is the drive again once the image is let go.
+    m_sdk->GetMediumInformation(1);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumTypeCode, mtcCD_R);
+
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    EXPECT_EQ(m_log.order.last(), QStringLiteral("done"));
+    EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 1);
+    EXPECT_FALSE(m_log.offThread);
+
+    QString sheet;
+    const QByteArray raw = extractBin(&sheet);
+    EXPECT_TRUE(userData(raw) == bytes);
+    const QString info = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"),
+                                                             QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), sheet});
+    EXPECT_TRUE(info.contains(QStringLiteral("label `RAWPLAIN"))) << info.toStdString();
+}
+
+TEST_F(SdkRaw, RefusalsNameTheirReason)
+{
+    useMedium(mtcCD_R);
+    QFile odd(tmp(QStringLiteral("odd.nrg")));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.write(QByteArray(5000, 'x'));
+    odd.close();
+    m_sdk->SetProjectType(ptRaw);
+    EXPECT_FALSE(m_sdk->SetImageFilePath(odd.fileName()));
+    EXPECT_EQ(m_sdk->LastError(), errc::UnsupportedFormat);
+    EXPECT_TRUE(m_sdk->LastErrorText().contains(QStringLiteral("Unknown format"))) << m_sdk->LastErrorText().toStdString();
+    EXPECT_FALSE(m_sdk->SetRawDataFile(tmp(QStringLiteral("missing.img"))));
+    EXPECT_EQ(m_sdk->LastError(), errc::ReadFailed);
+    EXPECT_FALSE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, 10, 0));
+    EXPECT_EQ(m_sdk->LastError(), derr::InvalidArgument);
+    m_sdk->Prepare();
+    EXPECT_EQ(m_sdk->LastError(), derr::InvalidArgument);
+    // Nothing prepared: the burn ends at once with the reason.
+    m_sdk->Burn();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+
+    const QString image = makeIsoImage();
+    const qint64 sectors = QFileInfo(image).size() / 2048;
+    struct Case {
+        const char *name;
+        int medium;
+        int64_t capacity;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"dvd", mtcDVD_R, -1, derr::MediumNotWritable},
+        {"too small", mtcCD_R, sectors / 2, errc::NotEnoughSpace},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useMedium(c.medium, c.capacity);
+        ASSERT_TRUE(openRaw(image));
+        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
+        m_sdk->Prepare();
+        EXPECT_EQ(m_sdk->LastError(), c.code) << m_sdk->LastErrorText().toStdString();
+    }
+}
+
+TEST_F(SdkRaw, ImageGoesOnlyOntoAnEmptyDisc)
+{
+    useMedium(mtcCD_R);
+    const QString image = makeIsoImage();
+    const qint64 sectors = QFileInfo(image).size() / 2048;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(openRaw(image));
+        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
+        m_sdk->Prepare();
+        if (round == 0) {
+            ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+            burnOnWorker();
+            ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+        } else {
+            // Its file system points at sectors from LBA 0 on.
+            EXPECT_EQ(m_sdk->LastError(), derr::MediumNotWritable);
+            EXPECT_TRUE(m_sdk->LastErrorText().contains(QStringLiteral("empty disc")));
+        }
+    }
+}
+
+TEST_F(SdkRaw, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)
+{
+    useMedium(mtcCD_R);
+    FaultPlan f;
+    f.writeRateKBps = 64;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    makeFile(QStringLiteral("tree/big.bin"), 2 << 20, 'b');
+    const QString image = makeIsoImage();
+    const qint64 sectors = QFileInfo(image).size() / 2048;
+    ASSERT_TRUE(openRaw(image));
+    ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    bool abortSent = false;
+    burnOnWorker(60000, [&] {
+        if (!abortSent && m_log.process.size() >= 2) {
+            m_sdk->Abort();
+            abortSent = true;
+        }
+    });
+    ASSERT_TRUE(abortSent);
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_EQ(m_log.burnDone[0], QStringLiteral("Aborted by user"));
+    EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 0);
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtOther);
+}

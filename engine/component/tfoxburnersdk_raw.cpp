@@ -1,0 +1,116 @@
+// Raw projects: a disc image opened with SetImageFilePath answers the
+// information calls of device 1 with its own sessions and tracks; the tracks
+// declared with AddRawTrack are read from the image named by SetRawDataFile
+// and burned through the CD layer as one session at the image's addresses.
+#include "engine/component/tfoxburnersdk.h"
+
+#include "engine/component/cdwritemethod.h"
+#include "engine/component/preparedjob.h"
+#include "engine/component/rawproject.h"
+#include "engine/devices/deviceerrors.h"
+#include "engine/devices/imagewriterdevice.h"
+#include "engine/image/imagemedium.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+image::RawFormat rawFormatOf(TRawwriteTrackFormat format)
+{
+    switch (format) {
+    case rtfAudio: return image::RawFormat::Audio;
+    case rtfMode2Formless: return image::RawFormat::Mode2Formless;
+    case rtfMode2Form1: return image::RawFormat::Mode2Form1;
+    case rtfMode2Form2: return image::RawFormat::Mode2Form2;
+    case rtfMode1: break;
+    }
+    return image::RawFormat::Mode1;
+}
+
+} // namespace
+
+void TFoxBurnerSDK::clearRawProject()
+{
+    m_raw = std::make_unique<RawProject>();
+}
+
+bool TFoxBurnerSDK::SetImageFilePath(const QString &Path)
+{
+    if (m_projectType == ptRaw) {
+        m_raw->source.reset();
+        if (!Path.isEmpty()) {
+            auto opened = image::openSourceImage(Path.toStdString());
+            if (!opened) {
+                fail(opened.error());
+                return false;
+            }
+            m_raw->source = std::move(opened.value());
+            succeed();
+            return true;
+        }
+    }
+    m_imageWriter->setImagePath(Path.toStdString());
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::SetRawDataFile(const QString &DataFile)
+{
+    if (m_projectType != ptRaw) {
+        fail(derr::InvalidArgument, QStringLiteral("A raw data file belongs to a raw project"));
+        return false;
+    }
+    m_job.reset();
+    // Tracks declared for another file would read the wrong sectors.
+    m_raw->entries.clear();
+    m_raw->data.reset();
+    auto opened = image::openSourceImage(DataFile.toStdString());
+    if (!opened) {
+        fail(opened.error());
+        return false;
+    }
+    m_raw->data = std::move(opened.value());
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::AddRawTrack(int Number, int Index, TRawwriteTrackFormat Format, TRawwriteDataTypeFlags DataTypeMask,
+                                TRawwriteDataTypeFlags, qint64 StartAddress, qint64 Length, qint64 Offset)
+{
+    if (m_projectType != ptRaw || !m_raw->data) {
+        fail(derr::InvalidArgument, QStringLiteral("Raw tracks need a raw project with its data file"));
+        return false;
+    }
+    if (!DataTypeMask.testFlag(rdtData)) {
+        fail(derr::InvalidArgument, QStringLiteral("A raw track must carry its data"));
+        return false;
+    }
+    const image::RawEntry entry{Number, Index, rawFormatOf(Format), StartAddress, Length, Offset};
+    if (const std::string why = image::checkRawEntry(entry); !why.empty()) {
+        fail(derr::InvalidArgument, QString::fromStdString(why));
+        return false;
+    }
+    m_job.reset();
+    m_raw->entries.push_back(entry);
+    succeed();
+    return true;
+}
+
+void TFoxBurnerSDK::prepareRaw(const std::shared_ptr<Device> &device)
+{
+    // An image keeps its own gaps and addresses, which only disc-at-once keeps.
+    const cd::WriteMethod method =
+        m_options.WriteMethod == wmDAO96 ? cd::WriteMethod::DAO96 : cd::WriteMethod::DAO;
+    auto job = image::rawWriteJob(m_raw->entries, m_raw->data, method);
+    if (!job)
+        return fail(job.error());
+    prepareCdJob(device, std::move(job.value()), QStringLiteral("A disc image"), true);
+}
+
+bool TFoxBurnerSDK::sourceImageMedium(int deviceIndex, MediumState *medium) const
+{
+    if (deviceIndex != 1 || m_projectType != ptRaw || !m_raw->source)
+        return false;
+    *medium = image::mediumStateOf(*m_raw->source);
+    return true;
+}

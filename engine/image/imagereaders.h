@@ -1,0 +1,18 @@
+#pragma once
+// The readers behind openSourceImage, each answering as OpenResult says:
+// the image, null when the file is not in its format, or why it cannot be
+// read. Plain functions; any thread.
+
+#include <string>
+
+#include "engine/image/sourceimage.h"
+
+namespace corvanth::engine::image {
+
+// A dump of sectors without a sheet: 2048-byte sectors (one MODE1 track) or
+// 2352-byte ones (MODE1 or MODE2 by the first sector's sync pattern and mode
+// byte, else audio), decided by the file's size. Last in the list: it takes
+// any file whose size is a whole number of sectors.
+OpenResult openPlainImage(const std::string &path);
+
+} // namespace corvanth::engine::image

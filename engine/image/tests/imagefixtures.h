@@ -1,0 +1,66 @@
+#pragma once
+// Fixtures for the image readers: a temporary folder, files written from
+// bytes, and sector contents that depend on their address, so a sector read
+// from the wrong place shows.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace corvanth::engine::image::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "imgtestXXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(m_path); }
+    std::string file(const std::string &name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline void writeFile(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline Bytes readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One sector of `size` bytes whose content follows from lba and seed.
+inline Bytes sectorOf(int64_t lba, std::size_t size, int seed = 1)
+{
+    Bytes s(size);
+    for (std::size_t i = 0; i < size; ++i)
+        s[i] = std::uint8_t((std::uint64_t(lba + 1000) * 7 + i * 13 + std::uint64_t(seed) * 31 + i / 97) & 0xFF);
+    return s;
+}
+
+inline void append(Bytes &to, const Bytes &more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// `count` sectors from lba on.
+inline Bytes sectorsOf(int64_t lba, int64_t count, std::size_t size, int seed = 1)
+{
+    Bytes out;
+    for (int64_t i = 0; i < count; ++i)
+        append(out, sectorOf(lba + i, size, seed));
+    return out;
+}
+
+} // namespace corvanth::engine::image::test
