@@ -102,6 +102,7 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
 bool PrepareWalk::addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used)
 {
     QString source = attr(item, "source");
+    const QString itemName = name;
     if (PrepareNames::UsesIsoRules(m_s.maxChars))
         name = PrepareNames::IsoFileName(name);
     if (PrepareNames::NeedsShortening(name, m_s.maxChars)) {
@@ -110,7 +111,7 @@ bool PrepareWalk::addFile(pugi::xml_node item, const QString &folder, QString &n
         used << name;
     }
     if (m_s.substitute) {
-        if (const std::optional<SubstitutedFile> other = m_s.substitute(source)) {
+        if (const std::optional<SubstitutedFile> other = m_s.substitute(source, itemName)) {
             source = other->sourcePath;
             name = other->fileName;
         }

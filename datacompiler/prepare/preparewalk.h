@@ -23,12 +23,15 @@ class TFoxBurnerSDK;
 
 // What a program with its own sources puts in place of an item's source: the
 // media disc program hands the engine the converted video and its file name.
+// Called on the prepare worker with the item's source and its name in the
+// compilation (before any shortening).
 struct SubstitutedFile
 {
     QString sourcePath;
     QString fileName;
 };
-using SourceSubstitute = std::function<std::optional<SubstitutedFile>(const QString &source)>;
+using SourceSubstitute =
+    std::function<std::optional<SubstitutedFile>(const QString &source, const QString &itemName)>;
 
 struct PrepareWalkSettings
 {

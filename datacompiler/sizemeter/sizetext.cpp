@@ -51,6 +51,11 @@ QString fixed2(double value)
     return numberLocale(false).toString(value, 'f', 2);
 }
 
+QString groupedFixed2(double value)
+{
+    return numberLocale(true).toString(value, 'f', 2);
+}
+
 QString propertiesSize(qint64 bytes, const Units &units)
 {
     const double s = double(bytes);

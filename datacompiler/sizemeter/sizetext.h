@@ -13,6 +13,8 @@ QString groupedUpTo2(double value);
 QString upTo1(double value);
 // Exactly two decimals, no separators ("#.#0", used for values of 1 and more).
 QString fixed2(double value);
+// Thousands separators and exactly two decimals ("#,0.#0").
+QString groupedFixed2(double value);
 
 struct Units
 {

@@ -203,8 +203,9 @@ TEST_F(PrepareWalkTest, SubstituteReplacesSourceAndName)
     PrepareWalkSettings s;
     s.root = doc.root();
     s.maxChars = 12;
-    s.substitute = [&](const QString &source) -> std::optional<SubstitutedFile> {
-        if (source == src)
+    s.substitute = [&](const QString &source, const QString &itemName) -> std::optional<SubstitutedFile> {
+        // The item's own name, not the one shortened to 12 characters.
+        if (source == src && itemName == QStringLiteral("Holiday video.avi"))
             return SubstitutedFile{converted, QStringLiteral("Holiday video.mpg")};
         return std::nullopt;
     };
