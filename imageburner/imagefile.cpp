@@ -1,12 +1,14 @@
 #include "imageburner/imagefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include "common/lang/language.h"
 #include "common/settings/asciifold.h"
 #include "engine/component/sdkenums.h"
+#include "engine/cue/cuesheet.h"
 
 namespace ImageFile {
 
@@ -64,9 +66,29 @@ QString CueSheetOf(const QString &path)
     return KindOf(path) == Kind::Bin ? Companion(path, QStringLiteral(".cue")) : path;
 }
 
-QString MeasuredFile(const QString &path)
+CueData CueDataOf(const QString &path)
 {
-    return KindOf(path) == Kind::Cue ? Companion(path, QStringLiteral(".bin")) : path;
+    CueData data;
+    const QString sheet = CueSheetOf(path);
+    const auto files = corvanth::engine::cue::sheetFiles(QFile::encodeName(sheet).toStdString());
+    if (!files) {
+        const QString bin = Companion(sheet, QStringLiteral(".bin"));
+        data.size = FileSize(bin);
+        if (!QFileInfo(bin).isFile())
+            data.missing = bin;
+        return data;
+    }
+    for (const corvanth::engine::cue::SheetFile &f : files.value()) {
+        data.size += f.size;
+        if (!f.exists && data.missing.isEmpty())
+            data.missing = QFile::decodeName(f.path.c_str());
+    }
+    return data;
+}
+
+qint64 ImageSize(const QString &path)
+{
+    return KindOf(path) == Kind::Cue ? CueDataOf(path).size : FileSize(path);
 }
 
 qint64 FileSize(const QString &path)

@@ -25,9 +25,20 @@ QString Companion(const QString &path, const QString &extension);
 
 // The CUE sheet a CUE or BIN image burns through.
 QString CueSheetOf(const QString &path);
-// The file whose size is the image's: the BIN beside a CUE sheet, else the
-// file itself.
-QString MeasuredFile(const QString &path);
+// The data of a CUE or BIN image: the files its sheet names, their sizes
+// added up, and the first of them that is missing (empty when none is). A
+// sheet that cannot be read stands for the ".bin" of its own name (the
+// engine says what is wrong with it when the burn starts).
+struct CueData
+{
+    qint64 size = 0;
+    QString missing;
+};
+CueData CueDataOf(const QString &path);
+
+// The image's size in bytes: its sheet's data for a CUE sheet, else the file
+// itself.
+qint64 ImageSize(const QString &path);
 
 // Size in bytes of an existing file; 0 when there is none.
 qint64 FileSize(const QString &path);

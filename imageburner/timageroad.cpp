@@ -54,14 +54,15 @@ bool TImageRoad::PreBurnCheck()
             return false;
         }
         // A sheet without its data would burn nothing at all.
-        const QString measured = ImageFile::MeasuredFile(path);
-        if (ImageFile::KindOf(path) == ImageFile::Kind::Cue && !QFileInfo(measured).isFile()) {
+        const ImageFile::Kind kind = ImageFile::KindOf(path);
+        if ((kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin)
+            && !ImageFile::CueDataOf(path).missing.isEmpty()) {
             Seam::showWarning(&f, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
             return false;
         }
         // Measured now: the size display's measurement may not have run yet
         // (a burn from the command line starts right after the image loads).
-        const qint64 size = ImageFile::FileSize(measured);
+        const qint64 size = ImageFile::ImageSize(path);
         const QString required = GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
             + GetLangString("Messages", "Empty", "empty") + ImageDecision::RequiredDiscSuffix(size);
 

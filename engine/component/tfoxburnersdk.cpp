@@ -1,6 +1,6 @@
 #include "engine/component/tfoxburnersdk.h"
 
-#include "engine/cd/cuesheet.h"
+#include "engine/cue/cuesheet.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -48,7 +48,7 @@
 #include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
-namespace cd {
+namespace cue {
 struct CueSheet;
 struct CdWriteJob;
 }
@@ -300,7 +300,7 @@ private:
                       const QString &kind, bool fromDiscStart);
     // CUE projects (tfoxburnersdk_cue.cpp): the sheet AddFile read, and its
     // session placed on the CD by Prepare.
-    std::unique_ptr<corvanth::engine::cd::CueSheet> m_cueSheet;
+    std::unique_ptr<corvanth::engine::cue::CueSheet> m_cueSheet;
     bool addCueSheet(const QString &SourceFilePath);
     void prepareCue(const std::shared_ptr<corvanth::engine::Device> &device);
     // Raw projects (tfoxburnersdk_raw.cpp).

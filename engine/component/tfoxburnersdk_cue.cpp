@@ -4,7 +4,7 @@
 #include "engine/component/tfoxburnersdk.h"
 
 #include "engine/cd/cdsession.h"
-#include "engine/cd/cuesheet.h"
+#include "engine/cue/cuesheet.h"
 #include "engine/component/cdwritemethod.h"
 #include "engine/devices/deviceerrors.h"
 
@@ -16,12 +16,12 @@ bool TFoxBurnerSDK::addCueSheet(const QString &SourceFilePath)
         fail(derr::InvalidArgument, QStringLiteral("A CUE project holds one cue sheet"));
         return false;
     }
-    auto sheet = cd::readCueSheet(SourceFilePath.toStdString());
+    auto sheet = cue::readCueSheet(SourceFilePath.toStdString());
     if (!sheet) {
         fail(sheet.error());
         return false;
     }
-    m_cueSheet = std::make_unique<cd::CueSheet>(std::move(sheet.value()));
+    m_cueSheet = std::make_unique<cue::CueSheet>(std::move(sheet.value()));
     succeed();
     return true;
 }
@@ -33,6 +33,6 @@ void TFoxBurnerSDK::prepareCue(const std::shared_ptr<Device> &device)
     cd::CdWriteJob job;
     job.disc = m_cueSheet->disc;
     job.method = cdWriteMethod(m_options.WriteMethod);
-    job.sources = cd::cueTrackSources(*m_cueSheet);
+    job.sources = cue::cueTrackSources(*m_cueSheet);
     prepareCdJob(device, std::move(job), QStringLiteral("A CUE image"), false);
 }

@@ -1,7 +1,7 @@
 // Building the project tree: folders, files, their attributes and edits.
 #include "engine/component/tfoxburnersdk.h"
 
-#include "engine/cd/cuesheet.h"
+#include "engine/cue/cuesheet.h"
 
 #include <sys/stat.h>
 

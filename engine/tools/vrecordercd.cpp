@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/cd/cdmediumreader.h"
-#include "engine/cd/cuesheet.h"
+#include "engine/cd/cuewriter.h"
+#include "engine/cue/cuesheet.h"
 
 namespace corvanth::engine::tools {
 
@@ -64,7 +65,7 @@ int insertCue(VirtualRecorder &rec, int typeCode, int64_t capacity, const std::s
 {
     if (MediumTypeTraits::mediumClass(typeCode) != MediumClass::CD)
         return fail(err, "A cue sheet needs a CD medium type");
-    auto sheet = cd::readCueSheet(cuePath);
+    auto sheet = cue::readCueSheet(cuePath);
     if (!sheet)
         return fail(err, sheet.error().text);
     const bool pressed = MediumTypeTraits::writeModel(typeCode) == WriteModel::ReadOnly;
@@ -74,7 +75,7 @@ int insertCue(VirtualRecorder &rec, int typeCode, int64_t capacity, const std::s
         return fail(err, r.error().text);
     cd::CdWriteJob job;
     job.method = cd::WriteMethod::DAO96;
-    job.sources = cd::cueTrackSources(sheet.value());
+    job.sources = cue::cueTrackSources(sheet.value());
     job.disc = std::move(sheet->disc);
     WriteRequest request;
     request.finalize = closed || pressed;

@@ -206,13 +206,12 @@ void Tfrm_Main::LoadImage(const QString &FileName)
         cb_Disc->setEnabled(true);
         return;
     }
-    const QString bin = ImageFile::MeasuredFile(FileName);
-    if (!QFileInfo(bin).isFile()) {
+    if (!ImageFile::CueDataOf(FileName).missing.isEmpty()) {
         Seam::showWarning(this, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
         return;
     }
     // A CUE/BIN image is always a CD image.
-    str_MeasurePath = bin;
+    str_MeasurePath = FileName;
     tmr_Details->start();
     cb_Disc->setCurrentIndex(0);
     cb_Disc->setEnabled(false);
@@ -220,7 +219,7 @@ void Tfrm_Main::LoadImage(const QString &FileName)
 
 void Tfrm_Main::MeasureImage(const QString &Path)
 {
-    int_ImageSize = ImageFile::FileSize(Path);
+    int_ImageSize = ImageFile::ImageSize(Path);
     UpdateSizeMeter();
 }
 

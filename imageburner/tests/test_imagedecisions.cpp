@@ -13,16 +13,6 @@
 
 using namespace ImageDecision;
 
-namespace {
-
-void touch(const QString &path)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
-} // namespace
-
 TEST(ImageFile, KindsByExtensionWithoutRegardToCase)
 {
     struct Case { const char *path; ImageFile::Kind kind; };
@@ -37,18 +27,35 @@ TEST(ImageFile, KindsByExtensionWithoutRegardToCase)
         EXPECT_EQ(ImageFile::KindOf(QString::fromUtf8(c.path)), c.kind) << c.path;
 }
 
-TEST(ImageFile, CompanionFoundWithoutRegardToCase)
+TEST(ImageFile, CueDataIsWhatTheSheetNames)
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("image.cue")));
-    touch(dir.filePath(QStringLiteral("image.BIN")));
-    const QString cue = dir.filePath(QStringLiteral("image.cue"));
-    EXPECT_EQ(ImageFile::MeasuredFile(cue), dir.filePath(QStringLiteral("image.BIN")));
-    EXPECT_EQ(ImageFile::CueSheetOf(dir.filePath(QStringLiteral("image.BIN"))), cue);
-    // Without any such file the exact name is given, and it does not exist.
-    const QString lonely = dir.filePath(QStringLiteral("other.cue"));
-    EXPECT_EQ(ImageFile::MeasuredFile(lonely), dir.filePath(QStringLiteral("other.bin")));
-    EXPECT_EQ(ImageFile::FileSize(ImageFile::MeasuredFile(lonely)), 0);
+    auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    // A sheet of two files of other names, one found without regard to case.
+    const QString cue = write("album.cue", "FILE \"one.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                           "FILE \"two.bin\" BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    write("ONE.BIN", QByteArray(2352 * 3, 'a'));
+    ImageFile::CueData data = ImageFile::CueDataOf(cue);
+    EXPECT_EQ(data.missing, dir.filePath(QStringLiteral("two.bin")));
+    write("two.bin", QByteArray(2352, 'b'));
+    data = ImageFile::CueDataOf(cue);
+    EXPECT_EQ(data.missing, QString());
+    EXPECT_EQ(data.size, 2352 * 4);
+    EXPECT_EQ(ImageFile::ImageSize(cue), 2352 * 4);
+
+    // A sheet that cannot be read stands for the BIN of its name.
+    const QString broken = write("image.cue", "nonsense\n");
+    EXPECT_EQ(ImageFile::CueDataOf(broken).missing, dir.filePath(QStringLiteral("image.bin")));
+    write("image.BIN", QByteArray(100, 'c'));
+    EXPECT_EQ(ImageFile::CueDataOf(broken).missing, QString());
+    EXPECT_EQ(ImageFile::ImageSize(broken), 100);
+    EXPECT_EQ(ImageFile::CueSheetOf(dir.filePath(QStringLiteral("image.BIN"))), broken);
+    EXPECT_EQ(ImageFile::ImageSize(dir.filePath(QStringLiteral("image.BIN"))), 100);
 }
 
 TEST(ImageFile, SizeDisplayAtItsEdges)

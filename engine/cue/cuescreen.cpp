@@ -1,0 +1,217 @@
+#include "engine/cue/cuescreen.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/cd/cddisc.h"
+#include "engine/cd/cdtrackmode.h"
+
+namespace corvanth::engine::cue {
+
+namespace {
+
+struct Word {
+    std::size_t begin = 0, end = 0; // span in the line, quotes included
+    std::string text;               // without quotes
+};
+
+std::string upper(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool isDigits(const std::string &s, std::size_t maxDigits)
+{
+    return !s.empty() && s.size() <= maxDigits && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Words of a line; a quoted word keeps its blanks. False for a quote that
+// is never closed.
+bool splitWords(const std::string &line, std::vector<Word> &out)
+{
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size())
+            break;
+        Word w;
+        w.begin = i;
+        if (line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string::npos)
+                return false;
+            w.text = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+                ++i;
+            w.text = line.substr(w.begin, i - w.begin);
+        }
+        w.end = i;
+        out.push_back(std::move(w));
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 9> kTextCommands = {"TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER",
+                                                           "MESSAGE", "DISC_ID",   "GENRE",      "UPC_EAN"};
+
+class Screen {
+public:
+    Result<ScreenedSheet> run(const std::string &text);
+
+private:
+    // Why the line is refused; empty when it is fine.
+    std::string line(std::string &raw);
+    // libcue refuses a track without INDEX 01 with no more than "syntax error".
+    std::string lastTrackComplete() const;
+
+    ScreenedSheet m_sheet;
+    int m_lastIndex = -1;
+    bool m_hasIndex1 = false;
+};
+
+Result<ScreenedSheet> Screen::run(const std::string &text)
+{
+    if (text.size() > kMaxSheetBytes)
+        return makeError(errc::UnsupportedFormat, "The cue sheet is too large");
+    if (text.find('\0') != std::string::npos)
+        return makeError(errc::UnsupportedFormat, "The cue sheet is not a text file");
+    std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        const std::string why = raw.size() > kMaxLineBytes ? "the line is too long" : line(raw);
+        if (!why.empty())
+            return makeError(errc::UnsupportedFormat, "Cue sheet line " + std::to_string(lineNo) + ": " + why);
+        // Every line ends in a line break: libcue refuses a last line without.
+        m_sheet.text += raw + "\n";
+    }
+    if (m_sheet.tracks.empty())
+        return makeError(errc::UnsupportedFormat, "The cue sheet has no tracks");
+    if (const std::string why = lastTrackComplete(); !why.empty())
+        return makeError(errc::UnsupportedFormat, why);
+    return std::move(m_sheet);
+}
+
+std::string Screen::lastTrackComplete() const
+{
+    if (m_sheet.tracks.empty() || m_hasIndex1)
+        return {};
+    return "Track " + std::to_string(m_sheet.tracks.size()) + " has no INDEX 01";
+}
+
+std::string Screen::line(std::string &raw)
+{
+    std::vector<Word> w;
+    if (!splitWords(raw, w))
+        return "a quoted text is not closed";
+    if (w.empty())
+        return {};
+    const std::string key = upper(w[0].text);
+    ScreenedTrack *track = m_sheet.tracks.empty() ? nullptr : &m_sheet.tracks.back();
+    // Rewrites a word of the line (a keyword in upper case).
+    auto replace = [&raw, &w](std::size_t i, const std::string &by) {
+        raw = raw.substr(0, w[i].begin) + by + raw.substr(w[i].end);
+    };
+    if (key == "REM") {
+        // Comments and the REM fields libcue knows carry nothing we burn.
+        raw.clear();
+        return {};
+    } else if (key == "FILE") {
+        if (w.size() < 3)
+            return "FILE needs a name and a type";
+        const std::string type = upper(w.back().text);
+        ScreenedFile f{w[1].text, FileType::Binary};
+        if (type == "MOTOROLA")
+            f.type = FileType::Motorola;
+        else if (type == "WAVE")
+            f.type = FileType::Wave;
+        else if (type != "BINARY")
+            return "files of type " + w.back().text + " cannot be burned";
+        if (m_sheet.files.size() >= kMaxFiles)
+            return "too many files";
+        replace(w.size() - 1, type);
+        m_sheet.files.push_back(std::move(f));
+    } else if (key == "TRACK") {
+        if (m_sheet.files.empty())
+            return "TRACK needs a FILE before it";
+        if (w.size() != 3 || !isDigits(w[1].text, 2) || w[1].text == "0" || w[1].text == "00")
+            return "TRACK needs a number from 1 to 99 and a mode";
+        if (const std::string why = lastTrackComplete(); !why.empty())
+            return why;
+        if (m_sheet.tracks.size() >= std::size_t(cd::kMaxTracks))
+            return "a CD holds at most 99 tracks";
+        const auto mode = cd::parseCueMode(w[2].text);
+        if (!mode)
+            return "unsupported track mode " + w[2].text;
+        replace(2, std::string(cd::cueName(*mode)));
+        m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0});
+        m_lastIndex = -1;
+        m_hasIndex1 = false;
+    } else if (key == "INDEX") {
+        if (!track || w.size() != 3 || !isDigits(w[1].text, 2) || cd::textToFrames(w[2].text) < 0)
+            return "malformed INDEX";
+        // libcue would give an index in another file to the track before.
+        if (track->file != int(m_sheet.files.size()) - 1)
+            return "a track's indexes must lie in its own file";
+        const int number = std::stoi(w[1].text);
+        if (number <= m_lastIndex)
+            return "indexes out of order";
+        m_lastIndex = number;
+        m_hasIndex1 = m_hasIndex1 || number == 1;
+    } else if (key == "PREGAP" || key == "POSTGAP") {
+        const int64_t time = w.size() == 2 ? cd::textToFrames(w[1].text) : -1;
+        if (!track || time < 0)
+            return "malformed " + key;
+        if (key == "PREGAP")
+            track->pregap = time;
+    } else if (key == "ISRC") {
+        if (!track || w.size() != 2 || !cd::validIsrc(w[1].text))
+            return "malformed ISRC";
+    } else if (key == "CATALOG") {
+        if (w.size() != 2 || !cd::validMcn(w[1].text))
+            return "the catalogue number must have 13 digits";
+        m_sheet.catalog = w[1].text;
+    } else if (key == "FLAGS") {
+        if (!track)
+            return "FLAGS outside a track";
+        for (std::size_t i = w.size(); i-- > 1;) {
+            const std::string flag = upper(w[i].text);
+            if (flag != "DCP" && flag != "4CH" && flag != "PRE" && flag != "SCMS")
+                return "unknown flag " + w[i].text;
+            replace(i, flag);
+        }
+    } else if (key == "CDTEXTFILE") {
+        if (w.size() != 2)
+            return "CDTEXTFILE needs a file name";
+    } else if (std::find(kTextCommands.begin(), kTextCommands.end(), key) != kTextCommands.end()) {
+        if (w.size() < 2)
+            return key + " needs a text";
+    } else {
+        return "unknown command " + w[0].text;
+    }
+    replace(0, key);
+    return {};
+}
+
+} // namespace
+
+Result<ScreenedSheet> screenCueSheet(const std::string &text)
+{
+    return Screen().run(text);
+}
+
+} // namespace corvanth::engine::cue

@@ -1,0 +1,219 @@
+#include "engine/cue/cuesheet.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "engine/audio/audiodecoder.h"
+#include "engine/cd/cdtextpacks.h"
+#include "engine/cue/libcuesheet.h"
+
+namespace corvanth::engine::cue {
+
+namespace {
+
+constexpr std::size_t kMaxCdTextFileBytes = 8 * cd::kMaxPacksPerBlock * sizeof(cd::CdTextPack) + 5;
+
+struct PlacedFile {
+    std::string path;
+    FileType type = FileType::Binary;
+    int64_t bytes = 0;
+};
+
+int64_t regularFileSize(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+// The entry of `folder` whose name equals `name` but for ASCII case.
+std::string findIgnoringCase(const std::string &folder, const std::string &name)
+{
+    DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    const std::string wanted = upperAscii(name);
+    std::string found;
+    while (const dirent *e = ::readdir(dir)) {
+        if (upperAscii(e->d_name) == wanted) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::optional<cd::CdText> readCdTextFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(kMaxCdTextFileBytes);
+    in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(in.gcount()));
+    return cd::parseCdTextPacks(bytes.data(), bytes.size()).text;
+}
+
+int64_t firstIndex(const ParsedTrack &t)
+{
+    return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
+}
+
+// Places every track's source in its file and derives lengths and gaps.
+Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vector<PlacedFile> &files)
+{
+    CueSheet sheet;
+    cd::Session session;
+    int64_t byteCursor = 0;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const ParsedTrack &p = tracks[i];
+        const PlacedFile &file = files[std::size_t(p.file)];
+        const std::string which = "Track " + std::to_string(i + 1);
+        if (file.type == FileType::Wave && p.mode != cd::TrackMode::Audio)
+            return makeError(errc::UnsupportedFormat, which + ": an audio file holds audio tracks only");
+        const int64_t size = int64_t(cd::sourceSectorSize(p.mode));
+        if (i == 0 || tracks[i - 1].file != p.file) {
+            byteCursor = firstIndex(p) * size;
+        } else {
+            const ParsedTrack &prev = tracks[i - 1];
+            byteCursor += (firstIndex(p) - firstIndex(prev)) * int64_t(cd::sourceSectorSize(prev.mode));
+        }
+        const bool lastInFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;
+        const int64_t dataStart = byteCursor + (p.indexTimes[1] - firstIndex(p)) * size;
+        // Decoded audio ends where it ends: its last sector is filled up with
+        // silence. A BIN's partial sector is not part of the disc.
+        const int64_t rest = file.bytes - dataStart;
+        const int64_t length = !lastInFile ? firstIndex(tracks[i + 1]) - p.indexTimes[1]
+                             : file.type == FileType::Wave ? (rest + size - 1) / size
+                                                           : rest / size;
+        const bool partialEnd = lastInFile && file.type == FileType::Wave;
+        if (length <= 0 || dataStart + (partialEnd ? (length - 1) * size + 1 : length * size) > file.bytes)
+            return makeError(errc::UnsupportedFormat, which + " lies outside its file " + file.path);
+        cd::Track t;
+        t.mode = p.mode;
+        t.sourcePregap = p.indexTimes[1] - firstIndex(p);
+        t.pregap = t.sourcePregap + p.pregap;
+        t.postgap = p.postgap;
+        t.length = length;
+        t.isrc = p.isrc;
+        t.flags = p.flags;
+        for (std::size_t k = 2; k < p.indexTimes.size(); ++k)
+            t.indexes.push_back(p.indexTimes[k] - p.indexTimes[1]);
+        session.tracks.push_back(t);
+        sheet.sources.push_back({file.path, file.type, std::uint64_t(byteCursor)});
+    }
+    sheet.disc.sessions.push_back(std::move(session));
+    return sheet;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+Result<std::string> readSheetText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return makeError(errc::ReadFailed, "Cannot read " + path);
+    std::string text(kMaxSheetBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return text;
+}
+
+} // namespace
+
+std::string resolveSheetFile(const std::string &folder, const std::string &name)
+{
+    const std::string exact = !name.empty() && name[0] == '/' ? name : folder.empty() ? name : folder + "/" + name;
+    if (regularFileSize(exact) >= 0 || name.find('/') != std::string::npos)
+        return exact;
+    const std::string other = findIgnoringCase(folder, name);
+    return other.empty() ? exact : (folder.empty() ? other : folder + "/" + other);
+}
+
+Result<CueSheet> parseCueSheet(const std::string &text, const std::string &folder, const FileSizer &sizer)
+{
+    auto parsed = parseCueText(text);
+    if (!parsed)
+        return parsed.error();
+    std::vector<PlacedFile> files;
+    for (const ScreenedFile &f : parsed->files) {
+        PlacedFile placed{resolveSheetFile(folder, f.name), f.type, 0};
+        placed.bytes = sizer(placed.path, f.type);
+        if (placed.bytes < 0)
+            return makeError(errc::UnsupportedFormat, "Cannot read " + placed.path + ", named by the cue sheet");
+        files.push_back(std::move(placed));
+    }
+    auto sheet = assemble(parsed->tracks, files);
+    if (!sheet)
+        return sheet;
+    sheet->disc.mcn = parsed->catalog;
+    cd::CdText cdText;
+    cdText.disc = parsed->discText;
+    bool inlineText = !cdText.disc.empty();
+    for (const ParsedTrack &p : parsed->tracks) {
+        cdText.tracks.push_back(p.text);
+        inlineText = inlineText || !p.text.empty();
+    }
+    if (inlineText) {
+        sheet->disc.text = std::move(cdText);
+    } else if (!parsed->cdTextFile.empty()) {
+        const std::string cdt = resolveSheetFile(folder, parsed->cdTextFile);
+        auto fromFile = readCdTextFile(cdt);
+        if (!fromFile)
+            return makeError(errc::UnsupportedFormat, "Cannot read the CD-Text file " + cdt);
+        sheet->disc.text = std::move(*fromFile);
+    }
+    return sheet;
+}
+
+Result<CueSheet> readCueSheet(const std::string &path)
+{
+    auto text = readSheetText(path);
+    if (!text)
+        return text.error();
+    return parseCueSheet(text.value(), folderOf(path), [](const std::string &file, FileType type) -> int64_t {
+        if (regularFileSize(file) < 0)
+            return -1;
+        if (type != FileType::Wave)
+            return regularFileSize(file);
+        auto frames = audio::decodedFrames(file);
+        return frames ? *frames * audio::kCdFrameBytes : -1;
+    });
+}
+
+Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath)
+{
+    auto text = readSheetText(cuePath);
+    if (!text)
+        return text.error();
+    auto parsed = parseCueText(text.value());
+    if (!parsed)
+        return parsed.error();
+    std::vector<SheetFile> out;
+    for (const ScreenedFile &f : parsed->files) {
+        SheetFile file;
+        file.path = resolveSheetFile(folderOf(cuePath), f.name);
+        file.size = regularFileSize(file.path);
+        file.exists = file.size >= 0;
+        file.size = std::max<int64_t>(file.size, 0);
+        out.push_back(std::move(file));
+    }
+    return out;
+}
+
+} // namespace corvanth::engine::cue

@@ -1,0 +1,71 @@
+#pragma once
+// Cue sheets read into the CD model: one session of tracks, each with the
+// file and byte where its sectors begin. libcue parses the sheet (see
+// libcuesheet.h); this places every track in its file and derives lengths
+// and gaps.
+//
+// FILE types BINARY, MOTOROLA (audio byte-swapped) and WAVE (any audio
+// file the decoder reads; its times count decoded CD audio). File names are
+// resolved against the sheet's folder, without regard to case when the
+// exact name is missing (sheets made on systems that ignore case). A track
+// runs to the next track's first index in the same file, or to the end of
+// its file; byte offsets add up track by track in each track's own sector
+// size, so a file may mix sizes. Every offset is checked against its file.
+// Plain functions; any thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/result.h"
+#include "engine/cd/cddisc.h"
+#include "engine/cd/tracksource.h"
+#include "engine/cue/cuescreen.h"
+
+namespace corvanth::engine::cue {
+
+struct CueTrackSource {
+    std::string file;          // resolved path
+    FileType type = FileType::Binary;
+    std::uint64_t offset = 0;  // byte where the track's source sectors begin (its INDEX 00 or 01);
+                               // in a WAVE file, a byte of the decoded PCM
+};
+
+struct CueSheet {
+    cd::Disc disc;                       // one session, not laid out
+    std::vector<CueTrackSource> sources; // one per track
+};
+
+// The bytes of a file as its tracks count them: the size of a BINARY or
+// MOTOROLA file, the decoded PCM of a WAVE file; -1 when it cannot be read.
+using FileSizer = std::function<std::int64_t(const std::string &path, FileType type)>;
+
+// Parses sheet text; names are resolved against `folder`. The CD-Text file,
+// when named, is read and decoded unless the sheet carries texts itself.
+// Fails with errc::UnsupportedFormat and a reason.
+Result<CueSheet> parseCueSheet(const std::string &text, const std::string &folder, const FileSizer &sizer);
+Result<CueSheet> readCueSheet(const std::string &path);
+
+// One source per track, in track order: file regions of BINARY files,
+// byte-swapped for the audio of MOTOROLA files, decoded audio of WAVE files.
+// Files are opened when first read.
+std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sheet);
+
+// The path of a file the sheet in `folder` names: the exact name, else an
+// existing one that differs in case only; the exact name when neither is
+// there.
+std::string resolveSheetFile(const std::string &folder, const std::string &name);
+
+// The files a sheet names (resolved, in order) with whether each is a
+// readable file and its size, without decoding anything. Fails as
+// parseCueSheet does when the sheet cannot be read.
+struct SheetFile {
+    std::string path;
+    bool exists = false;
+    std::int64_t size = 0;
+};
+Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath);
+
+} // namespace corvanth::engine::cue

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/cd/cuewriter.h"
+#include "engine/cue/cuesheet.h"
+
+using namespace corvanth::engine;
+using namespace corvanth::engine::cd;
+using namespace corvanth::engine::cue;
+
+namespace {
+
+// Files the sheets name, by their bytes as tracks count them; anything
+// else does not exist.
+const std::map<std::string, int64_t> kFiles = {
+    {"/d/a.bin", 1000 * 2352},  {"/d/data.iso", 200 * 2048},     {"/d/b.bin", 300 * 2352},
+    {"/d/mixed.bin", 100 * 2048 + 50 * 2352}, {"/d/song.wav", 400 * 2352 + 1000},
+};
+
+Result<CueSheet> parse(const std::string &text)
+{
+    return parseCueSheet(text, "/d", [](const std::string &path, FileType) -> int64_t {
+        const auto it = kFiles.find(path);
+        return it == kFiles.end() ? -1 : it->second;
+    });
+}
+
+std::string oneTrack(const std::string &indexLines)
+{
+    return "FILE a.bin BINARY\n  TRACK 01 AUDIO\n" + indexLines;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/cuesheet-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string file(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(path + "/" + name, std::ios::binary) << bytes;
+        return path + "/" + name;
+    }
+    std::string path;
+};
+
+std::string le32(uint32_t v)
+{
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+// A WAV file of CD audio holding `pcm`.
+std::string wav(const std::string &pcm)
+{
+    return "RIFF" + le32(uint32_t(36 + pcm.size())) + "WAVEfmt " + le32(16) + std::string("\1\0\2\0", 4) + le32(44100)
+        + le32(44100 * 4) + std::string("\4\0\20\0", 4) + "data" + le32(uint32_t(pcm.size())) + pcm;
+}
+
+std::string pattern(std::size_t bytes, int seed)
+{
+    std::string s(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i)
+        s[i] = char((i * 7 + i / 2352 + std::size_t(seed)) & 0xFF);
+    return s;
+}
+
+std::string readAll(TrackSource &source)
+{
+    std::string out;
+    std::vector<std::uint8_t> buf(64 * 2352);
+    while (const std::size_t n = source.read(buf.data(), 64))
+        out.append(reinterpret_cast<const char *>(buf.data()), n * source.sectorSize());
+    EXPECT_EQ(source.errorText(), "");
+    return out;
+}
+
+} // namespace
+
+TEST(CueSheet, TracksGapsAndOffsets)
+{
+    const auto sheet = parse("REM made by hand\r\n"
+                             "CATALOG 0123456789012\n"
+                             "PERFORMER \"Band\"\n"
+                             "FILE \"data.iso\" BINARY\n"
+                             "  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n    POSTGAP 00:02:00\n"
+                             "FILE a.bin BINARY\n"
+                             "  TRACK 02 AUDIO\n    PREGAP 00:01:00\n    INDEX 01 00:00:00\n    INDEX 02 00:01:00\n"
+                             "  TRACK 03 AUDIO\n    FLAGS DCP PRE\n    ISRC USABC2600003\n    TITLE \"Third\"\n"
+                             "    PREGAP 00:00:10\n    INDEX 00 00:06:00\n    INDEX 01 00:08:00\n");
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions.at(0).tracks;
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].mode, TrackMode::Mode1);
+    EXPECT_EQ(tracks[0].length, 200);
+    EXPECT_EQ(tracks[0].postgap, 150);
+    EXPECT_EQ(tracks[1].pregap, 75);
+    EXPECT_EQ(tracks[1].sourcePregap, 0);
+    EXPECT_EQ(tracks[1].length, 450) << "to track 3's INDEX 00";
+    EXPECT_EQ(tracks[1].indexes, std::vector<int64_t>{75});
+    EXPECT_EQ(tracks[2].sourcePregap, 150);
+    EXPECT_EQ(tracks[2].pregap, 160) << "a PREGAP beside an INDEX 00 adds to it";
+    EXPECT_EQ(tracks[2].length, 1000 - 600) << "to the end of its file";
+    EXPECT_TRUE(tracks[2].flags.copyPermitted && tracks[2].flags.preEmphasis);
+    EXPECT_EQ(tracks[2].isrc, "USABC2600003");
+    EXPECT_EQ(sheet->sources[2].file, "/d/a.bin");
+    EXPECT_EQ(sheet->sources[2].offset, 450u * 2352);
+    EXPECT_EQ(sheet->disc.mcn, "0123456789012");
+    EXPECT_EQ(sheet->disc.text.disc.performer, "Band");
+    EXPECT_EQ(sheet->disc.text.track(3)->title, "Third");
+
+    // Two sector sizes in one file: offsets add up in each track's own size.
+    const auto mixed = parse("FILE mixed.bin BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    INDEX 01 00:01:25\n");
+    ASSERT_TRUE(mixed.ok()) << mixed.error().text;
+    EXPECT_EQ(mixed->sources[1].offset, 100u * 2048);
+    EXPECT_EQ(mixed->disc.sessions[0].tracks[1].length, 50);
+
+    // Sheets from other tools: keywords in any case, no last line break, a
+    // BOM, an empty INDEX 00, MOTOROLA and WAVE files.
+    const auto other = parse("\xEF\xBB\xBF" "file \"a.bin\" motorola\n  track 1 audio\n    index 00 00:00:00\n"
+                             "    index 01 00:00:00\nFILE song.wav WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
+                             "  TRACK 03 AUDIO\n    INDEX 01 00:03:00");
+    ASSERT_TRUE(other.ok()) << other.error().text;
+    const auto &o = other->disc.sessions[0].tracks;
+    EXPECT_EQ(o[0].sourcePregap, 0);
+    EXPECT_EQ(other->sources[0].type, FileType::Motorola);
+    EXPECT_EQ(other->sources[1].type, FileType::Wave);
+    EXPECT_EQ(o[1].length, 150);
+    EXPECT_EQ(o[2].length, 400 - 225 + 1) << "decoded audio's last part-sector is filled up";
+}
+
+TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
+{
+    struct Case {
+        std::string sheet;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"", "no tracks"},
+        {"FILE a.aif AIFF\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "type AIFF cannot be burned"},
+        {"FILE song.wav WAVE\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", "audio tracks only"},
+        {"FILE missing.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "Cannot read /d/missing.bin"},
+        {"TRACK 01 AUDIO\n", "line 1: TRACK needs a FILE"},
+        {"FILE a.bin BINARY\n  TRACK 01 CDG\n", "unsupported track mode"},
+        {"FILE a.bin BINARY\n  TRACK 01 CDI/2352\n    INDEX 01 00:00:00\n", "unsupported track mode"},
+        {oneTrack(""), "no INDEX 01"},
+        {oneTrack("    INDEX 01 00:00:80\n"), "line 3: malformed INDEX"},
+        {oneTrack("    INDEX 01 00:00:99\n"), "malformed INDEX"},
+        {oneTrack("    INDEX 150 00:00:00\n    INDEX 01 00:01:00\n"), "malformed INDEX"},
+        {oneTrack("    INDEX 01 00:02:00\n    INDEX 00 00:03:00\n"), "out of order"},
+        {oneTrack("    INDEX 01 00:00:00\n    INDEX 01 00:00:00\n"), "out of order"},
+        {oneTrack("    INDEX 01 00:02:00\n    INDEX 02 00:01:00\n"), "out of order"},
+        {oneTrack("    INDEX 01 00:00:00\n    INDEX 03 00:01:00\n"), "skipped"},
+        {oneTrack("    INDEX 01 20:00:00\n"), "outside its file"},
+        {oneTrack("    ISRC XX\n"), "ISRC"},
+        {oneTrack("    FLAGS DCP LOUD\n"), "unknown flag"},
+        {"CATALOG 12\n", "13 digits"},
+        {oneTrack("    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"), "out"},
+        {oneTrack("    INDEX 00 00:00:00\nFILE b.bin BINARY\n    INDEX 01 00:00:00\n"), "in its own file"},
+        {oneTrack("garbage here\n    INDEX 01 00:00:00\n"), "line 3: unknown command garbage"},
+        {oneTrack("    TITLE \"open\n    INDEX 01 00:00:00\n"), "not closed"},
+        {oneTrack("    TITLE \"" + std::string(5000, 'x') + "\"\n"), "too long"},
+        {oneTrack("    INDEX 01 00:00:00\n") + std::string("\0", 1), "not a text"},
+        {oneTrack("    TRACK 01 AUDIO\n"), "INDEX 01"},
+    };
+    for (const Case &c : cases) {
+        const auto r = parse(c.sheet);
+        ASSERT_FALSE(r.ok()) << c.sheet;
+        EXPECT_NE(r.error().text.find(c.reason), std::string::npos) << c.sheet << " -> " << r.error().text;
+    }
+    std::string hundred = "FILE a.bin BINARY\n";
+    for (int i = 1; i <= 100; ++i)
+        hundred += "  TRACK " + std::to_string((i - 1) % 99 + 1) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
+    EXPECT_NE(parse(hundred).error().text.find("at most 99"), std::string::npos);
+    EXPECT_NE(parse(std::string(2 << 20, ' ')).error().text.find("too large"), std::string::npos);
+}
+
+TEST(CueSheet, WrittenSheetReadsBackAsTheSameDisc)
+{
+    auto sheet = parse("CATALOG 0123456789012\nFILE a.bin BINARY\n"
+                       "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n    FLAGS DCP\n    ISRC USABC2600002\n    TITLE \"Two\"\n"
+                       "    INDEX 00 00:04:00\n    INDEX 01 00:06:00\n    INDEX 02 00:07:00\n");
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    Disc disc = sheet->disc;
+    disc.layout();
+    const std::string written = writeCueSheet(disc, "a.bin", "");
+    auto again = parse(written);
+    ASSERT_TRUE(again.ok()) << again.error().text << "\n" << written;
+    Disc back = again->disc;
+    back.layout();
+    EXPECT_EQ(back, disc) << written;
+}
+
+TEST(CueSheet, FilesResolveWithoutCaseAndSourcesDeliverTheirAudio)
+{
+    TempDir dir;
+    const std::string first = pattern(200 * 2352, 1), second = pattern(100 * 2352 + 600, 2);
+    std::string swapped = first;
+    for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+    dir.file("Disc.BIN", swapped);
+    dir.file("Song.wav", wav(second));
+    const std::string cue = dir.file("disc.cue", "FILE \"disc.bin\" MOTOROLA\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                 "FILE \"song.WAV\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                                 "  TRACK 03 AUDIO\n    INDEX 00 00:00:50\n    INDEX 01 00:01:00\n");
+    EXPECT_EQ(resolveSheetFile(dir.path, "disc.bin"), dir.path + "/Disc.BIN");
+    EXPECT_EQ(resolveSheetFile(dir.path, "none.bin"), dir.path + "/none.bin");
+
+    auto sheet = readCueSheet(cue);
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions[0].tracks;
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[1].length, 50);
+    EXPECT_EQ(tracks[2].sourcePregap, 25);
+    EXPECT_EQ(tracks[2].length, 26);
+    auto sources = cueTrackSources(sheet.value());
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_TRUE(readAll(*sources[0]) == first) << "MOTOROLA audio comes out little-endian";
+    EXPECT_TRUE(readAll(*sources[1]) == second.substr(0, 50 * 2352));
+    std::string tail = second.substr(50 * 2352);
+    tail.resize(51 * 2352, '\0');
+    EXPECT_TRUE(readAll(*sources[2]) == tail) << "from INDEX 00 on, its last sector filled with silence";
+
+    auto files = sheetFiles(cue);
+    ASSERT_TRUE(files.ok()) << files.error().text;
+    ASSERT_EQ(files->size(), 2u);
+    EXPECT_TRUE((*files)[0].exists && (*files)[1].exists);
+    EXPECT_EQ((*files)[0].size, int64_t(swapped.size()));
+    std::filesystem::remove(dir.path + "/Song.wav");
+    auto gone = sheetFiles(cue);
+    ASSERT_TRUE(gone.ok());
+    EXPECT_FALSE((*gone)[1].exists);
+}
