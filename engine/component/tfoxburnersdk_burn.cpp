@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -50,11 +51,14 @@ public:
         BurnProgress p;
         p.percent = float(percent);
         p.cache = m_stream ? float(m_stream->fillPercent()) : 0.0f;
+        p.deviceBuffer = float(m_deviceBuffer.load());
         p.bytesWritten = double(bytesWritten);
         p.imageSize = double(totalBytes);
         // The first event announces the size; it is never merged into a later one.
         m_mailbox.post(p, !first);
     }
+
+    void driveBuffer(int percent) override { m_deviceBuffer = std::clamp(percent, 0, 100); }
 
     void finalizing() override
     {
@@ -69,6 +73,8 @@ private:
     ProgressMailbox m_mailbox;
     bool m_any = false;
     int m_lastPercent = -1;
+    // Drives that do not tell their buffer's fill show it full.
+    std::atomic<int> m_deviceBuffer{100};
     std::chrono::steady_clock::time_point m_lastTime;
 };
 

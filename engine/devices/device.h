@@ -41,6 +41,9 @@ public:
     // bytesWritten of totalBytes are on the medium. The first call comes
     // before any data is written, with bytesWritten 0.
     virtual void progress(uint64_t bytesWritten, uint64_t totalBytes) = 0;
+    // The drive's own buffer is percent (0-100) full. Only drives that tell
+    // call it, before the progress() it belongs to.
+    virtual void driveBuffer(int percent) { (void)percent; }
     // All data is written; the device now closes the track/session.
     virtual void finalizing() = 0;
     // Polled between chunks; true stops the write as "aborted".

@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/devices/libburn/libburnblocksource.h"
 #include "engine/devices/libburn/libburnlibrary.h"
 #include "engine/devices/libburn/libburnmaps.h"
-#include "engine/devices/libburn/libburnsource.h"
 #include "engine/reader/sessionreader.h"
 
 namespace corvanth::engine {
@@ -58,55 +58,16 @@ Result<void> probeDeviceNode(const std::string &path)
 
 } // namespace
 
-// The grabbed drive as the sector readers see it: close() clears it, so a
-// reader that outlives the grab fails its reads instead of touching a
-// released drive. libburn reads one request at a time per drive.
-struct LibburnDevice::Handle {
-    std::mutex mutex;
-    burn_drive *drive = nullptr;
-};
-
-namespace {
-
-class LibburnBlockSource : public BlockSource {
-public:
-    LibburnBlockSource(std::shared_ptr<LibburnDevice::Handle> handle, std::uint64_t blocks)
-        : m_handle(std::move(handle)), m_blocks(blocks)
-    {
-    }
-
-    bool readBlock(std::uint64_t lba, std::uint8_t *buf) override { return readBlocks(lba, 1, buf); }
-    bool readBlocks(std::uint64_t lba, std::uint32_t count, std::uint8_t *buf) override
-    {
-        if (count == 0)
-            return true;
-        if (lba >= m_blocks || count > m_blocks - lba)
-            return false;
-        std::lock_guard guard(m_handle->mutex);
-        if (!m_handle->drive)
-            return false;
-        off_t got = 0;
-        const off_t bytes = off_t(count) * kBlockSize;
-        // flag 2: a failed read is our error to report, not a libburn message.
-        const int r = burn_read_data(m_handle->drive, off_t(lba) * kBlockSize, reinterpret_cast<char *>(buf), bytes,
-                                     &got, 2);
-        return r > 0 && got == bytes;
-    }
-    std::uint64_t blockCount() const override { return m_blocks; }
-
-private:
-    std::shared_ptr<LibburnDevice::Handle> m_handle;
-    std::uint64_t m_blocks;
-};
-
-} // namespace
-
 LibburnDevice::LibburnDevice(std::string address, DriveInfo info)
     : m_address(std::move(address)), m_info(std::move(info))
 {
 }
 
 LibburnDevice::~LibburnDevice() { close(); }
+
+bool LibburnDevice::isPseudoDrive() const { return m_address.rfind("stdio:", 0) == 0; }
+
+std::string LibburnDevice::path() const { return isPseudoDrive() ? m_address.substr(6) : m_address; }
 
 DriveInfo LibburnDevice::describe(const burn_drive_info &d, char letter)
 {
@@ -131,11 +92,11 @@ DriveInfo LibburnDevice::describe(const burn_drive_info &d, char letter)
     set(C::WriteDVDRAM, d.write_dvdram);
     set(C::WriteTest, d.write_simulate);
     info.writer = d.write_cdr || d.write_cdrw || d.write_dvdr || d.write_dvdram;
-    // A pseudo-drive on a regular file writes whatever the file system takes.
+    // A pseudo-drive on a regular file is shown as a rewritable CD.
     if (d.drive && burn_drive_get_drive_role(d.drive) == 2) {
         info.writer = true;
-        set(C::ReadDVDRAM, true);
-        set(C::WriteDVDRAM, true);
+        for (C c : {C::ReadCDR, C::ReadCDRW, C::WriteCDR, C::WriteCDRW})
+            set(c, true);
     }
     return info;
 }
@@ -161,10 +122,13 @@ Result<void> LibburnDevice::open()
     m_handle = std::make_shared<Handle>();
     m_handle->drive = m_drive;
     m_info = describe(m_driveInfos[0], m_info.letter);
+    m_ejected = false;
     return {};
 }
 
-void LibburnDevice::close()
+void LibburnDevice::close() { release(false); }
+
+void LibburnDevice::release(bool eject)
 {
     if (!m_driveInfos)
         return;
@@ -174,6 +138,8 @@ void LibburnDevice::close()
     }
     m_handle.reset();
     std::lock_guard guard(burnlib::lock());
+    // libburn forgets only a drive it no longer holds.
+    burn_drive_release(m_drive, eject ? 1 : 0);
     burn_drive_info_forget(&m_driveInfos[0], 0);
     burn_drive_info_free(m_driveInfos);
     m_driveInfos = nullptr;
@@ -182,6 +148,8 @@ void LibburnDevice::close()
 
 Result<void> LibburnDevice::needDrive() const
 {
+    if (m_ejected)
+        return makeError(derr::NoMedium, "There is no disc in the drive: its tray is open.");
     if (!m_drive)
         return makeError(derr::InvalidDevice, "The drive " + m_address + " is not open.");
     return {};
@@ -193,10 +161,8 @@ int LibburnDevice::mediumCode() const
     char name[80] = {};
     if (burn_disc_get_profile(m_drive, &profile, name) <= 0)
         return MediumCode::Unknown;
-    // A stdio pseudo-drive on a regular file is rewritten in place from its
-    // start: an overwritable medium, like DVD+RW.
     if (burn_drive_get_drive_role(m_drive) == 2)
-        return MediumCode::DVD_PLUS_RW;
+        return MediumCode::CD_RW;
     return burnmap::mediumCodeForProfile(profile);
 }
 
@@ -210,6 +176,8 @@ Result<MediumState> LibburnDevice::medium() const
     const int code = mediumCode();
     const off_t available = burn_disc_available_space(m_drive, nullptr);
     const int64_t freeSectors = available > 0 ? int64_t(available / kBlockSize) : 0;
+    if (isPseudoDrive())
+        return pseudoMedium(freeSectors);
     // libburn keeps calling an overwritable medium blank after writing it,
     // so only the file system on it tells.
     const bool overwritable = MediumTypeTraits::overwritable(code);
@@ -288,6 +256,12 @@ Result<WritePlan> LibburnDevice::planWrite() const
     auto m = medium();
     if (!m)
         return m.error();
+    if (isPseudoDrive()) {
+        const int64_t start = stdiosessions::nextStart(pseudoLayout());
+        if (start < 0 || !m->whyNotWritable().empty())
+            return makeError(derr::MediumNotWritable, "The disc in the drive cannot take another session.");
+        return WritePlan{start, std::max<int64_t>(0, m->capacitySectors - start), m->typeCode};
+    }
     const burn_disc_status status = burn_disc_get_status(m_drive);
     const bool overwritable = MediumTypeTraits::overwritable(m->typeCode);
     if (!overwritable && status != BURN_DISC_BLANK && status != BURN_DISC_APPENDABLE)
@@ -305,147 +279,41 @@ Result<WritePlan> LibburnDevice::planWrite() const
     return plan;
 }
 
-namespace {
-
-// The libburn objects of one session write, freed together.
-struct BurnJob {
-    burn_write_opts *opts = nullptr;
-    burn_disc *disc = nullptr;
-    burn_session *session = nullptr;
-    burn_track *track = nullptr;
-    burn_source *source = nullptr;
-    ~BurnJob()
-    {
-        if (source)
-            burn_source_free(source);
-        if (track)
-            burn_track_free(track);
-        if (session)
-            burn_session_free(session);
-        if (disc)
-            burn_disc_free(disc);
-        if (opts)
-            burn_write_opts_free(opts);
-    }
-};
-
-} // namespace
-
-Result<void> LibburnDevice::write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer)
+// The file's sessions; a pseudo-drive only.
+stdiosessions::Layout LibburnDevice::pseudoLayout() const
 {
-    auto fail = [&stream](int code, std::string text) -> Result<void> {
-        stream.cancel();
-        return makeError(code, std::move(text));
-    };
-    auto plan = planWrite();
-    if (!plan)
-        return fail(plan.error().code, plan.error().text);
-    if (request.startLba != plan->startLba)
-        return fail(derr::InvalidArgument, "The disc changed since the write was planned.");
-    if (stream.sectorSize() != SectorStream::kSectorSize)
-        return fail(derr::NotSupportedYet, "This drive writes 2048-byte data sectors only.");
-    const uint64_t totalBytes = stream.size() * SectorStream::kSectorSize;
-    if (plan->freeSectors >= 0 && stream.size() > uint64_t(plan->freeSectors))
-        return fail(derr::MediumNotWritable, "The session does not fit on the disc.");
-
-    BurnJob job;
-    job.opts = burn_write_opts_new(m_drive);
-    job.disc = burn_disc_create();
-    job.session = burn_session_create();
-    job.track = burn_track_create();
-    job.source = burnsrc::fromStream(stream);
-    if (!job.opts || !job.disc || !job.session || !job.track || !job.source)
-        return fail(derr::Internal, "The drive library could not prepare the write.");
-    burn_track_define_data(job.track, 0, 0, 1, BURN_MODE1);
-    if (burn_track_set_source(job.track, job.source) != BURN_SOURCE_OK)
-        return fail(derr::Internal, "The drive library refused the data of the session.");
-    burn_session_add_track(job.session, job.track, BURN_POS_END);
-    burn_disc_add_session(job.disc, job.session, BURN_POS_END);
-
-    burn_write_opts_set_perform_opc(job.opts, 0);
-    burn_write_opts_set_underrun_proof(job.opts, 1);
-    // Random-access media take a start address and no session flag (their
-    // sessions are the file system's business); the others the reverse.
-    burn_multi_caps *caps = nullptr;
-    if (burn_disc_get_multi_caps(m_drive, BURN_WRITE_NONE, &caps, 0) > 0 && caps) {
-        if (caps->start_adr)
-            burn_write_opts_set_start_byte(job.opts, off_t(request.startLba) * kBlockSize);
-        if (caps->multi_session)
-            burn_write_opts_set_multi(job.opts, request.finalize ? 0 : 1);
-    }
-    if (caps)
-        burn_disc_free_multi_caps(&caps);
-    char reasons[BURN_REASONS_LEN] = {};
-    if (burn_write_opts_auto_write_type(job.opts, job.disc, reasons, 0) == BURN_WRITE_NONE)
-        return fail(derr::MediumNotWritable, std::string("The drive cannot write this disc: ") + reasons);
-    burn_drive_set_speed(m_drive, 0,
-                         burnmap::toLibburnKBps(request.speedKBps, MediumTypeTraits::mediumClass(plan->typeCode)));
-
-    burnlib::lastMessage();
-    observer.progress(0, totalBytes);
-    burn_disc_write(job.opts, job.disc);
-    while (burn_drive_get_status(m_drive, nullptr) == BURN_DRIVE_SPAWNING)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-
-    bool canceled = false;
-    bool finalizing = false;
-    burn_progress p {};
-    for (burn_drive_status s; (s = burn_drive_get_status(m_drive, &p)) != BURN_DRIVE_IDLE;) {
-        if (!canceled && observer.canceled()) {
-            canceled = true;
-            // The writer thread may wait inside the stream: wake it first.
-            stream.cancel();
-            burn_drive_cancel(m_drive);
-        }
-        if (s == BURN_DRIVE_CLOSING_TRACK || s == BURN_DRIVE_CLOSING_SESSION) {
-            if (!finalizing) {
-                finalizing = true;
-                observer.progress(totalBytes, totalBytes);
-                observer.finalizing();
-            }
-        } else if (s == BURN_DRIVE_WRITING && p.sectors > 0) {
-            const uint64_t done = std::min<uint64_t>(uint64_t(std::max(p.sector, 0)) * kBlockSize, totalBytes);
-            observer.progress(done, totalBytes);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (canceled || observer.canceled())
-        return fail(derr::Aborted, "The write was aborted.");
-    if (!burn_drive_wrote_well(m_drive)) {
-        const std::string why = stream.status() == SectorStream::Status::Failed ? stream.errorText()
-                                                                               : burnlib::lastMessage();
-        return fail(derr::WriteFailed, "The drive failed while writing" + (why.empty() ? std::string(".") : ": " + why));
-    }
-    if (!finalizing) {
-        observer.progress(totalBytes, totalBytes);
-        observer.finalizing();
-    }
-    return {};
+    if (!m_handle)
+        return {};
+    struct stat st {};
+    if (::stat(path().c_str(), &st) != 0 || st.st_size < off_t(kBlockSize))
+        return {};
+    const std::uint64_t blocks = std::uint64_t(st.st_size) / kBlockSize;
+    LibburnBlockSource source(m_handle, blocks);
+    return stdiosessions::scan(source, blocks);
 }
 
-Result<void> LibburnDevice::closeSession()
-{
-    return makeError(derr::NotSupportedYet, "Closing a session on its own is not done on this drive yet.");
-}
+std::string LibburnDevice::closedMarker() const { return path() + ".closed"; }
 
-Result<void> LibburnDevice::erase(bool, const std::atomic<bool> *)
+Result<MediumState> LibburnDevice::pseudoMedium(int64_t freeSectors) const
 {
-    return makeError(derr::NotSupportedYet, "Erasing is not done on this drive yet.");
-}
-
-Result<void> LibburnDevice::eject()
-{
-    return makeError(derr::NotSupportedYet, "Ejecting is not done on this drive yet.");
-}
-
-Result<void> LibburnDevice::closeTray()
-{
-    return makeError(derr::NotSupportedYet, "Closing the tray is not done on this drive yet.");
-}
-
-Result<void> LibburnDevice::setTrayLocked(bool)
-{
-    return makeError(derr::NotSupportedYet, "Locking the tray is not done on this drive yet.");
+    const stdiosessions::Layout layout = pseudoLayout();
+    MediumState m;
+    m.typeCode = MediumCode::CD_RW;
+    for (const stdiosessions::Span &span : layout.sessions) {
+        const int n = int(m.sessions.size()) + 1;
+        m.sessions.push_back(SessionRecord{n, span.start, span.size, n, n, false});
+        m.tracks.push_back(TrackRecord{n, n, span.start, span.size, TrackFormat::DataMode1});
+    }
+    struct stat st {};
+    // An image written whole at the file's start leaves no room for a head
+    // in front of a next session: it reads as a closed disc.
+    m.closed = !m.sessions.empty() && (layout.wholeImage || ::stat(closedMarker().c_str(), &st) == 0);
+    // The file may grow as far as its file system lets it, but no further
+    // than the disc it stands for.
+    m.capacitySectors = std::min(m.usedSectors() + freeSectors,
+                                 MediumTypeTraits::defaultCapacitySectors(MediumCode::CD_RW));
+    m.capacitySectors = std::max(m.capacitySectors, m.usedSectors());
+    return m;
 }
 
 std::shared_ptr<BlockSource> LibburnDevice::openMedium() const

@@ -4,18 +4,23 @@
 // that libburn writes as if it were a medium). open() grabs the drive,
 // close() lets it go; everything else needs it grabbed.
 //
-// What libburn cannot tell (region code, interfaces, serial number) stays
-// empty. Closing a session on its own, erasing and the tray are not done
-// through this class yet and answer derr::NotSupportedYet.
+// A pseudo-drive shows its file as a rewritable CD that takes sessions one
+// after the other (laid out as stdiosessions.h tells); libburn itself
+// neither erases such a file nor keeps sessions in it, so this class does.
+// It has no tray: eject and the tray lock succeed and change nothing.
+//
+// What libburn cannot tell (region code, interfaces) stays empty.
 
 #include <memory>
 #include <string>
 
 #include "engine/devices/device.h"
+#include "engine/devices/libburn/stdiosessions.h"
 
 namespace burn {
 struct burn_drive;
 struct burn_drive_info;
+struct burn_write_opts;
 }
 
 namespace corvanth::engine {
@@ -28,6 +33,9 @@ public:
     ~LibburnDevice() override;
 
     const std::string &address() const { return m_address; }
+    // The device node of a real drive, the file of a pseudo-drive.
+    std::string path() const;
+    bool isPseudoDrive() const;
 
     Result<void> open() override;
     void close() override;
@@ -38,6 +46,7 @@ public:
 
     Result<WritePlan> planWrite() const override;
     Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
+    Result<void> writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer) override;
     Result<void> closeSession() override;
     Result<void> erase(bool quick, const std::atomic<bool> *cancel) override;
 
@@ -53,14 +62,26 @@ public:
     struct Handle;
 
 private:
+    void release(bool eject);
     Result<void> needDrive() const;
     int mediumCode() const;
+    Result<MediumState> pseudoMedium(int64_t freeSectors) const;
+    stdiosessions::Layout pseudoLayout() const;
+    std::string closedMarker() const;
+    // After a session was written to a pseudo-drive: its head becomes the
+    // file's head, and a finalized disc is marked closed.
+    Result<void> finishPseudoSession(int64_t start, int64_t sectors, bool finalize);
+    Result<void> erasePseudo();
+    Result<void> waitWhileBusy(const char *what, const std::atomic<bool> *cancel);
+    // Write options for this drive with the session flags the request asks.
+    burn::burn_write_opts *newWriteOptions(const WriteRequest &request, int typeCode) const;
 
     std::string m_address;
     DriveInfo m_info;
     burn::burn_drive_info *m_driveInfos = nullptr;
     burn::burn_drive *m_drive = nullptr;
     std::shared_ptr<Handle> m_handle; // shared with the sector readers
+    bool m_ejected = false;
 };
 
 } // namespace corvanth::engine

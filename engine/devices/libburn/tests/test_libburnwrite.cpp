@@ -94,7 +94,9 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
     ASSERT_TRUE(tree.createDir("Docs", "\\").ok());
     ASSERT_TRUE(tree.addFile("\\", "readme.txt", fakes::text("hello drive")).ok());
     ASSERT_TRUE(tree.addFile("\\Docs", "big.bin", fakes::text(std::string(300000, 'q'))).ok());
-    ImageBuilder builder(tree, ImageOptions{});
+    ImageOptions options;
+    options.sessionStartLba = 32;
+    ImageBuilder builder(tree, options);
     ASSERT_TRUE(builder.prepare().ok());
     auto stream = builder.open();
 
@@ -104,12 +106,15 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
     auto blank = drive.medium();
     ASSERT_TRUE(blank.ok()) << blank.error().text;
     EXPECT_EQ(blank->status(), DiscStatus::Empty);
+    EXPECT_EQ(blank->typeCode, MediumCode::CD_RW);
     auto plan = drive.planWrite();
     ASSERT_TRUE(plan.ok()) << plan.error().text;
-    EXPECT_EQ(plan->startLba, 0);
+    // Blocks 0-31 are kept for the newest session's head.
+    EXPECT_EQ(plan->startLba, 32);
 
     RecordingObserver seen;
     WriteRequest request;
+    request.startLba = plan->startLba;
     request.finalize = true;
     auto written = drive.write(*stream, request, seen);
     ASSERT_TRUE(written.ok()) << written.error().text;
@@ -122,9 +127,12 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
     auto after = drive.medium();
     ASSERT_TRUE(after.ok()) << after.error().text;
     EXPECT_GE(after->usedSectors(), int64_t(stream->size()));
+    ASSERT_EQ(after->sessions.size(), 1u);
+    EXPECT_EQ(after->sessions[0].startLba, 32);
+    EXPECT_TRUE(after->closed);
     auto sectors = drive.openMedium();
     ASSERT_NE(sectors, nullptr);
-    SessionReader throughDrive(sectors, 0);
+    SessionReader throughDrive(sectors, 32);
     auto viaDrive = throughDrive.readTree(FsJoliet);
     ASSERT_TRUE(viaDrive.ok());
     EXPECT_EQ(contents(throughDrive, viaDrive->child("readme.txt")), "hello drive");
@@ -151,12 +159,14 @@ TEST_F(LibburnStdio, CancelAndAFailingSourceAreNeverReportedAsSuccess)
 {
     LibburnDevice drive("stdio:" + drivePath(), DriveInfo{.letter = 'D'});
     ASSERT_TRUE(drive.open().ok());
+    WriteRequest request;
+    request.startLba = drive.planWrite()->startLba;
     {
         // 4000 sectors at 16 per millisecond: the cancel lands mid-write.
         test::MemorySectorStream stream(4000, std::chrono::milliseconds(1));
         RecordingObserver seen;
         seen.cancelAfterBytes = 1;
-        auto r = drive.write(stream, WriteRequest{}, seen);
+        auto r = drive.write(stream, request, seen);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().code, derr::Aborted) << r.error().text;
         EXPECT_EQ(stream.status(), SectorStream::Status::Canceled);
@@ -167,7 +177,7 @@ TEST_F(LibburnStdio, CancelAndAFailingSourceAreNeverReportedAsSuccess)
         // names the source's fault, not a short but "good" session.
         FailingStream stream;
         RecordingObserver seen;
-        auto r = drive.write(stream, WriteRequest{}, seen);
+        auto r = drive.write(stream, request, seen);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().code, derr::WriteFailed) << r.error().text;
         EXPECT_NE(r.error().text.find("source file vanished"), std::string::npos) << r.error().text;
