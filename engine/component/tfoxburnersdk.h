@@ -48,9 +48,11 @@
 #include "engine/devices/mediumtype.h"
 
 namespace corvanth::engine {
+namespace cd {
+struct CdWriteJob;
+}
 namespace cue {
 struct CueSheet;
-struct CdWriteJob;
 }
 class Device;
 class ImageBuilder;
