@@ -9,6 +9,11 @@
 
 namespace corvanth::engine::image {
 
+// A Nero image: the footer "NERO" (v1) or "NER5" (v2) at the end of the file,
+// its chunk chain of cue sheets (CUES/CUEX), track layouts (DAOI/DAOX,
+// ETNF/ETN2), sessions (SINF), CD-Text (CDTX) and medium type (MTYP).
+OpenResult openNrgImage(const std::string &path);
+
 // A dump of sectors without a sheet: 2048-byte sectors (one MODE1 track) or
 // 2352-byte ones (MODE1 or MODE2 by the first sector's sync pattern and mode
 // byte, else audio), decided by the file's size. Last in the list: it takes

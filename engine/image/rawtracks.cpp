@@ -89,6 +89,11 @@ Result<cd::CdWriteJob> rawWriteJob(const std::vector<RawEntry> &entries, const s
         declaredStarts.push_back(data.start);
     }
 
+    // The image's CD-Text goes with its tracks; texts of tracks not declared are dropped.
+    job.disc.text = image->cdText();
+    if (job.disc.text.tracks.size() > declaredStarts.size())
+        job.disc.text.tracks.resize(declaredStarts.size());
+
     auto placed = cd::planCdSession(job.disc, method, 0, 1);
     if (!placed)
         return placed.error();

@@ -13,6 +13,8 @@
 // Each entry's Offset (the byte length of the entry before it) is kept for
 // the caller's bookkeeping; the image's own layout decides where the bytes are.
 //
+// The image's CD-Text goes along (written with the disc-at-once methods).
+//
 // The session must land at the image's own addresses, since data tracks
 // point into themselves by LBA: it is laid out from LBA 0 disc-at-once and
 // every track's index 1 must fall where it was declared. One session only.

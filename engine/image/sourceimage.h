@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/base/result.h"
+#include "engine/cd/cdtext.h"
 #include "engine/cd/cdtrackmode.h"
 
 namespace corvanth::engine::image {
@@ -53,6 +54,8 @@ public:
     // "NRG", "CloneCD", "IMG", ...: named in texts about the image.
     virtual std::string formatName() const = 0;
     const std::vector<ImageSession> &sessions() const { return m_sessions; }
+    // The image's CD-Text, empty when it has none.
+    const cd::CdText &cdText() const { return m_cdText; }
     // Every track of every session, in disc order.
     std::vector<ImageTrack> tracks() const;
     // The track whose held sectors (pregap and data) include lba, or null.
@@ -66,6 +69,7 @@ public:
 
 protected:
     std::vector<ImageSession> m_sessions;
+    cd::CdText m_cdText;
 };
 
 // A reader's answer: the image, a null pointer when the file is not in its

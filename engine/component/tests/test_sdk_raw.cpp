@@ -5,6 +5,7 @@
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/faultplan.h"
+#include "engine/image/tests/nrgfixture.h"
 #include "tests/support/runtool.h"
 
 using namespace corvanth::engine;
@@ -120,6 +121,61 @@ TEST_F(SdkRaw, PlainImageReadThroughDevice1BurnsToACdAsItIs)
     const QString info = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"),
                                                              QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), sheet});
     EXPECT_TRUE(info.contains(QStringLiteral("label `RAWPLAIN"))) << info.toStdString();
+}
+
+// Track 1 MODE1 at 0 for 1000 sectors and track 2 audio at 1150 for 500,
+// each with its 150-sector gap in the file, which is thus larger than the
+// tracks: the declaration starts at -150 and every gap and track lands back
+// at its own address.
+TEST_F(SdkRaw, WorkedExampleNrgIsDeclaredAsGivenAndBurnsBackTheSame)
+{
+    using namespace corvanth::engine::image::test;
+    useMedium(mtcCD_R);
+    std::vector<NrgTrack> nrg = {{0x00, 2048, 150, 1000, 1, {}}, {0x07, 2352, 150, 500, 1, {}}};
+    const QString image = tmp(QStringLiteral("worked.nrg"));
+    writeFile(image.toStdString(), buildNrg(nrg));
+    ASSERT_TRUE(openRaw(image)) << m_sdk->LastErrorText().toStdString();
+
+    const QVector<ReadTrack> tracks = readThroughDevice1();
+    ASSERT_EQ(tracks.size(), 2);
+    EXPECT_EQ(tracks[0].start, 0);
+    EXPECT_EQ(tracks[0].size, 1000);
+    EXPECT_EQ(tracks[0].format, rtfMode1);
+    EXPECT_EQ(tracks[1].start, 1150);
+    EXPECT_EQ(tracks[1].size, 500);
+    EXPECT_EQ(tracks[1].format, rtfAudio);
+    ASSERT_GT(QFileInfo(image).size(), 1000 * 2048 + 500 * 2352);
+
+    struct Call {
+        int number, index;
+        TRawwriteTrackFormat format;
+        qint64 start, length, offset;
+    };
+    const Call calls[] = {{1, 0, rtfMode1, -150, 150, 0},
+                          {1, 1, rtfMode1, 0, 1000, 307200},
+                          {2, 0, rtfAudio, 1000, 150, 2048000},
+                          {2, 1, rtfAudio, 1150, 500, 352800}};
+    for (const Call &c : calls)
+        ASSERT_TRUE(m_sdk->AddRawTrack(c.number, c.index, c.format, rdtData, {}, c.start, c.length, c.offset))
+            << m_sdk->LastErrorText().toStdString();
+    m_sdk->SetImageFilePath(QString());
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+
+    QString sheet;
+    const QByteArray raw = extractBin(&sheet);
+    ASSERT_EQ(raw.size(), 1650 * 2352);
+    const Bytes data = sectorsOf(0, 1000, 2048);
+    EXPECT_TRUE(userData(raw.left(1000 * 2352)) == QByteArray(reinterpret_cast<const char *>(data.data()), qsizetype(data.size())));
+    // Track 2's gap comes from the image, not from generated silence.
+    const Bytes audio = sectorsOf(1000, 650, 2352);
+    EXPECT_TRUE(raw.mid(1000 * 2352) == QByteArray(reinterpret_cast<const char *>(audio.data()), qsizetype(audio.size())));
+    const QString info = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"),
+                                                             QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), sheet});
+    EXPECT_TRUE(info.contains(QStringLiteral("1: 00:02:00  000000 data"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("2: 00:17:25  001150 audio"))) << info.toStdString();
 }
 
 TEST_F(SdkRaw, RefusalsNameTheirReason)

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "engine/devices/faultplan.h"
+#include "engine/image/tests/nrgfixture.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
 
@@ -37,6 +38,34 @@ TEST_F(KilnprintTest, CommandLineBurnsAnIsoUnattendedAndExits)
                                   {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
                                    QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("/sub/b.bin"))) << files.toStdString();
+}
+
+// A mixed-mode Nero image: read through the engine, declared as raw tracks
+// and burned without a question, the log kept in log.txt.
+TEST_F(KilnprintTest, CommandLineBurnsAnNrgImageUnattended)
+{
+    using namespace corvanth::engine::image::test;
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    std::vector<NrgTrack> tracks = {{0x00, 2048, 150, 400, 1, {}}, {0x07, 2352, 150, 300, 1, {}}};
+    const QString nrg = source.filePath(QStringLiteral("mixed.nrg"));
+    writeFile(nrg.toStdString(), buildNrg(tracks));
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_ReadDisc", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    start({nrg, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(nrg)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    auto state = recorder().medium();
+    ASSERT_TRUE(state.ok());
+    ASSERT_EQ(state->tracks.size(), 2u);
+    EXPECT_EQ(state->tracks[0].format, TrackFormat::DataMode1);
+    EXPECT_EQ(state->tracks[1].format, TrackFormat::Audio);
+    EXPECT_EQ(state->tracks[1].startLba, 550);
+    const Bytes data = sectorsOf(0, 400, 2048);
+    const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
+    EXPECT_TRUE(disc.left(400 * 2048) == QByteArray(reinterpret_cast<const char *>(data.data()), 400 * 2048));
 }
 
 TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
