@@ -18,7 +18,22 @@
 
 const QString Tfrm_Add::DataSection = QStringLiteral("Corvanth - Data");
 
-Tfrm_Add::Tfrm_Add(QWidget *owner, const QString &pathSection) : QDialog(owner), m_pathSection(pathSection)
+namespace {
+
+Tfrm_Add::Variant PathOnly(const QString &pathSection)
+{
+    Tfrm_Add::Variant variant;
+    variant.pathSection = pathSection;
+    return variant;
+}
+
+} // namespace
+
+Tfrm_Add::Tfrm_Add(QWidget *owner, const QString &pathSection) : Tfrm_Add(owner, PathOnly(pathSection))
+{
+}
+
+Tfrm_Add::Tfrm_Add(QWidget *owner, const Variant &variant) : QDialog(owner), m_variant(variant)
 {
     setObjectName(QStringLiteral("frm_Add"));
     setMinimumSize(320, 240);
@@ -29,6 +44,9 @@ Tfrm_Add::Tfrm_Add(QWidget *owner, const QString &pathSection) : QDialog(owner),
     shCrumbBar = new TCrumbBar(pnl_Data);
     lw_Data = new TShellList(pnl_Data);
     lw_Data->setObjectName(QStringLiteral("lw_Data"));
+    cb_Filter = new QComboBox(pnl_Buttons);
+    cb_Filter->setObjectName(QStringLiteral("cb_Filter"));
+    cb_Filter->setVisible(!m_variant.filters.isEmpty());
     cb_View = new QComboBox(pnl_Buttons);
     cb_View->setObjectName(QStringLiteral("cb_View"));
     btn_Add = new QPushButton(pnl_Buttons);
@@ -49,6 +67,7 @@ Tfrm_Add::Tfrm_Add(QWidget *owner, const QString &pathSection) : QDialog(owner),
     dataLayout->addWidget(lw_Data, 1);
     auto *buttons = new QHBoxLayout(pnl_Buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(cb_Filter);
     buttons->addWidget(cb_View);
     buttons->addStretch(1);
     buttons->addWidget(btn_Add);
@@ -62,6 +81,7 @@ Tfrm_Add::Tfrm_Add(QWidget *owner, const QString &pathSection) : QDialog(owner),
     connect(lw_Data, &TShellList::selectionChanged, this, &Tfrm_Add::lw_DataSelectItem);
     connect(lw_Data, &TShellList::folderChanged, this, &Tfrm_Add::lw_DataSelectItem);
     connect(cb_View, &QComboBox::currentIndexChanged, this, &Tfrm_Add::cb_ViewChange);
+    connect(cb_Filter, &QComboBox::activated, this, &Tfrm_Add::cb_FilterSelect);
     connect(btn_Add, &QPushButton::clicked, this, &Tfrm_Add::btn_AddClick);
     connect(btn_Finish, &QPushButton::clicked, this, &QDialog::reject);
     connect(Timer1, &QTimer::timeout, this, [] { QCoreApplication::processEvents(); });
@@ -88,6 +108,8 @@ void Tfrm_Add::FormCreate()
                            GetLangString(QStringLiteral("Strings"), QStringLiteral("List"), QStringLiteral("List")),
                            GetLangString(QStringLiteral("Strings"), QStringLiteral("Details"), QStringLiteral("Details"))});
     }
+    for (const FileFilter &filter : m_variant.filters)
+        cb_Filter->addItem(filter.text);
     LoadSettings();
 }
 
@@ -97,13 +119,17 @@ void Tfrm_Add::LoadSettings()
     const IniFile ini(AppFolders::settingsFilePath());
     {
         const QSignalBlocker block(cb_View);
-        cb_View->setCurrentIndex(ini.readInteger(DataSection, QStringLiteral("View"), 2));
+        cb_View->setCurrentIndex(ini.readInteger(m_variant.viewSection, QStringLiteral("View"), 2));
     }
-    if (ini.valueExists(DataSection, QStringLiteral("Height")))
-        resize(width(), ini.readInteger(DataSection, QStringLiteral("Height"), 600));
-    if (ini.valueExists(DataSection, QStringLiteral("Width")))
-        resize(ini.readInteger(DataSection, QStringLiteral("Width"), 800), height());
-    QString folder = ini.readString(m_pathSection, QStringLiteral("Path"), QString());
+    if (ini.valueExists(m_variant.viewSection, QStringLiteral("Height")))
+        resize(width(), ini.readInteger(m_variant.viewSection, QStringLiteral("Height"), 600));
+    if (ini.valueExists(m_variant.viewSection, QStringLiteral("Width")))
+        resize(ini.readInteger(m_variant.viewSection, QStringLiteral("Width"), 800), height());
+    if (!m_variant.filters.isEmpty()) {
+        cb_Filter->setCurrentIndex(ini.readInteger(m_variant.pathSection, QStringLiteral("Filter"), 0));
+        cb_FilterSelect();
+    }
+    QString folder = ini.readString(m_variant.pathSection, QStringLiteral("Path"), QString());
     if (!folder.isEmpty() && !QDir(folder).exists())
         folder.clear();
     lw_Data->setFolder(folder);
@@ -113,6 +139,27 @@ void Tfrm_Add::LoadSettings()
 void Tfrm_Add::cb_ViewChange()
 {
     lw_Data->setViewStyle(cb_View->currentIndex());
+}
+
+void Tfrm_Add::cb_FilterSelect()
+{
+    const int row = cb_Filter->currentIndex();
+    if (row >= 0 && row < m_variant.filters.size())
+        lw_Data->setNameFilters(m_variant.filters.at(row).masks);
+}
+
+QVector<Tfrm_Add::FileFilter> Tfrm_Add::AudioFilters()
+{
+    static const char *const Types[] = {"WAV", "MP3", "OGG", "WMA", "FLAC", "M4A", "AAC", "AC3", "APE"};
+    QVector<FileFilter> filters{{GetLangString(QStringLiteral("v16.0"), QStringLiteral("AudioFormats"),
+                                               QStringLiteral("All audio formats")),
+                                 {}}};
+    for (const char *type : Types) {
+        const QString mask = QStringLiteral("*.") + QString::fromLatin1(type).toLower();
+        filters.front().masks << mask;
+        filters.append({QStringLiteral(" - ") + QString::fromLatin1(type), {mask}});
+    }
+    return filters;
 }
 
 void Tfrm_Add::showEvent(QShowEvent *event)
@@ -167,8 +214,10 @@ void Tfrm_Add::FormCloseQuery()
 {
     AppFolders::ensureSettingsFolder();
     IniFile ini(AppFolders::settingsFilePath());
-    ini.writeInteger(DataSection, QStringLiteral("View"), cb_View->currentIndex());
-    ini.writeString(m_pathSection, QStringLiteral("Path"), lw_Data->folder());
-    ini.writeInteger(DataSection, QStringLiteral("Height"), height());
-    ini.writeInteger(DataSection, QStringLiteral("Width"), width());
+    ini.writeInteger(m_variant.viewSection, QStringLiteral("View"), cb_View->currentIndex());
+    ini.writeString(m_variant.pathSection, QStringLiteral("Path"), lw_Data->folder());
+    if (!m_variant.filters.isEmpty())
+        ini.writeInteger(m_variant.pathSection, QStringLiteral("Filter"), cb_Filter->currentIndex());
+    ini.writeInteger(m_variant.viewSection, QStringLiteral("Height"), height());
+    ini.writeInteger(m_variant.viewSection, QStringLiteral("Width"), width());
 }

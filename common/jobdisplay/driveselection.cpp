@@ -75,7 +75,7 @@ void TMainWindowBase::cb_DriveChange()
     const QSignalBlocker bulk(list);
     list->clear();
     if (Drives.sdk_NoDisc) {
-        const DriveSelection::FixedSpeeds fixed = DriveSelection::FixedSpeedList(cb_Disc->currentIndex());
+        const DriveSelection::FixedSpeeds fixed = DriveSelection::FixedSpeedList(FixedSpeedRow());
         Job.int_WriteSpeedUnit = fixed.unit;
         list->addItems(fixed.entries);
     } else {
@@ -90,6 +90,11 @@ void TMainWindowBase::cb_DriveChange()
     else
         list->setCurrentIndex(0);
     list->update();
+}
+
+int TMainWindowBase::FixedSpeedRow() const
+{
+    return cb_Disc->currentIndex();
 }
 
 void TMainWindowBase::cb_WriteSpeedChange()

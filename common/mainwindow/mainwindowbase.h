@@ -160,6 +160,10 @@ public:
     // A new drive was chosen in cb_Drive: make it the burn device, read the
     // disc and rebuild the write-speed list.
     virtual void cb_DriveChange();
+    // The row of cb_Disc whose fixed speed list the drive change offers
+    // when the drive holds no disc; a program that writes one kind of disc
+    // names that kind's row.
+    virtual int FixedSpeedRow() const;
     // Places controls whose position depends on the window size.
     virtual void FormResize() {}
     // Text describing the medium in the selected drive.

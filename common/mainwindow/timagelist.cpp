@@ -140,6 +140,15 @@ void drawGlyph(QPainter &p, int index, const Palette &c)
         p.drawPolygon(t.map(QPolygonF(QRectF(-6, -3, 12, 6))));
         break;
     }
+    case 9:    // move up: an arrow
+    case 10: { // move down
+        const double tip = index == 9 ? 3 : 21;
+        const double base = index == 9 ? 13 : 11;
+        p.setBrush(c.filled ? c.main : Qt::NoBrush);
+        p.drawPolygon(QPolygonF({QPointF(12, tip), QPointF(20, base), QPointF(4, base)}));
+        p.drawRect(QRectF(9, index == 9 ? 13 : 3, 6, 8));
+        break;
+    }
     default:
         break;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// A toolbar image list: the nine glyphs of the compilation programs' tool
+// A toolbar image list: the glyphs of the compilation programs' tool
 // bars (0 burn, 1 options, 2 add, 3 paste, 4 new folder, 5 properties,
-// 6 remove, 7 disc information, 8 erase) drawn at one size in one of three
+// 6 remove, 7 disc information, 8 erase, 9 move up, 10 move down) drawn at one size in one of three
 // looks: "png" (the standard set), "xp" and "img" (the alternative sets the
 // `Icons` setting chooses). The objectName is the list's name ("png_24").
 // User-interface thread.
@@ -15,7 +15,7 @@ class TImageList : public QObject
 
 public:
     enum Look { Standard, Xp, Img };
-    static constexpr int GlyphCount = 9;
+    static constexpr int GlyphCount = 11;
 
     TImageList(const QString &name, Look look, int size, QObject *parent = nullptr);
 

@@ -84,7 +84,8 @@ struct TBurnSettings
     // Audio CD program.
     bool CDText = true;
     bool Unicode = false;
-    int int_Pause = 0; // seconds before a new track
+    int int_Pause = 0; // seconds before a new track, within 0 .. MaxPause
+    static constexpr int MaxPause = 99;
     int Method = 1;
     bool Filename = false;
     bool TempTracks = false;

@@ -1,0 +1,196 @@
+#include "audiocompiler/adding/tfrm_progress.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "audiocompiler/adding/trackprobe.h"
+#include "common/lang/language.h"
+#include "common/style/logline.h"
+#include "engine/component/tfoxburnersdk.h"
+
+namespace {
+
+constexpr int CompactHeight = 197;
+constexpr int LogHeight = 334;
+constexpr quint32 Red = 255;
+
+template <typename T>
+T *named(T *object, const char *name)
+{
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+} // namespace
+
+Tfrm_Progress::Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work)
+    : QDialog(owner)
+    , m_sdk(sdk)
+    , m_work(std::move(work))
+{
+    setObjectName(QStringLiteral("frm_Progress"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    lbl_Name = named(new QLabel(this), "lbl_Name");
+    lbl_NameValue = named(new QLabel(this), "lbl_NameValue");
+    lbl_Path = named(new QLabel(this), "lbl_Path");
+    lbl_PathValue = named(new QLabel(this), "lbl_PathValue");
+    lbl_PathValue->setWordWrap(true);
+    lbl_PathValue->setFixedSize(329, 41);
+    lbl_PathValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_Files = named(new QLabel(this), "lbl_Files");
+    lbl_FilesCount = named(new QLabel(QStringLiteral("0"), this), "lbl_FilesCount");
+    lbl_Errors = named(new QLabel(this), "lbl_Errors");
+    lbl_ErrorCount = named(new QLabel(QStringLiteral("0"), this), "lbl_ErrorCount");
+    mem_Log = named(new QTextEdit(this), "mem_Log");
+    mem_Log->setReadOnly(true);
+    mem_Log->setLineWrapMode(QTextEdit::NoWrap);
+    mem_Log->hide();
+    btn_Cancel = named(new QPushButton(this), "btn_Cancel");
+    btn_Cancel->setDefault(true);
+    btn_Cancel->setProperty("tag", 0);
+    tmr_Scan = named(new QTimer(this), "tmr_Scan");
+    tmr_Scan->setInterval(10);
+    tmr_Scan->setSingleShot(true);
+    tmr_Refresh = named(new QTimer(this), "tmr_Refresh");
+    tmr_Refresh->setInterval(500);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(lbl_Name, 0, 0);
+    grid->addWidget(lbl_NameValue, 0, 1);
+    grid->addWidget(lbl_Path, 1, 0, Qt::AlignTop);
+    grid->addWidget(lbl_PathValue, 1, 1);
+    grid->addWidget(lbl_Files, 2, 0);
+    grid->addWidget(lbl_FilesCount, 2, 1);
+    grid->addWidget(lbl_Errors, 3, 0);
+    grid->addWidget(lbl_ErrorCount, 3, 1);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(mem_Log, 1);
+    layout->addWidget(btn_Cancel, 0, Qt::AlignHCenter);
+    setFixedSize(423, CompactHeight);
+
+    connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Progress::btn_CancelClick);
+    connect(tmr_Scan, &QTimer::timeout, this, &Tfrm_Progress::AddDroppedTracks);
+    connect(tmr_Refresh, &QTimer::timeout, this, [] { QCoreApplication::processEvents(); });
+    FormCreate();
+}
+
+void Tfrm_Progress::FormCreate()
+{
+    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    setFont(iconFont);
+    mem_Log->setFont(iconFont);
+    setWindowTitle(GetLangString("Captions", "Progress", "Progress"));
+    btn_Cancel->setText(GetLangString("v5.1", "Abort", "Abort"));
+    lbl_Files->setText(GetLangString("Strings", "Tracks", "Tracks:"));
+    lbl_Errors->setText(GetLangString("Strings", "Errors", "Errors:"));
+    str_CannotAdd = GetLangString("Strings", "Cannot", "Cannot add track");
+    lbl_Path->setText(GetLangString("v5.1", "Path", "Path:"));
+    lbl_Name->setText(GetLangString("v5.1", "Name", "Name:"));
+    bool_CancelAdding = false;
+}
+
+void Tfrm_Progress::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QWidget *owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+    tmr_Refresh->start();
+    tmr_Scan->start();
+}
+
+int Tfrm_Progress::ErrorCount() const
+{
+    const QString log = mem_Log->toPlainText();
+    return log.isEmpty() ? 0 : int(log.count(QLatin1Char('\n'))) + 1;
+}
+
+void Tfrm_Progress::UpdateCounts()
+{
+    lbl_FilesCount->setText(QLocale().toString(int_TracksTried));
+    lbl_ErrorCount->setText(QString::number(ErrorCount()));
+    QCoreApplication::processEvents();
+}
+
+void Tfrm_Progress::AddDroppedTracks()
+{
+    tmr_Scan->stop();
+    int_TracksTried = 0;
+    bool_CancelAdding = false;
+    m_scanning = true;
+    QCoreApplication::processEvents();
+    for (const QString &path : m_work.paths) {
+        if (bool_CancelAdding)
+            break;
+        QCoreApplication::processEvents();
+        const QFileInfo info(path);
+        lbl_PathValue->setText(QDir::toNativeSeparators(info.absolutePath()) + QDir::separator());
+        lbl_NameValue->setText(info.fileName());
+        QCoreApplication::processEvents();
+        if (!info.isFile() || !TrackProbe::AcceptedExtension(path))
+            continue;
+        ++int_TracksTried;
+        const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
+        if (probe.error != 0) {
+            AddLog(QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ") + str_CannotAdd
+                   + QLatin1Char(' ') + path);
+            UpdateCounts();
+            continue;
+        }
+        UpdateCounts();
+        if (m_work.addTrack)
+            m_work.addTrack({path, probe.seconds, probe.performer, probe.title, m_work.pause});
+    }
+    m_scanning = false;
+    done(bool_CancelAdding ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void Tfrm_Progress::btn_CancelClick()
+{
+    if (btn_Cancel->property("tag").toInt() != 1)
+        bool_CancelAdding = true;
+    done(QDialog::Rejected);
+}
+
+void Tfrm_Progress::done(int result)
+{
+    // A close during the scan stops it first; the scan's end closes again.
+    if (m_scanning) {
+        bool_CancelAdding = true;
+        return;
+    }
+    // Errors were logged: the user reads them and closes with OK.
+    if (btn_Cancel->property("tag").toInt() != 1 && ErrorCount() > 0) {
+        btn_Cancel->setText(GetLangString("Buttons", "OK", "OK"));
+        btn_Cancel->setProperty("tag", 1);
+        ShowLog();
+        return;
+    }
+    tmr_Refresh->stop();
+    QDialog::done(result);
+}
+
+void Tfrm_Progress::ShowLog()
+{
+    if (mem_Log->isVisible())
+        return;
+    mem_Log->show();
+    setFixedSize(width(), LogHeight);
+    mem_Log->setFixedHeight(118);
+}
+
+void Tfrm_Progress::AddLog(const QString &Note)
+{
+    ShowLog();
+    VisualStyle::appendLogLine(mem_Log, Note, Red, palette().color(QPalette::Text));
+}

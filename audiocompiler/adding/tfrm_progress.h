@@ -1,0 +1,72 @@
+#pragma once
+// Tfrm_Progress (objectName "frm_Progress"): the audio program's adding
+// dialog. It works through a list of paths from a timer after it is shown:
+// each existing file of an accepted type is probed by the engine
+// (TrackProbe) and handed on as a new track, or logged in red when the
+// engine refuses it. It closes by itself at the end; with errors logged it
+// turns its button into OK and waits, so the user reads them. Cancel stops
+// between two files. Run it with Seam::execDialog. User-interface thread.
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+#include "audiocompiler/tracklist/trackrow.h"
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class TFoxBurnerSDK;
+
+class Tfrm_Progress : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Work
+    {
+        QStringList paths;
+        bool fileNameAsTitle = false;
+        int pause = 0;
+        // Appends the row of a track the engine took.
+        std::function<void(const TrackRow::NewTrack &)> addTrack;
+    };
+
+    Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work);
+
+    QLabel *lbl_Name = nullptr, *lbl_NameValue = nullptr;
+    QLabel *lbl_Path = nullptr, *lbl_PathValue = nullptr;
+    QLabel *lbl_Files = nullptr, *lbl_FilesCount = nullptr;
+    QLabel *lbl_Errors = nullptr, *lbl_ErrorCount = nullptr;
+    QTextEdit *mem_Log = nullptr;
+    QPushButton *btn_Cancel = nullptr;
+    QTimer *tmr_Scan = nullptr;
+    QTimer *tmr_Refresh = nullptr;
+
+    // Appends Note to the error log in red, showing the log.
+    void AddLog(const QString &Note);
+
+    int TracksTried() const { return int_TracksTried; }
+    int ErrorCount() const;
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void AddDroppedTracks();
+    void btn_CancelClick();
+    void ShowLog();
+    void UpdateCounts();
+
+    TFoxBurnerSDK &m_sdk;
+    Work m_work;
+    bool bool_CancelAdding = false;
+    int int_TracksTried = 0;
+    QString str_CannotAdd;
+    bool m_scanning = false;
+};

@@ -1,0 +1,167 @@
+#include "audiocompiler/burnroad/taudioroad.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include "audiocompiler/tracklist/trackrow.h"
+#include "audiocompiler/tracklist/tracktexts.h"
+#include "common/drives/runform.h"
+#include "common/drives/tfrm_readdisc.h"
+#include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
+#include "common/settings/colorvalue.h"
+#include "datacompiler/burnroad/burntexts.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+const QString TwoBreaks = QStringLiteral("\r\r");
+// The medium codes of CDs, the only discs an audio CD is written to.
+constexpr int FirstCdCode = 1;
+constexpr int LastCdCode = 3;
+constexpr std::int16_t CdSpeedUnit = 150;
+
+} // namespace
+
+TAudioRoad::TAudioRoad(TMainWindowBase &window, const Parts &parts, const AudioParts &audio)
+    : TJobRoad(window, parts)
+    , m_audio(audio)
+{
+}
+
+bool TAudioRoad::PreBurnCheck()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    for (;;) {
+        if (m_audio.StopPlayback)
+            m_audio.StopPlayback();
+        QApplication::processEvents();
+        if (m_audio.lw_Files->topLevelItemCount() == 0) {
+            if (m_audio.RunAddDialog)
+                m_audio.RunAddDialog();
+            if (m_audio.lw_Files->topLevelItemCount() == 0) {
+                Seam::showWarning(&f, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+                return false;
+            }
+        }
+        RunForm(frm_ReadDisc, &f);
+        QApplication::processEvents();
+        f.Drives.ModalOK = false;
+        const QString required = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.")
+            + TwoBreaks + GetLangString("Messages", "Required", "Disc required for the compilation:")
+            + QLatin1Char(' ') + GetLangString("Messages", "Empty", "empty") + QStringLiteral(" CD-R/RW");
+        if (f.Drives.sdk_NoDisc) {
+            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), required))
+                continue;
+            return false;
+        }
+        const TMediumInfo &medium = sdk->MediumInformation();
+        if (medium.MediumTypeCode < FirstCdCode || medium.MediumTypeCode > LastCdCode) {
+            if (AskForDisc(GetLangString("Messages", "WrongKind",
+                                         "Your compilation cannot be written on this kind of disc."),
+                           required))
+                continue;
+            return false;
+        }
+        f.Job.int_DisplaySpeedUnit = CdSpeedUnit;
+        if (medium.MediumStatus == mtEmptyDisk)
+            return true;
+        if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).rewritable) {
+            bool cancelled = false;
+            return OfferErase(cancelled);
+        }
+        if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."), required))
+            continue;
+        return false;
+    }
+}
+
+QString TAudioRoad::HeaderLine()
+{
+    const QString speed = QString::number(Burner()->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
+    return f.DiscType() + (f.Settings.CDText ? QStringLiteral(", CD-Text, ") : QStringLiteral(", ")) + speed;
+}
+
+TJobRoad::BuildFailure TAudioRoad::BuildProject()
+{
+    AddTimedLine(GetLangString("Messages", "Prepare", "Preparing compilation"), ColorValue::Black);
+    QApplication::processEvents();
+    TFoxBurnerSDK *sdk = Burner();
+    sdk->ClearAll();
+    sdk->SetProjectType(ptAudio);
+    sdk->SetDiskSession(0);
+    sdk->SetWriteCDTextInUnicode(f.Settings.Unicode);
+    if (const BuildFailure failure = AddTracks(); failure.failed())
+        return failure;
+    sdk->Prepare();
+    QApplication::processEvents();
+    if (sdk->LastError() != 0)
+        return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
+
+    const int rows = m_audio.lw_Files->topLevelItemCount();
+    const QString count = rows == 1 ? QStringLiteral("1 ") + GetLangString("v3.1.2", "Track", "track")
+                                    : QString::number(rows) + QLatin1Char(' ') + GetLangString("v8.0", "Tracks2", "tracks");
+    const long long total = m_audio.int_TotalSeconds ? *m_audio.int_TotalSeconds : 0;
+    AddTimedLine(count + QStringLiteral(" (") + TrackTexts::FormatTrackTime(total) + QLatin1Char(')'),
+                 ColorValue::Black);
+    return {};
+}
+
+TJobRoad::BuildFailure TAudioRoad::AddTracks()
+{
+    TFoxBurnerSDK *sdk = Burner();
+    const bool cdText = f.Settings.CDText;
+    if (cdText) {
+        sdk->SetAudioFileProperty(QStringLiteral("\\"), Text(m_audio.str_Title), Text(m_audio.str_Performer),
+                                  Text(m_audio.str_Songwriter), Text(m_audio.str_Composer),
+                                  Text(m_audio.str_Arranger), Text(m_audio.str_Message), Text(m_audio.str_EAN), 0,
+                                  {});
+        if (sdk->LastError() != 0)
+            return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
+    }
+    for (int i = 0; i < m_audio.lw_Files->topLevelItemCount(); ++i) {
+        QApplication::processEvents();
+        // The row may have gone while events ran.
+        if (i >= m_audio.lw_Files->topLevelItemCount())
+            break;
+        const QTreeWidgetItem &row = *m_audio.lw_Files->topLevelItem(i);
+        sdk->AddFile(TrackRow::text(row, TrackRow::EngineSource), QStringLiteral("\\"), QString(), false,
+                     spDontSavePath);
+        if (sdk->LastError() != 0) {
+            // A CD without one of its tracks would be burned and reported as
+            // a success: the copy stops here, before anything is written.
+            const QString line = GetLangString("v3.1", "UnableTrack", "Unable to add track") + QStringLiteral(" #")
+                + QString::number(i + 1) + QStringLiteral(" (") + GetLangString("Strings", "Error", "Error")
+                + QLatin1Char(' ') + QString::number(sdk->LastError()) + QLatin1Char(')');
+            AddTimedLine(line, ColorValue::Red);
+            return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
+        }
+        sdk->LoadDirectory(QStringLiteral("\\"));
+        const QString name = QStringLiteral("%1").arg(sdk->DirectoryCount(), 2, 10, QLatin1Char('0'));
+        const int pause = int(std::min<long long>(TrackRow::seconds(row, TrackRow::Pause), TBurnSettings::MaxPause));
+        if (cdText) {
+            sdk->SetAudioFileProperty(name, TrackRow::text(row, TrackRow::Title), TrackRow::text(row, TrackRow::Performer),
+                                      TrackRow::text(row, TrackRow::Songwriter), TrackRow::text(row, TrackRow::Composer),
+                                      TrackRow::text(row, TrackRow::Arranger), TrackRow::text(row, TrackRow::Message),
+                                      TrackRow::text(row, TrackRow::Isrc), pause, {});
+        } else {
+            sdk->SetAudioFileProperty(name, {}, {}, {}, {}, {}, {}, {}, pause, {});
+        }
+        if (sdk->LastError() != 0)
+            return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
+    }
+    return {};
+}
+
+TJobRoad::BuildFailure TAudioRoad::PrepareFailure(const QString &reason) const
+{
+    const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
+    return {failed + QStringLiteral(" (") + reason + QLatin1Char(')'), failed};
+}
+
+QString TAudioRoad::FirstProgressLine(double ImageSize)
+{
+    return QLocale().toString(qRound64(ImageSize / 1048576)) + QLatin1Char(' ') + Text(m_audio.str_MB);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The audio CD program's job: one audio CD per copy, built from the track
+// list's rows. The check before each copy asks for a blank CD (offering to
+// erase a used CD-RW); the project is every row as a track with its
+// CD-Text, ISRC and pause, the disc's CD-Text and catalogue number; a row
+// the engine refuses ends the copy before anything is written, as a failed
+// Prepare does.
+//
+// User-interface thread, like the road it derives from.
+#include <QString>
+
+#include <functional>
+
+#include "common/jobroad/tjobroad.h"
+
+class QTreeWidget;
+
+class TAudioRoad : public TJobRoad
+{
+    Q_OBJECT
+
+public:
+    struct AudioParts
+    {
+        QTreeWidget *lw_Files = nullptr;
+        // The disc's CD-Text and catalogue number, read when a copy starts.
+        const QString *str_Title = nullptr, *str_Performer = nullptr, *str_Songwriter = nullptr;
+        const QString *str_Composer = nullptr, *str_Arranger = nullptr, *str_Message = nullptr;
+        const QString *str_EAN = nullptr;
+        const QString *str_MB = nullptr;
+        // Seconds of all tracks and pauses, as the length meter counted.
+        const long long *int_TotalSeconds = nullptr;
+        // The Add dialog, shown when the list is empty at the burn.
+        std::function<void()> RunAddDialog;
+        // Stops a playback before the disc is read.
+        std::function<void()> StopPlayback;
+    };
+
+    TAudioRoad(TMainWindowBase &window, const Parts &parts, const AudioParts &audio);
+
+protected:
+    bool ApplyJobOptions() override { return true; }
+    bool PreBurnCheck() override;
+    QString HeaderLine() override;
+    BuildFailure BuildProject() override;
+    QString FirstProgressLine(double ImageSize) override;
+
+private:
+    // The disc's and every row's properties, each track added as it comes;
+    // a failure names what could not be added.
+    BuildFailure AddTracks();
+    BuildFailure PrepareFailure(const QString &reason) const;
+
+    AudioParts m_audio;
+};

@@ -1,0 +1,323 @@
+// The audio CD window: start-up, adding tracks with their lengths and tags,
+// the list's commands, CD-Text, the options and the close question.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "audiocompiler/adding/tfrm_progress.h"
+#include "audiocompiler/cdtext/tfrm_cdtext.h"
+#include "audiocompiler/options/tfrm_audiooptions.h"
+#include "audiocompiler/tests/tunewrightfixture.h"
+#include "common/options/tupdown.h"
+
+using Seam::Script::answerDialog;
+using Seam::Script::expectMessage;
+
+TEST_F(TunewrightTest, StartsEmptyWithTheNoteAndEightyMinutes)
+{
+    Tfrm_Main &w = start();
+    EXPECT_TRUE(w.M3U.isEmpty() && w.ParamDrive.isEmpty() && w.ParamBurn.isEmpty() && w.ParamExit.isEmpty());
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.pnl_Note->isVisible());
+    EXPECT_EQ(w.lbl_Note->text(), QStringLiteral("Click here to add tracks"));
+    EXPECT_EQ(w.cb_Disc->currentIndex(), 1);
+    EXPECT_EQ(w.cb_Disc->currentText(), QStringLiteral("CD 80 min"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Audio CD - Corvanth"));
+    EXPECT_EQ(w.lbl_Total->text(), QStringLiteral("Total time: 00:00 (Tracks: 0) "));
+    EXPECT_EQ(w.lbl_Free->text(), QStringLiteral("80 min available"));
+    EXPECT_EQ(w.sdk_Burner->ProjectType(), ptAudio);
+    for (QToolButton *b : {w.btn_Remove, w.btn_Up, w.btn_Down})
+        EXPECT_FALSE(b->isEnabled());
+    // The audio settings' own defaults: lowest speed on, DAO, no sleep.
+    EXPECT_TRUE(w.Settings.bool_LowSpeed);
+    EXPECT_FALSE(w.Settings.bool_Sleep);
+    EXPECT_EQ(w.sdk_Burner->Options().WriteMethod, wmDAO);
+    EXPECT_EQ(w.sdk_Burner->Options().CacheSize, 128 * 1048576);
+
+    // Without a disc the speeds are a CD's, whatever length is chosen.
+    w.cb_Disc->setCurrentIndex(2);
+    w.EjectDisc1Click();
+    QStringList speeds;
+    for (int i = 0; i < w.cb_WriteSpeed->count(); ++i)
+        speeds << w.cb_WriteSpeed->itemText(i);
+    EXPECT_EQ(speeds, (QStringList{QStringLiteral("52x"), QStringLiteral("32x"), QStringLiteral("24x"),
+                                   QStringLiteral("16x"), QStringLiteral("8x"), QStringLiteral("4x")}));
+    EXPECT_EQ(w.cb_WriteSpeed->currentIndex(), 5) << "lowest speed chosen";
+}
+
+// Every format the list takes, tagged by ffmpeg: the length is ffprobe's in
+// whole seconds, title and performer the tags'.
+TEST_F(TunewrightTest, AddedTracksShowLengthsAndTagsOfEveryFormat)
+{
+    Tfrm_Main &w = start();
+    QStringList paths;
+    QVector<double> probed;
+    for (const AudioTest::AudioFormat &f : AudioTest::kFormats) {
+        if (QString::fromLatin1(f.ext) == QStringLiteral("wv") || !AudioTest::hasEncoder(f.codec))
+            continue; // WavPack is no file type of the list; APE has no encoder
+        const QString name = QString::fromLatin1(f.name);
+        paths << tone(name, f, 3.6, QStringLiteral("Title ") + name, QStringLiteral("Artist ") + name);
+        probed << AudioTest::ffprobeSeconds(paths.last());
+    }
+    ASSERT_GE(paths.size(), 7);
+    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    add(paths + QStringList{source.filePath(QStringLiteral("notes.txt"))});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString name = QFileInfo(paths[i]).completeBaseName();
+        EXPECT_EQ(row(i).text(0), QFileInfo(paths[i]).fileName());
+        EXPECT_EQ(text(i, TrackRow::Seconds).toLongLong(), (long long)std::floor(probed[i])) << name.toStdString();
+        EXPECT_EQ(text(i, TrackRow::Length), QStringLiteral("00:03"));
+        // A raw AC-3 stream has no place for tags.
+        const bool tagged = name != QStringLiteral("ac3");
+        EXPECT_EQ(text(i, TrackRow::Title), tagged ? QStringLiteral("Title ") + name : QString());
+        EXPECT_EQ(text(i, TrackRow::Performer), tagged ? QStringLiteral("Artist ") + name : QString());
+        if (tagged)
+            EXPECT_EQ(text(i, TrackRow::Label),
+                      QStringLiteral("%1. Artist %2 - Title %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(name));
+        EXPECT_EQ(text(i, TrackRow::Source), paths[i]);
+        EXPECT_EQ(text(i, TrackRow::EngineSource), paths[i]);
+        EXPECT_EQ(text(i, TrackRow::Pause), QStringLiteral("0"));
+        EXPECT_EQ(text(i, TrackRow::Bits), QStringLiteral("16"));
+    }
+    EXPECT_EQ(w.sdk_Burner->LoadDirectory(QStringLiteral("\\")).size(), 0) << "the probe leaves no project";
+    EXPECT_FALSE(w.pnl_Note->isVisible());
+    EXPECT_EQ(w.int_TotalSeconds, 3 * paths.size());
+}
+
+TEST_F(TunewrightTest, AddingAppendsNumbersAndTakesTheFileNameForUntaggedFiles)
+{
+    writeSettings("[Corvanth]\nFilename=1\nPause=2\n");
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("one"), Wav), tone(QStringLiteral("two"), Wav)});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. one"), QStringLiteral("02. two")}));
+    EXPECT_EQ(text(0, TrackRow::Performer), QString());
+    EXPECT_EQ(text(0, TrackRow::Pause), QStringLiteral("2"));
+    // Three more: 03, 04, 05, then renumbered with their titles.
+    add({tone(QStringLiteral("x.y"), Mp3, 1.5, QStringLiteral("Y")), tone(QStringLiteral("three"), Flac),
+         tone(QStringLiteral("four"), Vorbis, 1.5, {}, QStringLiteral("X"))});
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. one"), QStringLiteral("02. two"), QStringLiteral("03. Y"),
+                                     QStringLiteral("04. three"), QStringLiteral("05. X - ")}));
+    EXPECT_EQ(w.int_TotalSeconds, 5 * (1 + 2));
+}
+
+TEST_F(TunewrightTest, RefusedFileIsLoggedAndTheDialogWaitsForOk)
+{
+    Tfrm_Main &w = start();
+    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QString good = tone(QStringLiteral("good"), Wav);
+    QString shownLog;
+    int tried = -1;
+    answerDialog(QStringLiteral("frm_Progress"), [&](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_Progress &>(d);
+        // The scan runs from the dialog's timer; once it is through, the
+        // dialog stays open with its OK button.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_Cancel->property("tag").toInt() == 1; }, 20000));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.btn_Cancel->text(), QStringLiteral("OK"));
+        EXPECT_EQ(dialog.lbl_ErrorCount->text(), QStringLiteral("1"));
+        shownLog = dialog.mem_Log->toPlainText();
+        tried = dialog.TracksTried();
+        QTest::mouseClick(dialog.btn_Cancel, Qt::LeftButton);
+    });
+    w.drop_List->Files = {broken, good};
+    w.AddTracks();
+    EXPECT_TRUE(shownLog.startsWith(QStringLiteral("(Error "))) << shownLog.toStdString();
+    EXPECT_TRUE(shownLog.endsWith(QStringLiteral(") Cannot add track ") + broken)) << shownLog.toStdString();
+    EXPECT_EQ(tried, 2);
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
+    EXPECT_EQ(row(0).text(0), QStringLiteral("good.wav"));
+}
+
+TEST_F(TunewrightTest, MovesSortsAndRemovalKeepTheLabelsInOrder)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("b"), Wav, 3.2, QStringLiteral("B")), tone(QStringLiteral("c"), Wav, 1.2, QStringLiteral("C")),
+         tone(QStringLiteral("a"), Wav, 2.2, QStringLiteral("A"))});
+    ASSERT_EQ(labels(), (QStringList{QStringLiteral("01. B"), QStringLiteral("02. C"), QStringLiteral("03. A")}));
+
+    select({1, 2});
+    EXPECT_FALSE(w.btn_Down->isEnabled()) << "the last row is selected";
+    EXPECT_EQ(w.lbl_Current->text(), QStringLiteral("Selected: 2 tracks, 00:03 "));
+    QTest::mouseClick(w.btn_Up, Qt::LeftButton);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. C"), QStringLiteral("02. A"), QStringLiteral("03. B")}));
+    EXPECT_TRUE(row(0).isSelected() && row(1).isSelected() && !row(2).isSelected());
+    EXPECT_FALSE(w.btn_Up->isEnabled());
+    EXPECT_TRUE(w.btn_Down->isEnabled());
+    // Up again with the first row selected leaves the list as it is.
+    w.btn_UpClick();
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. C"), QStringLiteral("02. A"), QStringLiteral("03. B")}));
+
+    // Dragging rows 1 and 2 below the last row.
+    w.MoveSelectedBefore(nullptr);
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. B"), QStringLiteral("02. C"), QStringLiteral("03. A")}));
+
+    const struct { int column; const char *order; } clicks[] = {
+        {2, "CAB"}, {2, "BAC"}, {0, "ABC"}, {0, "CBA"}, {1, "CBA"},
+    };
+    for (const auto &c : clicks) {
+        w.lw_FilesColumnClick(c.column);
+        QString order;
+        for (int i = 0; i < 3; ++i)
+            order += text(i, TrackRow::Title);
+        EXPECT_EQ(order, QString::fromLatin1(c.order)) << c.column;
+        EXPECT_TRUE(labels().first().startsWith(QStringLiteral("01. ")));
+    }
+
+    select({0, 2});
+    QTest::mouseClick(w.btn_Remove, Qt::LeftButton);
+    EXPECT_EQ(labels(), QStringList{QStringLiteral("01. B")});
+    EXPECT_EQ(w.int_TotalSeconds, 3);
+    EXPECT_EQ(w.lbl_Total->text(), QStringLiteral("Total time: 00:03 (Tracks: 1) "));
+}
+
+TEST_F(TunewrightTest, CopyTrackListPutsOneLinePerRowOnTheClipboard)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 1.5, QStringLiteral("Y"), QStringLiteral("X")), tone(QStringLiteral("b"), Wav)});
+    w.Copytracklisttoclipboard1Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("01. X-Y\n02. b.wav"));
+    EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(TunewrightTest, CdTextDialogEditsTheFirstSelectedRowAndTheDisc)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav), tone(QStringLiteral("b"), Wav), tone(QStringLiteral("c"), Wav)});
+    select({1, 2});
+    answerDialog(QStringLiteral("frm_CDText"), [](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_CDText &>(d);
+        EXPECT_EQ(dialog.txt_Name->text(), QStringLiteral("b.wav"));
+        EXPECT_EQ(dialog.txt_ISRC->maxLength(), 12);
+        EXPECT_EQ(dialog.txt_MCN->maxLength(), 13);
+        EXPECT_EQ(dialog.txt_Pause->maxLength(), 2);
+        dialog.txt_performer->setText(QStringLiteral("Performer"));
+        dialog.txt_Title->setText(QStringLiteral("Title"));
+        dialog.txt_ISRC->setText(QStringLiteral("DEA012600001"));
+        dialog.txt_Pause->setText(QStringLiteral("2"));
+        dialog.txt_DiscTitle->setText(QStringLiteral("Album"));
+        dialog.txt_MCN->setText(QStringLiteral("4006381333931"));
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    });
+    const long long before = w.int_TotalSeconds;
+    w.btn_EditClick();
+    EXPECT_EQ(text(1, TrackRow::Label), QStringLiteral("02. Performer - Title"));
+    EXPECT_EQ(text(1, TrackRow::Isrc), QStringLiteral("DEA012600001"));
+    EXPECT_EQ(w.int_TotalSeconds, before + 2);
+    EXPECT_EQ(text(2, TrackRow::Title), QString()) << "only the first selected row";
+    EXPECT_EQ(w.str_Title, QStringLiteral("Album"));
+    EXPECT_EQ(w.str_EAN, QStringLiteral("4006381333931"));
+
+    // Cancel writes nothing; an emptied pause field stores no pause.
+    answerDialog(QStringLiteral("frm_CDText"), [](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_CDText &>(d);
+        dialog.txt_Title->setText(QStringLiteral("Other"));
+        dialog.txt_DiscTitle->setText(QStringLiteral("Other"));
+        QTest::mouseClick(dialog.btn_Cancel, Qt::LeftButton);
+    });
+    w.btn_EditClick();
+    EXPECT_EQ(text(1, TrackRow::Title), QStringLiteral("Title"));
+    EXPECT_EQ(w.str_Title, QStringLiteral("Album"));
+    answerDialog(QStringLiteral("frm_CDText"), [](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_CDText &>(d);
+        dialog.txt_Pause->clear();
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    });
+    w.btn_EditClick();
+    EXPECT_EQ(text(1, TrackRow::Pause), QStringLiteral("0"));
+    EXPECT_EQ(w.int_TotalSeconds, before);
+
+    // Without a selection only the disc page is there.
+    w.lw_Files->clearSelection();
+    answerDialog(QStringLiteral("frm_CDText"), [](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_CDText &>(d);
+        EXPECT_FALSE(dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.tab_Track)));
+        EXPECT_EQ(dialog.txt_DiscTitle->text(), QStringLiteral("Album"));
+        dialog.reject();
+    });
+    w.btn_EditClick();
+}
+
+TEST_F(TunewrightTest, OptionsCheckEveryNumberBeforeStoringAny)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav), tone(QStringLiteral("b"), Wav)});
+    // A new default pause replaces the tracks' own; the method reaches the engine.
+    answerDialog(QStringLiteral("frm_Options"), [](QDialog &d) {
+        auto &dialog = static_cast<Tunewright::Tfrm_Options &>(d);
+        EXPECT_EQ(dialog.txt_Cache->text(), QStringLiteral("128"));
+        EXPECT_EQ(dialog.cb_Method->currentIndex(), 1);
+        dialog.txt_Pause->setText(QStringLiteral("2"));
+        dialog.cb_Method->setCurrentIndex(2);
+        dialog.txt_Copies->setText(QStringLiteral("3"));
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    });
+    w.Options1Click();
+    EXPECT_EQ(text(0, TrackRow::Pause), QStringLiteral("2"));
+    EXPECT_EQ(text(1, TrackRow::Pause), QStringLiteral("2"));
+    EXPECT_EQ(w.int_TotalSeconds, 2 * (1 + 2));
+    EXPECT_EQ(w.sdk_Burner->Options().WriteMethod, wmDAO96);
+    EXPECT_EQ(w.Settings.int_Copies, 3);
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("Pause=2")));
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("Method=2")));
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("Copies")));
+
+    // An emptied or out-of-range box: an error, the dialog stays, nothing changes.
+    const struct { const char *box; const char *value; } bad[] = {
+        {"txt_Pause", ""}, {"txt_Copies", "0"}, {"txt_Cache", "2000"}, {"txt_Copies", ""},
+    };
+    for (const auto &b : bad) {
+        const QString before = settingsText();
+        answerDialog(QStringLiteral("frm_Options"), [&](QDialog &d) {
+            auto &dialog = static_cast<Tunewright::Tfrm_Options &>(d);
+            dialog.chk_CDTEXT->setChecked(false);
+            dialog.findChild<QLineEdit *>(QString::fromLatin1(b.box))->setText(QString::fromLatin1(b.value));
+            expectMessage(QStringLiteral("Please enter a whole number"), QMessageBox::Ok);
+            QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << b.box;
+            dialog.reject();
+        });
+        w.Options1Click();
+        EXPECT_TRUE(w.Settings.CDText) << b.box;
+        EXPECT_EQ(w.Settings.int_Pause, 2) << b.box;
+        EXPECT_EQ(settingsText(), before) << b.box;
+    }
+
+    // Default, then OK: the first-start values; the copies stay.
+    answerDialog(QStringLiteral("frm_Options"), [](QDialog &d) {
+        auto &dialog = static_cast<Tunewright::Tfrm_Options &>(d);
+        dialog.chk_Lowest->setChecked(false);
+        QTest::mouseClick(dialog.btn_Default, Qt::LeftButton);
+        EXPECT_EQ(dialog.txt_Copies->text(), QStringLiteral("3"));
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    });
+    w.Options1Click();
+    const QString ini = settingsText();
+    for (const char *key : {"AudioLowSpeed=1", "Method=1", "Cache=128", "CDText=1", "Unicode=0", "Filename=0", "Pause=0"})
+        EXPECT_TRUE(ini.contains(QString::fromLatin1(key))) << key << "\n" << ini.toStdString();
+    EXPECT_EQ(text(0, TrackRow::Pause), QStringLiteral("0"));
+    EXPECT_EQ(w.Settings.int_Copies, 3);
+}
+
+TEST_F(TunewrightTest, ClosingAsksToSaveUnlessTheExitFlagWasGiven)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::Cancel);
+    w.close();
+    EXPECT_FALSE(closedAndFreed()) << "Cancel keeps the window";
+    w.ParamExit = QStringLiteral("-X");
+    w.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 5000));
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("[Tunewright]")));
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("Column1=")));
+}

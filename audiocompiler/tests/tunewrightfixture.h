@@ -1,0 +1,151 @@
+#pragma once
+// An audio CD window against a virtual recorder "E" holding a blank CD-R,
+// in a clean program and settings folder, with helpers to start it, add
+// tracks made by ffmpeg through the adding dialog and wait for its close.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audiocompiler/burnroad/taudioroad.h"
+#include "audiocompiler/tracklist/trackrow.h"
+#include "audiocompiler/tunewright/commandline.h"
+#include "audiocompiler/tunewright/tfrm_main.h"
+#include "common/drives/tests/drivedialogscript.h"
+#include "engine/audio/tests/audiofixtures.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "platform/appfolders.h"
+#include "platform/uiseamscript.h"
+#include "tests/support/runtool.h"
+#include "tests/support/testfiles.h"
+
+namespace AudioTest = corvanth::engine::audio::test;
+
+class TunewrightTest : public ::testing::Test
+{
+protected:
+    static constexpr AudioTest::AudioFormat Wav{"wav", "wav", "pcm_s16le"};
+    static constexpr AudioTest::AudioFormat Mp3{"mp3", "mp3", "libmp3lame"};
+    static constexpr AudioTest::AudioFormat Flac{"flac", "flac", "flac"};
+    static constexpr AudioTest::AudioFormat Vorbis{"vorbis", "ogg", "libvorbis"};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ASSERT_TRUE(recorder().insertMedium(corvanth::engine::MediumState::blank(mtcCD_R)).ok());
+        writeSettings("[Corvanth]\nEject=0\nSaveLog=1\n");
+        LetDriveDialogsRun();
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->AudioRoad->JobRunning(); }, 20000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    corvanth::engine::VirtualRecorder recorder() const
+    {
+        return corvanth::engine::VirtualRecorder(
+            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QString settingsText()
+    {
+        QFile f(AppFolders::settingsFilePath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static QString logFile()
+    {
+        QFile f(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // A tone made by ffmpeg in the source folder.
+    QString tone(const QString &name, const AudioTest::AudioFormat &format, double seconds = 1.5,
+                 const QString &title = {}, const QString &artist = {})
+    {
+        AudioTest::Tone t;
+        t.seconds = seconds;
+        t.title = title;
+        t.artist = artist;
+        const QString path = AudioTest::makeAudio(QDir(source.path()), name, format, t);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+        return path;
+    }
+
+    // Creates the window, hands it `parameters` as its command line, shows
+    // it and waits for its start-up (the drive list filled).
+    Tfrm_Main &start(const QStringList &parameters = {})
+    {
+        window = new Tfrm_Main;
+        ReadCommandLine(parameters, *window);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !window || (!window->tmr_Start->isActive() && window->cb_Drive->count() == 1); }, 30000));
+        return *window;
+    }
+
+    // Adds `paths` through the adding dialog, which closes by itself.
+    void add(const QStringList &paths)
+    {
+        Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+        window->drop_List->Files = paths;
+        window->AddTracks();
+    }
+
+    QTreeWidgetItem &row(int i) const { return *window->lw_Files->topLevelItem(i); }
+    QString text(int i, TrackRow::Text t) const { return TrackRow::text(row(i), t); }
+    QStringList labels() const
+    {
+        QStringList l;
+        for (int i = 0; i < window->lw_Files->topLevelItemCount(); ++i)
+            l << text(i, TrackRow::Label);
+        return l;
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        window->lw_Files->clearSelection();
+        for (int i : rows)
+            row(i).setSelected(true);
+    }
+
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QTemporaryDir program, drives, source;
+    QPointer<Tfrm_Main> window;
+};

@@ -1,0 +1,69 @@
+#include "audiocompiler/tracklist/trackrow.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "audiocompiler/tracklist/tracktexts.h"
+
+namespace TrackRow {
+
+void SetUpList(QTreeWidget &list)
+{
+    list.setColumnCount(ColumnCount);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setRootIsDecorated(false);
+    list.setAllColumnsShowFocus(true);
+    list.setFrameShape(QFrame::NoFrame);
+    const int widths[] = {280, 200, 100, 250};
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (c < 4)
+            list.setColumnWidth(c, widths[c]);
+        else
+            list.setColumnHidden(c, true);
+    }
+}
+
+QString text(const QTreeWidgetItem &row, Text t)
+{
+    return row.text(ColumnOf(t));
+}
+
+void setText(QTreeWidgetItem &row, Text t, const QString &value)
+{
+    row.setText(ColumnOf(t), value);
+}
+
+long long seconds(const QTreeWidgetItem &row, Text t)
+{
+    return TrackTexts::SecondsOf(text(row, t));
+}
+
+QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track)
+{
+    auto *row = new QTreeWidgetItem;
+    row->setText(0, QFileInfo(track.path).fileName());
+    setText(*row, Label, QStringLiteral("%1").arg(list.topLevelItemCount() + 1, 2, 10, QLatin1Char('0')));
+    setText(*row, Length, TrackTexts::FormatTrackTime(track.seconds));
+    setText(*row, Source, track.path);
+    setText(*row, Seconds, QString::number(track.seconds));
+    setText(*row, Performer, track.performer);
+    setText(*row, Title, track.title);
+    setText(*row, Pause, QString::number(track.pause));
+    setText(*row, Bits, QStringLiteral("16"));
+    setText(*row, EngineSource, track.path);
+    list.addTopLevelItem(row);
+    return row;
+}
+
+void RenumberTracks(QTreeWidget &list)
+{
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        QTreeWidgetItem &row = *list.topLevelItem(i);
+        setText(row, Label, TrackTexts::NumberLabel(i + 1, text(row, Performer), text(row, Title)));
+    }
+}
+
+} // namespace TrackRow

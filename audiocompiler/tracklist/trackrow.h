@@ -1,0 +1,61 @@
+#pragma once
+// A row of the audio track list `lw_Files`: its caption (the source's file
+// name) in column 0 and its fourteen texts in the columns after it, of which
+// the list shows the first three (number label, length, source) and keeps
+// the rest hidden. The row order is the burn order. User-interface thread.
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace TrackRow {
+
+enum Text {
+    Label = 0,      // "01. Performer - Title"
+    Length = 1,     // "mm:ss"
+    Source = 2,     // the source path shown, played and saved
+    Seconds = 3,    // length in whole seconds
+    Arranger = 4,
+    Composer = 5,
+    Songwriter = 6,
+    Performer = 7,
+    Message = 8,
+    Title = 9,
+    Isrc = 10,      // at most 12 characters
+    Pause = 11,     // seconds before the track, 0 .. 99
+    Bits = 12,      // "16"
+    EngineSource = 13, // the path handed to the engine at burn time
+    TextCount = 14
+};
+
+// The column of a text, and the number of columns of the list.
+constexpr int ColumnOf(Text text)
+{
+    return int(text) + 1;
+}
+constexpr int ColumnCount = int(TextCount) + 1;
+
+// Columns, headers hidden beyond the fourth, whole-row multi-selection.
+void SetUpList(QTreeWidget &list);
+
+QString text(const QTreeWidgetItem &row, Text t);
+void setText(QTreeWidgetItem &row, Text t, const QString &value);
+long long seconds(const QTreeWidgetItem &row, Text t);
+
+// What the list knows of a new track.
+struct NewTrack
+{
+    QString path;      // as handed over (the file name comes from it)
+    long long seconds = 0;
+    QString performer;
+    QString title;
+    int pause = 0;
+};
+// Appends a row with all fourteen texts; the label is its number until
+// the list is renumbered.
+QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track);
+
+// Rebuilds every row's number label from its position, performer and title.
+void RenumberTracks(QTreeWidget &list);
+
+} // namespace TrackRow

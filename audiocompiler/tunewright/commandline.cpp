@@ -1,0 +1,14 @@
+#include "audiocompiler/tunewright/commandline.h"
+
+#include "audiocompiler/tunewright/tfrm_main.h"
+#include "common/settings/asciifold.h"
+
+void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window)
+{
+    if (arguments.value(0).isEmpty())
+        return;
+    window.M3U = arguments.value(0);
+    window.ParamDrive = UpperCaseAscii(arguments.value(1));
+    window.ParamBurn = UpperCaseAscii(arguments.value(2));
+    window.ParamExit = UpperCaseAscii(arguments.value(3));
+}
