@@ -1,1 +1,233 @@
-// placeholder
+// Whole audio CD burns through the window against a virtual CD-R, read back
+// with independent tools (cd-info, bchunk, cdrskin's CD-Text decoder); the
+// unattended command line, a track that cannot be added, and a cancel.
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "common/adddialog/tfrm_add.h"
+#include "common/adddialog/tshelllist.h"
+#include "audiocompiler/tests/tunewrightfixture.h"
+#include "engine/devices/faultplan.h"
+
+using namespace corvanth::engine;
+using Seam::Script::answerDialog;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+namespace {
+
+QByteArray run(const QString &program, const QStringList &args, const QString &folder = {})
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return p.readAll();
+}
+
+QString vrecorder(const QStringList &args)
+{
+    return QString::fromUtf8(run(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"), args));
+}
+
+} // namespace
+
+TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=1\nMethod=2\n");
+    Tfrm_Main &w = start();
+    AudioTest::Tone mono;
+    mono.seconds = 1.7;
+    mono.rate = 48000;
+    mono.stereo = false;
+    // MP3 and Vorbis at 44.1 kHz stereo need no resampler; the FLAC at
+    // 48 kHz mono goes through one.
+    const QString files[] = {tone(QStringLiteral("one"), Mp3, 2.2), tone(QStringLiteral("two"), Vorbis, 1.3),
+                             AudioTest::makeAudio(QDir(source.path()), QStringLiteral("three"), Flac, mono)};
+    add({files[0], files[1], files[2]});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 3);
+    const struct { const char *title, *performer, *isrc; int pause; } rows[] = {
+        {"Morning Tone", "Sine Ensemble", "DEA012600001", 2},
+        {"Second Wave", "Sine Ensemble", "DEA012600002", 1},
+        {"Caf\xc3\xa9 Finale", "Guest Oscillator", "DEA012600003", 3},
+    };
+    for (int i = 0; i < 3; ++i) {
+        TrackRow::setText(row(i), TrackRow::Title, QString::fromUtf8(rows[i].title));
+        TrackRow::setText(row(i), TrackRow::Performer, QString::fromUtf8(rows[i].performer));
+        TrackRow::setText(row(i), TrackRow::Isrc, QString::fromLatin1(rows[i].isrc));
+        TrackRow::setText(row(i), TrackRow::Pause, QString::number(rows[i].pause));
+    }
+    w.str_Title = QStringLiteral("Tone Album");
+    w.str_Performer = QStringLiteral("Sine Ensemble");
+    w.str_Message = QStringLiteral("test burn");
+    w.str_EAN = QStringLiteral("4006381333931");
+    w.RenumberTracks();
+    w.UpdateSizeMeter();
+
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("CD-R, CD-Text, "))) << log.toStdString();
+    // Whole seconds of each track (2, 1, 1) and the pauses (2, 1, 3).
+    EXPECT_TRUE(log.contains(QStringLiteral("3 tracks (00:10)"))) << log.toStdString();
+    EXPECT_EQ(logFile().trimmed(), log.trimmed());
+    EXPECT_TRUE(vrecorder({QStringLiteral("info"), QStringLiteral("E")}).contains(QStringLiteral("written DAO96")));
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    ASSERT_TRUE(QFile::exists(source.filePath(QStringLiteral("out.bin"))));
+    // Each track's sectors from ffmpeg's decode; the first track owns the
+    // 2-second lead-in pregap, the others their pauses.
+    QByteArray pcm[3];
+    qint64 sectors[3];
+    for (int i = 0; i < 3; ++i) {
+        pcm[i] = AudioTest::ffmpegPcm(files[i]);
+        ASSERT_GT(pcm[i].size(), 0);
+        sectors[i] = (pcm[i].size() + 2351) / 2352;
+    }
+    const qint64 start2 = sectors[0] + 75 * rows[1].pause;
+    const qint64 start3 = start2 + sectors[1] + 75 * rows[2].pause;
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"),
+                                QStringLiteral("%1 audio").arg(start2, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("%1 audio").arg(start3, 6, 10, QLatin1Char('0')),
+                                QStringLiteral("%1 leadout").arg(start3 + sectors[2], 6, 10, QLatin1Char('0')),
+                                QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
+                                QStringLiteral("TITLE: Tone Album"), QStringLiteral("TITLE: Second Wave"),
+                                QStringLiteral("PERFORMER: Guest Oscillator")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    const QByteArray sheet = run(QStringLiteral("cat"), {cue});
+    for (const auto &r : rows)
+        EXPECT_TRUE(sheet.contains(QByteArray("ISRC ") + r.isrc)) << sheet.toStdString();
+
+    // bchunk's WAVs: each source's PCM, then silence up to the next track;
+    // the resampled one within one sample.
+    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")},
+        source.path());
+    for (int i = 0; i < 3; ++i) {
+        QFile wav(source.filePath(QStringLiteral("trk0%1.wav").arg(i + 1)));
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
+        const QByteArray got = wav.readAll().mid(44);
+        ASSERT_GE(got.size(), sectors[i] * 2352) << i;
+        const QByteArray music = got.left(pcm[i].size());
+        if (i < 2)
+            EXPECT_TRUE(music == pcm[i]) << "track " << i + 1 << " differs by up to "
+                                         << AudioTest::maxSampleDifference(music, pcm[i]);
+        else
+            EXPECT_LE(AudioTest::maxSampleDifference(music, pcm[i]), 1) << "resampled track";
+        const QByteArray rest = got.mid(pcm[i].size());
+        EXPECT_EQ(rest.count('\0'), rest.size()) << "track " << i + 1;
+    }
+
+    // The CD-Text packs, decoded by libburn's cdrskin.
+    const QByteArray v07tRaw =
+        run(QStringLiteral("cdrskin"), {QStringLiteral("textfile_to_v07t=") + source.filePath(QStringLiteral("out.cdt"))});
+    const QString v07t = QString::fromLatin1(v07tRaw);
+    for (const char *line : {"Album Title         = Tone Album", "Artist Name         = Sine Ensemble",
+                             "Album Message       = test burn", "Track 01 Title      = Morning Tone",
+                             "Track 02 Title      = Second Wave", "Track 03 Artist     = Guest Oscillator"})
+        EXPECT_TRUE(v07t.contains(QString::fromUtf8(line))) << line << "\n" << v07t.toStdString();
+    EXPECT_TRUE(v07tRaw.contains("Track 03 Title      = Caf\xe9 Finale")) << v07t.toStdString();
+}
+
+// "-b -x" with nothing loaded: the Add dialog comes first, then the burn
+// runs unattended, log.txt is written and the window closes without asking.
+TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
+{
+    const QString a = tone(QStringLiteral("a"), Wav, 1.2, QStringLiteral("A"));
+    const QString b = tone(QStringLiteral("b"), Flac, 1.2, QStringLiteral("B"));
+    answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
+        auto &add = static_cast<Tfrm_Add &>(d);
+        add.lw_Data->setFolder(source.path());
+        EXPECT_EQ(add.cb_Filter->count(), 10);
+        // Audio files only: the text file beside them is not shown.
+        const QStringList audio{QStringLiteral("a.wav"), QStringLiteral("b.flac")};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == audio; },
+                                    10000))
+            << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
+        add.lw_Data->selectNames({QStringLiteral("a.wav"), QStringLiteral("b.flac")});
+        runDialog(QStringLiteral("frm_Progress"));
+        QTest::mouseClick(add.btn_Add, Qt::LeftButton);
+        add.reject();
+    });
+    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    window = new Tfrm_Main;
+    ReadCommandLine({source.filePath(QStringLiteral("none.m3u")), QStringLiteral("e"), QStringLiteral("-b"),
+                     QStringLiteral("-x")},
+                    *window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("2 tracks (00:02)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    const QString info = vrecorder({QStringLiteral("info"), QStringLiteral("E")});
+    EXPECT_TRUE(info.contains(QStringLiteral("written DAO"))) << info.toStdString();
+    // The Add dialog kept its own section and file type.
+    const QString ini = settingsText();
+    EXPECT_TRUE(ini.contains(QStringLiteral("[Corvanth - Audio]"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("Filter=0")));
+}
+
+// A track gone since it was added stops the copy before anything is
+// written: a CD without it would be reported as a success.
+TEST_F(TunewrightTest, TrackTheEngineCannotAddFailsTheCopyBeforeWriting)
+{
+    Tfrm_Main &w = start();
+    const QString gone = tone(QStringLiteral("gone"), Wav);
+    add({tone(QStringLiteral("a"), Wav), gone, tone(QStringLiteral("c"), Wav)});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 3);
+    ASSERT_TRUE(QFile::remove(gone));
+    bool succeeded = true;
+    QObject::connect(w.AudioRoad, &TJobRoad::JobEnded, &w, [&](bool ok) { succeeded = ok; });
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 30000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Unable to add track #2 (Error 5)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Prepare process failed ("))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Prepare process failed"));
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Unable to add track #2")));
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+}
+
+// Cancel in the middle: one burn-done, a damaged session; a close asked
+// for while the cancelled burn still ends waits for it, then closes.
+TEST_F(TunewrightTest, CancelMidBurnEndsOnceAndACloseWaitsForIt)
+{
+    FaultPlan f;
+    f.writeRateKBps = 256;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("long"), Flac, 20)});
+    int burnDone = 0;
+    QObject::connect(w.sdk_Burner, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &) { ++burnDone; });
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent > 0; }, 60000));
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(w.btn_Cancel->isEnabled());
+    // The close waits for the burn's end; then the save question of a
+    // window with tracks comes as for any close.
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
+    w.close();
+    EXPECT_FALSE(closedAndFreed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    EXPECT_EQ(burnDone, 1);
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
+    const QString info = vrecorder({QStringLiteral("info"), QStringLiteral("E")});
+    EXPECT_TRUE(info.contains(QStringLiteral("damaged"), Qt::CaseInsensitive)) << info.toStdString();
+}
