@@ -9,6 +9,11 @@
 
 namespace corvanth::engine::image {
 
+// A UDIF image (.dmg, by its "koly" trailer) as one MODE1 track of 2048-byte
+// sectors: chunks stored raw, as zeros, or compressed with zlib or bzip2.
+// ADC, LZFSE and LZMA chunks are refused with a text naming them.
+OpenResult openDmgImage(const std::string &path);
+
 // A Nero image: the footer "NERO" (v1) or "NER5" (v2) at the end of the file,
 // its chunk chain of cue sheets (CUES/CUEX), track layouts (DAOI/DAOX,
 // ETNF/ETN2), sessions (SINF), CD-Text (CDTX) and medium type (MTYP).

@@ -77,8 +77,8 @@ protected:
 // read (truncated, inconsistent, a companion file missing).
 using OpenResult = Result<std::unique_ptr<SourceImage>>;
 
-// Asks every reader in turn: NRG (footer), CloneCD (.ccd beside the file),
-// then the plain dump. Errors: errc::ReadFailed for a missing or unreadable
+// Asks every reader in turn: DMG (trailer), NRG (footer), CloneCD (.ccd
+// beside the file), then the plain dump. Errors: errc::ReadFailed for a missing or unreadable
 // file, errc::UnsupportedFormat with the reason for anything else.
 OpenResult openSourceImage(const std::string &path);
 

@@ -9,6 +9,7 @@
 
 #include "engine/devices/faultplan.h"
 #include "engine/image/tests/nrgfixture.h"
+#include "engine/image/tests/dmgfixture.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
 
@@ -66,6 +67,32 @@ TEST_F(KilnprintTest, CommandLineBurnsAnNrgImageUnattended)
     const Bytes data = sectorsOf(0, 400, 2048);
     const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
     EXPECT_TRUE(disc.left(400 * 2048) == QByteArray(reinterpret_cast<const char *>(data.data()), 400 * 2048));
+}
+
+// A DMG goes the raw road: read through the engine's image reader, its
+// track declared and written as the disc's data.
+TEST_F(KilnprintTest, CommandLineBurnsACompressedDmgToACd)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    const QByteArray iso = readAll(makeIso());
+    const QString dmg = source.filePath(QStringLiteral("disc.dmg"));
+    namespace fx = corvanth::engine::image::test;
+    const fx::Bytes bytes = fx::dmgOf(fx::Bytes(iso.begin(), iso.end()), 16);
+    fx::writeFile(dmg.toStdString(), bytes);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_ReadDisc", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    start({dmg, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
+    ASSERT_GE(disc.size(), iso.size());
+    EXPECT_TRUE(disc.left(iso.size()) == iso);
+    const QString files = RunTool(QStringLiteral("xorriso"),
+                                  {QStringLiteral("-indev"), QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath()),
+                                   QStringLiteral("-find"), QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("/sub/b.bin"))) << files.toStdString();
 }
 
 TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
