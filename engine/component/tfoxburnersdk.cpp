@@ -10,6 +10,7 @@
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
+#include "engine/playback/audioplayer.h"
 #include "engine/project/projecttree.h"
 
 using namespace corvanth::engine;

@@ -56,6 +56,9 @@ struct CueSheet;
 }
 class Device;
 class ImageBuilder;
+namespace playback {
+class AudioPlayer;
+}
 class ImageWriterDevice;
 struct MediumState;
 class ProjectTree;
@@ -184,9 +187,15 @@ public:
     // --- Audio
     bool LoadBassPlugin(const QString &FileName);
     int GetPlayTime(const QString &FileName);
+    // Plays a file through the desktop's sound output on a thread of its
+    // own and returns at once; a playback running already is ended first.
+    // False (LastError set, the running playback left alone) when the file
+    // cannot be decoded. Without a sound device the playback is silent but
+    // lasts as long as the music.
     bool PlayAudioFile(const QString &FileName);
     void AudioFileStop();
-    bool AudioPlaying() const { return false; }
+    // From PlayAudioFile until the music has been played or AudioFileStop.
+    bool AudioPlaying() const;
     bool WriteCDTextInUnicode() const { return m_cdTextUnicode; }
     void SetWriteCDTextInUnicode(bool value);
     bool SetAudioFileProperty(const QString &SourceFilePath, const QString &Title, const QString &Performer,
@@ -338,6 +347,7 @@ private:
     std::atomic<bool> m_erasing{false};
 
     bool m_cdTextUnicode = false;
+    std::unique_ptr<corvanth::engine::playback::AudioPlayer> m_player;
     // What SetAudioFileProperty gave the disc ("\") and each track ("01", ...).
     struct AudioProps {
         corvanth::engine::cd::CdTextEntry text;

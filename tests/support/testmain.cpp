@@ -40,6 +40,10 @@ int main(int argc, char **argv)
     if (!runtime.isValid())
         return 2;
     setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+    // No sound reaches the desktop's server, and none is started on demand:
+    // a test that listens starts its own (engine/playback/tests/soundserver.h).
+    const QByteArray noSound = "unix:" + runtime.path().toLocal8Bit() + "/no-sound-server";
+    setenv("PULSE_SERVER", noSound.constData(), 1);
     // Anything that would reach the desktop (shutdown, launcher, shell open)
     // checks this before acting.
     setenv("CORVANTH_TEST_MODE", "1", 1);
