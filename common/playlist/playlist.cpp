@@ -1,0 +1,101 @@
+// Which reader a playlist takes, the paths of its entries, and the pairing
+// of entries with what a program made of them.
+#include "common/playlist/playlist.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/playlist/playlistreaders.h"
+
+namespace Playlists {
+
+namespace {
+
+bool hasDriveLetter(const QString &entry)
+{
+    return entry.size() >= 2 && entry[1] == QLatin1Char(':') && entry[0].isLetter() && entry[0].unicode() < 128;
+}
+
+bool isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
+PlaylistKind playlistKind(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pls"))
+        return PlaylistKind::Pls;
+    if (suffix == QLatin1String("cue"))
+        return PlaylistKind::Cue;
+    return PlaylistKind::M3u;
+}
+
+bool isPlaylistFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("m3u") || suffix == QLatin1String("m3u8") || suffix == QLatin1String("pls")
+           || suffix == QLatin1String("cue");
+}
+
+Playlist readPlaylist(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const PlaylistKind kind = playlistKind(path);
+    const bool utf8 = info.suffix().toLower() == QLatin1String("m3u8");
+    const auto text = Detail::readText(path, kind == PlaylistKind::Cue ? Detail::kMaxCueBytes
+                                                                       : Detail::kMaxPlaylistBytes, utf8);
+    if (!text)
+        return {};
+    switch (kind) {
+    case PlaylistKind::Pls:
+        return Detail::readPls(*text, folder);
+    case PlaylistKind::Cue:
+        return Detail::readCue(*text, folder);
+    case PlaylistKind::M3u:
+        break;
+    }
+    return Detail::readM3u(*text, folder);
+}
+
+QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder, bool mustExist)
+{
+    if (entry.trimmed().isEmpty() || entry.size() > Detail::kMaxLineChars)
+        return {};
+    if (entry.startsWith(QLatin1Char('/')) || entry.startsWith(QLatin1Char('\\')))
+        return !mustExist || isFile(entry) ? entry : QString();
+    // A path of another system's drive: nothing here is named that way.
+    if (hasDriveLetter(entry))
+        return {};
+    const QString literal = QDir::cleanPath(playlistFolder + QLatin1Char('/') + entry);
+    if (isFile(literal))
+        return literal;
+    // Playlists written on Windows separate folders with backslashes.
+    if (entry.contains(QLatin1Char('\\'))) {
+        QString slashed = entry;
+        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString converted = QDir::cleanPath(playlistFolder + QLatin1Char('/') + slashed);
+        if (isFile(converted))
+            return converted;
+    }
+    return {};
+}
+
+EntryMatcher::EntryMatcher(const QList<PlaylistEntry> &entries) : m_entries(entries)
+{
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        m_waiting[entries[i].path].append(i);
+}
+
+const PlaylistEntry *EntryMatcher::take(const QString &path)
+{
+    const auto it = m_waiting.find(path);
+    if (it == m_waiting.end() || it->isEmpty())
+        return nullptr;
+    return &m_entries[it->takeLast()];
+}
+
+} // namespace Playlists

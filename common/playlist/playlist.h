@@ -1,0 +1,109 @@
+#pragma once
+// Playlists and CUE sheets read as lists of files to add, and track lists
+// written as playlists. Shared by the programs that take playlists; what a
+// program does with the entries (rows, CD-Text, a folder of the compilation)
+// is its own. Qt Core only; any thread, no state between calls.
+//
+// Reading (readPlaylist, by the file's extension, without regard to case):
+//   ".pls"   INI form: [playlist] NumberOfEntries, FileN, TitleN, LengthN.
+//   ".cue"   FILE entries with the TITLE and PERFORMER of their block, the
+//            TRACK data, and the disc's TITLE and PERFORMER before the first
+//            FILE. Commands are the first word of a trimmed line.
+//   other    M3U / M3U8: one path a line; an "#EXTINF:seconds,performer -
+//            title" line right before a path describes it; other "#" lines
+//            are directives.
+// Text: a byte-order mark decides; else ".m3u8" is UTF-8, and any other
+// file is UTF-8 when it is valid UTF-8, else in the locale's 8-bit encoding
+// (Windows-1252 when the locale is UTF-8, which cannot be what such a file
+// was written in).
+//
+// Paths (resolvePlaylistPath): a path starting with "/" or "\" is taken as
+// it stands (for a PLS or M3U without testing that it exists, so that the
+// program reports what is missing); a path with a drive letter ("C:\...")
+// names nothing here; anything else is relative to the playlist's folder
+// ("..\" and "../" lead to its parent; "\" also works as a separator) and is
+// taken when that file exists. An entry whose path is not taken is left out.
+//
+// Every input is bounded: the file's size, the number of entries, the length
+// of a line and of a text; beyond a bound a file is refused (no entries) or
+// a text cut. A file that does not exist gives no entries.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Playlists {
+
+// A TRACK block of a CUE sheet.
+struct CueTrack {
+    int number = 0;
+    QString mode; // "AUDIO", "MODE1/2352", ...
+    QString title;
+    QString performer;
+    QString songwriter;
+    QString isrc;
+    qint64 start = -1;  // INDEX 01 in its file, in CD frames (1/75 s); -1 when the sheet gives none
+    qint64 pregap = -1; // INDEX 00 in its file, in CD frames; -1 when the sheet gives none
+
+    bool operator==(const CueTrack &) const = default;
+};
+
+struct PlaylistEntry {
+    QString path;
+    // Texts the playlist gives this entry; nullopt where it says nothing
+    // (the file's own tags then stand). PLS titles are always given, an
+    // empty one included.
+    std::optional<QString> title;
+    std::optional<QString> performer;
+    int seconds = -1; // -1 when the playlist gives no length
+    QList<CueTrack> tracks; // CUE sheets: the tracks of this FILE
+
+    bool operator==(const PlaylistEntry &) const = default;
+};
+
+struct Playlist {
+    QList<PlaylistEntry> entries;
+    // CUE sheets: the disc's texts before the first FILE.
+    std::optional<QString> discTitle;
+    std::optional<QString> discPerformer;
+};
+
+enum class PlaylistKind { M3u, Pls, Cue };
+
+PlaylistKind playlistKind(const QString &path);
+// Whether the path names a file the readers take (".m3u", ".m3u8", ".pls", ".cue").
+bool isPlaylistFile(const QString &path);
+
+Playlist readPlaylist(const QString &path);
+
+// The file a playlist's entry names (see above), or empty. `mustExist`
+// tests absolute paths too (CUE sheets, whose files the sheet must have).
+QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder, bool mustExist = false);
+
+// Pairs what a program made of the entries' paths with the entries: the
+// n-th take() of a path gets the n-th entry of that path, null when there
+// is none left. The entries must outlive the matcher.
+class EntryMatcher {
+public:
+    explicit EntryMatcher(const QList<PlaylistEntry> &entries);
+    const PlaylistEntry *take(const QString &path);
+
+private:
+    const QList<PlaylistEntry> &m_entries;
+    // Per path, the indexes of the entries not taken yet, last first.
+    QHash<QString, QList<qsizetype>> m_waiting;
+};
+
+// Writes entries as a PLS (".pls", without regard to case) or else an M3U
+// playlist in UTF-8 with CR LF line ends, beside the file first and over it
+// only when complete. Texts lose their line breaks; an entry whose path
+// holds one cannot be written and is left out. False with *error set when
+// the file cannot be written (an older file of the name stays as it was).
+bool writePlaylist(const QString &path, const QList<PlaylistEntry> &entries, QString *error = nullptr);
+// The lines writePlaylist writes.
+QStringList playlistLines(PlaylistKind kind, const QList<PlaylistEntry> &entries);
+
+} // namespace Playlists

@@ -1,0 +1,74 @@
+// Track lists written as PLS or M3U playlists.
+#include "common/playlist/playlist.h"
+
+#include <QFile>
+
+#include "engine/base/atomicfile.h"
+
+namespace Playlists {
+
+namespace {
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// A line break in a text would start a line of its own when read back.
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+QStringList playlistLines(PlaylistKind kind, const QList<PlaylistEntry> &entries)
+{
+    QList<const PlaylistEntry *> writable;
+    for (const PlaylistEntry &e : entries)
+        if (!hasLineBreak(e.path))
+            writable.append(&e);
+    QStringList lines;
+    if (kind == PlaylistKind::Pls) {
+        lines << QStringLiteral("[playlist]") << QStringLiteral("NumberOfEntries=%1").arg(writable.size());
+        int i = 0;
+        for (const PlaylistEntry *e : writable) {
+            const QString n = QString::number(++i);
+            lines << QStringLiteral("File") + n + QLatin1Char('=') + e->path
+                  << QStringLiteral("Title") + n + QLatin1Char('=') + oneLine(e->title.value_or(QString()))
+                  << QStringLiteral("Length") + n + QLatin1Char('=') + QString::number(e->seconds);
+        }
+        return lines;
+    }
+    lines << QStringLiteral("#EXTM3U");
+    for (const PlaylistEntry *e : writable) {
+        // The separator is written with an empty performer too, so the
+        // title is read back as a title.
+        lines << QStringLiteral("#EXTINF:%1,").arg(e->seconds) + oneLine(e->performer.value_or(QString()))
+                     + QStringLiteral(" - ") + oneLine(e->title.value_or(QString()))
+              << e->path;
+    }
+    return lines;
+}
+
+bool writePlaylist(const QString &path, const QList<PlaylistEntry> &entries, QString *error)
+{
+    QByteArray bytes;
+    for (const QString &line : playlistLines(playlistKind(path) == PlaylistKind::Pls ? PlaylistKind::Pls
+                                                                                     : PlaylistKind::M3u,
+                                             entries))
+        bytes += line.toUtf8() + "\r\n";
+    std::string reason;
+    if (corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                              std::string_view(bytes.constData(), size_t(bytes.size())), &reason))
+        return true;
+    if (error)
+        *error = QString::fromStdString(reason);
+    return false;
+}
+
+} // namespace Playlists

@@ -1,0 +1,37 @@
+// PLS: an INI file whose [playlist] section counts its entries and names
+// FileN, TitleN and LengthN for each.
+#include "common/playlist/playlistreaders.h"
+
+#include <algorithm>
+
+#include "common/lang/meminifile.h"
+
+namespace Playlists::Detail {
+
+Playlist readPls(const QString &text, const QString &folder)
+{
+    const MemIniFile ini(text);
+    const QString section = QStringLiteral("playlist");
+    // A count beyond the bound is a broken or hostile file, not a wish to
+    // look up millions of keys; one that is no number counts nothing.
+    const int count = std::min(ini.readString(section, QStringLiteral("NumberOfEntries"), QString()).toInt(),
+                               kMaxEntries);
+    Playlist list;
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i);
+        const QString path = resolvePlaylistPath(ini.readString(section, QStringLiteral("File") + n, QString()), folder);
+        // An entry whose file is not there gives nothing, its title included.
+        if (path.isEmpty())
+            continue;
+        PlaylistEntry entry;
+        entry.path = path;
+        entry.title = cutText(ini.readString(section, QStringLiteral("Title") + n, QString()));
+        bool ok = false;
+        const int seconds = ini.readString(section, QStringLiteral("Length") + n, QString()).toInt(&ok);
+        entry.seconds = ok && seconds >= 0 ? seconds : -1;
+        list.entries.append(entry);
+    }
+    return list;
+}
+
+} // namespace Playlists::Detail
