@@ -3,7 +3,8 @@
 #include "common/settings/localeformat.h"
 
 ItemDateFormat::ItemDateFormat()
-    : m_dateFormat(LocaleFormat::shortDateFormat()), m_timeFormat(LocaleFormat::longTimeFormat())
+    : m_dateFormat(LocaleFormat::shortDateFormat()), m_timeFormat(LocaleFormat::longTimeFormat()),
+      m_written(m_dateFormat + QLatin1Char(' ') + m_timeFormat, m_locale), m_writtenDate(m_dateFormat, m_locale)
 {
 }
 
@@ -15,8 +16,23 @@ QString ItemDateFormat::text(const QDateTime &localTime) const
     return date + QLatin1Char(' ') + m_locale.toString(localTime.time(), m_timeFormat);
 }
 
+bool ItemDateFormat::readWritten(QStringView text, QDate *date, QTime *time) const
+{
+    const QStringView trimmed = text.trimmed();
+    return m_written.read(trimmed, date, time) || m_writtenDate.read(trimmed, date, time);
+}
+
 QDateTime ItemDateFormat::parse(const QString &text) const
 {
+    QDate date;
+    QTime time;
+    if (readWritten(text, &date, &time)) {
+        const QDateTime local(date, time);
+        // A time that does not exist here (the hour skipped when daylight
+        // saving begins) gets Qt's own answer.
+        if (local.isValid() && local.date() == date && local.time() == time)
+            return local;
+    }
     const QString trimmed = text.trimmed();
     QDateTime result = m_locale.toDateTime(trimmed, m_dateFormat + QLatin1Char(' ') + m_timeFormat);
     if (!result.isValid()) {

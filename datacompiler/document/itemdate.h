@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringView>
+
+#include "datacompiler/document/numericdateformat.h"
 
 class ItemDateFormat
 {
@@ -20,6 +23,11 @@ public:
 
     // Invalid QDateTime when `text` does not read as a date under the locale.
     QDateTime parse(const QString &text) const;
+
+    // The date and time fields of `text` (blanks around it ignored) when it
+    // is exactly what text() writes under this locale, without asking any
+    // time zone; false for anything else, which parse() may still read.
+    bool readWritten(QStringView text, QDate *date, QTime *time) const;
 
     // A file's last-write time (seconds since the epoch, UTC) as local time;
     // an unusable time or one before the year 2000 gives the current time,
@@ -34,6 +42,8 @@ private:
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;
+    NumericDateFormat m_written;     // date and time
+    NumericDateFormat m_writtenDate; // midnight: the date alone
     qint64 m_lastSecs = 0;
     QString m_lastText;
 };

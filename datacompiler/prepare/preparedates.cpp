@@ -16,7 +16,16 @@ QDateTime PrepareDates::toUtcFields(const QDateTime &local, const QTimeZone &zon
     return QDateTime(utc.date(), utc.time(), Qt::UTC);
 }
 
-ItemTimes PrepareDates::forItem(const QString &dateText) const
+QDateTime PrepareDates::toUtcFields(QDate date, QTime time, const QTimeZone &zone)
+{
+    const QDateTime inZone(date, time, zone);
+    if (!inZone.isValid() || inZone.date() != date || inZone.time() != time)
+        return QDateTime();
+    const QDateTime utc = inZone.toUTC();
+    return QDateTime(utc.date(), utc.time(), Qt::UTC);
+}
+
+ItemTimes PrepareDates::forItem(const QString &dateText)
 {
     switch (m_s.dateMode) {
     case 1:
@@ -26,10 +35,30 @@ ItemTimes PrepareDates::forItem(const QString &dateText) const
     default:
         break;
     }
-    QDateTime date = dateText.isEmpty() ? QDateTime() : m_format.parse(dateText);
-    if (date.isValid() && shiftsToUtc())
-        date = toUtcFields(date, m_s.zone);
+    if (m_lastDate.isNull() || dateText != m_lastText) {
+        m_lastText = dateText;
+        m_lastDate = ownDate(dateText);
+    }
+    return {m_lastDate, m_lastDate, m_lastDate};
+}
+
+QDateTime PrepareDates::ownDate(const QString &dateText) const
+{
+    if (dateText.isEmpty())
+        return m_s.prepareStart;
+    QDateTime date;
+    QDate day;
+    QTime time;
+    // The text as this locale writes it goes straight to the zone, without
+    // Qt's parser or a local time on the way.
+    if (shiftsToUtc() && m_format.readWritten(dateText, &day, &time))
+        date = toUtcFields(day, time, m_s.zone);
+    if (!date.isValid()) {
+        date = m_format.parse(dateText);
+        if (date.isValid() && shiftsToUtc())
+            date = toUtcFields(date, m_s.zone);
+    }
     if (!date.isValid())
         date = m_s.prepareStart;
-    return {date, date, date};
+    return date;
 }

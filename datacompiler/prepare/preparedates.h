@@ -8,7 +8,7 @@
 // and west of UTC alike). Plain ISO 9660 discs and custom dates take the
 // local time as it is. An own date that cannot be read falls back to the
 // moment the prepare run began. The engine takes the date and time fields as
-// given. Plain value; any thread.
+// given. Plain value; one thread at a time (it remembers the last answer).
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -38,18 +38,25 @@ public:
     explicit PrepareDates(PrepareDateSettings settings);
 
     // The times for an item whose `date` attribute is `dateText`.
-    ItemTimes forItem(const QString &dateText) const;
+    ItemTimes forItem(const QString &dateText);
 
     // The compilation date as this run writes it (dateMode 1).
     const QDateTime &compilationDate() const { return m_compilation; }
 
     // `local` as UTC fields, read as a wall-clock time of `zone`.
     static QDateTime toUtcFields(const QDateTime &local, const QTimeZone &zone);
+    // The same for the wall-clock fields `date` and `time`; invalid when that
+    // time does not exist in `zone`.
+    static QDateTime toUtcFields(QDate date, QTime time, const QTimeZone &zone);
 
 private:
     bool shiftsToUtc() const { return !m_s.isoOnly && m_s.zone.isValid(); }
+    QDateTime ownDate(const QString &dateText) const;
 
     PrepareDateSettings m_s;
     QDateTime m_compilation;
     ItemDateFormat m_format;
+    // Files added together share their date text.
+    QString m_lastText;
+    QDateTime m_lastDate;
 };

@@ -59,7 +59,15 @@ QString PrepareWalk::GetNodePath(pugi::xml_node Node)
 
 void PrepareWalk::AddNodes(pugi::xml_node Node)
 {
+    addChildren(Node, GetNodePath(Node));
+}
+
+void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
+{
     const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
+    QString folder = nodePath.isEmpty() ? QStringLiteral("\\") : nodePath;
+    if (isoRules)
+        folder = PrepareNames::IsoFolderPath(folder);
     // The cut names this folder has handed out so far.
     QStringList used;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
@@ -67,12 +75,8 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
             continue;
         if (canceled() || m_errors > MaxErrors)
             return;
-        QString folder = GetNodePath(Node);
-        if (folder.isEmpty())
-            folder = QStringLiteral("\\");
-        QString name = attr(child, "name");
-        if (isoRules)
-            folder = PrepareNames::IsoFolderPath(folder);
+        const QString itemName = attr(child, "name");
+        QString name = itemName;
         const bool folderItem = isDir(child);
 
         // Whether a call was made for this element: only then does the
@@ -95,7 +99,7 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
             applyProperties(child, target, folderItem);
 
         if (folderItem)
-            AddNodes(child);
+            addChildren(child, nodePath + QLatin1Char('\\') + itemName);
     }
 }
 

@@ -71,6 +71,8 @@ public:
     const PrepareDates &dates() const { return m_dates; }
 
 private:
+    // The children of Node, whose path (GetNodePath) is nodePath.
+    void addChildren(pugi::xml_node Node, const QString &nodePath);
     bool addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used);
     void applyProperties(pugi::xml_node item, const QString &target, bool folder);
     void logError(pugi::xml_node item, const QString &folder, const QString &name, bool folderItem);

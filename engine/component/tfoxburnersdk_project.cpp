@@ -150,7 +150,8 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
             return false;
         }
     }
-    auto size = FileContentStream::probe(source);
+    struct stat st {};
+    auto size = FileContentStream::probe(source, &st);
     if (!size) {
         fail(size.error());
         return false;
@@ -165,11 +166,8 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
         return false;
     }
     // Until SetFileTimes says otherwise, the file carries its source's date.
-    struct stat st {};
-    if (::stat(source.c_str(), &st) == 0) {
-        const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
-        node.value()->times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
-    }
+    const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
+    node.value()->times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
     succeed();
     return true;
 }

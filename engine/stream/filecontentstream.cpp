@@ -53,9 +53,10 @@ void FileContentStream::close()
     m_fd = -1;
 }
 
-Result<std::uint64_t> FileContentStream::probe(const std::string &path)
+Result<std::uint64_t> FileContentStream::probe(const std::string &path, struct stat *info)
 {
-    struct stat st {};
+    struct stat local {};
+    struct stat &st = info ? *info : local;
     if (::stat(path.c_str(), &st) != 0)
         return makeError(errc::ReadFailed, "cannot access " + path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode))

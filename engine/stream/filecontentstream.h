@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/stream/contentstream.h"
 
 namespace corvanth::engine {
@@ -20,8 +22,10 @@ public:
     std::uint64_t size() const override { return m_size; }
     void close() override;
 
-    // Checks that path is a readable regular file and returns its size.
-    static Result<std::uint64_t> probe(const std::string &path);
+    // Checks that path is a readable regular file and returns its size;
+    // `info`, when given, receives what stat() said of it, so a caller that
+    // also wants the file's times need not ask again.
+    static Result<std::uint64_t> probe(const std::string &path, struct stat *info = nullptr);
     // A factory making streams of path with the given recorded size.
     static ContentStreamFactory factory(std::string path, std::uint64_t size);
 

@@ -56,9 +56,26 @@ TEST(PrepareDates, UnreadableOrMissingDateTakesThePrepareStart)
     PrepareDateSettings s;
     s.zone = QTimeZone("Asia/Kolkata");
     s.prepareStart = QDateTime(QDate(2025, 5, 5), QTime(5, 5));
-    const PrepareDates dates(s);
+    PrepareDates dates(s);
     for (const char *text : {"", "not a date", "32/13/2024"})
         EXPECT_EQ(dates.forItem(QString::fromUtf8(text)).modified, s.prepareStart) << text;
+}
+
+TEST(PrepareDates, ATimeTheZoneSkipsTakesThePrepareStart)
+{
+    PrepareDateSettings s;
+    s.zone = QTimeZone("America/New_York");
+    s.prepareStart = QDateTime(QDate(2025, 5, 5), QTime(5, 5));
+    PrepareDates dates(s);
+    // Asked in turn, as a walk asks: each answer is the item's own.
+    const QString before = itemDate(QDateTime(QDate(2024, 3, 10), QTime(1, 30)));
+    const QString skipped = itemDate(QDateTime(QDate(2024, 3, 10), QTime(2, 30)));
+    const QString after = itemDate(QDateTime(QDate(2024, 3, 10), QTime(3, 30)));
+    EXPECT_EQ(asFields(dates.forItem(before).modified), fields(2024, 3, 10, 6, 30));
+    EXPECT_EQ(dates.forItem(skipped).modified, s.prepareStart);
+    EXPECT_EQ(asFields(dates.forItem(after).modified), fields(2024, 3, 10, 7, 30));
+    EXPECT_EQ(asFields(dates.forItem(after).created), fields(2024, 3, 10, 7, 30));
+    EXPECT_EQ(asFields(dates.forItem(before).accessed), fields(2024, 3, 10, 6, 30));
 }
 
 TEST(PrepareDates, CompilationAndCustomDates)
