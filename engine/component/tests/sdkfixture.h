@@ -27,7 +27,7 @@ namespace corvanth::engine::test {
 
 // Everything the component emitted, in order, with the thread it ran on.
 struct EventLog {
-    struct Process { float percent; double written; double size; };
+    struct Process { float percent; double written; double size; float deviceBuffer; };
     QStringList order; // "process", "finalize", "done"
     QVector<Process> process;
     QStringList burnDone;
@@ -37,10 +37,10 @@ struct EventLog {
     void attach(TFoxBurnerSDK &sdk)
     {
         QObject::connect(&sdk, &TFoxBurnerSDK::OnProcess, &sdk,
-                         [this, &sdk](QObject *, float pct, float, float, double written, double size) {
+                         [this, &sdk](QObject *, float pct, float buffer, float, double written, double size) {
                              check(sdk);
                              order << QStringLiteral("process");
-                             process.push_back({pct, written, size});
+                             process.push_back({pct, written, size, buffer});
                          });
         QObject::connect(&sdk, &TFoxBurnerSDK::OnFinalize, &sdk, [this, &sdk](QObject *) {
             check(sdk);

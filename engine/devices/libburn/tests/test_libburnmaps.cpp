@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/devices/deviceerrors.h"
+#include "engine/devices/libburn/burnrun.h"
 #include "engine/devices/libburn/libburnbackend.h"
 #include "engine/devices/libburn/libburndevice.h"
 #include "engine/devices/libburn/libburnmaps.h"
@@ -117,4 +118,18 @@ TEST(LibburnBackend, FindsOpticalNodesByNumberAndAbsentDriveSaysSo)
     EXPECT_EQ(r.error().code, derr::InvalidDevice);
     EXPECT_NE(r.error().text.find("There is no drive at /dev/corvanth-no-such-drive"), std::string::npos);
     EXPECT_FALSE(gone.medium().ok());
+}
+
+TEST(LibburnMaps, DriveBufferFillFromLibburnsProgress)
+{
+    struct Row { unsigned capacity; unsigned available; int fill; };
+    // No capacity told (file drives) and a free space past the capacity
+    // (stale figures) give no fill at all rather than a made-up one.
+    const Row rows[] = {{0, 0, -1}, {1000, 1001, -1}, {1000, 1000, 0}, {1000, 250, 75}, {4u << 20, 0, 100}};
+    for (const Row &r : rows) {
+        burn::burn_progress p {};
+        p.buffer_capacity = r.capacity;
+        p.buffer_available = r.available;
+        EXPECT_EQ(burnrun::bufferFill(p), r.fill) << r.capacity << " " << r.available;
+    }
 }
