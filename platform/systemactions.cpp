@@ -15,8 +15,38 @@ bool ShutdownWindows(int Flags)
     return Seam::shutdownSystem();
 }
 
+namespace {
+
+DriveVolumeResolver &resolver()
+{
+    static DriveVolumeResolver r;
+    return r;
+}
+
+bool IsDriveLetter(const QString &text)
+{
+    return !text.isEmpty() && text.size() <= 3 && text.at(0).isLetter()
+        && (text.size() == 1 || text.at(1) == QLatin1Char(':'))
+        && (text.size() < 3 || text.at(2) == QLatin1Char('\\') || text.at(2) == QLatin1Char('/'));
+}
+
+} // namespace
+
+void SetDriveVolumeResolver(DriveVolumeResolver r)
+{
+    resolver() = std::move(r);
+}
+
 bool DismountDrive(const QString &Letter)
 {
+    if (IsDriveLetter(Letter) && resolver()) {
+        const DriveVolume volume = resolver()(Letter.at(0).toUpper());
+        if (!volume.mountPoint.isEmpty())
+            return Seam::dismountVolume(volume.mountPoint);
+        // A real drive whose disc the system has not mounted: nothing to do.
+        if (!volume.device.isEmpty())
+            return true;
+    }
     return Seam::dismountVolume(Letter);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Flag values the callers pass (shutdown and force, as the programs use).
 constexpr int EWX_SHUTDOWN = 1;
 constexpr int EWX_FORCE = 4;
@@ -13,8 +15,22 @@ constexpr int EWX_FORCE = 4;
 // accepted; refused (false) in test mode.
 bool ShutdownWindows(int Flags);
 
-// Unmounts the volume of a drive (`Letter`: its mount point or block
-// device). Returns success; callers ignore failures.
+// A drive as the system knows it: its device node and where its disc is
+// mounted, both empty for a drive the system does not know (a virtual one).
+struct DriveVolume
+{
+    QString device;
+    QString mountPoint;
+};
+using DriveVolumeResolver = std::function<DriveVolume(QChar letter)>;
+// Set once at start-up by the layer that knows the drives; without it a
+// letter is handed on as it is.
+void SetDriveVolumeResolver(DriveVolumeResolver resolver);
+
+// Unmounts the volume of a drive. `Letter` is a drive letter ("E", "E:",
+// "E:\"), mapped to the drive's mount point (nothing to do when its disc is
+// not mounted), or a mount point or block device. Returns success; callers
+// ignore failures.
 bool DismountDrive(const QString &Letter);
 
 // The local file names of the clipboard's file list (text/uri-list), in

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/drives/drivevolumes.h"
 #include "engine/devices/discview.h"
 
 using corvanth::engine::ContentStream;
@@ -57,6 +58,11 @@ DiscReadBack::DiscReadBack(const QString &root)
     if (!IsDrivePath(root))
         return;
     m_letter = root.left(1).toUpper();
+    // A disc the system has mounted (a real drive whose unmount failed, or
+    // was not asked for) is read where the system shows it.
+    m_mountRoot = DriveVolumeOf(m_letter.at(0)).mountPoint;
+    if (!m_mountRoot.isEmpty())
+        return;
     auto view = DiscView::open(char(m_letter.at(0).toLatin1()));
     if (view)
         m_view = std::move(*view);
@@ -64,13 +70,23 @@ DiscReadBack::DiscReadBack(const QString &root)
 
 DiscReadBack::~DiscReadBack() = default;
 
+QString DiscReadBack::local(const QString &path) const
+{
+    if (m_mountRoot.isEmpty() || !IsDrivePath(path) || path.left(1).toUpper() != m_letter)
+        return path;
+    QString rest = path.mid(2);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return m_mountRoot + (rest.startsWith(QLatin1Char('/')) || rest.isEmpty() ? rest : QLatin1Char('/') + rest);
+}
+
 bool DiscReadBack::onView(const QString &path) const
 {
     return m_view && IsDrivePath(path) && path.left(1).toUpper() == m_letter;
 }
 
-QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &dirName, bool *listed) const
+QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &path, bool *listed) const
 {
+    const QString dirName = local(path);
     QList<Entry> result;
     if (listed)
         *listed = false;
@@ -98,8 +114,9 @@ QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &dirName, bool *l
     return result;
 }
 
-std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &fileName) const
+std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &path) const
 {
+    const QString fileName = local(path);
     if (onView(fileName)) {
         auto stream = m_view->openFile(ViewPath(fileName));
         if (!stream || !(*stream)->open())

@@ -1,7 +1,8 @@
 #pragma once
 // The files of a written disc as the verification reads them back: a drive
-// letter ("E:") names the file-system view of a virtual recorder's disc, any
-// other path a mounted folder. Opened once per verification, after the
+// letter ("E:") names the disc in that drive, read where the system has
+// mounted it, else through the engine's view of its last session; any other
+// path a mounted folder. Opened once per verification, after the
 // volume was dismounted, because the view is a snapshot of the disc.
 // User-interface thread.
 #include <QList>
@@ -44,7 +45,10 @@ public:
 
 private:
     bool onView(const QString &path) const;
+    // A drive path below the mount point of a mounted disc; else unchanged.
+    QString local(const QString &path) const;
 
     std::unique_ptr<corvanth::engine::DiscView> m_view;
     QString m_letter;
+    QString m_mountRoot;
 };

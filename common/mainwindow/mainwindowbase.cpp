@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "common/drives/drivevolumes.h"
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
@@ -60,6 +61,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
     : QMainWindow(parent)
 {
     frm_Main = this;
+    InstallDriveVolumes();
     CreateSharedControls();
     CreateSharedCommands();
 }

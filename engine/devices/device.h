@@ -61,6 +61,9 @@ public:
     virtual void close() {}
 
     virtual DriveInfo info() const = 0;
+    // The system's device node of a real drive ("/dev/sr0"), where the
+    // system may have mounted its disc; empty for drives it does not know.
+    virtual std::string systemDevice() const { return {}; }
     // The medium in the drive; derr::NoMedium for an empty tray or open tray.
     virtual Result<MediumState> medium() const = 0;
     // Supported write speeds (KB/s) for the medium in the drive (the CD

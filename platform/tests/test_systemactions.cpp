@@ -30,6 +30,38 @@ TEST(SystemActions, DismountGoesThroughTheSeam)
     EXPECT_EQ(d[0].target, u"/media/disc"_s);
 }
 
+TEST(SystemActions, DismountMapsADriveLetterToItsMountPoint)
+{
+    SetDriveVolumeResolver([](QChar letter) -> DriveVolume {
+        if (letter == u'D')
+            return {u"/dev/sr0"_s, u"/media/me/My Disc"_s};
+        if (letter == u'F')
+            return {u"/dev/sr1"_s, {}};
+        return {};
+    });
+    struct Case { QString letter; bool result; QString target; };
+    const Case cases[] = {
+        {u"D"_s, true, u"/media/me/My Disc"_s},
+        {u"d:\\"_s, true, u"/media/me/My Disc"_s},
+        {u"F:"_s, true, {}},   // a real drive whose disc is not mounted: nothing to do
+        {u"E:"_s, true, u"E:"_s}, // a virtual drive: handed on as it is
+        {u"/media/x"_s, true, u"/media/x"_s},
+    };
+    for (const Case &c : cases) {
+        Seam::Script::reset();
+        Seam::Script::setDismountResult(true);
+        EXPECT_EQ(DismountDrive(c.letter), c.result) << c.letter.toStdString();
+        const auto d = Seam::Script::actions(Action::Dismount);
+        if (c.target.isEmpty()) {
+            EXPECT_TRUE(d.empty()) << c.letter.toStdString();
+        } else {
+            ASSERT_EQ(d.size(), 1u) << c.letter.toStdString();
+            EXPECT_EQ(d[0].target, c.target);
+        }
+    }
+    SetDriveVolumeResolver({});
+}
+
 TEST(SystemActions, ClipboardFileNamesAreReadWhole)
 {
     // Names far past 261 characters, one with blanks and non-ASCII letters.

@@ -41,6 +41,7 @@ public:
     void close() override;
 
     DriveInfo info() const override { return m_info; }
+    std::string systemDevice() const override { return isPseudoDrive() ? std::string() : m_address; }
     Result<MediumState> medium() const override;
     std::vector<int> writeSpeeds() const override;
 
