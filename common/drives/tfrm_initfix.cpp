@@ -16,8 +16,10 @@
 
 #include "common/drives/splashform.h"
 #include "common/lang/language.h"
+#include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
 #include "common/style/logline.h"
+#include "engine/component/tfoxburnersdk.h"
 
 Tfrm_InitFix *frm_InitFix = nullptr;
 QString Tfrm_InitFix::DeviceFolder = QStringLiteral("/dev");
@@ -156,6 +158,11 @@ void Tfrm_InitFix::FormShow()
         AddToLog(QString(), ColorValue::Black);
         AddToLog(GetLangString("v15.5", "Connected", "Make sure that optical device is connected to the computer."), Navy);
     }
+    // What the engine met trying each drive: the permission and the group
+    // that gives it, another program holding the drive, ...
+    if (frm_Main && frm_Main->sdk_Burner)
+        for (const QString &problem : frm_Main->sdk_Burner->DeviceProblems())
+            AddToLog(problem, ColorValue::Red);
     AddToLog(QString(), ColorValue::Black);
     if (!(GroupCheck && GroupCheck(DOMAIN_ALIAS_RID_ADMINS)))
         AddToLog(GetLangString("v10.3", "RunAsAdmin", "Run the program as administrator."), ColorValue::Green);

@@ -163,6 +163,7 @@ void TFoxBurnerSDK::dropDevices()
         d->close();
     m_devices.clear();
     m_deviceInfos.clear();
+    m_deviceProblems.clear();
 }
 
 void TFoxBurnerSDK::enumerate(bool explicitScan)
@@ -173,10 +174,13 @@ void TFoxBurnerSDK::enumerate(bool explicitScan)
     auto drives = DeviceFactory::drives(m_burningDevicesOnly, explicitScan);
     if (!drives)
         return fail(drives.error());
-    // A drive that cannot be taken (gone since it was listed) is left out.
-    for (auto &d : drives.value())
-        if (d->open())
+    // A drive that cannot be taken is left out, and the user can learn why.
+    for (auto &d : drives.value()) {
+        if (auto r = d->open(); r)
             m_devices.push_back(std::move(d));
+        else
+            m_deviceProblems << QString::fromStdString(r.error().text);
+    }
     m_deviceInfos.resize(int(m_devices.size()));
     succeed();
 }

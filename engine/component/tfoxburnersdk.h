@@ -98,6 +98,10 @@ public:
     void SetASPIType(TASPIType value);
     void GetDevices();
     int DeviceCount() const { return int(m_devices.size()); }
+    // Why drives the system has were left out of the last scan (no
+    // permission and the group that gives it, held by another program, ...),
+    // one text per drive; empty when every drive could be taken.
+    QStringList DeviceProblems() const { return m_deviceProblems; }
     QString Devices(int i) const;
     void GetDeviceInfo(int Device);
     TDeviceInfo DeviceInfo(int i) const;
@@ -285,6 +289,7 @@ private:
     std::vector<std::shared_ptr<corvanth::engine::Device>> m_devices;
     std::shared_ptr<corvanth::engine::ImageWriterDevice> m_imageWriter;
     QVector<TDeviceInfo> m_deviceInfos;
+    QStringList m_deviceProblems;
     int m_burnDevice = 1;
     int m_burnSpeed = -1;
     int m_readDevice = 0;

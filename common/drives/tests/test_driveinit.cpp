@@ -151,10 +151,13 @@ TEST_F(DriveInit, EscapeDoesNotCutTheScanShort)
 class InitReport : public DriveInit
 {
 protected:
-    std::vector<Line> report(const QString &failure, QString *caption = nullptr, QString *message = nullptr)
+    // The report on a fresh window, or on the window whose scan failed.
+    std::vector<Line> report(const QString &failure, QString *caption = nullptr, QString *message = nullptr,
+                             bool freshWindow = true)
     {
         std::vector<Line> lines;
-        m_window = std::make_unique<EngineWindow>();
+        if (freshWindow || !m_window)
+            m_window = std::make_unique<EngineWindow>();
         Seam::Script::answerDialog(QStringLiteral("frm_InitFix"), [&](QDialog &d) {
             lines = logLines(d.findChild<QTextEdit *>(QStringLiteral("mem_MainLog")));
             if (caption)
@@ -246,6 +249,23 @@ TEST_F(InitReport, NoDriveAdviceByMachineAndRights)
             EXPECT_TRUE(lines.back().text.isEmpty());
         }
     }
+}
+
+TEST_F(InitReport, DrivesTheEngineCouldNotTakeAreNamedWithTheReason)
+{
+    // A drive that is there but cannot be taken: the report says why.
+    setenv("CORVANTH_LIBBURN_STDIO_DRIVES", "/corvanth-no-such-folder/drive.bin", 1);
+    EngineWindow &w = scan();
+    unsetenv("CORVANTH_LIBBURN_STDIO_DRIVES");
+    ASSERT_EQ(w.Drives.str_InitMessage, QStringLiteral("452"));
+    const auto lines = report(QStringLiteral("452"), nullptr, nullptr, false);
+    const auto named = std::find_if(lines.begin(), lines.end(), [](const Line &l) {
+        return l.text.startsWith(QStringLiteral("The drive stdio:/corvanth-no-such-folder/drive.bin could not be opened: "));
+    });
+    ASSERT_NE(named, lines.end());
+    EXPECT_EQ(named->color, ColorValue::Red);
+    // After the advice the report always gives, before its last lines.
+    EXPECT_EQ(named - lines.begin(), 4);
 }
 
 TEST(IsGroupMember, RootAlwaysHasTheRights)

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -31,16 +30,6 @@ std::string trimmed(const char *text, std::size_t max)
     return s;
 }
 
-std::string groupOf(const std::string &path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    if (const struct group *g = ::getgrgid(st.st_gid))
-        return g->gr_name;
-    return {};
-}
-
 // Opening the device node ourselves first tells the reasons libburn only
 // reports as "no drive": permission, another program holding it, no node.
 Result<void> probeDeviceNode(const std::string &path)
@@ -53,7 +42,7 @@ Result<void> probeDeviceNode(const std::string &path)
     const int e = errno;
     if (e == ENOMEDIUM)
         return {};
-    return makeError(burnmap::openErrorCode(e), burnmap::openErrorText(e, path, groupOf(path)));
+    return makeError(burnmap::openErrorCode(e), burnmap::openErrorText(e, path, burnmap::deviceGroup(path)));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
 
 #include "engine/devices/deviceerrors.h"
 
@@ -124,6 +126,16 @@ std::string openErrorText(int errnoValue, const std::string &devicePath, const s
     default:
         return "The drive " + devicePath + " could not be opened: " + std::strerror(errnoValue) + ".";
     }
+}
+
+std::string deviceGroup(const std::string &devicePath)
+{
+    struct stat st {};
+    if (::stat(devicePath.c_str(), &st) != 0)
+        return {};
+    if (const struct group *g = ::getgrgid(st.st_gid))
+        return g->gr_name;
+    return {};
 }
 
 int openErrorCode(int errnoValue)

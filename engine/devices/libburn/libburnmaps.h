@@ -39,6 +39,9 @@ int srNumber(const std::string &devicePath);
 // no permission (naming the group that owns the device when known), held by
 // another program, no drive at all. Empty for 0.
 std::string openErrorText(int errnoValue, const std::string &devicePath, const std::string &groupName);
+// The name of the group that owns a device node (the group whose members
+// may use it); empty when it cannot be told.
+std::string deviceGroup(const std::string &devicePath);
 // The engine error code for the same errno (derr::*).
 int openErrorCode(int errnoValue);
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <unistd.h>
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/libburn/burnrun.h"
@@ -95,6 +97,17 @@ TEST(LibburnMaps, OpenErrorsGiveTheirTexts)
         EXPECT_EQ(bm::openErrorCode(r.err), r.code) << r.err;
     }
     EXPECT_EQ(bm::openErrorText(0, "/dev/sr0", ""), "");
+
+    // The group named is the one that owns the device node.
+    const std::string node = std::filesystem::temp_directory_path() / ("corvanth-sr-" + std::to_string(::getpid()));
+    std::ofstream(node) << "";
+    const struct group *daemonGroup = ::getgrnam("daemon");
+    if (daemonGroup && ::chown(node.c_str(), uid_t(-1), daemonGroup->gr_gid) == 0)
+        EXPECT_EQ(bm::deviceGroup(node), "daemon");
+    else if (const struct group *own = ::getgrgid(getegid()))
+        EXPECT_EQ(bm::deviceGroup(node), own->gr_name);
+    std::filesystem::remove(node);
+    EXPECT_EQ(bm::deviceGroup("/corvanth-no-such-node"), "");
     EXPECT_EQ(bm::openErrorCode(0), 0);
 }
 
