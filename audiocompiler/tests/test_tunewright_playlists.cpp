@@ -1,0 +1,214 @@
+// Playlists and CUE sheets in the audio CD window: real-world forms loaded
+// through Open and the drop, their texts laid over the rows made from their
+// own files, saved track lists loaded back equal; and playback from the
+// list (silent here: the tests have no sound device).
+#include <QPushButton>
+
+#include "audiocompiler/adding/tfrm_progress.h"
+#include "audiocompiler/tests/tunewrightfixture.h"
+
+using Seam::Script::answerDialog;
+using Seam::Script::answerFileDialog;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+namespace {
+
+class TunewrightPlaylists : public TunewrightTest {
+protected:
+    QString writeFile(const QString &rel, const QByteArray &bytes)
+    {
+        const QString path = source.filePath(rel);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // The adding dialog of a load that refuses files waits for its OK.
+    void confirmRefusals()
+    {
+        answerDialog(QStringLiteral("frm_Progress"), [](QDialog &d) {
+            auto &dialog = static_cast<Tfrm_Progress &>(d);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_Cancel->property("tag").toInt() == 1; }, 20000));
+            QTest::mouseClick(dialog.btn_Cancel, Qt::LeftButton);
+        });
+    }
+
+    struct Row {
+        QString source, performer, title;
+        long long seconds;
+        bool operator==(const Row &) const = default;
+        friend void PrintTo(const Row &r, std::ostream *os)
+        {
+            *os << "{" << r.source.toStdString() << " | " << r.performer.toStdString() << " | "
+                << r.title.toStdString() << " | " << r.seconds << "}";
+        }
+    };
+    QList<Row> rows() const
+    {
+        QList<Row> r;
+        for (int i = 0; i < window->lw_Files->topLevelItemCount(); ++i)
+            r.append({text(i, TrackRow::Source), text(i, TrackRow::Performer), text(i, TrackRow::Title),
+                      TrackRow::seconds(row(i), TrackRow::Seconds)});
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(TunewrightPlaylists, OpenM3uPairsEachDescriptionWithItsOwnFile)
+{
+    Tfrm_Main &w = start();
+    const QString a = tone(QStringLiteral("a"), Wav, 1.5, QStringLiteral("Tag A"), QStringLiteral("Tag Artist"));
+    QDir(source.path()).mkdir(QStringLiteral("sub"));
+    const QString b = tone(QStringLiteral("sub/b"), Flac, 2.5, QStringLiteral("Tag B"));
+    const QString u = tone(QStringLiteral("Ünï ☃"), Mp3, 1.5);
+    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QString list = writeFile(QStringLiteral("lists/mix.m3u"),
+                                   "#EXTM3U\r\n"
+                                   "#EXTINF:1,Artist - Song\r\n"
+                                   "../a.wav\r\n"
+                                   "#EXTINF:2,Broken - Never shown\r\n"
+                                   "../broken.wav\r\n"
+                                   "..\\sub\\b.flac\r\n"
+                                   "#EXTINF:1,Björk - Jóga\r\n"
+                                   + QStringLiteral("../Ünï ☃.mp3").toUtf8() + "\r\n"
+                                   "#EXTINF:1,Missing - Gone\r\n"
+                                   "missing.wav\r\n");
+    add({tone(QStringLiteral("old"), Wav)});
+
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {list});
+    confirmRefusals();
+    w.OpenPlaylist1Click();
+
+    // Open starts a new list; the refused file's description went nowhere.
+    EXPECT_EQ(rows(), (QList<Row>{{a, QStringLiteral("Artist"), QStringLiteral("Song"), 1},
+                                  {b, QString(), QStringLiteral("Tag B"), 2},
+                                  {u, QStringLiteral("Björk"), QStringLiteral("Jóga"), 1}}));
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. Artist - Song"), QStringLiteral("02. Tag B"),
+                                     QStringLiteral("03. Björk - Jóga")}));
+}
+
+TEST_F(TunewrightPlaylists, DroppedPlsLeavesTheRowsBeforeItAlone)
+{
+    Tfrm_Main &w = start();
+    const QString first = tone(QStringLiteral("first"), Wav, 1.5, QStringLiteral("First tag"));
+    const QString second = tone(QStringLiteral("second"), Vorbis, 1.5, QStringLiteral("Second tag"));
+    const QString third = tone(QStringLiteral("third"), Mp3, 1.5, QStringLiteral("Third tag"));
+    add({first});
+    const QString list = writeFile(QStringLiteral("list.pls"),
+                                   "[playlist]\r\nFile1=gone.wav\r\nTitle1=Gone\r\n"
+                                   "File2=second.ogg\r\nTitle2=Second from the list\r\nLength2=1\r\n"
+                                   "File3=" + third.toUtf8() + "\r\n"
+                                   "NumberOfEntries=3\r\nVersion=2\r\n");
+    runDialog(QStringLiteral("frm_Progress"));
+    w.drop_List->Files = {list};
+    w.drop_ListDrop();
+    // The missing first entry does not shift the titles; the third has none
+    // in the list, which clears its tag's.
+    EXPECT_EQ(rows(), (QList<Row>{{first, QString(), QStringLiteral("First tag"), 1},
+                                  {second, QString(), QStringLiteral("Second from the list"), 1},
+                                  {third, QString(), QString(), 1}}));
+    EXPECT_EQ(labels()[0], QStringLiteral("01. First tag"));
+}
+
+TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerFileAndTheDiscTexts)
+{
+    Tfrm_Main &w = start();
+    const QString album = tone(QStringLiteral("Album"), Flac, 3.5);
+    const QString eac = writeFile(QStringLiteral("album.cue"),
+                                  "REM GENRE Rock\r\nREM DATE 2001\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+                                  "PERFORMER \"The Band\"\r\nTITLE \"Live TITLE\"\r\nFILE \"Album.flac\" WAVE\r\n"
+                                  "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"The Band\"\r\n"
+                                  "    INDEX 01 00:00:00\r\n"
+                                  "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
+                                  "    INDEX 00 00:01:00\r\n    INDEX 01 00:01:30\r\n");
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {eac});
+    runDialog(QStringLiteral("frm_Progress"));
+    w.OpenPlaylist1Click();
+    EXPECT_EQ(rows(), (QList<Row>{{album, QStringLiteral("Guest"), QStringLiteral("Two"), 3}}));
+    EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
+    EXPECT_EQ(w.str_Title, QStringLiteral("Live TITLE"));
+
+    // A sheet of files, dropped with a track: only the sheet is read. Its
+    // CD-Text file is no FILE, a missing file takes its texts with it, and
+    // the disc's performer, which it does not name, stays.
+    const QString t1 = tone(QStringLiteral("t1"), Wav, 1.5, QStringLiteral("Tag 1"));
+    const QString t3 = tone(QStringLiteral("t3"), Wav, 1.5, QStringLiteral("Tag 3"), QStringLiteral("Tag Artist"));
+    const QString files = writeFile(QStringLiteral("files.cue"),
+                                    "CDTEXTFILE \"files.cdt\"\nTITLE \"Files\"\n"
+                                    "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"A FILE named TITLE\"\n"
+                                    "FILE \"t2.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE \"Lost\"\n    PERFORMER \"Lost\"\n"
+                                    "FILE \"t3.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE \"\"\n");
+    runDialog(QStringLiteral("frm_Progress"));
+    w.drop_List->Files = {files, album};
+    w.drop_ListDrop();
+    EXPECT_EQ(rows().mid(1), (QList<Row>{{t1, QString(), QStringLiteral("A FILE named TITLE"), 1},
+                                         {t3, QStringLiteral("Tag Artist"), QStringLiteral("Tag 3"), 1}}));
+    EXPECT_EQ(w.str_Title, QStringLiteral("Files"));
+    EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
+}
+
+TEST_F(TunewrightPlaylists, SavedTrackListsOpenBackEqual)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("Ünï ☃"), Wav, 2.5), tone(QStringLiteral("b"), Flac, 1.5, QStringLiteral("Tagged")),
+         tone(QStringLiteral("c"), Mp3, 3.5)});
+    TrackRow::setText(row(0), TrackRow::Performer, QStringLiteral("Björk"));
+    TrackRow::setText(row(0), TrackRow::Title, QStringLiteral("Jóga - Live"));
+    TrackRow::setText(row(2), TrackRow::Title, QStringLiteral("Only a title"));
+    w.RenumberTracks();
+    const QList<Row> saved = rows();
+
+    for (const char *name : {"list.m3u", "list.pls", "noextension"}) {
+        SCOPED_TRACE(name);
+        const QString path = source.filePath(QString::fromLatin1(name));
+        answerFileDialog(QStringLiteral("dlg_Save_M3U"), {path});
+        w.SavePlaylist1Click();
+        const QString written = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pls") : path;
+        ASSERT_TRUE(QFileInfo(written).isFile());
+
+        expectMessage(QStringLiteral("save your compilation"), QMessageBox::No);
+        w.NewCompilation1Click();
+        ASSERT_EQ(w.lw_Files->topLevelItemCount(), 0);
+        answerFileDialog(QStringLiteral("dlg_Open_M3U"), {written});
+        runDialog(QStringLiteral("frm_Progress"));
+        w.OpenPlaylist1Click();
+        QList<Row> want = saved;
+        // A PLS keeps no performers: the files' tags give them again.
+        if (written.endsWith(QStringLiteral(".pls")))
+            want[0].performer.clear();
+        EXPECT_EQ(rows(), want);
+    }
+
+    // A save that cannot be written says why.
+    answerFileDialog(QStringLiteral("dlg_Save_M3U"), {source.filePath(QStringLiteral("no/such/list.m3u"))});
+    expectMessage(QStringLiteral("no/such"), QMessageBox::Ok);
+    w.SavePlaylist1Click();
+}
+
+TEST_F(TunewrightPlaylists, PlayAndStopFromTheList)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("long"), Wav, 20), tone(QStringLiteral("short"), Wav, 0.5)});
+    w.btn_PlayClick();
+    EXPECT_FALSE(w.sdk_Burner->AudioPlaying()) << "nothing selected, nothing played";
+
+    select({0});
+    w.lw_FilesDblClick();
+    EXPECT_TRUE(w.sdk_Burner->AudioPlaying());
+    w.lw_FilesDblClick();
+    EXPECT_FALSE(w.sdk_Burner->AudioPlaying()) << "a second double-click stops";
+    w.btn_PlayClick();
+    EXPECT_TRUE(w.sdk_Burner->AudioPlaying());
+    w.btn_StopClick();
+    EXPECT_FALSE(w.sdk_Burner->AudioPlaying());
+
+    // The short one plays to its end by itself.
+    select({1});
+    w.btn_PlayClick();
+    EXPECT_TRUE(w.sdk_Burner->AudioPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.sdk_Burner->AudioPlaying(); }, 5000));
+}
