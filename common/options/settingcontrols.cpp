@@ -93,7 +93,8 @@ void show(QWidget &dialog, const Row &row, const Value &value)
     if (auto *box = qobject_cast<QCheckBox *>(control))
         box->setChecked(std::get<bool>(value));
     else if (auto *list = qobject_cast<QComboBox *>(control))
-        list->setCurrentIndex(std::get<int>(value));
+        // A switch shown as a two-item list ("NTSC", "PAL") is its index.
+        list->setCurrentIndex(std::holds_alternative<bool>(value) ? int(std::get<bool>(value)) : std::get<int>(value));
     else if (auto *arrows = qobject_cast<TUpDown *>(control))
         arrows->setPosition(std::get<int>(value));
     else if (auto *edit = qobject_cast<QLineEdit *>(control))
@@ -119,8 +120,11 @@ Value read(const QWidget &dialog, const Row &row)
     const QWidget *control = dialog.findChild<QWidget *>(controlName(row));
     if (const auto *box = qobject_cast<const QCheckBox *>(control))
         return box->isChecked();
-    if (const auto *list = qobject_cast<const QComboBox *>(control))
+    if (const auto *list = qobject_cast<const QComboBox *>(control)) {
+        if (std::holds_alternative<bool>(BurnSettings::get(TBurnSettings{}, row)))
+            return list->currentIndex() == 1;
         return list->currentIndex();
+    }
     if (const auto *arrows = qobject_cast<const TUpDown *>(control))
         control = arrows->associate();
     const auto *edit = qobject_cast<const QLineEdit *>(control);

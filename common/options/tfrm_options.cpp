@@ -60,6 +60,8 @@ void Tfrm_Options::FormCreate()
 
     if (Binds("ud_Copies"))
         BuildBurnPage();
+    if (Binds("cb_NTSC"))
+        BuildDvdPage();
     BuildBootPage();
     BuildIsoPage();
     BuildUdfPage();

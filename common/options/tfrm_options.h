@@ -56,6 +56,12 @@ public:
     QCheckBox *chk_BurnProof = nullptr, *chk_Eject = nullptr, *chk_Finalize = nullptr, *chk_OPC = nullptr;
     QCheckBox *chk_Verify = nullptr, *chk_Lowest = nullptr;
 
+    // DVD-Video page (null where the program has none; its tab hidden
+    // unless the program shows it).
+    QWidget *tab_DVD = nullptr;
+    QComboBox *cb_NTSC = nullptr;
+    QCheckBox *chk_Video = nullptr;
+
     // Boot page.
     QWidget *tab_Boot = nullptr;
     QLabel *lbl_BootImage = nullptr, *lbl_Emulation = nullptr, *lbl_Platform = nullptr, *lbl_Sector = nullptr;
@@ -121,6 +127,7 @@ protected:
 private:
     void FormCreate();
     void BuildBurnPage();
+    void BuildDvdPage();
     void BuildBootPage();
     void BuildIsoPage();
     void BuildUdfPage();

@@ -56,7 +56,9 @@ void Tfrm_Options::BuildBurnPage()
     ud_Cache = named(new TUpDown(Edit1, 0, TBurnSettings::MaxBuffer, tab_Burn), "ud_Cache");
     chk_BurnProof = named(new QCheckBox(tab_Burn), "chk_BurnProof");
     chk_Eject = named(new QCheckBox(tab_Burn), "chk_Eject");
-    chk_Finalize = named(new QCheckBox(tab_Burn), "chk_Finalize");
+    // A program whose discs are always closed has no finalize choice.
+    if (Binds("chk_Finalize"))
+        chk_Finalize = named(new QCheckBox(tab_Burn), "chk_Finalize");
     chk_OPC = named(new QCheckBox(tab_Burn), "chk_OPC");
     chk_Verify = named(new QCheckBox(tab_Burn), "chk_Verify");
     chk_Lowest = named(new QCheckBox(tab_Burn), "chk_Lowest");
@@ -69,11 +71,31 @@ void Tfrm_Options::BuildBurnPage()
     grid->addWidget(Edit1, 1, 1);
     grid->addWidget(ud_Cache, 1, 2);
     int row = 2;
-    for (QCheckBox *box : {chk_BurnProof, chk_Eject, chk_Finalize, chk_OPC, chk_Verify, chk_Lowest})
-        grid->addWidget(box, row++, 0, 1, 4);
+    for (QCheckBox *box : {chk_BurnProof, chk_Eject, chk_Finalize, chk_OPC, chk_Verify, chk_Lowest}) {
+        if (box)
+            grid->addWidget(box, row++, 0, 1, 4);
+    }
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(row, 1);
     pc_Main->addTab(tab_Burn, QString());
+}
+
+void Tfrm_Options::BuildDvdPage()
+{
+    tab_DVD = named(new QWidget, "tab_DVD");
+    cb_NTSC = named(new QComboBox(tab_DVD), "cb_NTSC");
+    cb_NTSC->addItems({QStringLiteral("NTSC"), QStringLiteral("PAL")});
+    chk_Video = named(new QCheckBox(tab_DVD), "chk_Video");
+    chk_Video->setChecked(true);
+    auto *grid = new QGridLayout(tab_DVD);
+    grid->addWidget(cb_NTSC, 0, 0);
+    grid->addWidget(chk_Video, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    pc_Main->addTab(tab_DVD, QStringLiteral("DVD-Video"));
+    // Shown only for a video DVD that converts its files (the program
+    // decides).
+    pc_Main->setTabVisible(pc_Main->indexOf(tab_DVD), false);
 }
 
 void Tfrm_Options::BuildBootPage()

@@ -26,9 +26,15 @@ void Tfrm_Options::SetTexts()
         chk_BurnProof->setText(
             GetLangString("Settings", "Buffer", "Buffer underrun protection (BurnProof, JustLink etc.)"));
         chk_Eject->setText(GetLangString("Settings", "Eject", "Eject disc after burn process is complete"));
-        chk_Finalize->setText(GetLangString("Settings", "Finalize", "Finalize disc (No further writing possible)"));
+        if (chk_Finalize)
+            chk_Finalize->setText(GetLangString("Settings", "Finalize", "Finalize disc (No further writing possible)"));
         chk_Verify->setText(GetLangString("Settings", "Verify", "Verify data on disc after burning"));
     }
+
+    // The frame size is named for NTSC whichever standard is chosen.
+    if (chk_Video)
+        chk_Video->setText(GetLangString("v16.5", "DVDvideo", "Use standard DVD-Video resolution")
+                           + QStringLiteral(" (720x480)"));
 
     lbl_BootImage->setText(GetLangString("Settings", "BootImage", "Boot image file:"));
     lbl_Emulation->setText(GetLangString("Settings", "Emulation", "Emulation type:"));

@@ -117,8 +117,11 @@ const std::array Table{
         .readAtCreate = Data | P::Media, .written = DataMediaImage, .control = "chk_Lowest"},
     Row{.key = "AudioLowSpeed", .member = &S::bool_LowSpeed, .fallback = "1", .read = Audio, .written = Audio,
         .control = "chk_Lowest"},
-    Row{.key = "PAL", .member = &S::PAL, .fallback = "0", .read = Media, .written = Media},
-    Row{.key = "ResizeVideo", .member = &S::ResizeVideo, .fallback = "1", .read = Media, .written = Media},
+    Row{.key = "PAL", .member = &S::PAL, .fallback = "0", .read = Media, .written = Media, .control = "cb_NTSC"},
+    // The Default button clears the resizing although a first start has it
+    // on.
+    Row{.key = "ResizeVideo", .member = &S::ResizeVideo, .fallback = "1", .read = Media, .written = Media,
+        .control = "chk_Video", .dialogDefault = "0"},
     Row{.key = "CDText", .member = &S::CDText, .fallback = "1", .read = Audio, .written = Audio,
         .control = "chk_CDTEXT"},
     Row{.key = "Unicode", .member = &S::Unicode, .fallback = "0", .read = Audio, .written = Audio,

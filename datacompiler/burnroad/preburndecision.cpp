@@ -16,7 +16,7 @@ bool IsOverwritable(int code)
     return TFoxBurnerSDK::MediumTraits(code).overwritable;
 }
 
-Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
+Decision Decide(const MediumFacts &medium, Need need, bool multiDVD)
 {
     Decision d;
     const bool overwritable = IsOverwritable(medium.mediumTypeCode);
@@ -28,8 +28,9 @@ Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
     d.rewritable = IsRewritable(medium.mediumTypeCode);
 
     bool takes = false;
-    if (boot) {
-        // A boot image must start the disc: only a blank one will do.
+    if (need != Need::Data) {
+        // A boot image must start the disc, and a media disc is written
+        // whole: only a blank one will do.
         takes = d.blank;
     } else if (overwritable && multiDVD) {
         // Erasing would throw away the data the compilation continues, so a
@@ -48,7 +49,7 @@ Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
     else if (d.rewritable && !(overwritable && multiDVD))
         d.action = Action::OfferErase;
     else
-        d.action = boot ? Action::InsertNotEmpty : Action::InsertNotWritable;
+        d.action = need == Need::Boot ? Action::InsertNotEmpty : Action::InsertNotWritable;
     return d;
 }
 

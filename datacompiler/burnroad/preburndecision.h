@@ -21,6 +21,14 @@ struct MediumFacts
     qint64 freeSize = 0;
 };
 
+// What the compilation asks of the disc.
+enum class Need
+{
+    Data, // room after the disc's data (a continued or appendable disc)
+    Boot, // a blank disc, since a boot image must start it
+    Blank // a blank disc; any other is "not writable" (the media discs)
+};
+
 enum class Action
 {
     Start,             // the disc takes the compilation
@@ -42,9 +50,13 @@ bool IsRewritable(int mediumTypeCode);
 // what they hold is judged by the file system of track 1.
 bool IsOverwritable(int mediumTypeCode);
 
-// The decision for a disc that is present. `boot`: a boot compilation;
-// `multiDVD`: the compilation continues the data of an overwritable disc.
-Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD);
+// The decision for a disc that is present. `multiDVD`: the compilation
+// continues the data of an overwritable disc.
+Decision Decide(const MediumFacts &medium, Need need, bool multiDVD);
+inline Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
+{
+    return Decide(medium, boot ? Need::Boot : Need::Data, multiDVD);
+}
 
 // KB/s of 1x for the speed display: 150 for CDs, 4495 for BD-R and BD-RE,
 // 1385 for everything else.

@@ -35,6 +35,12 @@ public:
         const QString *str_Files1 = nullptr; // "files"
         const QString *str_MB = nullptr;
         const QString *str_GB = nullptr;
+        // The media discs are written whole: only a blank disc (or one to
+        // erase) takes them, and a refused disc is "not writable".
+        bool NeedsBlankDisc = false;
+        // The standard disc-size row chosen (0 CD 700 MB .. 6 Blu-ray XL
+        // 128 GB), which names the disc the insert dialog asks for.
+        std::function<int()> StandardDiscRow;
         // Runs the Prepare dialog (walk the compilation when addData, then
         // the engine's Prepare); results in Job.int_PrepareErrors,
         // Job.bool_CancelPrepare and the engine's LastError.
@@ -54,6 +60,8 @@ public:
             p.str_Files1 = &w.str_Files1;
             p.str_MB = &w.str_MB;
             p.str_GB = &w.str_GB;
+            if constexpr (requires { w.StandardDiscRow(); })
+                p.StandardDiscRow = [&w] { return w.StandardDiscRow(); };
             return p;
         }
     };
@@ -68,7 +76,7 @@ public:
     int SessionToImport = 0;
 
     // The Burn command: asks about an empty folder, then starts the job.
-    void btn_BurnClick();
+    virtual void btn_BurnClick();
 
     static void sdk_BurnerCompareFilesForArrangement(const TFileEntry &File1, const TFileEntry &File2,
                                                      bool &ShouldFirstFileGoBeforeSecond);

@@ -54,14 +54,17 @@ bool TBurnRoad::ApplyJobOptions()
 
 QString TBurnRoad::RequiredDiscText() const
 {
+    const int row = m_parts.StandardDiscRow ? m_parts.StandardDiscRow() : f.cb_Disc->currentIndex();
     return GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
-        + PreBurn::RequiredDiscClass(f.cb_Disc->currentIndex());
+        + PreBurn::RequiredDiscClass(row);
 }
 
 bool TBurnRoad::PreBurnCheck()
 {
     TFoxBurnerSDK *sdk = Burner();
     const bool boot = f.CompilationType == QStringLiteral("BOOT");
+    const PreBurn::Need need = boot ? PreBurn::Need::Boot
+                                    : (m_parts.NeedsBlankDisc ? PreBurn::Need::Blank : PreBurn::Need::Data);
 
     // The insert-disc dialog's OK starts the whole check again.
     for (;;) {
@@ -109,7 +112,7 @@ bool TBurnRoad::PreBurnCheck()
             }
         }
 
-        const PreBurn::Decision decision = PreBurn::Decide(facts, boot, MultiDVD);
+        const PreBurn::Decision decision = PreBurn::Decide(facts, need, MultiDVD);
         switch (decision.action) {
         case PreBurn::Action::Start:
             break;
@@ -117,9 +120,9 @@ bool TBurnRoad::PreBurnCheck()
             bool cancelled = false;
             if (OfferErase(cancelled))
                 break;
-            // A later copy of a boot job counts the refused disc as done and
-            // goes on with the rest of the job.
-            if (cancelled && boot && f.pnl_Process->isVisible())
+            // A later copy of a job that needs a blank disc counts the
+            // refused disc as done and goes on with the rest of the job.
+            if (cancelled && need != PreBurn::Need::Data && f.pnl_Process->isVisible())
                 FinishProcess();
             return false;
         }

@@ -21,6 +21,8 @@
 #include "common/settings/colorvalue.h"
 #include "datacompiler/adding/tfrm_adding.h"
 #include "datacompiler/folderview/folderrows.h"
+#include "datacompiler/multisession/sessionoffer.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "datacompiler/sizemeter/sizemeter.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
@@ -283,7 +285,24 @@ std::optional<qint64> TCompilationWindow::OverheadPerEntry() const
 
 std::optional<qint64> TCompilationWindow::DiscCapacity() const
 {
-    return DataDiscSizes::capacity(cb_Disc ? cb_Disc->currentIndex() : -1);
+    return DataDiscSizes::capacity(StandardDiscRow());
+}
+
+int TCompilationWindow::StandardDiscRow() const
+{
+    const int index = cb_Disc ? cb_Disc->currentIndex() : -1;
+    return index < 0 ? -1 : m_firstDiscRow + index;
+}
+
+void TCompilationWindow::ShowMediumDiscSize()
+{
+    if (Drives.sdk_NoDisc)
+        return;
+    const TMediumInfo &medium = sdk_Burner->MediumInformation();
+    const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize) - m_firstDiscRow;
+    if (row >= 0 && row < cb_Disc->count())
+        cb_Disc->setCurrentIndex(row);
+    cb_Disc->update();
 }
 
 void TCompilationWindow::UpdateSizeMeter()
@@ -319,7 +338,7 @@ void TCompilationWindow::UpdateSizeMeter()
 
 QDialog *TCompilationWindow::CreateAddDialog()
 {
-    auto *dialog = new Tfrm_Add(this, AddDialogSection());
+    auto *dialog = new Tfrm_Add(this, AddDialogVariant());
     dialog->setAddTarget(&drop_List->Files, [this] { AddFiles(drop_List); });
     return dialog;
 }

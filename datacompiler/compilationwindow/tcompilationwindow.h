@@ -20,6 +20,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/adddialog/tfrm_add.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "common/mainwindow/filetypes.h"
@@ -201,6 +202,12 @@ public:
 
     // --- Size meter ----------------------------------------------------------------
     void UpdateSizeMeter() override;
+    // The standard row (0 CD 700 MB .. 6 Blu-ray XL 128 GB) of the disc
+    // size chosen in cb_Disc; -1 when none is chosen.
+    int StandardDiscRow() const;
+    // The disc-size box from the medium in the drive (when one is there);
+    // media of no size the box offers leave it as it is.
+    void ShowMediumDiscSize();
 
     // --- Settings file (corvanth.ini) ----------------------------------------------
     void LoadWindowSettings();
@@ -233,9 +240,10 @@ protected:
     // Whether no job keeps the window open; a program with a job stops or
     // cancels it here and returns false.
     virtual bool JobAllowsClose() { return true; }
-    // The show handler's shared parts: the seven disc sizes (with the unit
-    // texts looked up first), and the empty totals line and sort arrow.
-    void FillDiscSizes();
+    // The show handler's shared parts: the disc sizes (with the unit texts
+    // looked up first), `count` of the seven standard sizes from the row
+    // `first` on, and the empty totals line and sort arrow.
+    void FillDiscSizes(int first = 0, int count = 7);
     void ShowEmptyCompilationView();
     // The end of the show handler: the window to the front, its texts
     // (`translate`, the program's TranslateMainForm), the empty view, then
@@ -276,8 +284,11 @@ protected:
     // and the chosen disc's capacity; none when nothing is chosen.
     virtual std::optional<qint64> OverheadPerEntry() const;
     virtual std::optional<qint64> DiscCapacity() const;
-    // Settings section of the add dialog's folder.
-    virtual QString AddDialogSection() const { return QStringLiteral("Corvanth - Data"); }
+    // Whether the program has the file-system box: its choice is kept under
+    // the key "FS". Without it the box is hidden and has no selection.
+    virtual bool KeepsFileSystemChoice() const { return true; }
+    // The add dialog's settings sections and file types.
+    virtual Tfrm_Add::Variant AddDialogVariant() const { return {}; }
 
     QDialog *CreateAddDialog() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -300,4 +311,6 @@ private:
 
     FileTypes m_types;
     bool m_inSelectItem = false;
+    // The standard row of cb_Disc's first item.
+    int m_firstDiscRow = 0;
 };

@@ -4,6 +4,8 @@
 // its hooks.
 #include "datacompiler/compilationwindow/tcompilationwindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,16 +159,18 @@ void TCompilationWindow::FormCloseQuery(bool &CanClose)
     CanClose = true;
 }
 
-void TCompilationWindow::FillDiscSizes()
+void TCompilationWindow::FillDiscSizes(int first, int count)
 {
     str_Files1 = GetLangString(QStringLiteral("v8.0"), QStringLiteral("files"), QStringLiteral("files"));
     str_MB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("MB"), QStringLiteral("MB"));
     str_GB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("GB"), QStringLiteral("GB"));
+    const QStringList sizes{QStringLiteral("CD 700") + str_MB,        QStringLiteral("DVD 4.7") + str_GB,
+                            QStringLiteral("DVD DL 8.5") + str_GB,    QStringLiteral("Blu-ray 25") + str_GB,
+                            QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
+                            QStringLiteral("Blu-ray XL 128") + str_GB};
+    m_firstDiscRow = std::clamp(first, 0, int(sizes.size()) - 1);
     cb_Disc->clear();
-    cb_Disc->addItems({QStringLiteral("CD 700") + str_MB, QStringLiteral("DVD 4.7") + str_GB,
-                       QStringLiteral("DVD DL 8.5") + str_GB, QStringLiteral("Blu-ray 25") + str_GB,
-                       QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
-                       QStringLiteral("Blu-ray XL 128") + str_GB});
+    cb_Disc->addItems(sizes.mid(m_firstDiscRow, count));
 }
 
 void TCompilationWindow::ShowEmptyCompilationView()

@@ -53,10 +53,13 @@ void TCompilationWindow::LoadWindowSettings()
     LoadProgramWindowSettings(ini);
     BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
 
-    const int fs = ini.readInteger(MainSection, QStringLiteral("FS"), 0);
-    cb_FS->setCurrentIndex(fs >= 0 && fs < cb_FS->count() ? fs : -1);
-    if (cb_FS->currentIndex() < 0)
-        cb_FS->setCurrentIndex(0);
+    if (KeepsFileSystemChoice()) {
+        const int fs = ini.readInteger(MainSection, QStringLiteral("FS"), 0);
+        cb_FS->setCurrentIndex(fs >= 0 && fs < cb_FS->count() ? fs : 0);
+    } else {
+        cb_FS->setCurrentIndex(-1);
+        cb_FS->hide();
+    }
 
     // A colour that is not a number reads as the default, so the theme and
     // the icons below are still applied.
@@ -115,7 +118,8 @@ void TCompilationWindow::SaveWindowSettings()
         ini.writeInteger(WindowSection, columnKey(column), lw_Files->columnWidth(column));
 
     SaveProgramWindowSettings(ini);
-    ini.writeInteger(MainSection, QStringLiteral("FS"), cb_FS->currentIndex());
+    if (KeepsFileSystemChoice())
+        ini.writeInteger(MainSection, QStringLiteral("FS"), cb_FS->currentIndex());
     ini.writeColor(MainSection, QStringLiteral("DiscColor"), od_Color.Color);
 }
 

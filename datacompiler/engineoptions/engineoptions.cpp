@@ -147,7 +147,7 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
 
     TBurningOptionSwitches &sw = sdk.Options().Switches;
     if (profile.burnSettings) {
-        sw.setFlag(osFinalize, settings.Finalize);
+        sw.setFlag(osFinalize, settings.Finalize || profile.finalizeAlways);
         sw.setFlag(osUnderrunProtection, settings.BurnProof);
         sw.setFlag(osPerformOPC, settings.OPC);
     }
@@ -156,10 +156,10 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
         sdk.Options().BootImage = settings.BootImage;
         sw.setFlag(osBootable, true);
     }
-    if (profile.fileSystems) {
+    if (profile.fileSystems)
         applyIsoStructure(settings, sdk);
+    if (profile.fileSystems || profile.volumeTexts)
         applyTexts(settings, sdk);
-    }
 }
 
 bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner)

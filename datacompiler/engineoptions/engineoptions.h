@@ -27,6 +27,12 @@ struct EngineOptionsProfile
     // File systems, ISO structure and volume texts: none for a program that
     // burns a finished image.
     bool fileSystems = true;
+    // The volume texts without the file systems: the media discs, whose
+    // file systems come with their compilation type.
+    bool volumeTexts = false;
+    // Every disc is closed whatever the settings say (a media disc is never
+    // continued).
+    bool finalizeAlways = false;
 };
 
 namespace EngineOptions {
@@ -34,6 +40,7 @@ namespace EngineOptions {
 inline constexpr EngineOptionsProfile DataDisc{true, false};
 inline constexpr EngineOptionsProfile ImageMaker{false, true};
 inline constexpr EngineOptionsProfile ImageBurner{true, false, false};
+inline constexpr EngineOptionsProfile MediaDisc{true, false, false, true, true};
 
 // The message for a boot compilation (`boot`) without automatic boot
 // settings whose load segment or sector count is not a whole number; empty

@@ -21,7 +21,7 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "datacompiler/burnroad/tburnroad.h"
-#include "datacompiler/ledgerine/translatemainform.h"
+#include "datacompiler/disccompilation/translatedisccompilationform.h"
 #include "platform/uiseam.h"
 
 namespace {
@@ -31,26 +31,22 @@ const QString ProductName = QStringLiteral("Corvanth");
 } // namespace
 
 Tfrm_Main::Tfrm_Main(QWidget *parent)
-    : TCompilationWindow(parent)
+    : TDiscCompilationWindow(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
-    tmr_Verify = new QTimer(this);
-    tmr_Verify->setObjectName(QStringLiteral("tmr_Verify"));
-    tmr_Verify->setInterval(100);
-    BuildCompilationForm();
+    BuildDiscCompilationForm();
     CreateBurnRoad();
-
-    // The drive commands of the Recorder menu.
-    const std::pair<QAction *, void (TMainWindowBase::*)()> driveCommands[] = {
-        {Platelore1, &TMainWindowBase::btn_InfoClick}, {EjectDisc1, &TMainWindowBase::EjectDisc1Click},
-        {Refresh1, &TMainWindowBase::btn_RefreshClick}, {EraseDisc1, &TMainWindowBase::btn_EraseClick},
-        {Closesession1, &TMainWindowBase::Closesession1Click}};
-    for (const auto &command : driveCommands)
-        connect(command.first, &QAction::triggered, this, Seam::guarded(this, command.second));
+    connect(Closesession1, &QAction::triggered, this, Seam::guarded(this, &TMainWindowBase::Closesession1Click));
     FormCreate();
 }
 
 Tfrm_Main::~Tfrm_Main() = default;
+
+QList<QAction *> Tfrm_Main::MoreRecorderItems()
+{
+    Closesession1 = MenuItem(this, "Closesession1", QKeySequence());
+    return {Closesession1};
+}
 
 void Tfrm_Main::FormShow()
 {
@@ -72,22 +68,14 @@ void Tfrm_Main::FormShow()
         cb_FS->show();
     }
 
-    FinishFormShow([this] { TranslateMainForm(*this); });
+    FinishFormShow([this] { TranslateDiscCompilationForm(*this); });
 }
 
 void Tfrm_Main::StartUp()
 {
-    // The drive scan fills cb_Drive; a failure is reported and ends the
-    // program.
-    if (!InitializeDrives())
+    if (!StartDrives())
         return;
     bool_SkipDriveChange = true;
-    if (int_Device < 0)
-        int_Device = 0;
-    if (int_Device > cb_Drive->count() - 1)
-        cb_Drive->setCurrentIndex(cb_Drive->count() > 0 ? 0 : -1);
-    else
-        cb_Drive->setCurrentIndex(int_Device);
 
     if (ParamPath.isEmpty()) {
         cb_Drive->update();
@@ -130,11 +118,4 @@ void Tfrm_Main::StartUp()
         return;
     }
     BurnRoad->StartJob();
-}
-
-bool Tfrm_Main::JobAllowsClose()
-{
-    // No phase of a job may lose its window: the close stops what runs
-    // (or waits for an abort or the end of a copy) instead.
-    return BurnRoad->AllowClose();
 }

@@ -8,18 +8,12 @@
 // editing's (datacompiler/). User-interface thread only.
 #include <QString>
 
-#include "datacompiler/compilationwindow/tcompilationwindow.h"
+#include "datacompiler/disccompilation/tdisccompilationwindow.h"
 #include "datacompiler/multisession/sessionstate.h"
 
 class QAction;
-class QCheckBox;
-class QLabel;
-class QMenu;
-class QTimer;
-class QToolButton;
-class TBurnRoad;
 
-class Tfrm_Main : public TCompilationWindow
+class Tfrm_Main : public TDiscCompilationWindow
 {
     Q_OBJECT
 
@@ -39,17 +33,7 @@ public:
     // gets its copy of the burn's part (PublishSessionState).
     SessionState Session;
 
-    // Texts looked up by TranslateMainForm and FormShow (the compilation's
-    // own are TCompilationWindow's).
-    QString str_Verify, str_Checked, str_Disc;
-
-    // Process view: the read-back choice beside the shutdown choice.
-    QCheckBox *chk_Verify = nullptr;
-    QLabel *lbl_Verify = nullptr;
-    QTimer *tmr_Verify = nullptr;
-
-    // The Recorder menu.
-    QAction *Platelore1 = nullptr, *EjectDisc1 = nullptr, *Refresh1 = nullptr, *EraseDisc1 = nullptr;
+    // The Recorder menu's own item of this program.
     QAction *Closesession1 = nullptr;
 
     SuiteProgram SettingsProgram() const override { return SuiteProgram::Data; }
@@ -60,27 +44,13 @@ public:
     // The erase command; afterwards a continuation of the erased data ends.
     void btn_EraseClick() override;
 
-    // The burn job (datacompiler/burnroad/), created with the window.
-    TBurnRoad *BurnRoad = nullptr;
-    void FinishProcess() override;
-    void btn_CancelClick() override;
-
     // The Options command: the Options dialog, then the options to the engine
     // whatever button closed it.
     void Options1Click() override;
-    // The disc name from the template for copy int_Copy + 1, into the
-    // disc-name box (datacompiler/engineoptions/disclabel.h).
-    void PrepareDiscLabel() override;
 
 protected:
     void FormShow() override;
-    bool JobAllowsClose() override;
-    QList<QToolButton *> ToolbarButtons() const override;
-    void AddToolbarExtras(QHBoxLayout *row) override;
-    void AddProcessOptions(QGridLayout *options) override;
-    QList<QMenu *> ProgramMenus() override;
-    void LoadProgramWindowSettings(const IniFile &ini) override;
-    void SaveProgramWindowSettings(IniFile &ini) override;
+    QList<QAction *> MoreRecorderItems() override;
 
 private:
     void CreateBurnRoad();
@@ -96,7 +66,4 @@ private:
     // False when a letter was given that no drive has (the drive from the
     // settings stays selected).
     bool SelectCommandLineDrive();
-    // The disc-size box from the medium in the drive (when one is there);
-    // media of no known size leave it as it is.
-    void ShowMediumDiscSize();
 };

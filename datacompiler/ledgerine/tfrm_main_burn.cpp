@@ -24,22 +24,7 @@ void Tfrm_Main::CreateBurnRoad()
         Seam::execDialog(&dialog);
     };
     parts.ReimportSession = [this] { return SessionOffer::ReimportSession(*this, BurnRoad->SessionToImport); };
-    BurnRoad = new TBurnRoad(*this, parts);
-
-    connect(btn_Burn, &QToolButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_BurnClick(); }));
-    connect(Burn1, &QAction::triggered, this, Seam::guarded(this, [this] { BurnRoad->btn_BurnClick(); }));
-    connect(btn_Advance, &QPushButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_AdvanceClick(); }));
-}
-
-void Tfrm_Main::FinishProcess()
-{
-    BurnRoad->FinishProcess();
-}
-
-void Tfrm_Main::btn_CancelClick()
-{
-    TCompilationWindow::btn_CancelClick();
-    BurnRoad->NoteCancelled();
+    InstallBurnRoad(new TBurnRoad(*this, parts));
 }
 
 bool Tfrm_Main::SelectCommandLineDrive()

@@ -1,8 +1,7 @@
-// The data disc window's Options command and its disc name.
+// The data disc window's Options command.
 #include "datacompiler/ledgerine/tfrm_main.h"
 
 #include "common/options/tfrm_options.h"
-#include "datacompiler/engineoptions/disclabel.h"
 #include "datacompiler/engineoptions/engineoptions.h"
 #include "platform/uiseam.h"
 
@@ -15,9 +14,4 @@ void Tfrm_Main::Options1Click()
     // Cancel too: the engine gets the fields as they now are.
     if (sdk_Burner)
         EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
-}
-
-void Tfrm_Main::PrepareDiscLabel()
-{
-    DiscLabel::Prepare(Settings.str_DiscTitle, QString::number(Job.int_Copy + 1), str_LastDiscLabel, txt_DiscName);
 }

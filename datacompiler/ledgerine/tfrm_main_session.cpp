@@ -64,17 +64,6 @@ void Tfrm_Main::CountKeptSpace()
     int_UsedSize = Session.MultiDVD ? medium.MediumUsedSize : medium.MediumSize - medium.MediumFreeSize;
 }
 
-void Tfrm_Main::ShowMediumDiscSize()
-{
-    if (Drives.sdk_NoDisc)
-        return;
-    const TMediumInfo &medium = sdk_Burner->MediumInformation();
-    const int row = SessionOffer::DiscSizeRow(medium.MediumTypeCode, medium.MediumSize);
-    if (row >= 0)
-        cb_Disc->setCurrentIndex(row);
-    cb_Disc->update();
-}
-
 void Tfrm_Main::PublishSessionState()
 {
     BurnRoad->SuccessImport = Session.SuccessImport;

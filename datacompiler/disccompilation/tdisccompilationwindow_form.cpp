@@ -1,7 +1,7 @@
-// What the data disc window adds to the compilation form: the drive and disc
-// controls of the tool bar, the read-back choice, the Recorder menu and the
-// drive keys of the settings file.
-#include "datacompiler/ledgerine/tfrm_main.h"
+// What a burning compilation window adds to the compilation form: the drive
+// and disc controls of the tool bar, the read-back choice, the Recorder menu
+// and the drive key of the settings file.
+#include "datacompiler/disccompilation/tdisccompilationwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,12 +20,12 @@ const QString MainSection = QStringLiteral("Corvanth");
 
 } // namespace
 
-QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
+QList<QToolButton *> TDiscCompilationWindow::ToolbarButtons() const
 {
     return TCompilationWindow::ToolbarButtons() << btn_Info << btn_Erase;
 }
 
-void Tfrm_Main::AddToolbarExtras(QHBoxLayout *row)
+void TDiscCompilationWindow::AddToolbarExtras(QHBoxLayout *row)
 {
     row->addWidget(ToolbarSeparator(pnl_Toolbar));
     cb_Drive->setFixedWidth(208);
@@ -37,7 +37,7 @@ void Tfrm_Main::AddToolbarExtras(QHBoxLayout *row)
     row->addWidget(btn_Erase);
 }
 
-void Tfrm_Main::AddProcessOptions(QGridLayout *options)
+void TDiscCompilationWindow::AddProcessOptions(QGridLayout *options)
 {
     chk_Verify = new QCheckBox(pnl_Options);
     chk_Verify->setObjectName(QStringLiteral("chk_Verify"));
@@ -48,25 +48,27 @@ void Tfrm_Main::AddProcessOptions(QGridLayout *options)
     options->addWidget(lbl_Verify, 0, 1);
 }
 
-QList<QMenu *> Tfrm_Main::ProgramMenus()
+QList<QMenu *> TDiscCompilationWindow::ProgramMenus()
 {
     Platelore1 = MenuItem(this, "Platelore1", QKeySequence(Qt::Key_F5));
     EjectDisc1 = MenuItem(this, "EjectDisc1", QKeySequence(Qt::CTRL | Qt::Key_E));
     Refresh1 = MenuItem(this, "Refresh1", QKeySequence());
     EraseDisc1 = MenuItem(this, "EraseDisc1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Closesession1 = MenuItem(this, "Closesession1", QKeySequence());
     Recorder1->addActions({Platelore1, EjectDisc1, Refresh1, EraseDisc1});
-    Recorder1->addSeparator();
-    Recorder1->addAction(Closesession1);
+    const QList<QAction *> more = MoreRecorderItems();
+    if (!more.isEmpty()) {
+        Recorder1->addSeparator();
+        Recorder1->addActions(more);
+    }
     return {Recorder1};
 }
 
-void Tfrm_Main::LoadProgramWindowSettings(const IniFile &ini)
+void TDiscCompilationWindow::LoadProgramWindowSettings(const IniFile &ini)
 {
     int_Device = ini.readInteger(MainSection, QStringLiteral("Device"), 0);
 }
 
-void Tfrm_Main::SaveProgramWindowSettings(IniFile &ini)
+void TDiscCompilationWindow::SaveProgramWindowSettings(IniFile &ini)
 {
     ini.writeInteger(MainSection, QStringLiteral("Device"), cb_Drive->currentIndex());
 }

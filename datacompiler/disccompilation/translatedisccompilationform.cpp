@@ -1,18 +1,15 @@
-#include "datacompiler/ledgerine/translatemainform.h"
+#include "datacompiler/disccompilation/translatedisccompilationform.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include "common/lang/language.h"
 #include "datacompiler/compilationwindow/translatecompilationform.h"
-#include "datacompiler/ledgerine/tfrm_main.h"
+#include "datacompiler/disccompilation/tdisccompilationwindow.h"
 
-
-void TranslateMainForm(Tfrm_Main &f)
+void TranslateDiscCompilationForm(TDiscCompilationWindow &f)
 {
     TranslateCompilationForm(f);
     f.str_KBS = GetLangString("Strings", "KBS", "KB/s");

@@ -1,0 +1,79 @@
+#include "datacompiler/disccompilation/tdisccompilationwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "datacompiler/burnroad/tburnroad.h"
+#include "datacompiler/engineoptions/disclabel.h"
+#include "platform/uiseam.h"
+
+TDiscCompilationWindow::TDiscCompilationWindow(QWidget *parent) : TCompilationWindow(parent)
+{
+    tmr_Verify = new QTimer(this);
+    tmr_Verify->setObjectName(QStringLiteral("tmr_Verify"));
+    tmr_Verify->setInterval(100);
+}
+
+TDiscCompilationWindow::~TDiscCompilationWindow() = default;
+
+void TDiscCompilationWindow::BuildDiscCompilationForm()
+{
+    BuildCompilationForm();
+    const std::pair<QAction *, void (TMainWindowBase::*)()> driveCommands[] = {
+        {Platelore1, &TMainWindowBase::btn_InfoClick},
+        {EjectDisc1, &TMainWindowBase::EjectDisc1Click},
+        {Refresh1, &TMainWindowBase::btn_RefreshClick},
+        {EraseDisc1, &TMainWindowBase::btn_EraseClick}};
+    for (const auto &command : driveCommands)
+        connect(command.first, &QAction::triggered, this, Seam::guarded(this, command.second));
+}
+
+void TDiscCompilationWindow::InstallBurnRoad(TBurnRoad *road)
+{
+    BurnRoad = road;
+    const auto burn = Seam::guarded(this, [this] { BurnRoad->btn_BurnClick(); });
+    connect(btn_Burn, &QToolButton::clicked, this, burn);
+    connect(Burn1, &QAction::triggered, this, burn);
+    connect(btn_Advance, &QPushButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_AdvanceClick(); }));
+}
+
+bool TDiscCompilationWindow::StartDrives()
+{
+    // The drive scan fills cb_Drive; a failure is reported and ends the
+    // program.
+    if (!InitializeDrives())
+        return false;
+    if (int_Device < 0)
+        int_Device = 0;
+    if (int_Device > cb_Drive->count() - 1)
+        cb_Drive->setCurrentIndex(cb_Drive->count() > 0 ? 0 : -1);
+    else
+        cb_Drive->setCurrentIndex(int_Device);
+    return true;
+}
+
+void TDiscCompilationWindow::FinishProcess()
+{
+    BurnRoad->FinishProcess();
+}
+
+void TDiscCompilationWindow::btn_CancelClick()
+{
+    TCompilationWindow::btn_CancelClick();
+    BurnRoad->NoteCancelled();
+}
+
+bool TDiscCompilationWindow::JobAllowsClose()
+{
+    // No phase of a job may lose its window: the close stops what runs
+    // (or waits for an abort or the end of a copy) instead.
+    return BurnRoad->AllowClose();
+}
+
+void TDiscCompilationWindow::PrepareDiscLabel()
+{
+    DiscLabel::Prepare(Settings.str_DiscTitle, QString::number(Job.int_Copy + 1), str_LastDiscLabel, txt_DiscName);
+}

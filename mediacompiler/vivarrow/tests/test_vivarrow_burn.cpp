@@ -1,0 +1,206 @@
+// The media disc program's burn road through its real window against a
+// virtual recorder: an MP3 disc read back by isoinfo and 7-Zip, an AVCHD
+// tree read back by libudfread and udfinfo in the disc's order, the checks
+// before the burn, and the close during a cancelled burn.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "engine/devices/faultplan.h"
+#include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
+
+using namespace corvanth::engine;
+using Seam::Script::expectMessage;
+using Seam::Script::runDialog;
+
+namespace {
+
+// The byte offset of `needle` in the file, -1 when it is not there.
+qint64 offsetIn(const QString &path, const QByteArray &needle)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().indexOf(needle);
+}
+
+} // namespace
+
+TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
+{
+    insert(MediumState::blank(mtcCD_R));
+    makeFile(QStringLiteral("Best of/01 - A Very Long Song Title.mp3"), 300000, 'a');
+    makeFile(QStringLiteral("Best of/02 - Second.mp3"), 200000, 'b');
+    makeFile(QStringLiteral("cover.jpg"), 5000, 'c');
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("Best of")), source.filePath(QStringLiteral("cover.jpg"))});
+    w.txt_DiscName->setText(QStringLiteral("MUSIC"));
+    burn();
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Burn process completed successfully"))) << text.toStdString();
+    // The header names the medium and the speed, no file system.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCD-R, "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Joliet")));
+
+    const QString plain = RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-i"), image(), QStringLiteral("-f")});
+    const QString joliet =
+        RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-i"), image(), QStringLiteral("-J"), QStringLiteral("-f")});
+    const QString volume = RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-i"), image(), QStringLiteral("-d")});
+    EXPECT_TRUE(volume.contains(QStringLiteral("Volume id: MUSIC"))) << volume.toStdString();
+    EXPECT_TRUE(volume.contains(QStringLiteral("Joliet"))) << volume.toStdString();
+    // Level 1: every ISO 9660 name is 8.3 in upper case.
+    const QStringList names = plain.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), 4) << plain.toStdString();
+    for (const QString &path : names) {
+        const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char(';'), 0, 0);
+        EXPECT_LE(name.section(QLatin1Char('.'), 0, 0).size(), 8) << path.toStdString();
+        EXPECT_LE(name.section(QLatin1Char('.'), 1).size(), 3) << path.toStdString();
+        EXPECT_EQ(name, name.toUpper()) << path.toStdString();
+    }
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/Best of/01 - A Very Long Song Title.mp3"))) << joliet.toStdString();
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/Best of/02 - Second.mp3")));
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/cover.jpg")));
+
+    // 7-Zip reads the Joliet tree and every file's size.
+    const QString listing = RunTool(QStringLiteral("7z"), {QStringLiteral("l"), image()});
+    EXPECT_TRUE(listing.contains(QStringLiteral("Type = Iso"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("01 - A Very Long Song Title.mp3")));
+    EXPECT_TRUE(listing.contains(QStringLiteral("300000")));
+    QTemporaryDir out;
+    RunTool(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-o") + out.path(), image()});
+    QFile extracted(out.filePath(QStringLiteral("Best of/02 - Second.mp3")));
+    QFile original(source.filePath(QStringLiteral("Best of/02 - Second.mp3")));
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), original.readAll());
+}
+
+TEST_F(VivarrowTest, AvchdTreeIsUdf250WithTheNavigationFirst)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    // Every file opens with a mark of its own, found again in the image.
+    const char *files[] = {"BDMV/STREAM/00000.MTS", "BDMV/BACKUP/INDEX.BDM",  "BDMV/INDEX.BDM",
+                           "BDMV/MOVIEOBJ.BDM",     "BDMV/PLAYLIST/00000.MPL", "BDMV/CLIPINF/00000.CPI",
+                           "CERTIFICATE/ID.BDM"};
+    for (const char *name : files) {
+        const QString path = makeFile(QString::fromLatin1(name), 40000);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray("MARK:") + name);
+    }
+    Tfrm_Main &w = start(QStringLiteral("avchd"));
+    add({source.filePath(QStringLiteral("CERTIFICATE")), source.filePath(QStringLiteral("BDMV"))});
+    w.txt_DiscName->setText(QStringLiteral("HOLIDAY"));
+    burn();
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
+
+    const QString info = RunTool(QStringLiteral("udfinfo"), {image()});
+    EXPECT_TRUE(info.contains(QStringLiteral("udfrev=2.50"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("label=HOLIDAY"))) << info.toStdString();
+
+    QTemporaryDir out;
+    const QString dump = RunTool(QStringLiteral(UDFREADDUMP_PATH), {image(), out.path()});
+    for (const char *name : files) {
+        SCOPED_TRACE(name);
+        QFile read(out.filePath(QString::fromLatin1(name)));
+        QFile written(source.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << dump.toStdString();
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), written.readAll());
+    }
+
+    // On the disc the navigation comes before the stream, and the backup
+    // copies come last.
+    const auto at = [&](const char *name) { return offsetIn(image(), QByteArray("MARK:") + name); };
+    for (const char *navigation :
+         {"BDMV/INDEX.BDM", "BDMV/MOVIEOBJ.BDM", "BDMV/PLAYLIST/00000.MPL", "BDMV/CLIPINF/00000.CPI"}) {
+        SCOPED_TRACE(navigation);
+        ASSERT_GE(at(navigation), 0);
+        EXPECT_LT(at(navigation), at("BDMV/STREAM/00000.MTS"));
+    }
+    EXPECT_GT(at("BDMV/BACKUP/INDEX.BDM"), at("BDMV/STREAM/00000.MTS"));
+    EXPECT_GT(at("BDMV/BACKUP/INDEX.BDM"), at("CERTIFICATE/ID.BDM"));
+}
+
+TEST_F(VivarrowTest, EmptyCompilationIsRefused)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    expectMessage(QStringLiteral("Please add at least one file to the list."), QMessageBox::Ok);
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    EXPECT_FALSE(w.BurnRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty());
+}
+
+TEST_F(VivarrowTest, UsedDiscsAreRefusedOrOfferedForErasing)
+{
+    makeFile(QStringLiteral("a.mp3"), 1000);
+    MediumState used = MediumState::blank(mtcDVD_R);
+    used.addSession(800, false, false);
+    insert(used);
+    Tfrm_Main &w = start(QStringLiteral("avchd"));
+    add({source.filePath(QStringLiteral("a.mp3"))});
+
+    // A written DVD-R, though it has room, is not writable for a disc that
+    // is written whole; the dialog names the disc the compilation needs.
+    QString message, media;
+    runDialog(QStringLiteral("frm_Insert"), [&](QDialog &d) {
+        message = d.findChild<QLabel *>(QStringLiteral("lbl_Message"))->text();
+        media = d.findChild<QLabel *>(QStringLiteral("lbl_Media"))->text();
+        auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
+        QTimer::singleShot(0, &d, [cancel] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    EXPECT_EQ(message, QStringLiteral("The disc is not writable."));
+    EXPECT_TRUE(media.endsWith(QString::fromUtf8("Disc required for the compilation: DVD\u00b1R/RW"))) << media.toStdString();
+    EXPECT_FALSE(w.BurnRoad->JobRunning());
+
+}
+
+TEST_F(VivarrowTest, UsedRewritableDiscIsErasedFirst)
+{
+    makeFile(QStringLiteral("a.mp3"), 1000);
+    MediumState used = MediumState::blank(mtcCD_RW);
+    used.addSession(800, true, false);
+    insert(used);
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("a.mp3"))});
+    expectMessage(QStringLiteral("The rewritable disc you inserted is not empty."), QMessageBox::Ok);
+    runDialog(QStringLiteral("frm_Erase"));
+    burn();
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->sessions.size(), 1u) << "the old session was erased";
+}
+
+TEST_F(VivarrowTest, ClosingWhileACancelledBurnEndsWaitsForIt)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    makeFile(QStringLiteral("big.mp3"), 24 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 3000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("big.mp3"))});
+    runDialog(QStringLiteral("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    EXPECT_FALSE(w.close());
+    // While the abort runs, closing is refused without asking again.
+    EXPECT_FALSE(w.close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 30000));
+    EXPECT_EQ(log().count(QStringLiteral("Operation cancelled by user")), 1) << log().toStdString();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(closedAndFreed());
+}

@@ -1,0 +1,139 @@
+// The media disc window by compilation type: title, disc sizes, engine
+// project, name length, size meter and write speeds without a disc, the
+// disc size taken from the medium in the drive, and the close.
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "common/progresswheel/tprogresswheel.h"
+#include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
+
+using namespace corvanth::engine;
+
+namespace {
+
+QStringList items(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+} // namespace
+
+TEST_F(VivarrowTest, EachTypeStartsItsOwnCompilation)
+{
+    const QStringList dvd{QStringLiteral("DVD 4.7GB"), QStringLiteral("DVD DL 8.5GB")};
+    const QStringList bd{QStringLiteral("Blu-ray 25GB"), QStringLiteral("Blu-ray DL 50GB"),
+                         QStringLiteral("Blu-ray XL 100GB"), QStringLiteral("Blu-ray XL 128GB")};
+    const QStringList bdSpeeds{QStringLiteral("6x"), QStringLiteral("4x"), QStringLiteral("2x"), QStringLiteral("1x")};
+    const struct
+    {
+        const char *parameter;
+        const char *title;
+        QStringList sizes;
+        TProjectType project;
+        int maxChars;
+        const char *free; // the empty compilation on the first size
+        QStringList speeds;
+    } cases[] = {
+        {"mp3", "MP3 Disc - Corvanth", QStringList{QStringLiteral("CD 700MB")} + dvd + bd, ptData, 64,
+         "Free space: 703 MB",
+         {QStringLiteral("52x"), QStringLiteral("32x"), QStringLiteral("24x"), QStringLiteral("16x"),
+          QStringLiteral("8x"), QStringLiteral("4x")}},
+        {"avchd", "BDMV/AVCHD - Corvanth", dvd + bd, ptUDFDVD, 127, "Free space: 4,488 MB", bdSpeeds},
+        // Sized and titled as AVCHD, built as an MP3 disc.
+        {"bd", "BDMV/AVCHD - Corvanth", dvd + bd, ptData, 127, "Free space: 4,488 MB", bdSpeeds},
+        {"", "Video DVD - Corvanth", dvd, ptISOUDF, 127, "Free space: 4,488 MB",
+         {QStringLiteral("16x"), QStringLiteral("12x"), QStringLiteral("8x"), QStringLiteral("6x"),
+          QStringLiteral("4x"), QStringLiteral("2x")}},
+    };
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameter);
+        Tfrm_Main &w = start(QString::fromLatin1(c.parameter));
+        EXPECT_EQ(w.windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(items(w.cb_Disc), c.sizes);
+        EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
+        EXPECT_FALSE(w.cb_FS->isVisible());
+        EXPECT_EQ(w.sdk_Burner->ProjectType(), c.project);
+        EXPECT_EQ(w.Totals.int_MaxChars, c.maxChars);
+        EXPECT_EQ(w.lbl_Free->text(), QString::fromLatin1(c.free));
+        EXPECT_EQ(items(w.cb_WriteSpeed), c.speeds);
+        const TISOInfo &iso = w.sdk_Burner->ISOInfo();
+        if (c.project == ptData) {
+            EXPECT_EQ(iso.Level, ilLevel1);
+            EXPECT_FALSE(iso.AllowLongISO9660Names);
+            EXPECT_TRUE(w.sdk_Burner->Options().Switches.testFlag(osJolietFileSystem));
+        }
+        EXPECT_EQ(w.sdk_Burner->UDFOptions().IsAvchdDisc, c.project == ptUDFDVD);
+        if (c.project == ptUDFDVD)
+            EXPECT_EQ(w.sdk_Burner->UDFOptions().Version, uv250);
+        // A media disc is always closed.
+        EXPECT_TRUE(w.sdk_Burner->Options().Switches.testFlag(osFinalize));
+
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(closedAndFreed());
+        // The file-system choice is the data disc program's alone.
+        EXPECT_FALSE(settingsBytes().contains("FS=")) << settingsBytes().toStdString();
+    }
+}
+
+TEST_F(VivarrowTest, DiscSizeFollowsTheMediumInTheDrive)
+{
+    const struct
+    {
+        const char *parameter;
+        int code;
+        qint64 bytes; // 0: the type's own size
+        int index;
+    } cases[] = {
+        {"mp3", mtcBluray_R, 100103356416LL, 5}, {"mp3", mtcDVD_RDL_Plus, 0, 2}, {"mp3", mtcCD_R, 0, 0},
+        {"mp3", mtcDD_CD_R, 0, 0},               {"avchd", mtcBluray_R, 0, 2},   {"avchd", mtcDVD_PLUS_R, 0, 0},
+        {"avchd", mtcDVD_RDL_Plus, 0, 1},        {"dvd", mtcDVD_RDL_Plus, 0, 1}, {"dvd", mtcBluray_R, 0, 0},
+        {"dvd", mtcCD_R, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.parameter) + " code " + std::to_string(c.code));
+        insert(MediumState::blank(c.code, c.bytes ? c.bytes / 2048 : -1));
+        Tfrm_Main &w = start(QString::fromLatin1(c.parameter));
+        EXPECT_EQ(w.cb_Disc->currentIndex(), c.index);
+        EXPECT_TRUE(w.close());
+        EXPECT_TRUE(closedAndFreed());
+    }
+}
+
+TEST_F(VivarrowTest, SizeMeterCountsTheCompilation)
+{
+    makeFile(QStringLiteral("Album/01 Opening.mp3"), 3 * 1048576);
+    makeFile(QStringLiteral("Album/02 Closing.mp3"), 1048576);
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("Album"))});
+    EXPECT_EQ(w.Totals.int_TotalFiles, 2);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
+    // 4 MiB and three entries of 4,330 bytes.
+    EXPECT_EQ(w.lbl_Total->text(), QStringLiteral("Size on disc: 4 MB (Files: 2, Folders: 1)"));
+    EXPECT_EQ(w.lbl_Free->text(), QStringLiteral("Free space: 699 MB"));
+    EXPECT_FALSE(w.pnl_Note->isVisible());
+    // A size that does not hold it turns the meter red.
+    w.Totals.int_TotalSize = 800LL * 1048576;
+    w.UpdateSizeMeter();
+    EXPECT_TRUE(w.lbl_Free->text().endsWith(QStringLiteral("MB required"))) << w.lbl_Free->text().toStdString();
+    EXPECT_EQ(w.prg_Data->toolTip(), QStringLiteral("100%"));
+}
+
+TEST_F(VivarrowTest, ClosingDeletesOnlyItsOwnTemporaryFiles)
+{
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    const QString temp = AppFolders::tempFolder();
+    const QString own = TestFiles::makeFile(temp + QStringLiteral("clip.mpg"), 10);
+    const QString foreign = TestFiles::makeFile(temp + QStringLiteral("other.mpg"), 10);
+    w.TempFiles.add(own);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(closedAndFreed());
+    EXPECT_FALSE(QFile::exists(own));
+    // Another program's file, though it matches "*.mpg", stays.
+    EXPECT_TRUE(QFile::exists(foreign));
+}

@@ -1,0 +1,130 @@
+#pragma once
+// A media disc window in a clean world: its own program folder, an empty
+// settings folder and a virtual recorder "E" in a private drive folder, with
+// helpers to start it with a compilation type, add files and read what was
+// burned.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "common/drives/tests/drivedialogscript.h"
+#include "datacompiler/burnroad/tburnroad.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "mediacompiler/vivarrow/mediatypes.h"
+#include "mediacompiler/vivarrow/tfrm_main.h"
+#include "platform/appfolders.h"
+#include "platform/uiseamscript.h"
+#include "tests/support/runtool.h"
+#include "tests/support/testfiles.h"
+
+class VivarrowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        // Sleep off: a test never asks the desktop to stay awake.
+        writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\n");
+        LetDriveDialogsRun();
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->BurnRoad->JobRunning(); }, 30000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    corvanth::engine::VirtualRecorder recorder() const
+    {
+        return corvanth::engine::VirtualRecorder(
+            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    void insert(const corvanth::engine::MediumState &medium)
+    {
+        ASSERT_TRUE(recorder().insertMedium(medium).ok());
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray settingsBytes()
+    {
+        QFile file(AppFolders::settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString makeFile(const QString &relative, qint64 size, char fill = 'z')
+    {
+        return TestFiles::makeFile(source.filePath(relative), size, fill, TestFiles::Content::Pattern);
+    }
+
+    // Creates the window of the command line's `parameter`, shows it and
+    // lets the start-up run.
+    Tfrm_Main &start(const QString &parameter)
+    {
+        window = new Tfrm_Main;
+        window->CompilationType = MediaTypes::CompilationTypeOf(parameter);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
+        return *window;
+    }
+
+    // Adds `paths` to the compilation's current folder as a drop would.
+    void add(const QStringList &paths)
+    {
+        Seam::Script::runDialog(QStringLiteral("frm_Adding"));
+        window->drop_List->Files = paths;
+        window->AddFiles(window->drop_List);
+    }
+
+    // The Burn command, then the wait for the whole job.
+    void burn()
+    {
+        Seam::Script::runDialog(QStringLiteral("frm_Prepare"));
+        QTest::mouseClick(window->btn_Burn, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->BurnRoad->JobRunning(); }, 120000));
+    }
+
+    QString log() const { return window ? window->mem_MainLog->toPlainText() : QString(); }
+    QString image() const { return QString::fromStdString(recorder().dataPath()); }
+
+    // True when the window was closed and freed.
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QTemporaryDir program, drives, source;
+    QPointer<Tfrm_Main> window;
+};

@@ -1,0 +1,69 @@
+#include "mediacompiler/vivarrow/tmediaroad.h"
+
+#include "common/lang/language.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "mediacompiler/vivarrow/tfrm_main.h"
+#include "platform/uiseam.h"
+
+namespace {
+
+TBurnRoad::Parts MediaParts(Tfrm_Main &window)
+{
+    TBurnRoad::Parts parts = TBurnRoad::Parts::Of(window);
+    parts.Profile = EngineOptions::MediaDisc;
+    parts.NeedsBlankDisc = true;
+    parts.RunPrepare = [&window](bool addData) { window.RunPrepare(addData); };
+    return parts;
+}
+
+} // namespace
+
+TMediaRoad::TMediaRoad(Tfrm_Main &window) : TBurnRoad(window, MediaParts(window)), m_window(window)
+{
+    setObjectName(QStringLiteral("MediaRoad"));
+}
+
+TMediaRoad::~TMediaRoad() = default;
+
+void TMediaRoad::btn_BurnClick()
+{
+    m_window.bool_ConvertErr = false;
+    m_window.bool_Converted = false;
+    StartJob();
+}
+
+bool TMediaRoad::ApplyJobOptions()
+{
+    return m_window.ApplyOptions();
+}
+
+bool TMediaRoad::PreBurnCheck()
+{
+    // Checked for every copy: an empty compilation is never burned.
+    if (!m_window.HasCompilationItems()) {
+        Seam::showWarning(&m_window, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+        return false;
+    }
+    return TBurnRoad::PreBurnCheck();
+}
+
+void TMediaRoad::BeginCopy()
+{
+    // The project type, ISO level and file systems are the new
+    // compilation's; only the burn settings are handed over again.
+    m_window.ApplyOptions();
+}
+
+QString TMediaRoad::HeaderLine()
+{
+    return f.DiscType() + QStringLiteral(", ") + QString::number(Burner()->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
+}
+
+TMediaRoad::BuildFailure TMediaRoad::BuildProject()
+{
+    if (m_window.Kind() == MediaTypes::Kind::Dvd && m_window.bool_ConvertDVD && !m_window.ConvertVideos()) {
+        const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
+        return {failed, failed};
+    }
+    return TBurnRoad::BuildProject();
+}
