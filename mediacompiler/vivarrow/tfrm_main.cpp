@@ -102,7 +102,9 @@ void Tfrm_Main::RunPrepare(bool addData)
 {
     PrepareVariant variant;
     variant.cancellable = false;
-    variant.substitute = [this](const QString &source) { return ConvertedSource(source); };
+    variant.substitute = [this](const QString &source, const QString &itemName) {
+        return ConvertedSource(source, itemName);
+    };
     Tfrm_Prepare dialog(*this, *sdk_Burner, RootElement, variant);
     dialog.b_AddData = addData;
     Seam::execDialog(&dialog);

@@ -62,8 +62,9 @@ public:
     // when the mode converts; false ends the run as a failed prepare (the
     // step has logged why).
     bool ConvertVideos();
-    // The converted file that replaces `source` in the engine's project.
-    std::optional<SubstitutedFile> ConvertedSource(const QString &source) const;
+    // The converted file that replaces `source` (the item `itemName`) in the
+    // engine's project.
+    std::optional<SubstitutedFile> ConvertedSource(const QString &source, const QString &itemName) const;
 
     // The Prepare dialog of this program (no Cancel; converted files in
     // place of their sources).

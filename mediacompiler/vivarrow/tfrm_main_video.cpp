@@ -23,8 +23,9 @@ bool Tfrm_Main::ConvertVideos()
     return true;
 }
 
-std::optional<SubstitutedFile> Tfrm_Main::ConvertedSource(const QString &source) const
+std::optional<SubstitutedFile> Tfrm_Main::ConvertedSource(const QString &source, const QString &itemName) const
 {
+    Q_UNUSED(itemName)
     const int index = lst_Source.indexOf(source, 0);
     if (index < 0 || index >= lst_Convert.size())
         return std::nullopt;
