@@ -19,6 +19,10 @@ OpenResult openDmgImage(const std::string &path);
 // ETNF/ETN2), sessions (SINF), CD-Text (CDTX) and medium type (MTYP).
 OpenResult openNrgImage(const std::string &path);
 
+// A CloneCD image: the .img of 2352-byte sectors with its .ccd sheet beside
+// it (either may be named); without a .ccd the file is not CloneCD's.
+OpenResult openCloneCdImage(const std::string &path);
+
 // A dump of sectors without a sheet: 2048-byte sectors (one MODE1 track) or
 // 2352-byte ones (MODE1 or MODE2 by the first sector's sync pattern and mode
 // byte, else audio), decided by the file's size. Last in the list: it takes

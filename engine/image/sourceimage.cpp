@@ -13,7 +13,7 @@ using Reader = OpenResult (*)(const std::string &path);
 
 // Readers that recognise their format by its own marks come first; the plain
 // dump takes whatever has a plausible size.
-constexpr Reader kReaders[] = {openDmgImage, openNrgImage, openPlainImage};
+constexpr Reader kReaders[] = {openDmgImage, openNrgImage, openCloneCdImage, openPlainImage};
 
 // Far beyond any CD (about 100 minutes are 450,000 sectors), small enough
 // that no sum of them overflows.

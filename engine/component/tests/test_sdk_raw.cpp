@@ -5,6 +5,7 @@
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/faultplan.h"
+#include "engine/image/tests/ccdfixture.h"
 #include "engine/image/tests/nrgfixture.h"
 #include "tests/support/runtool.h"
 
@@ -176,6 +177,38 @@ TEST_F(SdkRaw, WorkedExampleNrgIsDeclaredAsGivenAndBurnsBackTheSame)
                                                              QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), sheet});
     EXPECT_TRUE(info.contains(QStringLiteral("1: 00:02:00  000000 data"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("2: 00:17:25  001150 audio"))) << info.toStdString();
+}
+
+// A CloneCD image's whole sectors, the audio track's gap included, come back
+// from the disc byte for byte.
+TEST_F(SdkRaw, CloneCdImageBurnsBackByteForByte)
+{
+    using namespace corvanth::engine::image::test;
+    useMedium(mtcCD_R);
+    std::vector<CcdTrack> ccd = {{1, 0, 400, {}}, {0, 150, 300, {}}};
+    const QString base = tmp(QStringLiteral("clone"));
+    writeCloneCd(base.toStdString(), ccd);
+    const QString image = base + QStringLiteral(".img");
+    ASSERT_TRUE(openRaw(image)) << m_sdk->LastErrorText().toStdString();
+    const QVector<ReadTrack> tracks = readThroughDevice1();
+    ASSERT_EQ(tracks.size(), 2);
+    EXPECT_EQ(tracks[1].start, 550);
+    EXPECT_EQ(tracks[1].format, rtfAudio);
+
+    // As the image burner declares them: the file is larger than 2048-byte
+    // MODE1 sectors would make it, so the first gap starts at -150.
+    ASSERT_TRUE(m_sdk->AddRawTrack(1, 0, rtfMode1, rdtData, {}, -150, 150, 0));
+    ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, 400, 150 * 2048));
+    ASSERT_TRUE(m_sdk->AddRawTrack(2, 0, rtfAudio, rdtData, {}, 400, 150, 400 * 2048));
+    ASSERT_TRUE(m_sdk->AddRawTrack(2, 1, rtfAudio, rdtData, {}, 550, 300, 150 * 2352));
+    m_sdk->SetImageFilePath(QString());
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    QFile img(image);
+    ASSERT_TRUE(img.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(extractBin() == img.readAll());
 }
 
 TEST_F(SdkRaw, RefusalsNameTheirReason)
