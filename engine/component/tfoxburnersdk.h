@@ -51,6 +51,9 @@ namespace corvanth::engine {
 namespace cd {
 struct CdWriteJob;
 }
+namespace image {
+class SourceImage;
+}
 namespace cue {
 struct CueSheet;
 }
@@ -323,6 +326,8 @@ private:
     struct RawProject;
     std::unique_ptr<RawProject> m_raw;
     void clearRawProject();
+    // Opens a source image into `into` (emptied on a failure, LastError set).
+    bool openRawImage(const QString &path, std::shared_ptr<corvanth::engine::image::SourceImage> &into);
     void prepareRaw(const std::shared_ptr<corvanth::engine::Device> &device);
     // The opened image as the medium of device 1 (false when device 1 is a drive).
     bool sourceImageMedium(int deviceIndex, corvanth::engine::MediumState *medium) const;

@@ -34,20 +34,25 @@ void TFoxBurnerSDK::clearRawProject()
     m_raw = std::make_unique<RawProject>();
 }
 
+bool TFoxBurnerSDK::openRawImage(const QString &path, std::shared_ptr<image::SourceImage> &into)
+{
+    into.reset();
+    auto opened = image::openSourceImage(path.toStdString());
+    if (!opened) {
+        fail(opened.error());
+        return false;
+    }
+    into = std::move(opened.value());
+    succeed();
+    return true;
+}
+
 bool TFoxBurnerSDK::SetImageFilePath(const QString &Path)
 {
     if (m_projectType == ptRaw) {
         m_raw->source.reset();
-        if (!Path.isEmpty()) {
-            auto opened = image::openSourceImage(Path.toStdString());
-            if (!opened) {
-                fail(opened.error());
-                return false;
-            }
-            m_raw->source = std::move(opened.value());
-            succeed();
-            return true;
-        }
+        if (!Path.isEmpty())
+            return openRawImage(Path, m_raw->source);
     }
     m_imageWriter->setImagePath(Path.toStdString());
     succeed();
@@ -63,15 +68,7 @@ bool TFoxBurnerSDK::SetRawDataFile(const QString &DataFile)
     m_job.reset();
     // Tracks declared for another file would read the wrong sectors.
     m_raw->entries.clear();
-    m_raw->data.reset();
-    auto opened = image::openSourceImage(DataFile.toStdString());
-    if (!opened) {
-        fail(opened.error());
-        return false;
-    }
-    m_raw->data = std::move(opened.value());
-    succeed();
-    return true;
+    return openRawImage(DataFile, m_raw->data);
 }
 
 bool TFoxBurnerSDK::AddRawTrack(int Number, int Index, TRawwriteTrackFormat Format, TRawwriteDataTypeFlags DataTypeMask,

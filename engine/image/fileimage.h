@@ -9,6 +9,7 @@
 // Threads: one thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/image/sourceimage.h"
@@ -37,5 +38,19 @@ private:
     std::uint64_t m_size = 0;
     int m_fd = -1;
 };
+
+// A reader's answer for an image whose open(path) says false for "not my
+// format" (see OpenResult).
+template <class Image>
+OpenResult openFileImage(const std::string &path)
+{
+    auto image = std::make_unique<Image>();
+    auto opened = image->open(path);
+    if (!opened)
+        return opened.error();
+    if (!opened.value())
+        return std::unique_ptr<SourceImage>();
+    return std::unique_ptr<SourceImage>(std::move(image));
+}
 
 } // namespace corvanth::engine::image

@@ -263,13 +263,7 @@ private:
 
 OpenResult openNrgImage(const std::string &path)
 {
-    auto image = std::make_unique<NrgImage>();
-    auto opened = image->open(path);
-    if (!opened)
-        return opened.error();
-    if (!opened.value())
-        return std::unique_ptr<SourceImage>();
-    return std::unique_ptr<SourceImage>(std::move(image));
+    return openFileImage<NrgImage>(path);
 }
 
 } // namespace corvanth::engine::image

@@ -54,13 +54,7 @@ public:
 
 OpenResult openPlainImage(const std::string &path)
 {
-    auto image = std::make_unique<PlainImage>();
-    auto opened = image->open(path);
-    if (!opened)
-        return opened.error();
-    if (!opened.value())
-        return std::unique_ptr<SourceImage>();
-    return std::unique_ptr<SourceImage>(std::move(image));
+    return openFileImage<PlainImage>(path);
 }
 
 } // namespace corvanth::engine::image

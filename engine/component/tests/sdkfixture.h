@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -133,6 +134,34 @@ protected:
         }
         worker.join();
         QCoreApplication::processEvents();
+    }
+
+    // Burns on a worker and aborts once `events` progress events arrived;
+    // false when the burn ended before that.
+    bool burnAbortingAfterProgress(int events = 2)
+    {
+        bool abortSent = false;
+        burnOnWorker(60000, [&] {
+            if (!abortSent && m_log.process.size() >= events) {
+                m_sdk->Abort();
+                abortSent = true;
+            }
+        });
+        return abortSent;
+    }
+
+    // vrecorder's extract of a CD in drive E: a cue sheet at `sheet` and the
+    // BIN beside it (2352-byte sectors from LBA 0), whose bytes it returns.
+    QByteArray extractCdBin(const QString &sheet)
+    {
+        int code = -1;
+        const QByteArray text = run(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+                                    {QStringLiteral("--dir"), m_root, QStringLiteral("extract"), QStringLiteral("E"), sheet},
+                                    &code);
+        EXPECT_EQ(code, 0) << text.toStdString();
+        QFile bin(QFileInfo(sheet).path() + QLatin1Char('/') + QFileInfo(sheet).completeBaseName() + QStringLiteral(".bin"));
+        EXPECT_TRUE(bin.open(QIODevice::ReadOnly));
+        return bin.readAll();
     }
 
     // Copies the disc in drive E up to the end of its last session into an image file.

@@ -65,16 +65,9 @@ protected:
     QByteArray extractBin(QString *sheet = nullptr)
     {
         const QString cue = tmp(QStringLiteral("out.cue"));
-        int code = -1;
-        const QByteArray text = run(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
-                                    {QStringLiteral("--dir"), m_root, QStringLiteral("extract"), QStringLiteral("E"), cue},
-                                    &code);
-        EXPECT_EQ(code, 0) << text.toStdString();
         if (sheet)
             *sheet = cue;
-        QFile bin(tmp(QStringLiteral("out.bin")));
-        EXPECT_TRUE(bin.open(QIODevice::ReadOnly));
-        return bin.readAll();
+        return extractCdBin(cue);
     }
 
     static QByteArray userData(const QByteArray &raw)
@@ -290,14 +283,7 @@ TEST_F(SdkRaw, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)
     ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
     m_sdk->Prepare();
     ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
-    bool abortSent = false;
-    burnOnWorker(60000, [&] {
-        if (!abortSent && m_log.process.size() >= 2) {
-            m_sdk->Abort();
-            abortSent = true;
-        }
-    });
-    ASSERT_TRUE(abortSent);
+    ASSERT_TRUE(burnAbortingAfterProgress());
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_EQ(m_log.burnDone[0], QStringLiteral("Aborted by user"));
     EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 0);

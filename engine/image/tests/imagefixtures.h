@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/sourceimage.h"
+
 namespace corvanth::engine::image::test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -60,6 +62,23 @@ inline Bytes sectorsOf(int64_t lba, int64_t count, std::size_t size, int seed = 
     Bytes out;
     for (int64_t i = 0; i < count; ++i)
         append(out, sectorOf(lba + i, size, seed));
+    return out;
+}
+
+// The image at path, or null with the reason as a test failure.
+inline std::unique_ptr<SourceImage> openImage(const std::string &path)
+{
+    auto image = openSourceImage(path);
+    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().text);
+    return image.ok() ? std::move(image.value()) : nullptr;
+}
+
+// `count` sectors of a track from lba `from` on, as the reader delivers them.
+inline Bytes readTrack(SourceImage &image, const ImageTrack &t, int64_t from, int64_t count)
+{
+    Bytes out(std::size_t(count) * cd::sourceSectorSize(t.mode));
+    auto r = image.readSectors(t, from, std::size_t(count), out.data());
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
     return out;
 }
 

@@ -14,23 +14,6 @@ using namespace corvanth::engine;
 using namespace corvanth::engine::image;
 using namespace corvanth::engine::image::test;
 
-namespace {
-
-std::unique_ptr<SourceImage> open(const std::string &path)
-{
-    auto image = openSourceImage(path);
-    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().text);
-    return image.ok() ? std::move(image.value()) : nullptr;
-}
-
-Bytes readTrack(SourceImage &image, const ImageTrack &t, int64_t from, int64_t count)
-{
-    Bytes out(std::size_t(count) * cd::sourceSectorSize(t.mode));
-    EXPECT_TRUE(image.readSectors(t, from, std::size_t(count), out.data()).ok());
-    return out;
-}
-
-} // namespace
 
 TEST(CloneCdImage, DataTrackReadsAsCcd2isoReadsIt)
 {
@@ -46,7 +29,7 @@ TEST(CloneCdImage, DataTrackReadsAsCcd2isoReadsIt)
     // Named by its .img or by its sheet.
     for (const std::string name : {"disc.img", "disc.ccd"}) {
         SCOPED_TRACE(name);
-        auto image = open(dir.file(name));
+        auto image = openImage(dir.file(name));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->formatName(), "CloneCD");
         const std::vector<ImageTrack> read = image->tracks();
@@ -60,7 +43,7 @@ TEST(CloneCdImage, DataTrackReadsAsCcd2isoReadsIt)
     RunTool(QStringLiteral("ccd2iso"), {QString::fromStdString(dir.file("disc.img")), QString::fromStdString(dir.file("out.iso"))});
     const Bytes converted = readFile(dir.file("out.iso"));
     EXPECT_EQ(converted, iso);
-    auto image = open(dir.file("disc.img"));
+    auto image = openImage(dir.file("disc.img"));
     ASSERT_TRUE(image);
     const Bytes raw = readTrack(*image, image->tracks()[0], 0, sectors);
     Bytes user;
@@ -74,7 +57,7 @@ TEST(CloneCdImage, MixedTracksWithAGapAndAnUpperCaseSheet)
     TempFolder dir;
     std::vector<CcdTrack> tracks = {{0, 0, 300, {}}, {1, 150, 200, {}}, {2, 0, 100, {}}};
     writeCloneCd(dir.file("mixed"), tracks, ".CCD");
-    auto image = open(dir.file("mixed.img"));
+    auto image = openImage(dir.file("mixed.img"));
     ASSERT_TRUE(image);
     const std::vector<ImageTrack> read = image->tracks();
     ASSERT_EQ(read.size(), 3u);

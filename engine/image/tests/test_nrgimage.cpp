@@ -27,20 +27,7 @@ Bytes isoVolume(const TempFolder &dir)
     return readFile(dir.file("data.iso"));
 }
 
-Bytes readTrack(SourceImage &image, const ImageTrack &t, int64_t from, int64_t count)
-{
-    Bytes out(std::size_t(count) * cd::sourceSectorSize(t.mode));
-    auto r = image.readSectors(t, from, std::size_t(count), out.data());
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-    return out;
-}
 
-std::unique_ptr<SourceImage> open(const std::string &path)
-{
-    auto image = openSourceImage(path);
-    EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().text);
-    return image.ok() ? std::move(image.value()) : nullptr;
-}
 
 } // namespace
 
@@ -60,7 +47,7 @@ TEST(NrgImage, MixedDiscInBothVersionsReadsAsTheConvertersReadIt)
         const std::string path = dir.file(v2 ? "mixed2.nrg" : "mixed1.nrg");
         writeFile(path, buildNrg(tracks, o));
 
-        auto image = open(path);
+        auto image = openImage(path);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->formatName(), "NRG");
         const std::vector<ImageTrack> read = image->tracks();
@@ -109,7 +96,7 @@ TEST(NrgImage, DataFormsAreDeliveredInTheirTrackMode)
         std::vector<NrgTrack> tracks = {{c.code, c.sectorSize, 150, 20, 1, {}}};
         const std::string path = dir.file("mode.nrg");
         writeFile(path, buildNrg(tracks));
-        auto image = open(path);
+        auto image = openImage(path);
         ASSERT_TRUE(image);
         const ImageTrack t = image->tracks().at(0);
         EXPECT_EQ(t.mode, c.mode);
@@ -153,7 +140,7 @@ TEST(NrgImage, TrackAtOnceSessionsAndCdText)
         o.cdText = cd::cdTextPackFile(packs.value());
         const std::string path = dir.file("tao.nrg");
         writeFile(path, buildNrg(tracks, o));
-        auto image = open(path);
+        auto image = openImage(path);
         ASSERT_TRUE(image);
         ASSERT_EQ(image->sessions().size(), 2u);
         ASSERT_EQ(image->sessions()[0].tracks.size(), 2u);
