@@ -231,3 +231,58 @@ TEST_F(TunewrightTest, CancelMidBurnEndsOnceAndACloseWaitsForIt)
     const QString info = vrecorder({QStringLiteral("info"), QStringLiteral("E")});
     EXPECT_TRUE(info.contains(QStringLiteral("damaged"), Qt::CaseInsensitive)) << info.toStdString();
 }
+
+// The check before a copy: a disc that is no CD and an empty tray each ask
+// for another disc; Cancel ends the job before the process view.
+TEST_F(TunewrightTest, CheckAsksForABlankCdAndCancelStartsNothing)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    const struct { int medium; const char *message; } cases[] = {
+        {mtcDVD_R, "Your compilation cannot be written on this kind of disc."},
+        {0, "There is no disc in the drive."},
+    };
+    for (const auto &c : cases) {
+        if (c.medium)
+            ASSERT_TRUE(recorder().insertMedium(MediumState::blank(c.medium)).ok());
+        else
+            ASSERT_TRUE(recorder().eject().ok());
+        QString message, media;
+        insertDialog([&](QDialog &d, QLabel &m, QLabel &required) {
+            message = m.text();
+            media = required.text();
+            d.reject();
+        });
+        w.BurnCompilation1Click();
+        EXPECT_EQ(message, QString::fromLatin1(c.message));
+        EXPECT_TRUE(media.endsWith(QStringLiteral("Disc required for the compilation: empty CD-R/RW")))
+            << media.toStdString();
+        EXPECT_TRUE(w.pnl_Project->isVisible());
+        EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    }
+    // A CD-R cannot be erased.
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    expectMessage(QStringLiteral("The disc is not erasable."), QMessageBox::Ok);
+    w.btn_EraseClick();
+}
+
+// Two copies: the second finds the first copy's disc written, asks for an
+// empty one, and burns onto it with the same log.
+TEST_F(TunewrightTest, SecondCopyAsksForAnotherDiscAndKeepsTheLog)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    w.Settings.int_Copies = 2;
+    insertDialog([&](QDialog &d, QLabel &message, QLabel &) {
+        EXPECT_EQ(message.text(), QStringLiteral("The disc is not empty."));
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btn_OK")), Qt::LeftButton);
+    });
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 2")) && log.contains(QStringLiteral("Disc #2 of 2")))
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Burn process completed successfully")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Audio CD - Corvanth")), 1) << "one header";
+}

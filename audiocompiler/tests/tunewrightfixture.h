@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -122,6 +124,19 @@ protected:
         Seam::Script::runDialog(QStringLiteral("frm_Progress"));
         window->drop_List->Files = paths;
         window->AddTracks();
+    }
+
+    // Answers the insert-disc dialog once its start has opened the tray.
+    static void insertDialog(std::function<void(QDialog &, QLabel &message, QLabel &media)> act)
+    {
+        Seam::Script::runDialog(QStringLiteral("frm_Insert"), [act](QDialog &d) {
+            QTimer::singleShot(0, &d, [&d, act] {
+                auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
+                act(d, *d.findChild<QLabel *>(QStringLiteral("lbl_Message")),
+                    *d.findChild<QLabel *>(QStringLiteral("lbl_Media")));
+            });
+        });
     }
 
     QTreeWidgetItem &row(int i) const { return *window->lw_Files->topLevelItem(i); }
