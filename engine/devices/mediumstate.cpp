@@ -71,6 +71,12 @@ int64_t MediumState::nextWritableLba() const
     return model() == WriteModel::Overwritable ? 0 : usedSectors();
 }
 
+bool MediumState::hasOpenSession() const
+{
+    const DiscStatus s = status();
+    return s == DiscStatus::Other || (s == DiscStatus::Incomplete && model() != WriteModel::Overwritable);
+}
+
 std::string MediumState::whyNotWritable() const
 {
     if (model() == WriteModel::ReadOnly)

@@ -60,6 +60,9 @@ struct MediumState {
     int64_t freeSectors() const;
     // Where the next session starts (0 on overwritable media).
     int64_t nextWritableLba() const;
+    // Whether CloseSession has something to close: an unfinished session,
+    // or a disc left open for more sessions (never on overwritable media).
+    bool hasOpenSession() const;
     // Why nothing can be written now, or empty when a write may start.
     std::string whyNotWritable() const;
 

@@ -87,10 +87,7 @@ Result<void> LibburnDevice::closeSession()
     auto m = medium();
     if (!m)
         return m.error();
-    const DiscStatus status = m->status();
-    const bool open = status == DiscStatus::Other
-        || (status == DiscStatus::Incomplete && m->model() != WriteModel::Overwritable);
-    if (!open)
+    if (!m->hasOpenSession())
         return makeError(derr::NothingToClose, "There is no open session on the disc");
     if (isPseudoDrive()) {
         if (std::FILE *f = std::fopen(closedMarker().c_str(), "w")) {

@@ -3,6 +3,7 @@
 #include <libburn/libburn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -127,7 +128,7 @@ void LibburnDevice::release(bool eject)
     }
     m_handle.reset();
     std::lock_guard guard(burnlib::lock());
-    // libburn forgets only a drive it no longer holds.
+    // Released first, so that an eject opens the tray.
     burn_drive_release(m_drive, eject ? 1 : 0);
     burn_drive_info_forget(&m_driveInfos[0], 0);
     burn_drive_info_free(m_driveInfos);
@@ -193,7 +194,10 @@ Result<MediumState> LibburnDevice::medium() const
                 tr.session = rec.number;
                 tr.startLba = e.start_lba;
                 tr.size = (e.extensions_valid & 1) ? e.track_blocks : 0;
-                tr.format = (burn_track_get_mode(tracks[t]) & BURN_AUDIO) ? TrackFormat::Audio : TrackFormat::DataMode1;
+                const int mode = burn_track_get_mode(tracks[t]);
+                tr.format = (mode & BURN_AUDIO)                             ? TrackFormat::Audio
+                    : (mode & (BURN_MODE2 | BURN_FORM1 | BURN_FORM2)) != 0 ? TrackFormat::DataMode2
+                                                                            : TrackFormat::DataMode1;
                 if (t == 0) {
                     rec.startLba = tr.startLba;
                     rec.firstTrack = tr.number;
@@ -217,6 +221,8 @@ Result<MediumState> LibburnDevice::medium() const
             m.tracks.push_back(TrackRecord{1, 1, 0, int64_t(end), TrackFormat::DataMode1});
         }
     }
+    if (MediumTypeTraits::mediumClass(code) == MediumClass::CD)
+        m.cd.cdText = leadinText();
     m.capacitySectors = m.usedSectors() + freeSectors;
     return m;
 }
@@ -266,6 +272,22 @@ Result<WritePlan> LibburnDevice::planWrite() const
         burn_write_opts_free(opts);
     }
     return plan;
+}
+
+std::vector<cd::CdTextPack> LibburnDevice::leadinText() const
+{
+    // Eight blocks of at most 256 packs each are all a lead-in can hold.
+    constexpr int kMaxPacks = 8 * 256;
+    std::vector<cd::CdTextPack> packs;
+    unsigned char *bytes = nullptr;
+    int count = 0;
+    if (burn_disc_get_leadin_text(m_drive, &bytes, &count, 0) == 1 && bytes && count > 0 && count <= kMaxPacks) {
+        packs.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            std::memcpy(packs[std::size_t(i)].data(), bytes + std::size_t(i) * 18, 18);
+    }
+    std::free(bytes);
+    return packs;
 }
 
 // The file's sessions; a pseudo-drive only.

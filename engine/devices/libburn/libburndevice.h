@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/cd/cdtextpacks.h"
 #include "engine/devices/device.h"
 #include "engine/devices/libburn/stdiosessions.h"
 
@@ -67,8 +68,13 @@ private:
     Result<void> needDrive() const;
     int mediumCode() const;
     Result<MediumState> pseudoMedium(int64_t freeSectors) const;
+    // The CD-Text packs of the lead-in of a CD; none when it has none.
+    std::vector<cd::CdTextPack> leadinText() const;
     stdiosessions::Layout pseudoLayout() const;
     std::string closedMarker() const;
+    // After a session was written: the drive's state read again, or on a
+    // pseudo-drive finishPseudoSession.
+    Result<void> finishSession(int64_t start, int64_t sectors, bool finalize);
     // After a session was written to a pseudo-drive: its head becomes the
     // file's head, and a finalized disc is marked closed.
     Result<void> finishPseudoSession(int64_t start, int64_t sectors, bool finalize);

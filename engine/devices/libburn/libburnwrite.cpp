@@ -114,9 +114,7 @@ Result<void> LibburnDevice::write(SectorStream &stream, const WriteRequest &requ
     };
     if (auto r = burnrun::run(run, observer); !r)
         return fail(r.error().code, r.error().text);
-    if (isPseudoDrive())
-        return finishPseudoSession(request.startLba, int64_t(stream.size()), request.finalize);
-    return {};
+    return finishSession(request.startLba, int64_t(stream.size()), request.finalize);
 }
 
 Result<void> LibburnDevice::writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer)
@@ -172,8 +170,16 @@ Result<void> LibburnDevice::writeCd(cd::CdWriteJob job, const WriteRequest &requ
     };
     if (auto r = burnrun::run(run, observer); !r)
         return fail(r.error());
+    return finishSession(request.startLba, session->storedSectors() - request.startLba, request.finalize);
+}
+
+Result<void> LibburnDevice::finishSession(int64_t start, int64_t sectors, bool finalize)
+{
     if (isPseudoDrive())
-        return finishPseudoSession(request.startLba, session->storedSectors() - request.startLba, request.finalize);
+        return finishPseudoSession(start, sectors, finalize);
+    // libburn keeps the state it read when it grabbed the drive; the next
+    // plan needs the new table of contents and writable address.
+    burn_drive_re_assess(m_drive, 0);
     return {};
 }
 

@@ -15,6 +15,7 @@
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
 #include "engine/stream/tests/memorystreams.h"
+#include "commandoutput.h"
 #include "memorysectorstream.h"
 #include "vrecorderfixture.h"
 
@@ -51,17 +52,7 @@ private:
     std::atomic<bool> m_canceled{false};
 };
 
-std::string run(const std::string &cmd)
-{
-    std::string out;
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string run(const std::string &cmd) { return test::commandOutput(cmd); }
 
 std::string contents(SessionReader &r, const FsNode *n)
 {
