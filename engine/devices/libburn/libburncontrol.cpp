@@ -132,8 +132,8 @@ Result<void> LibburnDevice::closeTray()
 {
     if (!m_ejected)
         return needDrive();
-    // Grabbing loads the disc, closing the tray.
-    return open();
+    // Grabbing with loading closes the tray.
+    return grab(true);
 }
 
 Result<void> LibburnDevice::setTrayLocked(bool locked)

@@ -91,7 +91,9 @@ DriveInfo LibburnDevice::describe(const burn_drive_info &d, char letter)
     return info;
 }
 
-Result<void> LibburnDevice::open()
+Result<void> LibburnDevice::open() { return grab(true); }
+
+Result<void> LibburnDevice::grab(bool load)
 {
     if (m_drive)
         return {};
@@ -102,7 +104,7 @@ Result<void> LibburnDevice::open()
         return makeError(derr::ActivationFailed, "The drive library could not be started.");
     std::lock_guard guard(burnlib::lock());
     burnlib::lastMessage();
-    if (burn_drive_scan_and_grab(&m_driveInfos, const_cast<char *>(m_address.c_str()), 1) <= 0 || !m_driveInfos) {
+    if (burn_drive_scan_and_grab(&m_driveInfos, const_cast<char *>(m_address.c_str()), load ? 1 : 0) <= 0 || !m_driveInfos) {
         const std::string why = burnlib::lastMessage();
         m_driveInfos = nullptr;
         return makeError(derr::InvalidDevice, "The drive " + m_address + " could not be opened"
@@ -117,6 +119,20 @@ Result<void> LibburnDevice::open()
 }
 
 void LibburnDevice::close() { release(false); }
+
+void LibburnDevice::retakeAfterEject() const
+{
+    // Looking at the drive takes it back; the object stays the same drive.
+    auto *self = const_cast<LibburnDevice *>(this);
+    if (!self->grab(false))
+        return;
+    const burn_disc_status status = burn_disc_get_status(m_drive);
+    if (status == BURN_DISC_EMPTY || status == BURN_DISC_UNREADY) {
+        // Still open or empty: let it go again rather than hold an open tray.
+        self->release(false);
+        self->m_ejected = true;
+    }
+}
 
 void LibburnDevice::release(bool eject)
 {
@@ -158,6 +174,8 @@ int LibburnDevice::mediumCode() const
 
 Result<MediumState> LibburnDevice::medium() const
 {
+    if (m_ejected)
+        retakeAfterEject();
     if (auto r = needDrive(); !r)
         return r.error();
     const burn_disc_status status = burn_disc_get_status(m_drive);

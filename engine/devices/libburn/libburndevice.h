@@ -64,7 +64,13 @@ public:
     struct Handle;
 
 private:
+    // Takes the drive; load closes the tray first.
+    Result<void> grab(bool load);
     void release(bool eject);
+    // After an eject the drive was let go: the disc put in since (the tray
+    // closed by hand) is seen by taking the drive again, without pulling
+    // the tray in.
+    void retakeAfterEject() const;
     Result<void> needDrive() const;
     int mediumCode() const;
     Result<MediumState> pseudoMedium(int64_t freeSectors) const;
