@@ -248,6 +248,50 @@ std::string AudioDecoder::errorText() const
     return d->error;
 }
 
+namespace {
+
+class DeferredDecoder : public cd::PcmSource {
+public:
+    explicit DeferredDecoder(std::string path) : m_path(std::move(path)) {}
+
+    std::size_t read(std::uint8_t *buf, std::size_t bytes) override
+    {
+        if (m_done)
+            return 0;
+        if (!m_decoder) {
+            auto dec = AudioDecoder::open(m_path);
+            if (!dec) {
+                m_error = dec.error().text;
+                m_done = true;
+                return 0;
+            }
+            m_decoder = std::move(*dec);
+        }
+        const std::size_t n = m_decoder->read(buf, bytes);
+        if (n == 0) {
+            m_error = m_decoder->errorText();
+            m_decoder.reset();
+            m_done = true;
+        }
+        return n;
+    }
+
+    std::string errorText() const override { return m_error; }
+
+private:
+    std::string m_path;
+    std::unique_ptr<AudioDecoder> m_decoder;
+    bool m_done = false;
+    std::string m_error;
+};
+
+} // namespace
+
+std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path)
+{
+    return std::make_unique<DeferredDecoder>(path);
+}
+
 Result<std::int64_t> decodedFrames(const std::string &path)
 {
     auto dec = AudioDecoder::open(path);

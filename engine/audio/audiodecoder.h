@@ -43,6 +43,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A decoder of `path` that opens at the first read and closes at the end of
+// the file: many tracks lined up for a session hold one decoder at a time.
+// A file that cannot be opened then ends at once with the decoder's text.
+std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path);
+
 // Decodes a whole file, keeping nothing, to count its 44.1 kHz frames: the
 // exact length a CD track of it needs.
 Result<std::int64_t> decodedFrames(const std::string &path);

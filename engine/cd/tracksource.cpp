@@ -41,10 +41,20 @@ public:
         // A decoder that ends a little early leaves silence, not a failed disc.
         std::memset(buf + got, 0, want - got);
         m_left -= std::int64_t(sectors);
+        // A track that is through lets go of its decoder: a session holds
+        // one at a time, however many tracks it has.
+        if (m_left == 0 || m_ended)
+            release();
         return sectors;
     }
 
 private:
+    void release()
+    {
+        m_ended = true;
+        m_pcm.reset();
+    }
+
     std::unique_ptr<PcmSource> m_pcm;
     std::int64_t m_left;
     bool m_ended = false;

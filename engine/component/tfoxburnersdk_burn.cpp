@@ -195,13 +195,16 @@ Result<void> TFoxBurnerSDK::burnImage(PreparedJob &job)
 
 Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
 {
-    // The decoders open only now: a whole album is never held in memory,
-    // and a file changed since Prepare fails here instead of burning noise.
+    // Every file is opened once before anything is written: one that went
+    // or changed since Prepare fails here instead of burning noise. Each
+    // decoder then opens when its track is reached, so a burn holds one
+    // at a time, and a whole album is never held in memory.
     for (std::size_t i = 0; i < job.audioFiles.size(); ++i) {
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
             return dec.error();
-        job.cdJob.sources.push_back(cd::pcmTrackSource(std::move(*dec), job.audioSectors[i]));
+        job.cdJob.sources.push_back(
+            cd::pcmTrackSource(audio::openWhenRead(job.audioFiles[i]), job.audioSectors[i]));
     }
     BurnObserver observer(*this, nullptr);
     return job.device->writeCd(std::move(job.cdJob), writeRequest(job), observer);

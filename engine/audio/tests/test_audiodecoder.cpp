@@ -139,3 +139,38 @@ TEST(AudioDecoder, TruncatedFileEndsWithoutCrashing)
     EXPECT_LT(pcm.size(), ffmpegPcm(path).size() + 44100 * 4);
     EXPECT_LT(pcm.size(), qsizetype(1.3 * 44100 * 4));
 }
+
+namespace {
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+} // namespace
+
+// Tracks lined up for a burn hold their file only while they are read.
+TEST(AudioDecoder, OpenWhenReadHoldsTheFileOnlyWhileReading)
+{
+    QTemporaryDir tmp;
+    const QString path = makeAudio(QDir(tmp.path()), QStringLiteral("a"), {"flac", "flac", "flac"});
+    ASSERT_FALSE(path.isEmpty());
+    const int before = openFiles();
+    auto source = openWhenRead(path.toStdString());
+    auto missing = openWhenRead(tmp.filePath(QStringLiteral("missing.wav")).toStdString());
+    EXPECT_EQ(openFiles(), before);
+
+    std::vector<std::uint8_t> buf(4096);
+    ASSERT_EQ(source->read(buf.data(), buf.size()), buf.size());
+    EXPECT_GT(openFiles(), before);
+    std::size_t total = buf.size();
+    while (std::size_t n = source->read(buf.data(), buf.size()))
+        total += n;
+    EXPECT_EQ(total, ffmpegPcm(path).size());
+    EXPECT_EQ(source->errorText(), "");
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(source->read(buf.data(), buf.size()), 0u);
+
+    EXPECT_EQ(missing->read(buf.data(), buf.size()), 0u);
+    EXPECT_NE(missing->errorText().find("missing.wav"), std::string::npos) << missing->errorText();
+}

@@ -270,3 +270,27 @@ TEST_F(VRecorderFixture, ErasingACdRwForgetsItsTracksAndSectors)
     EXPECT_TRUE(rec.medium()->cd.cdText.empty());
     EXPECT_EQ(rec.medium()->cd.mcn, "0123456789012");
 }
+
+// A track that has delivered its sectors lets go of its decoder, so a
+// session of many tracks holds one at a time.
+TEST(PcmTrackSource, ReleasesItsPcmWhenTheTrackIsThrough)
+{
+    struct Watched : GeneratedPcm {
+        Watched(bool &alive, std::uint64_t bytes) : GeneratedPcm(3, bytes), m_alive(alive) { m_alive = true; }
+        ~Watched() override { m_alive = false; }
+        bool &m_alive;
+    };
+    for (const std::uint64_t bytes : {std::uint64_t(10 * 2352), std::uint64_t(4 * 2352 + 7), std::uint64_t(20 * 2352)}) {
+        SCOPED_TRACE(bytes);
+        bool alive = false;
+        auto track = pcmTrackSource(std::make_unique<Watched>(alive, bytes), 10);
+        std::vector<std::uint8_t> buf(4 * 2352);
+        EXPECT_EQ(track->read(buf.data(), 4), 4u);
+        EXPECT_TRUE(alive || bytes < 5 * 2352);
+        EXPECT_EQ(track->read(buf.data(), 4), 4u);
+        EXPECT_EQ(track->read(buf.data(), 4), 2u);
+        EXPECT_FALSE(alive) << "the decoder outlived its track";
+        EXPECT_EQ(track->read(buf.data(), 4), 0u);
+        EXPECT_EQ(track->errorText(), "");
+    }
+}
