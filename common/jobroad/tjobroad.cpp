@@ -173,6 +173,11 @@ void TJobRoad::SaveLogFile()
     // rather than leaving an empty or cut file behind; the old file stays.
     const QString path = AppFolders::settingsFolder() + QStringLiteral("log.txt");
     const QByteArray text = f.mem_MainLog->toPlainText().toUtf8() + '\n';
+    // An exit after the copy saves the same log again: the file holding it
+    // already need not be replaced (and synced) once more.
+    QFile saved(path);
+    if (saved.open(QIODevice::ReadOnly) && saved.size() == text.size() && saved.readAll() == text)
+        return;
     std::string error = "cannot create the settings folder";
     if (!AppFolders::ensureSettingsFolder()
         || !corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),

@@ -53,7 +53,8 @@ Line classify(const QString &raw)
 
 // The file's lines; nullopt when it exists but cannot be read, so that a
 // write never replaces a file it could not see with just its own key.
-std::optional<QStringList> readLinesChecked(const QString &path)
+// `raw`, when given, receives the bytes as read.
+std::optional<QStringList> readLinesChecked(const QString &path, QByteArray *raw = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -61,6 +62,8 @@ std::optional<QStringList> readLinesChecked(const QString &path)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (raw)
+        *raw = bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
@@ -156,6 +159,29 @@ QString unquote(const QString &value)
     return value;
 }
 
+// Sets one key in the file's lines: an existing key keeps its name and gets
+// the value, a new key goes after the last key line of its section, a new
+// section at the end after one empty line.
+void setKey(QStringList &lines, const QString &section, const QString &key, const QString &clean)
+{
+    qsizetype at = -1;
+    if (const auto existing = findKey(lines, section, key, &at)) {
+        lines[at] = existing->name + QLatin1Char('=') + clean;
+    } else if (const auto range = findSection(lines, section)) {
+        qsizetype insertAt = range->header + 1;
+        for (qsizetype i = range->header + 1; i < range->end; ++i) {
+            if (classify(lines[i]).kind == Line::Key)
+                insertAt = i + 1;
+        }
+        lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + clean);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+        lines.append(key.trimmed() + QLatin1Char('=') + clean);
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
@@ -224,34 +250,46 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
     clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (m_batch) {
+        m_batch->push_back(PendingKey{section, key, clean});
+        return true;
+    }
+    return writeKeys({PendingKey{section, key, clean}});
+}
 
+void IniFile::beginBatch()
+{
+    m_batch.emplace();
+}
+
+bool IniFile::commitBatch()
+{
+    if (!m_batch)
+        return true;
+    const std::vector<PendingKey> keys = std::move(*m_batch);
+    m_batch.reset();
+    return keys.empty() || writeKeys(keys);
+}
+
+bool IniFile::writeKeys(const std::vector<PendingKey> &keys)
+{
     const FolderLock lock(m_path);
-    const std::optional<QStringList> current = readLinesChecked(m_path);
+    QByteArray before;
+    const std::optional<QStringList> current = readLinesChecked(m_path, &before);
     if (!current)
         return false;
     QStringList lines = *current;
-    qsizetype at = -1;
-    if (const auto existing = findKey(lines, section, key, &at)) {
-        lines[at] = existing->name + QLatin1Char('=') + clean;
-    } else if (const auto range = findSection(lines, section)) {
-        qsizetype insertAt = range->header + 1;
-        for (qsizetype i = range->header + 1; i < range->end; ++i) {
-            if (classify(lines[i]).kind == Line::Key)
-                insertAt = i + 1;
-        }
-        lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + clean);
-    } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
-        lines.append(key.trimmed() + QLatin1Char('=') + clean);
-    }
+    for (const PendingKey &k : keys)
+        setKey(lines, k.section, k.key, k.value);
 
     QByteArray bytes;
     for (const QString &l : std::as_const(lines)) {
         bytes += l.toUtf8();
         bytes += '\n';
     }
+    // Nothing to replace: the file already says exactly this.
+    if (bytes == before)
+        return true;
     return corvanth::engine::writeFileAtomically(QFile::encodeName(m_path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The settings file layer: profile-string access to one INI file, one key
 // per call, nothing cached. Every read parses the file as it is on disk now;
-// every write reads it, changes that one key and writes it back, so programs
-// running side by side only ever overwrite each other's single keys.
+// every write reads it, changes that one key and writes it back (unless the
+// file already holds exactly that), so programs running side by side only
+// ever overwrite each other's single keys.
 //
 // File form (what the writer produces, byte for byte):
 //   - UTF-8 without byte-order mark, lines ending in "\n";
@@ -36,6 +37,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 class IniFile
 {
 public:
@@ -62,6 +66,14 @@ public:
     bool writeDateTime(const QString &section, const QString &key, const QDateTime &value);
     bool writeColor(const QString &section, const QString &key, quint32 value);
 
+    // Writes from beginBatch() to commitBatch() are gathered and made as one
+    // read-modify-write under the lock: the file ends exactly as the single
+    // writes in the same order would leave it, but is replaced (and synced)
+    // once. Meanwhile the writes return true and reads see the file on
+    // disk; commitBatch() tells whether the keys reached the file.
+    void beginBatch();
+    bool commitBatch();
+
     // The encodings on their own, for callers that hold a value as text.
     static bool parseInteger(const QString &text, int *value);
     static QString formatColor(quint32 value);
@@ -70,5 +82,13 @@ public:
     static QDateTime parseDateTime(const QString &text);
 
 private:
+    struct PendingKey
+    {
+        QString section, key, value;
+    };
+    // A write that would leave the file's bytes as they are is not made.
+    bool writeKeys(const std::vector<PendingKey> &keys);
+
     QString m_path;
+    std::optional<std::vector<PendingKey>> m_batch;
 };

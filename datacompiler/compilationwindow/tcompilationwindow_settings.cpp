@@ -106,6 +106,8 @@ void TCompilationWindow::SaveWindowSettings()
 {
     AppFolders::ensureSettingsFolder();
     IniFile ini(AppFolders::settingsFilePath());
+    // A dozen keys at close: one replacement of the file, not one each.
+    ini.beginBatch();
 
     if (isMaximized()) {
         ini.writeBool(WindowSection, QStringLiteral("Maximized"), true);
@@ -121,6 +123,7 @@ void TCompilationWindow::SaveWindowSettings()
     if (KeepsFileSystemChoice())
         ini.writeInteger(MainSection, QStringLiteral("FS"), cb_FS->currentIndex());
     ini.writeColor(MainSection, QStringLiteral("DiscColor"), od_Color.Color);
+    ini.commitBatch();
 }
 
 void TCompilationWindow::ApplyTheme(const QString &Name)

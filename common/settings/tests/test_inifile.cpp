@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,45 @@ TEST_F(IniFileTest, RewritesOnlyTheKeyAndKeepsEverythingElse)
                                   "\n"
                                   "[Image]\n"
                                   "Height=600\n"));
+}
+
+TEST_F(IniFileTest, ABatchEndsAsTheSingleWritesAndAnUnchangedKeyLeavesTheFileAlone)
+{
+    const QByteArray before = "; by hand\n[Corvanth]\nCache = 64\n\n[DataCD]\nWidth=880\n";
+    auto writeAll = [](IniFile &ini) {
+        ini.writeInteger(u"DataCD"_s, u"Width"_s, 900);
+        ini.writeBool(u"DataCD"_s, u"Maximized"_s, false);
+        ini.writeInteger(u"Corvanth"_s, u"cache"_s, 256);
+        ini.writeInteger(u"Image"_s, u"Height"_s, 600);
+        ini.writeInteger(u"DataCD"_s, u"Width"_s, 901); // the later write of a key wins
+    };
+    writeBytes(before);
+    IniFile single(path());
+    writeAll(single);
+    const QByteArray expected = bytes();
+
+    writeBytes(before);
+    IniFile batch(path());
+    batch.beginBatch();
+    writeAll(batch);
+    EXPECT_EQ(bytes(), before) << "nothing is written before the commit";
+    EXPECT_TRUE(batch.commitBatch());
+    EXPECT_EQ(bytes(), expected);
+    EXPECT_EQ(batch.readInteger(u"DataCD"_s, u"Width"_s, 0), 901);
+
+    // Writing what the file already holds does not replace it.
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto kept = inode();
+    EXPECT_TRUE(batch.writeInteger(u"Image"_s, u"Height"_s, 600));
+    batch.beginBatch();
+    batch.writeInteger(u"DataCD"_s, u"Width"_s, 901);
+    EXPECT_TRUE(batch.commitBatch());
+    EXPECT_EQ(inode(), kept);
+    EXPECT_TRUE(batch.writeInteger(u"Image"_s, u"Height"_s, 601));
+    EXPECT_NE(inode(), kept);
 }
 
 TEST_F(IniFileTest, ValueEncodingsAsRead)
