@@ -156,18 +156,18 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
         fail(size.error());
         return false;
     }
+    // The node reads its bytes from the source path at the recorded size;
+    // until SetFileTimes says otherwise, it carries its source's date.
     FileSource file;
     file.size = size.value();
     file.sourcePath = source;
-    file.content = FileContentStream::factory(source, size.value());
+    const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
+    file.times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
     auto node = m_tree->addFile(s(DestinationPath), s(FileName), std::move(file));
     if (!node) {
         fail(node.error());
         return false;
     }
-    // Until SetFileTimes says otherwise, the file carries its source's date.
-    const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
-    node.value()->times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
     succeed();
     return true;
 }

@@ -42,11 +42,16 @@ template <typename Before>
 bool sortFiles(std::vector<const ProjectNode *> &files, const LayoutContext &ctx, Before before)
 {
     try {
-        std::stable_sort(files.begin(), files.end(), [&](const ProjectNode *a, const ProjectNode *b) {
+        const auto comes = [&](const ProjectNode *a, const ProjectNode *b) {
             if (ctx.canceled())
                 throw SortCanceled{};
             return before(*a, *b);
-        });
+        };
+        // Files that all share one priority are in order already; finding
+        // that out takes one comparison a file instead of a full sort's
+        // many, and a stable sort would not move any of them.
+        if (!std::is_sorted(files.begin(), files.end(), comes))
+            std::stable_sort(files.begin(), files.end(), comes);
     } catch (const SortCanceled &) {
         return false;
     }

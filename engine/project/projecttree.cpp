@@ -76,6 +76,7 @@ ProjectTree::~ProjectTree() = default;
 
 void ProjectTree::clear()
 {
+    forgetFolder();
     m_root = std::make_unique<ProjectNode>(ProjectNode::Kind::Folder, std::string());
 }
 
@@ -104,23 +105,46 @@ std::pair<std::string, std::string> ProjectTree::splitPath(std::string_view path
 
 ProjectNode *ProjectTree::find(std::string_view path) const
 {
+    // A walk names one folder for each of its files, then each file by its
+    // full path: the folder found last is asked first.
+    const std::size_t cut = path.rfind('\\');
+    if (m_lastFolder && cut != std::string_view::npos && cut + 1 < path.size()
+        && path.substr(0, cut == 0 ? 1 : cut) == m_lastFolderPath)
+        return m_lastFolder->child(path.substr(cut + 1));
     ProjectNode *node = m_root.get();
-    for (auto part : segments(path)) {
-        if (!node->isDir())
-            return nullptr;
-        node = node->child(part);
-        if (!node)
-            return nullptr;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = path.find('\\', i);
+        if (j == std::string_view::npos)
+            j = path.size();
+        if (j > i) {
+            if (!node->isDir())
+                return nullptr;
+            node = node->child(path.substr(i, j - i));
+            if (!node)
+                return nullptr;
+        }
+        i = j + 1;
     }
     return node;
 }
 
 Result<ProjectNode *> ProjectTree::folderAt(std::string_view path) const
 {
+    if (m_lastFolder && path == m_lastFolderPath)
+        return m_lastFolder;
     ProjectNode *node = find(path);
     if (!node || !node->isDir())
         return makeError(errc::DestinationNotFound, "destination folder not found: " + std::string(path));
+    m_lastFolderPath = path;
+    m_lastFolder = node;
     return node;
+}
+
+void ProjectTree::forgetFolder()
+{
+    m_lastFolder = nullptr;
+    m_lastFolderPath.clear();
 }
 
 Result<ProjectNode *> ProjectTree::createDir(std::string_view name, std::string_view destinationFolder)
@@ -209,6 +233,7 @@ Result<void> ProjectTree::removeDir(std::string_view path)
         return makeError(errc::NotFound, "folder not found: " + std::string(path));
     if (!node->parent())
         return makeError(errc::InvalidName, "the root cannot be removed");
+    forgetFolder();
     node->parent()->takeChild(node);
     return {};
 }
@@ -255,6 +280,7 @@ Result<void> ProjectTree::renameDir(std::string_view oldPath, std::string_view n
     ProjectNode *existing = (*target)->child(name);
     if (existing && existing != node)
         return makeError(errc::NameConflict, "the name is in use: " + name);
+    forgetFolder();
     std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
     owned->rename(name);
     (*target)->addChild(std::move(owned));

@@ -77,10 +77,16 @@ public:
 
 private:
     Result<ProjectNode *> folderAt(std::string_view path) const;
+    // Drops the remembered folder; every change that removes or moves a
+    // folder calls it.
+    void forgetFolder();
 
     std::unique_ptr<ProjectNode> m_root;
     // The host folder of the file added last, shared by its siblings.
     std::shared_ptr<const std::string> m_lastSourceFolder;
+    // The folder folderAt() found last, under the path it was asked by.
+    mutable ProjectNode *m_lastFolder = nullptr;
+    mutable std::string m_lastFolderPath;
 };
 
 } // namespace corvanth::engine

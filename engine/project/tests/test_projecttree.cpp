@@ -113,6 +113,38 @@ TEST(ProjectTree, RemoveAndRename)
     EXPECT_EQ(t.folderCount(), 1u);
 }
 
+TEST(ProjectTree, AFolderNamedAgainAfterItWasRemovedOrMovedIsTheNewOne)
+{
+    // Files added one after another into one folder, then looked up by
+    // their paths, as the programs' walks do: the folder must never be an
+    // old one that has gone or moved.
+    ProjectTree t;
+    ASSERT_TRUE(t.makePath("\\A\\B").ok());
+    ASSERT_TRUE(t.addFile("\\A\\B", "one", bytes(1)).ok());
+    ASSERT_NE(t.find("\\A\\B\\one"), nullptr);
+
+    ASSERT_TRUE(t.renameDir("\\A\\B", "\\C").ok());
+    EXPECT_EQ(t.find("\\A\\B\\one"), nullptr);
+    EXPECT_EQ(t.addFile("\\A\\B", "two", bytes(2)).error().code, errc::DestinationNotFound);
+    ASSERT_TRUE(t.addFile("\\C", "two", bytes(2)).ok());
+    EXPECT_EQ(t.find("\\C\\two")->size, 2u);
+    EXPECT_EQ(t.find("\\C\\one")->size, 1u);
+
+    ASSERT_TRUE(t.removeDir("\\C").ok());
+    EXPECT_EQ(t.find("\\C\\two"), nullptr);
+    ASSERT_TRUE(t.createDir("C", "\\").ok());
+    ASSERT_TRUE(t.addFile("\\C", "three", bytes(3)).ok());
+    EXPECT_EQ(t.find("\\C\\two"), nullptr);
+    EXPECT_EQ(t.find("\\C\\three")->size, 3u);
+
+    t.clear();
+    EXPECT_EQ(t.find("\\C\\three"), nullptr);
+    EXPECT_EQ(t.addFile("\\C", "four", bytes(4)).error().code, errc::DestinationNotFound);
+    ASSERT_TRUE(t.addFile("\\", "five", bytes(5)).ok());
+    EXPECT_EQ(t.find("\\five")->size, 5u);
+    EXPECT_EQ(t.find("\\FIVE")->size, 5u);
+}
+
 TEST(ProjectTree, ManyFilesInOneFolderStayIndexed)
 {
     ProjectTree t;
