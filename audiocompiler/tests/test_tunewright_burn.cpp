@@ -286,3 +286,56 @@ TEST_F(TunewrightTest, SecondCopyAsksForAnotherDiscAndKeepsTheLog)
     EXPECT_EQ(log.count(QStringLiteral("Burn process completed successfully")), 2) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Audio CD - Corvanth")), 1) << "one header";
 }
+
+// A used CD-RW: the burn offers to erase it first and then writes; the
+// Erase command empties it after asking.
+TEST_F(TunewrightTest, UsedRewritableIsErasedBeforeTheBurnAndByTheEraseCommand)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_RW)).ok());
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    for (int burn = 0; burn < 2; ++burn) {
+        if (burn == 1) {
+            expectMessage(QStringLiteral("The rewritable disc you inserted is not empty."), QMessageBox::Ok);
+            runDialog(QStringLiteral("frm_Erase"));
+        }
+        w.BurnCompilation1Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+        const QString log = w.mem_MainLog->toPlainText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+        EXPECT_TRUE(log.startsWith(QStringLiteral("Audio CD - Corvanth\nE: Corvanth Virtual Recorder\nCD-RW, CD-Text, ")))
+            << log.toStdString();
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().LastSession, 1) << "the second burn wrote over the erased disc";
+
+    expectMessage(QStringLiteral("will be erased."), QMessageBox::Ok);
+    runDialog(QStringLiteral("frm_Erase"));
+    expectMessage(QStringLiteral("Disc erased successfully."), QMessageBox::Ok);
+    w.btn_EraseClick();
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 1) << "the list stays";
+}
+
+// The drive of the command line: one letter, compared after upper-casing;
+// "E:" names no drive and the drive of the settings stays.
+TEST_F(TunewrightTest, DriveParameterIsOneLetter)
+{
+    VirtualDriveStore store(drives.path().toStdString());
+    ASSERT_TRUE(store.createDrive(VirtualDriveStore::defaultDriveInfo('F')).ok());
+    const QString playlist = TestFiles::makeFile(source.filePath(QStringLiteral("list.m3u")), 0);
+    const struct { const char *drive; int row; } cases[] = {{"f", 1}, {"F:", 0}, {"", 0}};
+    for (const auto &c : cases) {
+        window = new Tfrm_Main;
+        ReadCommandLine({playlist, QString::fromLatin1(c.drive)}, *window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->tmr_Start->isActive() && window->cb_Drive->count() == 2; },
+                                    30000));
+        QTest::qWait(50);
+        EXPECT_EQ(window->cb_Drive->currentIndex(), c.row) << c.drive;
+        EXPECT_EQ(window->sdk_Burner->BurnDevice(), c.row + 1) << c.drive;
+        delete window.data();
+    }
+}
