@@ -10,9 +10,10 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "mediacompiler/vivarrow/tmediaroad.h"
 #include "mediacompiler/vivarrow/translatemainform.h"
+#include "platform/appfolders.h"
 #include "platform/uiseam.h"
 
-Tfrm_Main::Tfrm_Main(QWidget *parent) : TDiscCompilationWindow(parent)
+Tfrm_Main::Tfrm_Main(QWidget *parent) : TDiscCompilationWindow(parent), Videos(AppFolders::tempFolder(), TempFiles)
 {
     setObjectName(QStringLiteral("frm_Main"));
     BuildDiscCompilationForm();

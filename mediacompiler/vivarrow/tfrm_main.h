@@ -17,6 +17,7 @@
 
 #include "datacompiler/disccompilation/tdisccompilationwindow.h"
 #include "datacompiler/prepare/preparewalk.h"
+#include "mediacompiler/videodvd/videopairs.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 
 class TMediaRoad;
@@ -29,9 +30,9 @@ public:
     explicit Tfrm_Main(QWidget *parent = nullptr);
     ~Tfrm_Main() override;
 
-    // Video conversion: entry i of lst_Convert is the converted file that
-    // replaces the source at entry i of lst_Source.
-    QStringList lst_Source, lst_Convert;
+    // Video conversion: the sources of the burn run (Videos.lst_Source) and
+    // the converted files that replace them (Videos.lst_Convert).
+    VideoPairs Videos;
     // The video DVD mode chose "Convert files and burn".
     bool bool_ConvertDVD = false;
     // The conversion of this burn run was cancelled or failed.

@@ -3,32 +3,32 @@
 // engine's project.
 #include "mediacompiler/vivarrow/tfrm_main.h"
 
-#include <QFileInfo>
-
 #include "engine/component/tfoxburnersdk.h"
+#include "mediacompiler/videodvd/tfrm_dvd.h"
+#include "mediacompiler/videodvd/videoconversion.h"
+#include "platform/uiseam.h"
 
 void Tfrm_Main::ChooseVideoMode()
 {
-    // The files are burned as they are, as ISO 9660 level 3 with long and
-    // lower-case names beside UDF.
-    bool_ConvertDVD = false;
-    sdk_Burner->SetProjectType(ptISOUDF);
-    sdk_Burner->ISOInfo().Level = ilLevel3;
-    sdk_Burner->ISOInfo().AllowLowercaseNames = true;
-    sdk_Burner->ISOInfo().AllowLongISO9660Names = true;
+    Tfrm_DVD dialog(this, *sdk_Burner, drop_List->Files);
+    Seam::execDialog(&dialog);
+    bool_ConvertDVD = dialog.bool_ConvertDVD;
 }
 
 bool Tfrm_Main::ConvertVideos()
 {
-    return true;
+    // A run converts once; its later copies burn the same files.
+    if (bool_Converted)
+        return !bool_ConvertErr;
+    const bool converted = ConvertCompilationVideos(
+        Videos, {this, RootElement, Settings.PAL, Settings.ResizeVideo,
+                 [this](const QString &line, quint32 color) { AddToLog(line, color); }});
+    bool_Converted = Videos.count() > 0;
+    bool_ConvertErr = !converted;
+    return converted;
 }
 
 std::optional<SubstitutedFile> Tfrm_Main::ConvertedSource(const QString &source, const QString &itemName) const
 {
-    Q_UNUSED(itemName)
-    const int index = lst_Source.indexOf(source, 0);
-    if (index < 0 || index >= lst_Convert.size())
-        return std::nullopt;
-    const QString converted = lst_Convert.at(index);
-    return SubstitutedFile{converted, QFileInfo(converted).fileName()};
+    return Videos.Substitute(source, itemName);
 }

@@ -29,6 +29,8 @@ void TMediaRoad::btn_BurnClick()
 {
     m_window.bool_ConvertErr = false;
     m_window.bool_Converted = false;
+    // An earlier run's conversions never stand in for this run's files.
+    m_window.Videos.Clear();
     StartJob();
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "common/drives/tests/drivedialogscript.h"
 #include "datacompiler/burnroad/tburnroad.h"
@@ -23,6 +25,7 @@
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "mediacompiler/videodvd/tfrm_dvd.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 #include "mediacompiler/vivarrow/tfrm_main.h"
 #include "platform/appfolders.h"
@@ -88,11 +91,20 @@ protected:
     }
 
     // Creates the window of the command line's `parameter`, shows it and
-    // lets the start-up run.
-    Tfrm_Main &start(const QString &parameter)
+    // lets the start-up run. A video DVD's mode dialog is answered by
+    // `mode`, by default with OK on the mode it offers first.
+    Tfrm_Main &start(const QString &parameter, const std::function<void(Tfrm_DVD &)> &mode = {})
     {
         window = new Tfrm_Main;
         window->CompilationType = MediaTypes::CompilationTypeOf(parameter);
+        if (MediaTypes::KindOf(window->CompilationType) == MediaTypes::Kind::Dvd)
+            Seam::Script::answerDialog(QStringLiteral("frm_DVD"), [mode](QDialog &d) {
+                auto &dvd = static_cast<Tfrm_DVD &>(d);
+                if (mode)
+                    mode(dvd);
+                else
+                    dvd.btn_OK->click();
+            });
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
