@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "common/adddialog/tshelllist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
 
@@ -136,4 +137,34 @@ TEST_F(VivarrowTest, ClosingDeletesOnlyItsOwnTemporaryFiles)
     EXPECT_FALSE(QFile::exists(own));
     // Another program's file, though it matches "*.mpg", stays.
     EXPECT_TRUE(QFile::exists(foreign));
+}
+
+TEST_F(VivarrowTest, AddDialogKeepsFolderAndFileTypePerCompilationType)
+{
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    Seam::Script::answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
+        auto &add = static_cast<Tfrm_Add &>(d);
+        EXPECT_TRUE(add.cb_Filter->isVisibleTo(&add));
+        EXPECT_EQ(add.cb_Filter->count(), 10);
+        add.cb_Filter->setCurrentIndex(2);
+        add.lw_Data->setFolder(source.path());
+        add.reject();
+    });
+    w.btn_AddClick();
+    const QByteArray ini = settingsBytes();
+    EXPECT_TRUE(ini.contains("[Corvanth - MP3]\nPath=" + source.path().toUtf8() + "\nFilter=2\n"))
+        << ini.toStdString();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(closedAndFreed());
+
+    // Another type starts from its own section, without a file-type list.
+    Tfrm_Main &bd = start(QStringLiteral("avchd"));
+    Seam::Script::answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
+        auto &add = static_cast<Tfrm_Add &>(d);
+        EXPECT_FALSE(add.cb_Filter->isVisibleTo(&add));
+        EXPECT_NE(add.lw_Data->folder(), source.path());
+        add.reject();
+    });
+    bd.btn_AddClick();
+    EXPECT_TRUE(settingsBytes().contains("[Corvanth - BDMV]\nPath="));
 }
