@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/cd/cdsession.h"
+#include "bench/benchtools.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 
@@ -57,36 +58,12 @@ private:
     std::size_t m_left;
 };
 
-class Quiet : public WriteObserver {
-public:
-    void progress(uint64_t, uint64_t) override {}
-    void finalizing() override {}
-    bool canceled() const override { return false; }
-};
-
-double seconds(const std::function<bool()> &work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (!work()) {
-        std::fprintf(stderr, "step failed\n");
-        std::exit(1);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string dir = "/tmp/corvanth-cdbench";
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dir" && i + 1 < argc)
-            dir = argv[++i];
-        else if (a == "--keep")
-            keep = true;
-    }
+    const bench::FolderArgs args = bench::folderArgs(argc, argv, "/tmp/corvanth-cdbench");
+    const std::string &dir = args.dir;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string pcm = dir + "/album.pcm";
@@ -102,12 +79,12 @@ int main(int argc, char **argv)
         ::sync();
     }
 
-    const double cp = seconds([&] { return std::system(("cp " + pcm + " " + dir + "/copy.pcm").c_str()) == 0; });
-    const double cpSync = cp + seconds([&] { return std::system(("sync " + dir + "/copy.pcm").c_str()) == 0; });
+    const double cp = bench::seconds([&] { return std::system(("cp " + pcm + " " + dir + "/copy.pcm").c_str()) == 0; });
+    const double cpSync = cp + bench::seconds([&] { return std::system(("sync " + dir + "/copy.pcm").c_str()) == 0; });
     fs::remove(dir + "/copy.pcm");
     ::sync();
     // cp copies inside the kernel; dd moves the bytes through user space as the recorder does.
-    const double dd = seconds([&] {
+    const double dd = bench::seconds([&] {
         return std::system(("dd if=" + pcm + " of=" + dir + "/copy.pcm bs=1M conv=fdatasync status=none").c_str()) == 0;
     });
     fs::remove(dir + "/copy.pcm");
@@ -134,11 +111,11 @@ int main(int argc, char **argv)
             std::make_unique<FilePcm>(pcm, off_t(t) * kTrackSectors * 2352, std::size_t(kTrackSectors) * 2352), kTrackSectors));
     }
     job.disc.sessions.push_back(session);
-    Quiet observer;
+    bench::QuietObserver observer;
     WriteRequest request;
     request.finalize = true;
     Result<void> result;
-    const double burn = seconds([&] {
+    const double burn = bench::seconds([&] {
         result = rec.writeCd(std::move(job), request, observer);
         return result.ok();
     });
@@ -150,7 +127,7 @@ int main(int argc, char **argv)
     std::printf("dd (fdatasync)     %6.2f s  %7.1f MB/s\n", dd, mb / dd);
     std::printf("virtual recorder   %6.2f s  %7.1f MB/s  (%.2fx cp + sync, %.2fx dd)\n", burn, mb / burn, burn / cpSync,
                 burn / dd);
-    if (!keep)
+    if (!args.keep)
         fs::remove_all(dir);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/faultplan.h"
 #include "engine/image/tests/ccdfixture.h"
+#include "engine/image/tests/imagefixtures.h"
 #include "engine/image/tests/nrgfixture.h"
 #include "tests/support/runtool.h"
 

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "engine/image/sourceimage.h"
+#include "imagebytes.h"
 
 namespace corvanth::engine::image::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 class TempFolder {
 public:
@@ -43,26 +42,6 @@ inline Bytes readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// One sector of `size` bytes whose content follows from lba and seed.
-inline Bytes sectorOf(int64_t lba, std::size_t size, int seed = 1)
-{
-    Bytes s(size);
-    for (std::size_t i = 0; i < size; ++i)
-        s[i] = std::uint8_t((std::uint64_t(lba + 1000) * 7 + i * 13 + std::uint64_t(seed) * 31 + i / 97) & 0xFF);
-    return s;
-}
-
-inline void append(Bytes &to, const Bytes &more) { to.insert(to.end(), more.begin(), more.end()); }
-
-// `count` sectors from lba on.
-inline Bytes sectorsOf(int64_t lba, int64_t count, std::size_t size, int seed = 1)
-{
-    Bytes out;
-    for (int64_t i = 0; i < count; ++i)
-        append(out, sectorOf(lba + i, size, seed));
-    return out;
 }
 
 // The image at path, or null with the reason as a test failure.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imagefixtures.h"
+#include "imagebytes.h"
 
 namespace corvanth::engine::image::test {
 
@@ -31,12 +31,6 @@ struct NrgOptions {
     Bytes cdText;                 // CDTX packs
     int64_t sessionGap = 11250;   // lead-out and lead-in between sessions
 };
-
-inline void putBe(Bytes &b, std::uint64_t v, int width)
-{
-    for (int i = width - 1; i >= 0; --i)
-        b.push_back(std::uint8_t(v >> (8 * i)));
-}
 
 inline void putChunk(Bytes &chain, const char *id, const Bytes &body)
 {
@@ -64,11 +58,12 @@ inline void putCuePoint(Bytes &cue, bool v2, std::uint8_t control, int track, in
     cue.push_back(toBcd(int(x % 75)));
 }
 
-// The whole image; fills each track's start.
-inline Bytes buildNrg(std::vector<NrgTrack> &tracks, const NrgOptions &o = {})
+// Places the tracks: fills each one's start and returns where each track's
+// sectors begin in the file, and (last) where the chunk chain begins.
+inline std::vector<std::uint64_t> layNrgTracks(std::vector<NrgTrack> &tracks, const NrgOptions &o = {})
 {
-    Bytes image;
     std::vector<std::uint64_t> offsets;
+    std::uint64_t at = 0;
     int64_t cursor = -150;
     int session = 1;
     for (NrgTrack &t : tracks) {
@@ -78,13 +73,19 @@ inline Bytes buildNrg(std::vector<NrgTrack> &tracks, const NrgOptions &o = {})
         }
         t.start = cursor + t.pregap;
         cursor = t.start + t.length;
-        offsets.push_back(image.size());
-        append(image, t.content.empty() ? sectorsOf(t.start - t.pregap, t.pregap + t.length, t.sectorSize) : t.content);
+        offsets.push_back(at);
+        at += std::uint64_t(t.pregap + t.length) * t.sectorSize;
     }
-    offsets.push_back(image.size());
+    offsets.push_back(at);
+    return offsets;
+}
 
+// The chunk chain and the footer that follow the tracks' sectors.
+inline Bytes nrgChain(const std::vector<NrgTrack> &tracks, const std::vector<std::uint64_t> &offsets, const NrgOptions &o = {})
+{
     Bytes chain;
     const int width = o.v2 ? 8 : 4;
+    const int session = tracks.back().session;
     for (int s = 1; s <= session; ++s) {
         std::vector<std::size_t> in;
         for (std::size_t i = 0; i < tracks.size(); ++i)
@@ -147,11 +148,21 @@ inline Bytes buildNrg(std::vector<NrgTrack> &tracks, const NrgOptions &o = {})
     putChunk(chain, "MTYP", mtyp);
     putChunk(chain, "END!", {});
 
-    const std::uint64_t chainAt = image.size();
-    append(image, chain);
+    const std::uint64_t chainAt = offsets.back();
     const char *magic = o.v2 ? "NER5" : "NERO";
-    image.insert(image.end(), magic, magic + 4);
-    putBe(image, chainAt, width);
+    chain.insert(chain.end(), magic, magic + 4);
+    putBe(chain, chainAt, width);
+    return chain;
+}
+
+// The whole image; fills each track's start.
+inline Bytes buildNrg(std::vector<NrgTrack> &tracks, const NrgOptions &o = {})
+{
+    const std::vector<std::uint64_t> offsets = layNrgTracks(tracks, o);
+    Bytes image;
+    for (const NrgTrack &t : tracks)
+        append(image, t.content.empty() ? sectorsOf(t.start - t.pregap, t.pregap + t.length, t.sectorSize) : t.content);
+    append(image, nrgChain(tracks, offsets, o));
     return image;
 }
 

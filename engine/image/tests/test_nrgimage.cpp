@@ -7,6 +7,7 @@
 #include "engine/cd/cdtextpacks.h"
 #include "engine/cd/rawsector.h"
 #include "engine/image/sourceimage.h"
+#include "imagefixtures.h"
 #include "nrgfixture.h"
 #include "tests/support/runtool.h"
 

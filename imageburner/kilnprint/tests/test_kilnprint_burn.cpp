@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "engine/devices/faultplan.h"
+#include "engine/image/tests/imagefixtures.h"
 #include "engine/image/tests/nrgfixture.h"
 #include "engine/image/tests/dmgfixture.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
