@@ -18,12 +18,7 @@ class TunewrightPlaylists : public TunewrightTest {
 protected:
     QString writeFile(const QString &rel, const QByteArray &bytes)
     {
-        const QString path = source.filePath(rel);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return TestFiles::writeFile(source.filePath(rel), bytes);
     }
 
     // The adding dialog of a load that refuses files waits for its OK.

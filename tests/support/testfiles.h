@@ -32,4 +32,15 @@ inline QString makeFile(const QString &path, qint64 size, char fill = 'x', Conte
     return path;
 }
 
+// Writes `bytes` to `path`, creating missing folders; a failure to create
+// the file fails the test. Returns `path`.
+inline QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
 } // namespace TestFiles

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/playlist/playlist.h"
+#include "tests/support/testfiles.h"
 
 using namespace Playlists;
 
@@ -25,19 +26,11 @@ protected:
             touch(QString::fromUtf8(name));
     }
 
-    void touch(const QString &rel)
-    {
-        QFile f(m_root.filePath(rel));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    void touch(const QString &rel) { TestFiles::writeFile(m_root.filePath(rel), {}); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_root.filePath(QStringLiteral("lists/") + name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return TestFiles::writeFile(m_root.filePath(QStringLiteral("lists/") + name), bytes);
     }
 
     QString at(const char *rel) const { return m_root.filePath(QString::fromUtf8(rel)); }
