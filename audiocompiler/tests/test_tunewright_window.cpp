@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -320,4 +322,54 @@ TEST_F(TunewrightTest, ClosingAsksToSaveUnlessTheExitFlagWasGiven)
     EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 5000));
     EXPECT_TRUE(settingsText().contains(QStringLiteral("[Tunewright]")));
     EXPECT_TRUE(settingsText().contains(QStringLiteral("Column1=")));
+}
+
+// Paste takes the clipboard's file list; the menus follow the list and its
+// selection; New asks whatever the Confirm setting says.
+TEST_F(TunewrightTest, PasteMenusAndNewCompilation)
+{
+    writeSettings("[Corvanth]\nConfirm=0\n");
+    Tfrm_Main &w = start();
+    w.lw_FilesColumnClick(2); // an empty list sorts without failing
+    w.Edit1Click();
+    EXPECT_FALSE(w.Paste1->isEnabled());
+    EXPECT_FALSE(w.SelectAll1->isEnabled());
+    EXPECT_FALSE(w.Copytracklisttoclipboard1->isEnabled());
+    w.Paste1Click();
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0) << "no file list: nothing happens";
+
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(tone(QStringLiteral("a"), Wav)), QUrl::fromLocalFile(tone(QStringLiteral("b"), Mp3))});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    w.Edit1Click();
+    EXPECT_TRUE(w.Paste1->isEnabled());
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    w.Paste1Click();
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+
+    select({0, 1});
+    w.mnu_PopupPopup();
+    EXPECT_TRUE(w.Remove2->isEnabled() && w.Play2->isEnabled());
+    EXPECT_FALSE(w.MoveUp2->isEnabled()) << "the first row is selected";
+    EXPECT_FALSE(w.MoveDown2->isEnabled()) << "the last row is selected";
+    w.lw_Files->clearSelection();
+    w.Edit1Click();
+    EXPECT_TRUE(w.SelectAll1->isEnabled() && w.Copytracklisttoclipboard1->isEnabled());
+    EXPECT_FALSE(w.Remove1->isEnabled() || w.Play1->isEnabled() || w.Properties1->isEnabled());
+    EXPECT_TRUE(w.lbl_Current->text().isEmpty());
+
+    // Ninety minutes at once.
+    w.cb_Disc->setCurrentIndex(2);
+    w.UpdateSizeMeter();
+    EXPECT_EQ(w.lbl_Free->text(), QStringLiteral("89 min available"));
+
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::Cancel);
+    w.NewCompilation1Click();
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 2);
+    w.str_Title = QStringLiteral("Kept");
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
+    w.NewCompilation1Click();
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.pnl_Note->isVisible());
+    EXPECT_EQ(w.str_Title, QStringLiteral("Kept"));
 }
