@@ -151,7 +151,8 @@ void Tfrm_Main::ConnectCommands()
         });
     });
     connect(Edit1, &QMenu::aboutToShow, this, guarded(&Tfrm_Main::Edit1Click));
-    connect(drop_List, &TDropTarget::Drop, this, guarded(&Tfrm_Main::drop_ListDrop));
+    // After the drop has ended: adding runs a modal dialog.
+    connect(drop_List, &TDropTarget::Drop, this, guarded(&Tfrm_Main::drop_ListDrop), Qt::QueuedConnection);
 }
 
 void Tfrm_Main::FormCreate()
