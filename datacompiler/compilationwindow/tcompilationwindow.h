@@ -166,7 +166,9 @@ public:
     void mnu_PopupPopup();
     // Runs the adding dialog on drop_List's paths, then refreshes the view.
     void AddFiles(TDropTarget *DropControl);
-    void drop_ListDrop();
+    // Paths were dropped on the file list (drop_List holds them): they are
+    // added, unless the program takes them otherwise.
+    virtual void drop_ListDrop();
     void tmr_AddTimer();
     // Moving rows by dragging within the list: whether the selection may be
     // dropped on the row `target`, and the move itself.
@@ -178,6 +180,8 @@ public:
     // changes nothing; a file that is no file list is reported and changes
     // nothing. Returns whether the list was loaded.
     bool LoadCompilationList(const QString &FileName);
+    // The Open command: a file list, or a file the program opens otherwise
+    // (OpenOtherList).
     void LoadFileList1Click();
     // Asks for a file name and saves the compilation there. Returns whether
     // it was saved (false when the user cancelled or writing failed).
@@ -287,6 +291,11 @@ protected:
     // Whether the program has the file-system box: its choice is kept under
     // the key "FS". Without it the box is hidden and has no selection.
     virtual bool KeepsFileSystemChoice() const { return true; }
+    // The file types the Open command offers (file lists by default), and
+    // the files it opens as something else than a file list: true when the
+    // program took `file`.
+    virtual QString OpenListFilter() const;
+    virtual bool OpenOtherList(const QString &file) { Q_UNUSED(file) return false; }
     // The add dialog's settings sections and file types.
     virtual Tfrm_Add::Variant AddDialogVariant() const { return {}; }
 

@@ -69,9 +69,14 @@ bool TCompilationWindow::LoadCompilationList(const QString &FileName)
 void TCompilationWindow::LoadFileList1Click()
 {
     const QString file = Seam::getOpenFileName(this, QStringLiteral("dlg_LoadFileList"), QString(), QString(),
-                                               FileListFilter);
-    if (!file.isEmpty() && QFileInfo::exists(file))
+                                               OpenListFilter());
+    if (!file.isEmpty() && QFileInfo::exists(file) && !OpenOtherList(file))
         LoadCompilationList(file);
+}
+
+QString TCompilationWindow::OpenListFilter() const
+{
+    return FileListFilter;
 }
 
 bool TCompilationWindow::SaveCompilationList()

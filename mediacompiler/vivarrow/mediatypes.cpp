@@ -21,6 +21,24 @@ Kind KindOf(const QString &compilationType)
     return Kind::Other;
 }
 
+bool OffersPlaylists(Kind kind)
+{
+    return kind == Kind::Mp3 || kind == Kind::Other;
+}
+
+bool LoadsDroppedPlaylist(Kind kind)
+{
+    return kind == Kind::Mp3;
+}
+
+bool IsPlaylistPath(const QString &path)
+{
+    for (const char *extension : {".pls", ".m3u", ".m3u8"})
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 const Traits &TraitsOf(Kind kind)
 {
     static const Traits mp3{0, 7, 64, 4330, -1, "Corvanth - MP3"};

@@ -48,6 +48,15 @@ const Traits &TraitsOf(Kind kind);
 // alone ("MP3" audio, "DVD" video); none for the other types.
 QVector<Tfrm_Add::FileFilter> AddFilters(Kind kind);
 
+// Whether the Open command offers playlists beside file lists ("MP3" and
+// the other words), and whether one playlist dropped alone is loaded as a
+// playlist ("MP3" only; elsewhere it is added as a file).
+bool OffersPlaylists(Kind kind);
+bool LoadsDroppedPlaylist(Kind kind);
+// Whether the path names a playlist the program reads: ".pls", ".m3u" or
+// ".m3u8", without regard to case.
+bool IsPlaylistPath(const QString &path);
+
 // The window title's type text ("MP3 Disc", "Video DVD", "BDMV/AVCHD").
 QString TypeText(Kind kind);
 

@@ -67,6 +67,17 @@ public:
     // engine's project.
     std::optional<SubstitutedFile> ConvertedSource(const QString &source, const QString &itemName) const;
 
+    // --- Playlists (tfrm_main_playlist.cpp) -------------------------------------
+    // Puts the files of the playlist into the drop list and lets the adding
+    // road add them to the folder shown; a missing playlist does nothing.
+    void LoadPlayList(const QString &FilePath);
+    // Open offers playlists beside file lists in an MP3 compilation, and
+    // opens a playlist as a new compilation of its files.
+    QString OpenListFilter() const override;
+    bool OpenOtherList(const QString &file) override;
+    // One playlist dropped on an MP3 compilation adds its files.
+    void drop_ListDrop() override;
+
     // The Prepare dialog of this program (no Cancel; converted files in
     // place of their sources).
     void RunPrepare(bool addData);
