@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QWidget>
 
 #include "common/drives/runform.h"
@@ -15,6 +14,7 @@
 #include "common/mainwindow/mainwindowbase.h"
 #include "datacompiler/burnroad/burntexts.h"
 #include "datacompiler/engineoptions/engineoptions.h"
+#include "datacompiler/prepare/tfrm_prepare.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/deviceerrors.h"
 #include "platform/uiseam.h"
@@ -157,22 +157,23 @@ std::function<void()> TImageRoad::BurnWork()
 {
     if (m_kind != ImageFile::Kind::Iso)
         return TJobRoad::BurnWork();
-    // The path is copied for the worker; a BurnISO that gives up without
-    // its burn-done event still ends the copy, with the engine's error.
+    // The path is copied for the worker: it never reads the box. A BurnISO
+    // that gives up without its burn-done still ends the copy (the road
+    // notices the worker's end).
     const QString path = m_imagePath;
     TFoxBurnerSDK *sdk = Burner();
-    QPointer<TImageRoad> road(this);
-    return [sdk, path, road] {
-        if (sdk->BurnISO(path))
-            return;
-        QString error = sdk->LastErrorText();
-        if (error.isEmpty())
-            error = QStringLiteral("The image could not be written");
-        QMetaObject::invokeMethod(road, [road, error] {
-            if (road)
-                road->sdk_BurnerBurnDone(error);
-        }, Qt::QueuedConnection);
-    };
+    return [sdk, path] { sdk->BurnISO(path); };
+}
+
+void TImageRoad::RunPrepare()
+{
+    // The program's prepare dialog: the engine's Prepare on its worker, no
+    // compilation to walk and nothing to cancel.
+    PrepareVariant variant;
+    variant.cancellable = false;
+    variant.announcePrepare = false;
+    Tfrm_Prepare dialog(f, *Burner(), pugi::xml_node(), variant);
+    Seam::execDialog(&dialog);
 }
 
 TImageRoad::BuildFailure TImageRoad::BuildCueProject()
@@ -183,7 +184,7 @@ TImageRoad::BuildFailure TImageRoad::BuildCueProject()
     sdk->AddFile(cue, QStringLiteral("\\"), QFileInfo(cue).fileName(), false, spDontSavePath);
     if (sdk->LastError() != 0)
         return Failure(EngineErrorReason());
-    sdk->Prepare();
+    RunPrepare();
     if (sdk->LastError() != 0)
         return Failure(EngineErrorReason());
     return {};
@@ -208,7 +209,7 @@ TImageRoad::BuildFailure TImageRoad::BuildRawProject()
     }
     sdk->SetImageFilePath(QString());
     // As on the CUE road: a refused Prepare never reaches the burn.
-    sdk->Prepare();
+    RunPrepare();
     if (sdk->LastError() != 0)
         return Failure(EngineErrorReason());
     return {};

@@ -46,10 +46,15 @@ protected:
     BuildFailure BuildProject() override;
     std::function<void()> BurnWork() override;
     QString FirstProgressLine(double ImageSize) override;
+    // The window closes once a read-back stopped by its close has ended.
+    bool CloseAfterStoppedReadBack() const override { return true; }
 
 private:
     BuildFailure BuildCueProject();
     BuildFailure BuildRawProject();
+    // The engine's Prepare in the prepare dialog; the engine's LastError
+    // tells the outcome.
+    void RunPrepare();
     // The engine's error as the failure's reason: 145 in words, any other
     // code with its number and text.
     QString EngineErrorReason() const;

@@ -146,6 +146,8 @@ void TJobRoad::StopForClose()
     if (f.Job.bool_Verifying) {
         if (!f.Job.bool_StopVerify)
             f.btn_CancelClick();
+        if (CloseAfterStoppedReadBack())
+            CloseWhenIdle();
         return;
     }
     if (f.Job.bool_Burning && f.btn_Cancel->isEnabled()) {

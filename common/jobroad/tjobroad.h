@@ -167,6 +167,10 @@ protected:
     // every file of the drive's disc through the window's CheckFile. Logs
     // its outcome.
     virtual void VerifyWrittenDisc();
+    // Whether a close asked for while the read-back runs closes the window
+    // once the walk has stopped and the copy has ended; otherwise the close
+    // only stops the walk.
+    virtual bool CloseAfterStoppedReadBack() const { return false; }
     // Whether the job writes to the drive chosen in cb_Drive: its write
     // speed, OPC, and its release (dismount, unlock, eject) after a copy.
     virtual bool WritesToDrive() const { return true; }
@@ -226,6 +230,9 @@ private:
     void StopForClose();
     // Emits JobEnded once for the job that is open.
     void EndJob(bool succeeded);
+    // The burn worker of copy `copy` has returned; a copy still burning got
+    // no burn-done and ends as failed.
+    void BurnWorkEnded(int copy);
 
     Parts m_jobParts;
     bool m_jobOpen = false;
@@ -236,4 +243,6 @@ private:
     bool m_userAborted = false;
     // The first progress event is writing its log lines.
     int m_inStartLines = 0;
+    // Counts the copies handed to the burn worker.
+    int m_burnSerial = 0;
 };

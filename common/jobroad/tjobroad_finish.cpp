@@ -136,7 +136,8 @@ void TJobRoad::FinishProcess()
     f.btn_Advance->setFocus();
 
     ++f.Job.int_Copy;
-    if (f.Job.int_Copy < f.Settings.int_Copies) {
+    // A window waiting to close starts no further copy.
+    if (f.Job.int_Copy < f.Settings.int_Copies && !m_closePending) {
         BeforeBurn();
         return;
     }

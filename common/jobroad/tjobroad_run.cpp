@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -170,8 +171,34 @@ void TJobRoad::StartProcess()
     // The previous copy's worker returns right after its burn-done event;
     // nothing it waits for is left, so joining it cannot block.
     f.thr_Burn->Wait();
-    f.thr_Burn->OnExecute = BurnWork();
+    // A worker that ends without the engine's burn-done (a burn call that
+    // gave up before it began) would leave the copy burning for ever. The
+    // check waits behind every event the engine queued while it burned.
+    const std::function<void()> work = BurnWork();
+    const int serial = ++m_burnSerial;
+    f.thr_Burn->OnExecute = [road = QPointer<TJobRoad>(this), sdk, work, serial] {
+        work();
+        sdk->RunAfterEvents([road, serial] {
+            if (road)
+                road->BurnWorkEnded(serial);
+        });
+    };
     f.thr_Burn->Start();
+}
+
+void TJobRoad::BurnWorkEnded(int copy)
+{
+    if (copy != m_burnSerial || !f.Job.bool_Burning)
+        return;
+    // A burn-done held back by the first progress lines comes first.
+    if (m_inStartLines > 0) {
+        QTimer::singleShot(0, this, [this, copy] { BurnWorkEnded(copy); });
+        return;
+    }
+    QString error = Burner() ? Burner()->LastErrorText() : QString();
+    if (error.isEmpty())
+        error = QStringLiteral("The burn ended without a result");
+    Seam::runGuarded(&f, [this, error] { sdk_BurnerBurnDone(error); });
 }
 
 std::function<void()> TJobRoad::BurnWork()

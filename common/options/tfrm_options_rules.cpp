@@ -30,8 +30,10 @@ void Tfrm_Options::btn_CancelClick()
 void Tfrm_Options::btn_DefaultClick()
 {
     for (const BurnSettings::Row *row : BoundRows()) {
-        // The custom date pickers keep their values.
-        if (row->condition != BurnSettings::Condition::CustomDates)
+        // The custom date pickers keep their values, and so do controls the
+        // program's Default leaves alone.
+        if (row->condition != BurnSettings::Condition::CustomDates
+            && !contains(row->defaultKeeps, m_main.SettingsProgram()))
             SettingControls::show(*this, *row, BurnSettings::dialogDefaultFor(*row, m_main.SettingsProgram()));
     }
     chk_AutoUDFClick();

@@ -111,8 +111,9 @@ const std::array Table{
         .condition = Condition::OtherThanMp3, .control = "txt_DiscName"},
     // A buffer the options could never set would be allocated whole (or
     // overflow) at the next burn.
+    // The image burner's Default keeps the cache size shown.
     Row{.key = "Cache", .member = &S::Buffer, .fallback = "128", .read = BurningPrograms, .written = Burners,
-        .control = "ud_Cache", .maximum = S::MaxBuffer},
+        .control = "ud_Cache", .defaultKeeps = Image, .maximum = S::MaxBuffer},
     Row{.key = "LowSpeed", .member = &S::bool_LowSpeed, .fallback = "0", .read = Media | P::Image,
         .readAtCreate = Data | P::Media, .written = DataMediaImage, .control = "chk_Lowest"},
     Row{.key = "AudioLowSpeed", .member = &S::bool_LowSpeed, .fallback = "1", .read = Audio, .written = Audio,

@@ -59,6 +59,8 @@ struct Row
     const char *control = nullptr;
     // The Default button's value when it differs from `fallback`.
     const char *dialogDefault = nullptr;
+    // Programs whose Default button leaves the control as it shows.
+    SuitePrograms defaultKeeps = 0;
     // Programs whose default is `otherFallback` instead.
     SuitePrograms otherPrograms = 0;
     const char *otherFallback = nullptr;

@@ -151,9 +151,10 @@ void PrepareWalk::logError(pugi::xml_node item, const QString &folder, const QSt
         m_log(folder, ColorValue::Red);
 }
 
-void PrepareWalk::RunPrepare()
+void PrepareWalk::RunPrepare(bool announce)
 {
-    m_log(TimedLine(m_preparing), 0);
+    if (announce)
+        m_log(TimedLine(m_preparing), 0);
     try {
         // A refusal of the engine's own (145: no room, 175: a file too big
         // for ISO 9660) stays in LastError for the job road, which explains

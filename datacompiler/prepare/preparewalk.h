@@ -55,10 +55,10 @@ public:
 
     // Walks Node (the root or a `dir` element) and everything below it.
     void AddNodes(pugi::xml_node Node);
-    // Runs the engine's Prepare. Its refusal is left in the engine's
-    // LastError for the caller to explain; only an exception it raises is
-    // logged and counted as an error.
-    void RunPrepare();
+    // Runs the engine's Prepare, announced in the log unless `announce` is
+    // false. Its refusal is left in the engine's LastError for the caller to
+    // explain; only an exception it raises is logged and counted as an error.
+    void RunPrepare(bool announce = true);
     // The text shown while Prepare runs ("Preparing compilation").
     const QString &preparingText() const { return m_preparing; }
 

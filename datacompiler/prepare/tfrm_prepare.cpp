@@ -168,7 +168,7 @@ void Tfrm_Prepare::thr_PrepareExecute()
         }
         if (prepare) {
             SetPanel(m_walk->preparingText() + QStringLiteral("..."));
-            m_walk->RunPrepare();
+            m_walk->RunPrepare(m_variant.announcePrepare);
         }
     } catch (const std::exception &e) {
         // Nothing may escape the worker; the error counts like any other.

@@ -36,6 +36,9 @@ struct PrepareVariant
     bool cancellable = true;
     // Sources replaced before they reach the engine (converted videos).
     SourceSubstitute substitute;
+    // Whether the start of the engine's Prepare is logged (the image burner
+    // has logged it before the dialog).
+    bool announcePrepare = true;
 };
 
 class Tfrm_Prepare : public TFormDialog

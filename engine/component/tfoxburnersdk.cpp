@@ -130,6 +130,11 @@ void TFoxBurnerSDK::post(std::function<void()> f)
     QMetaObject::invokeMethod(this, [this] { deliverEvents(); }, Qt::QueuedConnection);
 }
 
+void TFoxBurnerSDK::RunAfterEvents(std::function<void()> fn)
+{
+    post(std::move(fn));
+}
+
 void TFoxBurnerSDK::deliverEvents()
 {
     // The programs' handlers run nested event loops (processEvents, modal

@@ -180,6 +180,11 @@ public:
     bool BurnISO(const QString &FilePath);
     // Stops a running Burn(); it then ends with OnBurnDone carrying an error text.
     void Abort();
+    // Runs `fn` on the component's thread after every event queued before
+    // this call has been handled (a worker's "I am done" that must not
+    // overtake its burn-done). Any thread; from the component's own thread
+    // `fn` runs at once.
+    void RunAfterEvents(std::function<void()> fn);
     bool SetImageFilePath(const QString &Path);
     bool SetRawDataFile(const QString &DataFile);
     bool AddRawTrack(int Number, int Index, TRawwriteTrackFormat Format, TRawwriteDataTypeFlags DataTypeMask,

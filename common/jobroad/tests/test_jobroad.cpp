@@ -28,6 +28,8 @@ public:
     }
 
     bool failBuild = false;
+    // The burn worker returns without burning: no burn-done ever comes.
+    bool silentWorker = false;
     int checks = 0;
     int builds = 0;
     QList<bool> burned;
@@ -54,6 +56,12 @@ protected:
         return {};
     }
     QString FirstProgressLine(double) override { return u"FIRST"_s; }
+    std::function<void()> BurnWork() override
+    {
+        if (silentWorker)
+            return [] {};
+        return TJobRoad::BurnWork();
+    }
 
 private:
     QString m_file;
@@ -130,6 +138,18 @@ TEST_F(JobRoadTest, AProjectThatCannotBeBuiltEndsTheJob)
     EXPECT_TRUE(r.burned.isEmpty()) << "nothing was burned";
     EXPECT_EQ(count(u"Project failed"_s), 1);
     EXPECT_EQ(window().pnl_Action->text(), u"Failed"_s);
+}
+
+TEST_F(JobRoadTest, AWorkerEndingWithoutBurnDoneEndsTheCopyAsFailed)
+{
+    road().silentWorker = true;
+    runJob(2);
+    OneFileRoad &r = road();
+    EXPECT_EQ(r.burned, QList<bool>{true}) << "one copy, failed; no further copy";
+    EXPECT_EQ(count(u"Burn process failed (The burn ended without a result)"_s), 1);
+    EXPECT_EQ(window().pnl_Action->text(), u"Process failed"_s);
+    EXPECT_FALSE(window().Job.bool_Burning);
+    EXPECT_FALSE(window().btn_Advance->isHidden());
 }
 
 TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -53,6 +54,7 @@ TEST_F(KilnprintTest, CommandLineBurnsAnNrgImageUnattended)
     writeFile(nrg.toStdString(), buildNrg(tracks));
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_ReadDisc", "frm_ReadDisc"})
         runDialog(QString::fromLatin1(dialog));
+    runDialog(QStringLiteral("frm_Prepare"));
     start({nrg, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
 
@@ -82,6 +84,7 @@ TEST_F(KilnprintTest, CommandLineBurnsACompressedDmgToACd)
     fx::writeFile(dmg.toStdString(), bytes);
     for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_ReadDisc", "frm_ReadDisc"})
         runDialog(QString::fromLatin1(dialog));
+    runDialog(QStringLiteral("frm_Prepare"));
     start({dmg, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
 
@@ -123,6 +126,31 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_TRUE(w.pnl_Project->isVisible());
     EXPECT_EQ(w.windowTitle(), caption);
     EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+}
+
+// Closing the window while the disc is read back stops the walk, reports
+// the copy as cancelled and closes the window once the copy has ended.
+TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok()); // DVD-R
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    TestFiles::makeFile(source.filePath(QStringLiteral("tree/huge.bin")), 64 << 20, 'h');
+    const QString iso = makeIso();
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    bool refused = false;
+    QObject::connect(w.prg_Buffer, &QProgressBar::valueChanged, &w, [&](int value) {
+        if (!refused && w.Job.bool_Verifying && value > 0 && value < 100)
+            refused = !w.close();
+    });
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    EXPECT_TRUE(refused) << "the close waited for the walk";
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Verify process completed successfully")));
 }
 
 // Images the engine refuses end the copy through the common end: the log
@@ -195,10 +223,13 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
     LetDriveDialogsRun();
     Tfrm_Main &w = start({bin});
     waitForStartUp();
+    // The engine's Prepare runs in the prepare dialog, announced once.
+    runDialog(QStringLiteral("frm_Prepare"));
     w.btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
     const QString log = w.mem_MainLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Preparing compilation")), 1) << log.toStdString();
     w.sdk_Burner->GetMediumInformation(0);
     EXPECT_EQ(w.sdk_Burner->MediumInformation().LastSession, 1);
     w.sdk_Burner->GetSessionInformation(0, 1);

@@ -120,9 +120,47 @@ TEST_F(KilnprintTest, OptionsShowOnlyTheBurnPage)
     ASSERT_TRUE(checked);
     EXPECT_FALSE(w.Settings.Finalize);
     EXPECT_EQ(w.Settings.int_Copies, 3);
-    QFile ini(AppFolders::settingsFilePath());
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray text = ini.readAll();
+    const QByteArray text = readAll(AppFolders::settingsFilePath());
     EXPECT_TRUE(text.contains("FinalizeISO=0")) << text.toStdString();
     EXPECT_FALSE(text.contains("\nFinalize=")) << text.toStdString();
+}
+
+// Default sets this program's defaults (Finalize on, one copy, the cache
+// as shown); an emptied number box is refused before anything changes.
+TEST_F(KilnprintTest, OptionsDefaultAndARefusedNumber)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nCache=256\nFinalizeISO=0\nVerify=1\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    Seam::Script::answerDialog(QStringLiteral("frm_Options"), [&](QDialog &d) {
+        auto &o = static_cast<Tfrm_Options &>(d);
+        o.txt_Copies->setText(QStringLiteral("4"));
+        o.Edit1->clear();
+        Seam::Script::expectMessage(QStringLiteral("Cache"), QMessageBox::Ok);
+        o.btn_OKClick();
+        EXPECT_TRUE(o.isVisible()) << "the dialog stays open";
+    });
+    w.Options1Click();
+    EXPECT_EQ(w.Settings.int_Copies, 1);
+    EXPECT_EQ(w.Settings.Buffer, 256);
+    EXPECT_FALSE(w.Settings.Finalize);
+
+    Seam::Script::answerDialog(QStringLiteral("frm_Options"), [&](QDialog &d) {
+        auto &o = static_cast<Tfrm_Options &>(d);
+        o.txt_Copies->setText(QStringLiteral("7"));
+        o.btn_DefaultClick();
+        EXPECT_EQ(o.txt_Copies->text(), QStringLiteral("1"));
+        EXPECT_EQ(o.Edit1->text(), QStringLiteral("256"));
+        EXPECT_TRUE(o.chk_Finalize->isChecked());
+        EXPECT_FALSE(o.chk_Verify->isChecked());
+        o.btn_OKClick();
+    });
+    w.Options1Click();
+    EXPECT_TRUE(w.Settings.Finalize);
+    EXPECT_FALSE(w.Settings.Verify);
+    EXPECT_EQ(w.Settings.Buffer, 256);
+    const QByteArray text = readAll(AppFolders::settingsFilePath());
+    EXPECT_TRUE(text.contains("FinalizeISO=1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cache=256")) << text.toStdString();
 }
