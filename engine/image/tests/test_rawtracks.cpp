@@ -18,7 +18,11 @@ namespace {
 // An image in memory whose sectors are sectorOf(lba, size of the track's mode).
 class FakeImage : public SourceImage {
 public:
-    explicit FakeImage(std::vector<ImageSession> sessions) { m_sessions = std::move(sessions); }
+    explicit FakeImage(std::vector<ImageSession> sessions, cd::CdText text = {})
+    {
+        m_sessions = std::move(sessions);
+        m_cdText = std::move(text);
+    }
     std::string formatName() const override { return "fake"; }
     Result<void> readSectors(const ImageTrack &track, int64_t lba, std::size_t count, std::uint8_t *out) override
     {
@@ -92,6 +96,24 @@ TEST(RawTracks, WorkedExampleBecomesTwoTracksReadFromTheirOwnAddresses)
     auto placed = cd::planCdSession(job->disc, cd::WriteMethod::DAO, 0, 1);
     ASSERT_TRUE(placed.ok());
     EXPECT_EQ(placed->sessions[0].tracks[1].start, 1150);
+}
+
+TEST(RawTracks, TheImagesCdTextGoesWithTheDeclaredTracks)
+{
+    cd::CdText text;
+    text.disc.title = "Album";
+    text.tracks = {{"One"}, {"Two"}, {"Three"}};
+    auto image = std::make_shared<FakeImage>(
+        std::vector<ImageSession>{{1,
+                                   {track(1, cd::TrackMode::Audio, 0, 100, 0), track(2, cd::TrackMode::Audio, 100, 10, 0),
+                                    track(3, cd::TrackMode::Audio, 110, 10, 0)}}},
+        text);
+    auto job = rawWriteJob({{1, 1, RawFormat::Audio, 0, 100, 0}, {2, 1, RawFormat::Audio, 100, 10, 235200}}, image,
+                           cd::WriteMethod::DAO);
+    ASSERT_TRUE(job.ok()) << job.error().text;
+    EXPECT_EQ(job->disc.text.disc.title, "Album");
+    ASSERT_EQ(job->disc.text.tracks.size(), 2u);
+    EXPECT_EQ(job->disc.text.tracks[1].title, "Two");
 }
 
 TEST(RawTracks, GapsTheImageDoesNotHoldAreGenerated)
