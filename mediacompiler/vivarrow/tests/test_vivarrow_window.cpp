@@ -168,3 +168,22 @@ TEST_F(VivarrowTest, AddDialogKeepsFolderAndFileTypePerCompilationType)
     bd.btn_AddClick();
     EXPECT_TRUE(settingsBytes().contains("[Corvanth - BDMV]\nPath="));
 }
+
+TEST_F(VivarrowTest, FileListWithImportedItemsCountsEverySize)
+{
+    // A list the data disc program saved while continuing a disc: the items
+    // of the earlier session are marked, and this program burns them all.
+    const QString list = source.filePath(QStringLiteral("continued.cvfl"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<compilation name=\"MyISO\"><dir name=\"Old\" parameter=\"m\" size=\"0\">"
+                   "<file name=\"a.mp3\" parameter=\"m\" size=\"3000\" source=\"\\Old\\a.mp3\"/></dir>"
+                   "<file name=\"b.mp3\" parameter=\"\" size=\"500\" source=\"/x/b.mp3\"/></compilation>");
+    }
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    ASSERT_TRUE(w.LoadCompilationList(list));
+    EXPECT_EQ(w.Totals.int_TotalSize, 3500);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 2);
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
+}
