@@ -1,7 +1,6 @@
 #pragma once
-// A media disc window in a clean world: its own program folder, an empty
-// settings folder and a virtual recorder "E" in a private drive folder, with
-// helpers to start it with a compilation type, add files and read what was
+// A media disc window in a clean world (ProgramWindowTest), with helpers to
+// start it with a compilation type, add files, burn and read what was
 // burned.
 #include <QApplication>
 #include <QDir>
@@ -20,6 +19,7 @@
 #include <functional>
 
 #include "common/drives/tests/drivedialogscript.h"
+#include "common/drives/tests/programwindowtest.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/mediumstate.h"
@@ -33,56 +33,24 @@
 #include "tests/support/runtool.h"
 #include "tests/support/testfiles.h"
 
-class VivarrowTest : public ::testing::Test
+class VivarrowTest : public ProgramWindowTest<Tfrm_Main>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
-        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
-        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Sleep off: a test never asks the desktop to stay awake.
         writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\n");
         LetDriveDialogsRun();
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->BurnRoad->JobRunning(); }, 30000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    corvanth::engine::VirtualRecorder recorder() const
-    {
-        return corvanth::engine::VirtualRecorder(
-            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
-    }
+    bool JobRunning() const override { return window->BurnRoad->JobRunning(); }
 
     void insert(const corvanth::engine::MediumState &medium)
     {
         ASSERT_TRUE(recorder().insertMedium(medium).ok());
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray settingsBytes()
-    {
-        QFile file(AppFolders::settingsFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString makeFile(const QString &relative, qint64 size, char fill = 'z')
@@ -129,14 +97,4 @@ protected:
 
     QString log() const { return window ? window->mem_MainLog->toPlainText() : QString(); }
     QString image() const { return QString::fromStdString(recorder().dataPath()); }
-
-    // True when the window was closed and freed.
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
-
-    QTemporaryDir program, drives, source;
-    QPointer<Tfrm_Main> window;
 };

@@ -1,0 +1,81 @@
+#pragma once
+// A program's main window in a clean world, for the burning programs'
+// window tests: its own program folder, an empty settings folder and a
+// virtual recorder "E" (no disc) in a private drive folder, with helpers to
+// write and read the settings file and to see the window closed. The
+// derived fixture says how to wait for the window's job (JobRunning); a
+// window left open is aborted, waited for and freed after the test.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+#include "platform/appfolders.h"
+
+template <class Window>
+class ProgramWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
+        AppFolders::setProgramFolderOverride(program.path());
+        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
+        AppFolders::ensureSettingsFolder();
+        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            if (window->sdk_Burner)
+                window->sdk_Burner->Abort();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !JobRunning(); }, 30000));
+            delete window.data();
+        }
+        AppFolders::setProgramFolderOverride(QString());
+        unsetenv("CORVANTH_VRECORDER_DIR");
+    }
+
+    // Whether the window's job still runs (the window is there).
+    virtual bool JobRunning() const = 0;
+
+    corvanth::engine::VirtualRecorder recorder() const
+    {
+        return corvanth::engine::VirtualRecorder(
+            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    static void writeSettings(const QByteArray &bytes)
+    {
+        QFile file(AppFolders::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray settingsBytes()
+    {
+        QFile file(AppFolders::settingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // True when the window was closed and freed.
+    bool closedAndFreed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+
+    QTemporaryDir program, drives, source;
+    QPointer<Window> window;
+};
