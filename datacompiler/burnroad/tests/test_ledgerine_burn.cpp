@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 
+#include "common/drives/tests/drivedialogscript.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
@@ -292,16 +293,8 @@ TEST_F(LedgerineBurn, NonEmptyWriteOnceDiscIsRefusedAndTheUserGivesUp)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
 
     runDialog(QStringLiteral("frm_ReadDisc"));
-    QString message;
-    runDialog(QStringLiteral("frm_Insert"), [&](QDialog &d) {
-        message = d.findChild<QLabel *>(QStringLiteral("lbl_Message"))->text();
-        auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
-        // Cancel becomes usable once the tray is open.
-        QTimer::singleShot(0, &d, [cancel] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        });
-    });
+    QString message, media;
+    CancelNextInsertDialog(message, media);
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     EXPECT_EQ(message, QStringLiteral("The disc is not writable."));
     EXPECT_FALSE(w.BurnRoad->JobRunning());

@@ -149,20 +149,11 @@ TEST_F(VivarrowTest, UsedDiscsAreRefusedOrOfferedForErasing)
     // A written DVD-R, though it has room, is not writable for a disc that
     // is written whole; the dialog names the disc the compilation needs.
     QString message, media;
-    runDialog(QStringLiteral("frm_Insert"), [&](QDialog &d) {
-        message = d.findChild<QLabel *>(QStringLiteral("lbl_Message"))->text();
-        media = d.findChild<QLabel *>(QStringLiteral("lbl_Media"))->text();
-        auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
-        QTimer::singleShot(0, &d, [cancel] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        });
-    });
+    CancelNextInsertDialog(message, media);
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     EXPECT_EQ(message, QStringLiteral("The disc is not writable."));
     EXPECT_TRUE(media.endsWith(QString::fromUtf8("Disc required for the compilation: DVD\u00b1R/RW"))) << media.toStdString();
     EXPECT_FALSE(w.BurnRoad->JobRunning());
-
 }
 
 TEST_F(VivarrowTest, UsedRewritableDiscIsErasedFirst)
