@@ -334,3 +334,38 @@ TEST_F(LedgerineBurn, FailureAtHalfwayIsLoggedAndTheWindowWaitsForAdvance)
     QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     EXPECT_TRUE(w.pnl_Toolbar->isVisible());
 }
+
+TEST_F(LedgerineBurn, CommandLineBurnsAndContinuesADiscInALibburnDrive)
+{
+    // A libburn pseudo-drive, listed as D: before the virtual E:; ISO 9660
+    // sessions, which xorriso reads.
+    const QString drive = source.filePath(QStringLiteral("pseudo-drive.bin"));
+    qputenv("CORVANTH_LIBBURN_STDIO_DRIVES", QDir::cleanPath(drive).toLocal8Bit());
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("D"),
+                            QStringLiteral("-b"), QStringLiteral("FIRST"), QStringLiteral("-x")}),
+              0);
+    QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    Seam::Script::verifyDone();
+
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc", "frm_Import", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("D"),
+                            QStringLiteral("-bm"), QStringLiteral("SECOND"), QStringLiteral("-x")}),
+              0);
+    log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    qunsetenv("CORVANTH_LIBBURN_STDIO_DRIVES");
+
+    const QString path = QDir::cleanPath(drive);
+    const QString toc = RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), path, QStringLiteral("-toc")});
+    EXPECT_TRUE(toc.contains(QStringLiteral("ISO session  :   2 ,"))) << toc.toStdString();
+    const QString files = RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), path, QStringLiteral("-find"),
+                                                              QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("'/first/one.txt'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/second/two.txt'"))) << files.toStdString();
+}

@@ -39,7 +39,7 @@ Result<void> LibburnDevice::erasePseudo()
     // session can then be taken for a new one's.
     if (::truncate(path().c_str(), 0) != 0)
         return makeError(derr::WriteFailed, "The disc in " + path() + " could not be erased.");
-    std::remove(closedMarker().c_str());
+    std::remove(tablePath().c_str());
     return {};
 }
 
@@ -90,11 +90,9 @@ Result<void> LibburnDevice::closeSession()
     if (!m->hasOpenSession())
         return makeError(derr::NothingToClose, "There is no open session on the disc");
     if (isPseudoDrive()) {
-        if (std::FILE *f = std::fopen(closedMarker().c_str(), "w")) {
-            std::fclose(f);
-            return {};
-        }
-        return makeError(derr::WriteFailed, "The disc in " + path() + " could not be marked closed.");
+        stdiosessions::Layout layout = pseudoLayout();
+        layout.closed = true;
+        return savePseudoLayout(layout);
     }
     burn_write_opts *opts = burn_write_opts_new(m_drive);
     if (!opts)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -317,11 +319,33 @@ stdiosessions::Layout LibburnDevice::pseudoLayout() const
     if (::stat(path().c_str(), &st) != 0 || st.st_size < off_t(kBlockSize))
         return {};
     const std::uint64_t blocks = std::uint64_t(st.st_size) / kBlockSize;
+    std::ifstream table(tablePath(), std::ios::binary);
+    if (table) {
+        std::string text(8193, '\0');
+        text.resize(std::size_t(table.read(text.data(), std::streamsize(text.size())).gcount()));
+        if (auto layout = stdiosessions::parseTable(text, blocks))
+            return *layout;
+    }
     LibburnBlockSource source(m_handle, blocks);
     return stdiosessions::scan(source, blocks);
 }
 
-std::string LibburnDevice::closedMarker() const { return path() + ".closed"; }
+std::string LibburnDevice::tablePath() const { return path() + ".toc"; }
+
+Result<void> LibburnDevice::savePseudoLayout(const stdiosessions::Layout &layout)
+{
+    // Written beside and renamed, so the table is the old or the new one.
+    const std::string part = tablePath() + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << stdiosessions::tableText(layout);
+        if (!out.flush())
+            return makeError(derr::WriteFailed, "The session table of " + path() + " could not be written.");
+    }
+    if (std::rename(part.c_str(), tablePath().c_str()) != 0)
+        return makeError(derr::WriteFailed, "The session table of " + path() + " could not be written.");
+    return {};
+}
 
 Result<MediumState> LibburnDevice::pseudoMedium(int64_t freeSectors) const
 {
@@ -333,10 +357,9 @@ Result<MediumState> LibburnDevice::pseudoMedium(int64_t freeSectors) const
         m.sessions.push_back(SessionRecord{n, span.start, span.size, n, n, false});
         m.tracks.push_back(TrackRecord{n, n, span.start, span.size, TrackFormat::DataMode1});
     }
-    struct stat st {};
     // An image written whole at the file's start leaves no room for a head
     // in front of a next session: it reads as a closed disc.
-    m.closed = !m.sessions.empty() && (layout.wholeImage || ::stat(closedMarker().c_str(), &st) == 0);
+    m.closed = !m.sessions.empty() && (layout.wholeImage || layout.closed);
     // The file may grow as far as its file system lets it, but no further
     // than the disc it stands for.
     m.capacitySectors = std::min(m.usedSectors() + freeSectors,

@@ -77,12 +77,14 @@ private:
     // The CD-Text packs of the lead-in of a CD; none when it has none.
     std::vector<cd::CdTextPack> leadinText() const;
     stdiosessions::Layout pseudoLayout() const;
-    std::string closedMarker() const;
+    std::string tablePath() const;
+    Result<void> savePseudoLayout(const stdiosessions::Layout &layout);
     // After a session was written: the drive's state read again, or on a
     // pseudo-drive finishPseudoSession.
     Result<void> finishSession(int64_t start, int64_t sectors, bool finalize);
-    // After a session was written to a pseudo-drive: its head becomes the
-    // file's head, and a finalized disc is marked closed.
+    // After a session was written to a pseudo-drive: it joins the session
+    // table (closing the disc when finalized) and, when it holds an ISO 9660
+    // volume, its head becomes the file's head.
     Result<void> finishPseudoSession(int64_t start, int64_t sectors, bool finalize);
     Result<void> erasePseudo();
     Result<void> waitWhileBusy(const char *what, const std::atomic<bool> *cancel);

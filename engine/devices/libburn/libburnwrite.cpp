@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -186,6 +185,14 @@ Result<void> LibburnDevice::finishSession(int64_t start, int64_t sectors, bool f
 Result<void> LibburnDevice::finishPseudoSession(int64_t start, int64_t sectors, bool finalize)
 {
     using stdiosessions::kHeadBlocks;
+    stdiosessions::Layout layout = pseudoLayout();
+    if (layout.wholeImage)
+        layout = {};
+    layout.sessions.push_back({start, sectors});
+    layout.closed = finalize;
+    if (auto r = savePseudoLayout(layout); !r)
+        return r;
+
     auto writeAt = [this](int64_t lba, std::uint8_t *data, std::size_t blocks) -> Result<void> {
         burnlib::lastMessage();
         if (burn_random_access_write(m_drive, off_t(lba) * kBlockSize, reinterpret_cast<char *>(data),
@@ -202,18 +209,16 @@ Result<void> LibburnDevice::finishPseudoSession(int64_t start, int64_t sectors, 
     LibburnBlockSource source(m_handle, std::uint64_t(start + sectors));
     if (!source.readBlocks(std::uint64_t(start), copied, head.data()))
         return makeError(derr::WriteFailed, "The new session could not be read back from " + path() + ".");
+    // Without an ISO 9660 volume the file's head keeps the newest one that
+    // has one, which is all xorriso can read anyway.
+    if (sectors <= 16 || stdiosessions::volumeBlocksAt(source, std::uint64_t(start)) == 0)
+        return {};
     std::uint8_t *descriptors = head.data() + 16 * kBlockSize;
-    if (sectors > 16) {
-        stdiosessions::setVolumeBlocks(descriptors, std::size_t(kHeadBlocks - 16), std::uint32_t(sectors));
-        if (auto r = writeAt(start + 16, descriptors, std::size_t(std::min<int64_t>(16, sectors - 16))); !r)
-            return r;
-    }
-    stdiosessions::setVolumeBlocks(descriptors, std::size_t(kHeadBlocks - 16), std::uint32_t(start + sectors));
-    if (auto r = writeAt(0, head.data(), std::size_t(kHeadBlocks)); !r)
+    stdiosessions::setVolumeBlocks(descriptors, std::size_t(kHeadBlocks - 16), std::uint32_t(sectors));
+    if (auto r = writeAt(start + 16, descriptors, std::size_t(std::min<int64_t>(16, sectors - 16))); !r)
         return r;
-    if (finalize && !std::ofstream(closedMarker()))
-        return makeError(derr::WriteFailed, "The disc in " + path() + " could not be marked closed.");
-    return {};
+    stdiosessions::setVolumeBlocks(descriptors, std::size_t(kHeadBlocks - 16), std::uint32_t(start + sectors));
+    return writeAt(0, head.data(), std::size_t(kHeadBlocks));
 }
 
 } // namespace corvanth::engine

@@ -1,6 +1,7 @@
 #include "engine/devices/libburn/stdiosessions.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace corvanth::engine::stdiosessions {
@@ -63,6 +64,50 @@ void setVolumeBlocks(std::uint8_t *descriptors, std::size_t count, std::uint32_t
             d[87 - b] = std::uint8_t(blocks >> (8 * b));
         }
     }
+}
+
+std::string tableText(const Layout &layout)
+{
+    std::string text;
+    for (const Span &s : layout.sessions)
+        text += "session=" + std::to_string(s.start) + "," + std::to_string(s.size) + "\n";
+    if (layout.closed)
+        text += "closed=1\n";
+    return text;
+}
+
+std::optional<Layout> parseTable(const std::string &text, std::uint64_t fileBlocks)
+{
+    // Far longer than the table of 99 sessions.
+    if (text.size() > 8192)
+        return std::nullopt;
+    Layout layout;
+    std::int64_t end = kHeadBlocks;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t eol = text.find('\n', at);
+        if (eol == std::string::npos)
+            eol = text.size();
+        const std::string line = text.substr(at, eol - at);
+        at = eol + 1;
+        if (line.empty())
+            continue;
+        if (line == "closed=1") {
+            layout.closed = true;
+            continue;
+        }
+        unsigned long long start = 0, size = 0;
+        char tail = 0;
+        if (line.rfind("session=", 0) != 0 || line.size() > 40
+            || std::sscanf(line.c_str() + 8, "%llu,%llu%c", &start, &size, &tail) != 2)
+            return std::nullopt;
+        if (layout.sessions.size() >= kMaxSessions || size == 0 || start < std::uint64_t(end)
+            || start > fileBlocks || size > fileBlocks - start)
+            return std::nullopt;
+        layout.sessions.push_back({std::int64_t(start), std::int64_t(size)});
+        end = std::int64_t(start + size);
+    }
+    return layout;
 }
 
 std::int64_t nextStart(const Layout &layout)

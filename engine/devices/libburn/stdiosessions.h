@@ -10,10 +10,19 @@
 // a session's volume descriptors record the session's own size and the
 // head's the end of the newest session.
 //
-// Everything read from the file is untrusted: the chain of sessions is
-// bounded in count and by the file's size. Plain C++; any thread.
+// A session without an ISO 9660 volume (UDF only, a CD data track) leaves
+// no trace in that chain, so the sessions are also kept in a small table
+// beside the file ("FILE.toc": "session=START,SIZE" lines and "closed=1"),
+// as a drive keeps its table of contents; the chain is what files written
+// by xorriso or without the table are read by.
+//
+// Everything read from the file and the table is untrusted: counts are
+// bounded, and every session must lie inside the file, after the head and
+// after the one before. Plain C++; any thread.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/stream/blocksource.h"
@@ -32,12 +41,18 @@ struct Layout {
     // A volume at LBA 0 that is not a copy of a later session's head (an
     // image written there whole): it cannot take a second session.
     bool wholeImage = false;
+    bool closed = false;
 };
 
 // The ISO 9660 volume size recorded at lba + 16 (0 when there is none).
 std::uint64_t volumeBlocksAt(BlockSource &source, std::uint64_t lba);
 // The sessions of a file of fileBlocks blocks.
 Layout scan(BlockSource &source, std::uint64_t fileBlocks);
+// The table's text of a layout, and the layout of a table's text for a
+// file of fileBlocks blocks; nothing when the text is not a sound table.
+std::string tableText(const Layout &layout);
+std::optional<Layout> parseTable(const std::string &text, std::uint64_t fileBlocks);
+
 // Sets the volume size of the primary and supplementary descriptors among
 // `count` blocks of volume descriptors (up to the set terminator).
 void setVolumeBlocks(std::uint8_t *descriptors, std::size_t count, std::uint32_t blocks);

@@ -36,13 +36,15 @@ protected:
     std::string file() const { return m_base + "/disc.bin"; }
 
     // Writes a session holding one file at the drive's next address.
-    void writeSession(LibburnDevice &drive, const std::string &name, const std::string &text, bool finalize)
+    void writeSession(LibburnDevice &drive, const std::string &name, const std::string &text, bool finalize,
+                      ImageKind kind = ImageKind::Iso9660)
     {
         auto plan = drive.planWrite();
         ASSERT_TRUE(plan.ok()) << plan.error().text;
         ProjectTree tree;
         ASSERT_TRUE(tree.addFile("\\", name, fakes::text(text)).ok());
         ImageOptions options;
+        options.kind = kind;
         options.sessionStartLba = uint64_t(plan->startLba);
         ImageBuilder builder(tree, options);
         ASSERT_TRUE(builder.prepare().ok());
@@ -111,6 +113,39 @@ TEST_F(PseudoDriveSessions, ASecondSessionIsAppendedAndBothReadBack)
     const std::string out = m_base + "/out.txt";
     run("xorriso -osirrox on -indev " + file() + " -extract /second.txt " + out + " 2>/dev/null");
     EXPECT_EQ(slurp(out), "second session");
+}
+
+TEST_F(PseudoDriveSessions, ASessionWithoutIso9660IsKeptInTheTableAndLeavesTheHeadAlone)
+{
+    LibburnDevice drive("stdio:" + file(), DriveInfo{});
+    ASSERT_TRUE(drive.open().ok());
+    writeSession(drive, "iso.txt", "iso", false);
+    writeSession(drive, "udf.txt", "only udf", false, ImageKind::Udf);
+    auto m = drive.medium();
+    ASSERT_TRUE(m.ok());
+    ASSERT_EQ(m->sessions.size(), 2u);
+    const int64_t udfStart = m->sessions[1].startLba;
+    SessionReader udf(drive.openMedium(), uint64_t(udfStart));
+    auto tree = udf.readTree(FsUdf);
+    ASSERT_TRUE(tree.ok());
+    ASSERT_NE(tree->child("udf.txt"), nullptr);
+    // A third session goes after the UDF one, not over it.
+    EXPECT_GE(drive.planWrite()->startLba, udfStart + m->sessions[1].size);
+    drive.close();
+    // xorriso still reads the newest ISO 9660 session from the head.
+    const std::string newest = run("xorriso -indev " + file() + " -ls / 2>/dev/null");
+    EXPECT_NE(newest.find("iso.txt"), std::string::npos) << newest;
+
+    // A table that does not hold up is not trusted: the file's own chain is.
+    for (const char *table : {"session=0,10\n", "session=32,999999\n", "session=64,8\nsession=32,8\n", "bogus\n"}) {
+        std::ofstream(file() + ".toc") << table;
+        LibburnDevice again("stdio:" + file(), DriveInfo{});
+        ASSERT_TRUE(again.open().ok());
+        auto chain = again.medium();
+        ASSERT_TRUE(chain.ok());
+        ASSERT_EQ(chain->sessions.size(), 1u) << table;
+        EXPECT_EQ(chain->sessions[0].startLba, 32) << table;
+    }
 }
 
 TEST_F(PseudoDriveSessions, FinalizeAndCloseSessionCloseTheDiscAndEraseBlanksIt)
