@@ -347,6 +347,13 @@ TEST_F(TunewrightTest, PasteMenusAndNewCompilation)
     w.Paste1Click();
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
 
+    // Properties opens the folder of the first selected track's file.
+    select({1});
+    w.Properties1Click();
+    const auto opened = Seam::Script::actions(Seam::Script::DesktopAction::ShellOpen);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].target, source.path());
+
     select({0, 1});
     w.mnu_PopupPopup();
     EXPECT_TRUE(w.Remove2->isEnabled() && w.Play2->isEnabled());
