@@ -84,11 +84,27 @@ TEST_F(VivarrowVideoTest, ConvertedVideosAreBurnedUnderTheirItemsNames)
     EXPECT_TRUE(w.bool_ConvertDVD);
     EXPECT_EQ(w.sdk_Burner->ProjectType(), ptISOUDF);
     add({source.filePath(S("Summer")), source.filePath(S("Winter"))});
+    // Two copies: the second asks for another disc and burns the same
+    // conversions.
+    w.Settings.int_Copies = 2;
     runDialog(S("frm_Video"));
-    burn();
+    runDialog(S("frm_Prepare"));
+    runDialog(S("frm_Insert"), [this](QDialog &d) {
+        QTimer::singleShot(0, &d, [this, &d] {
+            auto *cancel = d.findChild<QPushButton *>(S("btn_Cancel"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
+            insert(MediumState::blank(mtcDVD_R));
+            QTest::mouseClick(d.findChild<QPushButton *>(S("btn_OK")), Qt::LeftButton);
+        });
+    });
+    runDialog(S("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 120000));
+    w.Settings.int_Copies = 1;
 
     QString text = log();
-    EXPECT_TRUE(text.contains(S("Burn process completed successfully"))) << text.toStdString();
+    EXPECT_EQ(text.count(S("Burn process completed successfully")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(S("Disc #2 of 2"))) << text.toStdString();
     EXPECT_EQ(text.count(S("Converting... clip.avi (0 MB)")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains(S("clip.mpg... OK (")) && text.contains(S("clip_2.mpg... OK ("))) << text.toStdString();
     // The conversion comes before the prepare step.
