@@ -27,6 +27,11 @@ QDateTime PrepareDates::toUtcFields(QDate date, QTime time, const QTimeZone &zon
 
 ItemTimes PrepareDates::forItem(const QString &dateText)
 {
+    return forItemUtf8(dateText.toUtf8().constData());
+}
+
+ItemTimes PrepareDates::forItemUtf8(const char *dateText)
+{
     switch (m_s.dateMode) {
     case 1:
         return {m_compilation, m_compilation, m_compilation};
@@ -35,9 +40,9 @@ ItemTimes PrepareDates::forItem(const QString &dateText)
     default:
         break;
     }
-    if (m_lastDate.isNull() || dateText != m_lastText) {
+    if (m_lastDate.isNull() || m_lastText != dateText) {
         m_lastText = dateText;
-        m_lastDate = ownDate(dateText);
+        m_lastDate = ownDate(QString::fromUtf8(dateText));
     }
     return {m_lastDate, m_lastDate, m_lastDate};
 }

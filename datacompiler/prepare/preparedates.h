@@ -9,6 +9,7 @@
 // local time as it is. An own date that cannot be read falls back to the
 // moment the prepare run began. The engine takes the date and time fields as
 // given. Plain value; one thread at a time (it remembers the last answer).
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -39,6 +40,8 @@ public:
 
     // The times for an item whose `date` attribute is `dateText`.
     ItemTimes forItem(const QString &dateText);
+    // The same for the attribute's UTF-8 bytes, which a walk has at hand.
+    ItemTimes forItemUtf8(const char *dateText);
 
     // The compilation date as this run writes it (dateMode 1).
     const QDateTime &compilationDate() const { return m_compilation; }
@@ -57,6 +60,6 @@ private:
     QDateTime m_compilation;
     ItemDateFormat m_format;
     // Files added together share their date text.
-    QString m_lastText;
+    QByteArray m_lastText;
     QDateTime m_lastDate;
 };

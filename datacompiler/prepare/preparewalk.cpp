@@ -21,6 +21,36 @@ QString attr(pugi::xml_node node, const char *name)
     return QString::fromUtf8(node.attribute(name).value());
 }
 
+} // namespace
+
+// The attributes the walk reads, taken in one pass over the element's (the
+// first of each name, as pugi's lookup by name would find it).
+struct PrepareWalkItem
+{
+    explicit PrepareWalkItem(pugi::xml_node node)
+    {
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view key = a.name();
+            const char **slot = key == "name"        ? &name
+                                : key == "parameter" ? &parameter
+                                : key == "source"    ? &source
+                                : key == "priority"  ? &priority
+                                : key == "hidden"    ? &hidden
+                                : key == "date"      ? &date
+                                                     : nullptr;
+            if (slot && !*slot)
+                *slot = a.value();
+        }
+    }
+    static QString text(const char *value) { return value ? QString::fromUtf8(value) : QString(); }
+    static bool empty(const char *value) { return !value || !*value; }
+
+    const char *name = nullptr, *parameter = nullptr, *source = nullptr, *priority = nullptr, *hidden = nullptr,
+               *date = nullptr;
+};
+
+namespace {
+
 bool isDir(pugi::xml_node node)
 {
     return std::string_view(node.name()) == "dir";
@@ -75,7 +105,8 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
             continue;
         if (canceled() || m_errors > MaxErrors)
             return;
-        const QString itemName = attr(child, "name");
+        const PrepareWalkItem item(child);
+        const QString itemName = PrepareWalkItem::text(item.name);
         QString name = itemName;
         const bool folderItem = isDir(child);
 
@@ -89,23 +120,23 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
             called = true;
         } else {
             ++m_filesWalked;
-            if (attr(child, "parameter").isEmpty())
-                called = addFile(child, folder, name, used);
+            if (PrepareWalkItem::empty(item.parameter))
+                called = addFile(item, folder, name, used);
         }
         const QString target = joined(folder, name);
         if (called && m_sdk.LastError() != 0)
-            logError(child, folder, name, folderItem);
+            logError(item, folder, name, folderItem);
         else
-            applyProperties(child, target, folderItem);
+            applyProperties(item, target, folderItem);
 
         if (folderItem)
             addChildren(child, nodePath + QLatin1Char('\\') + itemName);
     }
 }
 
-bool PrepareWalk::addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used)
+bool PrepareWalk::addFile(const PrepareWalkItem &item, const QString &folder, QString &name, QStringList &used)
 {
-    QString source = attr(item, "source");
+    QString source = PrepareWalkItem::text(item.source);
     const QString itemName = name;
     if (PrepareNames::UsesIsoRules(m_s.maxChars))
         name = PrepareNames::IsoFileName(name);
@@ -124,19 +155,19 @@ bool PrepareWalk::addFile(pugi::xml_node item, const QString &folder, QString &n
     return true;
 }
 
-void PrepareWalk::applyProperties(pugi::xml_node item, const QString &target, bool folder)
+void PrepareWalk::applyProperties(const PrepareWalkItem &item, const QString &target, bool folder)
 {
     // Errors of these calls are not the element's: they are ignored.
-    const int priority = attr(item, "priority").toInt();
+    const int priority = PrepareWalkItem::text(item.priority).toInt();
     if (priority == 25 || priority == 50 || priority == 75 || priority == 100)
         m_sdk.SetFileUserParam(target, priority);
-    if (attr(item, "hidden") == QStringLiteral("1"))
+    if (item.hidden && std::string_view(item.hidden) == "1")
         m_sdk.SetFileAttr(target, folder ? TFileAttributes(ftHidden) | ftDirectory : TFileAttributes(ftHidden));
-    const ItemTimes times = m_dates.forItem(attr(item, "date"));
+    const ItemTimes times = m_dates.forItemUtf8(item.date ? item.date : "");
     m_sdk.SetFileTimes(target, times.created, times.modified, times.accessed);
 }
 
-void PrepareWalk::logError(pugi::xml_node item, const QString &folder, const QString &name, bool folderItem)
+void PrepareWalk::logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem)
 {
     ++m_errors;
     const int code = m_sdk.LastError();
@@ -145,8 +176,9 @@ void PrepareWalk::logError(pugi::xml_node item, const QString &folder, const QSt
         m_log(prefix + m_cannotFolder + QLatin1Char(' ') + name, ColorValue::Red);
         return;
     }
-    const QString source = attr(item, "source");
-    m_log(prefix + m_cannotFile + QLatin1Char(' ') + (source.isEmpty() ? attr(item, "name") : source), ColorValue::Red);
+    const QString source = PrepareWalkItem::text(item.source);
+    m_log(prefix + m_cannotFile + QLatin1Char(' ') + (source.isEmpty() ? PrepareWalkItem::text(item.name) : source),
+          ColorValue::Red);
     if (code == DestinationNotFound)
         m_log(folder, ColorValue::Red);
 }

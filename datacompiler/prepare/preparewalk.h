@@ -20,6 +20,7 @@
 #include "datacompiler/prepare/preparedates.h"
 
 class TFoxBurnerSDK;
+struct PrepareWalkItem;
 
 // What a program with its own sources puts in place of an item's source: the
 // media disc program hands the engine the converted video and its file name.
@@ -73,9 +74,9 @@ public:
 private:
     // The children of Node, whose path (GetNodePath) is nodePath.
     void addChildren(pugi::xml_node Node, const QString &nodePath);
-    bool addFile(pugi::xml_node item, const QString &folder, QString &name, QStringList &used);
-    void applyProperties(pugi::xml_node item, const QString &target, bool folder);
-    void logError(pugi::xml_node item, const QString &folder, const QString &name, bool folderItem);
+    bool addFile(const PrepareWalkItem &item, const QString &folder, QString &name, QStringList &used);
+    void applyProperties(const PrepareWalkItem &item, const QString &target, bool folder);
+    void logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem);
 
     TFoxBurnerSDK &m_sdk;
     PrepareWalkSettings m_s;

@@ -10,7 +10,7 @@ namespace corvanth::engine {
 RingBufferStream::RingBufferStream(std::uint64_t sizeSectors, std::size_t capacitySectors, Producer producer)
     : m_size(sizeSectors), m_producer(std::move(producer)), m_capacity(std::max<std::size_t>(capacitySectors, 16))
 {
-    m_ring.resize(m_capacity * kSectorSize);
+    m_ring = std::make_unique_for_overwrite<std::uint8_t[]>(m_capacity * kSectorSize);
 }
 
 RingBufferStream::~RingBufferStream()
@@ -88,7 +88,7 @@ bool RingBufferStream::writeSectors(const std::uint8_t *data, std::size_t count)
         const std::size_t n = std::min({count, m_capacity - m_count, m_capacity - tail});
         // Copy outside the lock: the consumer never touches the free part.
         lock.unlock();
-        std::memcpy(m_ring.data() + tail * kSectorSize, data, n * kSectorSize);
+        std::memcpy(m_ring.get() + tail * kSectorSize, data, n * kSectorSize);
         lock.lock();
         m_count += n;
         m_produced += n;
@@ -109,7 +109,7 @@ std::uint8_t *RingBufferStream::reserve(std::size_t maxSectors, std::size_t &gra
     const std::size_t tail = (m_head + m_count) % m_capacity;
     granted = std::min({maxSectors, m_capacity - m_count, m_capacity - tail});
     // Only this producer writes, so the free region stays free until commit().
-    return m_ring.data() + tail * kSectorSize;
+    return m_ring.get() + tail * kSectorSize;
 }
 
 bool RingBufferStream::commit(std::size_t sectors)
@@ -153,7 +153,7 @@ std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
         const std::size_t head = m_head;
         // The producer only writes the free part, so this region is stable.
         lock.unlock();
-        std::memcpy(buf + done * kSectorSize, m_ring.data() + head * kSectorSize, n * kSectorSize);
+        std::memcpy(buf + done * kSectorSize, m_ring.get() + head * kSectorSize, n * kSectorSize);
         lock.lock();
         m_head = (m_head + n) % m_capacity;
         m_count -= n;

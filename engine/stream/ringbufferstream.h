@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,7 +58,9 @@ private:
 
     const std::uint64_t m_size;
     Producer m_producer;
-    std::vector<std::uint8_t> m_ring;
+    // Never read before the producer wrote it: left unfilled, so a large
+    // cache is not cleared in one pass before the first sector.
+    std::unique_ptr<std::uint8_t[]> m_ring;
     std::size_t m_capacity = 0; // sectors
     std::size_t m_head = 0;     // next sector to read
     std::size_t m_count = 0;    // sectors buffered
