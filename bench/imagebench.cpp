@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/benchtools.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
@@ -39,28 +40,22 @@ struct Options
 {
     qint64 isoMB = 4096;
     qint64 cdMB = 700;
-    QString dir = QStringLiteral("/tmp/corvanth-imagebench");
+    QString dir;
     bool keep = false;
 };
 
 Options ParseArguments(int argc, char **argv)
 {
+    const bench::FolderArgs folder = bench::folderArgs(argc, argv, "/tmp/corvanth-imagebench");
     Options o;
-    for (int i = 1; i < argc; ++i) {
+    o.dir = QString::fromStdString(folder.dir);
+    o.keep = folder.keep;
+    for (int i = 1; i + 1 < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-        if (a == QStringLiteral("--iso-mb")) {
-            o.isoMB = next.toLongLong();
-            ++i;
-        } else if (a == QStringLiteral("--cd-mb")) {
-            o.cdMB = next.toLongLong();
-            ++i;
-        } else if (a == QStringLiteral("--dir")) {
-            o.dir = next;
-            ++i;
-        } else if (a == QStringLiteral("--keep")) {
-            o.keep = true;
-        }
+        if (a == QStringLiteral("--iso-mb"))
+            o.isoMB = QString::fromLocal8Bit(argv[++i]).toLongLong();
+        else if (a == QStringLiteral("--cd-mb"))
+            o.cdMB = QString::fromLocal8Bit(argv[++i]).toLongLong();
     }
     return o;
 }
@@ -123,13 +118,16 @@ bool MakeImages(const QString &folder, const Options &o)
         return false;
 
     // One MODE1/2048 track in a Nero v2 image, its 150 sectors before
-    // address 0 held in the file as Nero writes them.
+    // address 0 held in the file as Nero writes them, then the chunk chain.
     namespace fx = corvanth::engine::image::test;
     std::vector<fx::NrgTrack> tracks = {{0x00, 2048, 150, o.cdMB * 1048576 / 2048 - 150, 1, {}}};
-    const fx::Bytes nrg = fx::buildNrg(tracks);
-    if (!WriteFile(folder + QStringLiteral("/image.nrg"),
-                   QByteArray::fromRawData(reinterpret_cast<const char *>(nrg.data()), qsizetype(nrg.size()))))
+    const std::vector<std::uint64_t> offsets = fx::layNrgTracks(tracks);
+    const fx::Bytes chain = fx::nrgChain(tracks, offsets);
+    QFile nrg(folder + QStringLiteral("/image.nrg"));
+    if (!nrg.open(QIODevice::WriteOnly) || !AppendNoise(nrg, qint64(offsets.back()), 3)
+        || nrg.write(reinterpret_cast<const char *>(chain.data()), qint64(chain.size())) != qint64(chain.size()))
         return false;
+    nrg.close();
     QFile(marker).open(QIODevice::WriteOnly);
     return true;
 }
