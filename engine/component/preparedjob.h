@@ -9,10 +9,14 @@
 #include "engine/devices/device.h"
 #include "engine/layout/imagebuilder.h"
 #include "engine/project/projecttree.h"
+#include "engine/stream/sectorstream.h"
 
 struct TFoxBurnerSDK::PreparedJob {
     std::shared_ptr<corvanth::engine::Device> device;
     std::unique_ptr<corvanth::engine::ImageBuilder> builder;
+    // An image's sectors as they stand (a raw image's data track on a DVD or
+    // BD), written instead of the builder's.
+    std::unique_ptr<corvanth::engine::SectorStream> stream;
     corvanth::engine::WritePlan plan;
     // An audio CD instead of an image: the session, and per track the file
     // and the sectors its decoded PCM fills.

@@ -334,6 +334,8 @@ private:
     // Opens a source image into `into` (emptied on a failure, LastError set).
     bool openRawImage(const QString &path, std::shared_ptr<corvanth::engine::image::SourceImage> &into);
     void prepareRaw(const std::shared_ptr<corvanth::engine::Device> &device);
+    // A raw image of one MODE1 data track on a DVD or BD: a data session.
+    void prepareRawDataSession(const std::shared_ptr<corvanth::engine::Device> &device);
     // The opened image as the medium of device 1 (false when device 1 is a drive).
     bool sourceImageMedium(int deviceIndex, corvanth::engine::MediumState *medium) const;
     corvanth::engine::Result<void> burnImage(PreparedJob &job);

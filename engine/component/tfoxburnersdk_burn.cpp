@@ -184,11 +184,14 @@ void TFoxBurnerSDK::Burn()
 
 Result<void> TFoxBurnerSDK::burnImage(PreparedJob &job)
 {
-    // More buffer than the image is never filled; a small image keeps a
-    // large configured buffer from being allocated at all.
-    const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
-                                                        std::max<std::uint64_t>(job.builder->sizeInBytes(), 1 << 20));
-    std::unique_ptr<SectorStream> stream = job.builder->open(std::size_t(cache));
+    std::unique_ptr<SectorStream> stream = std::move(job.stream);
+    if (!stream) {
+        // More buffer than the image is never filled; a small image keeps a
+        // large configured buffer from being allocated at all.
+        const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
+                                                            std::max<std::uint64_t>(job.builder->sizeInBytes(), 1 << 20));
+        stream = job.builder->open(std::size_t(cache));
+    }
     BurnObserver observer(*this, stream.get());
     return job.device->write(*stream, writeRequest(job), observer);
 }

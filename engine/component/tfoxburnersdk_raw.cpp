@@ -9,6 +9,8 @@
 #include "engine/component/rawproject.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
+#include "engine/devices/mediumtype.h"
+#include "engine/image/imagedatastream.h"
 #include "engine/image/imagemedium.h"
 
 using namespace corvanth::engine;
@@ -95,6 +97,11 @@ bool TFoxBurnerSDK::AddRawTrack(int Number, int Index, TRawwriteTrackFormat Form
 
 void TFoxBurnerSDK::prepareRaw(const std::shared_ptr<Device> &device)
 {
+    auto medium = device->medium();
+    if (!medium)
+        return fail(medium.error());
+    if (MediumTypeTraits::mediumClass(medium->typeCode) != MediumClass::CD)
+        return prepareRawDataSession(device);
     // An image keeps its own gaps and addresses, which only disc-at-once keeps.
     const cd::WriteMethod method =
         m_options.WriteMethod == wmDAO96 ? cd::WriteMethod::DAO96 : cd::WriteMethod::DAO;
@@ -102,6 +109,27 @@ void TFoxBurnerSDK::prepareRaw(const std::shared_ptr<Device> &device)
     if (!job)
         return fail(job.error());
     prepareCdJob(device, std::move(job.value()), QStringLiteral("A disc image"), true);
+}
+
+void TFoxBurnerSDK::prepareRawDataSession(const std::shared_ptr<Device> &device)
+{
+    auto data = image::rawDataTrack(m_raw->entries, m_raw->data);
+    if (!data)
+        return fail(data.error());
+    auto plan = device->planWrite();
+    if (!plan)
+        return fail(plan.error());
+    // The track's file system points at sectors counted from the disc's start.
+    if (plan->startLba != 0)
+        return fail(derr::MediumNotWritable, QStringLiteral("A disc image can only be written to an empty disc"));
+    if (plan->freeSectors >= 0 && data->sectors > plan->freeSectors)
+        return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
+    auto job = std::make_unique<PreparedJob>();
+    job->device = device;
+    job->plan = plan.value();
+    job->stream = image::imageDataStream(m_raw->data, data->track, data->sectors);
+    m_job = std::move(job);
+    succeed();
 }
 
 bool TFoxBurnerSDK::sourceImageMedium(int deviceIndex, MediumState *medium) const

@@ -105,4 +105,26 @@ Result<cd::CdWriteJob> rawWriteJob(const std::vector<RawEntry> &entries, const s
     return job;
 }
 
+Result<RawDataTrack> rawDataTrack(const std::vector<RawEntry> &entries, const std::shared_ptr<SourceImage> &image)
+{
+    if (!image)
+        return invalid("No raw data file was set");
+    const EngineError notData = makeError(derr::MediumNotWritable,
+                                          "Only an image of one MODE1 data track can be written to a disc other than a CD");
+    std::size_t i = 0;
+    if (i < entries.size() && entries[i].index == 0) {
+        if (entries[i].number != 1 || entries[i].start + entries[i].length != 0)
+            return notData;
+        ++i;
+    }
+    if (entries.size() != i + 1 || entries[i].number != 1 || entries[i].index != 1 || entries[i].start != 0)
+        return notData;
+    const ImageTrack *held = image->trackHolding(0);
+    if (!held || held->start != 0 || entries[i].length > held->length)
+        return invalid(trackText(1) + " does not lie on a track of the image");
+    if (held->mode != cd::TrackMode::Mode1 && held->mode != cd::TrackMode::Mode1Raw)
+        return notData;
+    return RawDataTrack{*held, entries[i].length};
+}
+
 } // namespace corvanth::engine::image

@@ -52,4 +52,14 @@ std::string checkRawEntry(const RawEntry &entry);
 Result<cd::CdWriteJob> rawWriteJob(const std::vector<RawEntry> &entries, const std::shared_ptr<SourceImage> &image,
                                    cd::WriteMethod method);
 
+// The same declaration for media that hold no CD tracks (DVD, BD): it must
+// be one MODE1 data track from LBA 0 (a gap before LBA 0 is allowed and
+// left out), written as a data session of its 2048-byte user data. Fails
+// with 404 for any other declaration, 415 for one that does not fit the image.
+struct RawDataTrack {
+    ImageTrack track;
+    int64_t sectors = 0;
+};
+Result<RawDataTrack> rawDataTrack(const std::vector<RawEntry> &entries, const std::shared_ptr<SourceImage> &image);
+
 } // namespace corvanth::engine::image

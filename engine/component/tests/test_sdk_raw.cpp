@@ -230,23 +230,65 @@ TEST_F(SdkRaw, RefusalsNameTheirReason)
 
     const QString image = makeIsoImage();
     const qint64 sectors = QFileInfo(image).size() / 2048;
+    // 2352-byte sectors without a sync pattern: an audio track.
+    const QString audio = makeFile(QStringLiteral("audio.img"), 2352 * 100);
     struct Case {
         const char *name;
+        QString image;
+        TRawwriteTrackFormat format;
+        qint64 sectors;
         int medium;
         int64_t capacity;
         int code;
     };
     const std::vector<Case> cases = {
-        {"dvd", mtcDVD_R, -1, derr::MediumNotWritable},
-        {"too small", mtcCD_R, sectors / 2, errc::NotEnoughSpace},
+        {"audio on a dvd", audio, rtfAudio, 100, mtcDVD_R, -1, derr::MediumNotWritable},
+        {"too small cd", image, rtfMode1, sectors, mtcCD_R, sectors / 2, errc::NotEnoughSpace},
+        {"too small dvd", image, rtfMode1, sectors, mtcDVD_R, sectors / 2, errc::NotEnoughSpace},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         useMedium(c.medium, c.capacity);
-        ASSERT_TRUE(openRaw(image));
-        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
+        ASSERT_TRUE(openRaw(c.image));
+        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, c.format, rdtData, {}, 0, c.sectors, 0));
         m_sdk->Prepare();
         EXPECT_EQ(m_sdk->LastError(), c.code) << m_sdk->LastErrorText().toStdString();
+    }
+}
+
+// A data image larger than a CD goes to a DVD as a data session of its user
+// data: a plain dump as it stands, a CloneCD image without its sectors' headers.
+TEST_F(SdkRaw, DataImagesGoToADvdAsADataSession)
+{
+    using namespace corvanth::engine::image::test;
+    const QString iso = makeIsoImage();
+    QFile isoFile(iso);
+    ASSERT_TRUE(isoFile.open(QIODevice::ReadOnly));
+    const QByteArray isoBytes = isoFile.readAll();
+    const qint64 sectors = isoBytes.size() / 2048;
+    std::vector<CcdTrack> ccd = {{1, 0, sectors, Bytes(isoBytes.begin(), isoBytes.end())}};
+    writeCloneCd(tmp(QStringLiteral("clone")).toStdString(), ccd);
+    for (const QString &image : {iso, tmp(QStringLiteral("clone.img"))}) {
+        SCOPED_TRACE(image.toStdString());
+        useMedium(mtcDVD_R);
+        m_log = EventLog(); // still connected: the handlers write into this same log
+        ASSERT_TRUE(openRaw(image));
+        // As the image burner declares a track whose file holds more than 2048 bytes a sector.
+        if (QFileInfo(image).size() > sectors * 2048)
+            ASSERT_TRUE(m_sdk->AddRawTrack(1, 0, rtfMode1, rdtData, {}, -150, 150, 0));
+        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
+        m_sdk->Prepare();
+        ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+        burnOnWorker();
+        ASSERT_EQ(m_log.burnDone.size(), 1);
+        EXPECT_EQ(m_log.burnDone[0], QString());
+        QFile disc(extractDisc());
+        ASSERT_TRUE(disc.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(disc.readAll().left(isoBytes.size()) == isoBytes);
+        const QString files = RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), QStringLiteral("stdio:") + disc.fileName(),
+                                                                  QStringLiteral("-find"), QStringLiteral("/"),
+                                                                  QStringLiteral("-type"), QStringLiteral("f")});
+        EXPECT_TRUE(files.contains(QStringLiteral("/hello.txt"))) << files.toStdString();
     }
 }
 

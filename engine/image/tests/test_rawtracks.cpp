@@ -195,3 +195,33 @@ TEST(RawTracks, EntryChecks)
     for (const Case &c : cases)
         EXPECT_EQ(checkRawEntry(c.entry).empty(), c.ok) << c.entry.number << " " << c.entry.start << " " << c.entry.length;
 }
+
+TEST(RawTracks, OnlyOneMode1TrackFromLba0IsADataSession)
+{
+    auto mode1 = std::make_shared<FakeImage>(std::vector<ImageSession>{{1, {track(1, cd::TrackMode::Mode1Raw, 0, 100, 0)}}});
+    auto mode2 = std::make_shared<FakeImage>(std::vector<ImageSession>{{1, {track(1, cd::TrackMode::Mode2Raw, 0, 100, 0)}}});
+    struct Case {
+        const char *name;
+        std::shared_ptr<SourceImage> image;
+        std::vector<RawEntry> entries;
+        int code; // 0: accepted
+    };
+    const RawEntry gap{1, 0, RawFormat::Mode1, -150, 150, 0}, data{1, 1, RawFormat::Mode1, 0, 100, 0};
+    const std::vector<Case> cases = {
+        {"data", mode1, {data}, 0},
+        {"gap and data", mode1, {gap, data}, 0},
+        {"gap elsewhere", mode1, {{1, 0, RawFormat::Mode1, -150, 100, 0}, data}, derr::MediumNotWritable},
+        {"two tracks", mode1, {data, {2, 1, RawFormat::Mode1, 100, 10, 0}}, derr::MediumNotWritable},
+        {"not from 0", mode1, {{1, 1, RawFormat::Mode1, 10, 90, 0}}, derr::MediumNotWritable},
+        {"mode 2", mode2, {data}, derr::MediumNotWritable},
+        {"past the track", mode1, {{1, 1, RawFormat::Mode1, 0, 101, 0}}, derr::InvalidArgument},
+        {"nothing", mode1, {}, derr::MediumNotWritable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = rawDataTrack(c.entries, c.image);
+        EXPECT_EQ(r.ok() ? 0 : r.error().code, c.code);
+        if (r.ok())
+            EXPECT_EQ(r->sectors, 100);
+    }
+}
