@@ -72,15 +72,12 @@ public:
     QAction *MoveUp2 = nullptr, *MoveDown2 = nullptr, *Properties2 = nullptr, *Play2 = nullptr, *Stop2 = nullptr;
     QAction *Remove2 = nullptr;
 
-    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
-    TImageList *img_24 = nullptr, *img_48 = nullptr;
-
     // --- Life -------------------------------------------------------------------------
     SuiteProgram SettingsProgram() const override { return SuiteProgram::Audio; }
     void LoadWindowSettings();
     void LoadSettings();
     void SaveWindowSettings();
-    void ApplyTheme(const QString &Name);
+    void ApplyTheme(const QString &Name) override;
     void StartUp() override;
     void FormResize() override;
 
@@ -141,6 +138,8 @@ public:
     void btn_CancelClick() override;
 
 protected:
+    QList<QToolButton *> ToolbarButtons() const override;
+    int ToolbarGlyph(int button) const override;
     void FormShow() override;
     void FormCloseQuery(bool &CanClose) override;
     QDialog *CreateAddDialog() override;
@@ -152,8 +151,6 @@ private:
     void BuildProjectView();
     void BuildMenus();
     void ConnectCommands();
-    void SetToolbarImages(TImageList *list);
-    QList<QToolButton *> ToolbarButtons() const;
     void TranslateMainForm();
     // Puts the rows into `order` (old indexes in their new places) and
     // keeps their selection; then renumbers them.

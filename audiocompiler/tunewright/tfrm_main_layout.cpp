@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int ToolbarHeight = 40;
 // The glyph of each tool-bar button, in the order of ToolbarButtons(): burn,
 // options, add, paste, CD-Text, up, down, remove, disc information, erase.
 constexpr int Glyphs[] = {0, 1, 2, 3, 5, 9, 10, 6, 7, 8};
@@ -82,12 +81,7 @@ void Tfrm_Main::BuildToolbar()
     for (QToolButton *button : {btn_Remove, btn_Up, btn_Down})
         button->setEnabled(false);
 
-    png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
-    png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
-    xp_24 = new TImageList(QStringLiteral("xp_24"), TImageList::Xp, 24, this);
-    xp_32 = new TImageList(QStringLiteral("xp_32"), TImageList::Xp, 32, this);
-    img_24 = new TImageList(QStringLiteral("img_24"), TImageList::Img, 24, this);
-    img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
+    BuildImageLists();
     SetToolbarImages(png_24);
 }
 
@@ -96,19 +90,9 @@ QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
     return {btn_Burn, btn_options, btn_Add, btn_Paste, btn_Edit, btn_Up, btn_Down, btn_Remove, btn_Info, btn_Erase};
 }
 
-void Tfrm_Main::SetToolbarImages(TImageList *list)
+int Tfrm_Main::ToolbarGlyph(int button) const
 {
-    const QList<QToolButton *> buttons = ToolbarButtons();
-    const int side = list->Size() + 12;
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setIcon(list->icon(Glyphs[i]));
-        buttons[i]->setIconSize(QSize(list->Size(), list->Size()));
-        if (buttons[i] == btn_Burn)
-            buttons[i]->setFixedHeight(side);
-        else
-            buttons[i]->setFixedSize(side, side);
-    }
-    pnl_Toolbar->setFixedHeight(std::max(ToolbarHeight, side + 4));
+    return Glyphs[button];
 }
 
 void Tfrm_Main::BuildProjectView()

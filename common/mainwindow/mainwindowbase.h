@@ -24,6 +24,7 @@
 #include "common/style/visualstyle.h"
 
 class DiscReadBack;
+class IniFile;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,7 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 class TFoxBurnerSDK;
+class TImageList;
 class TProgressWheel;
 class TWin7TaskProgressBar;
 class TWorkerThread;
@@ -123,6 +125,20 @@ public:
     QToolButton *btn_Remove = nullptr;
     QToolButton *btn_Info = nullptr;
     QToolButton *btn_Erase = nullptr;
+
+    // --- Tool bar images (common/mainwindow/toolbarlook.cpp) ------------------
+    // The standard set and the alternative sets "xp" and "img";
+    // img_Toolbar is the one the buttons show.
+    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
+    TImageList *img_24 = nullptr, *img_48 = nullptr;
+    TImageList *img_Toolbar = nullptr;
+    // The list the buttons take for the `Icons` setting on a screen of `dpi`
+    // dots per inch: above 150 the large images.
+    TImageList *ToolbarImagesFor(int dpi, int icons) const;
+    int ScreenDpi() const;
+    // The window's style by name; each window adds its own touches to the
+    // shared burn-window look.
+    virtual void ApplyTheme(const QString &Name) { Q_UNUSED(Name) }
 
     // Main menus (filled by the program) and the shared window commands.
     QMenu *Compilation1 = nullptr;
@@ -246,6 +262,18 @@ public:
     class QDialog *frm_Add = nullptr;
 
 protected:
+    // Creates the six image lists; the layout then shows one of them.
+    void BuildImageLists();
+    // The tool bar's buttons in the order of their images, and the glyph of
+    // the image list each one shows.
+    virtual QList<QToolButton *> ToolbarButtons() const { return {}; }
+    virtual int ToolbarGlyph(int button) const { return button; }
+    // Shows `list` on the tool bar's buttons and fits the bar to it.
+    void SetToolbarImages(TImageList *list);
+    // The style ("Theme") and the image set ("Icons") from `section`.
+    void LoadLook(const IniFile &ini, const QString &section);
+    static constexpr int ToolbarHeight = 40;
+
     // The look every burning window shares once a style is active: the Burn
     // caption, the log, glass toolbar buttons, see-through gauge labels and
     // the gauge colours. Returns the style, or nothing when it did not load.

@@ -98,14 +98,6 @@ public:
     QAction *Burn1 = nullptr, *Options1 = nullptr;
     int int_FolderIcon = 0;
 
-    // Toolbar image lists: the standard set and the alternative sets "xp" and
-    // "img"; img_Toolbar is the one the buttons show.
-    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
-    TImageList *img_24 = nullptr, *img_48 = nullptr;
-    TImageList *img_Toolbar = nullptr;
-    // The list the buttons take for the `Icons` setting on a screen of `dpi`
-    // dots per inch: above 150 the large images.
-    TImageList *ToolbarImagesFor(int dpi, int icons) const;
 
     // Texts the program's translation routine looks up.
     QString str_TotalTime, str_BurnStart, str_Files1;
@@ -217,7 +209,7 @@ public:
     void LoadWindowSettings();
     void LoadSettings();
     void SaveWindowSettings();
-    void ApplyTheme(const QString &Name);
+    void ApplyTheme(const QString &Name) override;
 
     void FormResize() override;
 
@@ -253,12 +245,10 @@ protected:
     // (`translate`, the program's TranslateMainForm), the empty view, then
     // the start timer.
     void FinishFormShow(const std::function<void()> &translate);
-    void SetToolbarImages(TImageList *list);
-    int ScreenDpi() const;
 
     // Form hooks of the programs.
     // The tool bar's buttons in the order of the image lists' glyphs.
-    virtual QList<QToolButton *> ToolbarButtons() const;
+    QList<QToolButton *> ToolbarButtons() const override;
     // Controls after the Remove button (drives, disc commands).
     virtual void AddToolbarExtras(QHBoxLayout *row) { Q_UNUSED(row) }
     // Menus between Edit and Help.
@@ -306,7 +296,6 @@ private:
     void BuildToolbar();
     void BuildProjectView();
     void BuildMenus();
-    void BuildImageLists();
     // The burn replays the queue in order on the session as the disc holds
     // it, so `caption` names the item where the entries before it have put
     // it: its path in the compilation now, not where the disc had it.

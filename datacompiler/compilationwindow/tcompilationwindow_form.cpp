@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int ToolbarHeight = 40;
 constexpr int ToolButtonSide = 36;
 
 template <typename T>
@@ -382,24 +381,9 @@ void TCompilationWindow::BuildMenus()
             [this](const QPoint &at) { mnu_Popup->popup(lw_Files->viewport()->mapToGlobal(at)); });
 }
 
-void TCompilationWindow::BuildImageLists()
-{
-    png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
-    png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
-    xp_24 = new TImageList(QStringLiteral("xp_24"), TImageList::Xp, 24, this);
-    xp_32 = new TImageList(QStringLiteral("xp_32"), TImageList::Xp, 32, this);
-    img_24 = new TImageList(QStringLiteral("img_24"), TImageList::Img, 24, this);
-    img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
-}
-
 QList<QToolButton *> TCompilationWindow::ToolbarButtons() const
 {
     return {btn_Burn, btn_options, btn_Add, btn_Paste, btn_NewFolder, btn_Properties, btn_Remove};
-}
-
-int TCompilationWindow::ScreenDpi() const
-{
-    return int(QGuiApplication::primaryScreen()->logicalDotsPerInch());
 }
 
 void TCompilationWindow::FormResize()
@@ -415,23 +399,4 @@ void TCompilationWindow::FormResize()
 
     btn_Cancel->move(width() / 2 - btn_Cancel->width() / 2, 4);
     btn_Advance->move(btn_Cancel->x(), 4);
-}
-
-void TCompilationWindow::SetToolbarImages(TImageList *list)
-{
-    img_Toolbar = list;
-    const QList<QToolButton *> buttons = ToolbarButtons();
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setIcon(list->icon(i));
-        buttons[i]->setIconSize(QSize(list->Size(), list->Size()));
-    }
-    // Square buttons that fit the image with a small frame.
-    const int side = list->Size() + 12;
-    for (QToolButton *button : buttons) {
-        if (button == btn_Burn)
-            button->setFixedHeight(side);
-        else
-            button->setFixedSize(side, side);
-    }
-    pnl_Toolbar->setFixedHeight(std::max(ToolbarHeight, side + 4));
 }

@@ -65,27 +65,7 @@ void TCompilationWindow::LoadWindowSettings()
     // the icons below are still applied.
     od_Color.Color = ini.readColor(MainSection, QStringLiteral("DiscColor"), DefaultDiscColor);
 
-    const QString theme = ini.readString(MainSection, QStringLiteral("Theme"), QString());
-    if (!theme.isEmpty())
-        ApplyTheme(theme);
-
-    const int icons = ini.readInteger(MainSection, QStringLiteral("Icons"), 0);
-    // Any other value keeps the images the create handler chose.
-    if (icons == 1 || icons == 2)
-        SetToolbarImages(ToolbarImagesFor(ScreenDpi(), icons));
-}
-
-TImageList *TCompilationWindow::ToolbarImagesFor(int dpi, int icons) const
-{
-    const bool small = dpi < 151;
-    switch (icons) {
-    case 1:
-        return small ? xp_24 : xp_32;
-    case 2:
-        return small ? img_24 : img_48;
-    default:
-        return small ? png_24 : png_48;
-    }
+    LoadLook(ini, MainSection);
 }
 
 void TCompilationWindow::LoadSettings()

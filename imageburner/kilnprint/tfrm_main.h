@@ -55,9 +55,6 @@ public:
     QAction *Burn1 = nullptr, *Options1 = nullptr;
     QAction *Platelore1 = nullptr, *EjectDisc1 = nullptr, *Refresh1 = nullptr, *EraseDisc1 = nullptr;
 
-    TImageList *png_24 = nullptr, *png_48 = nullptr, *xp_24 = nullptr, *xp_32 = nullptr;
-    TImageList *img_24 = nullptr, *img_48 = nullptr;
-
     // The measured image: its size in bytes (0 until measured) and the file
     // the details timer measures.
     qint64 int_ImageSize = 0;
@@ -67,7 +64,7 @@ public:
     void LoadWindowSettings();
     void LoadSettings();
     void SaveWindowSettings();
-    void ApplyTheme(const QString &Name);
+    void ApplyTheme(const QString &Name) override;
 
     void StartUp() override;
     void FormResize() override;
@@ -87,6 +84,8 @@ public:
     void Options1Click();
 
 protected:
+    QList<QToolButton *> ToolbarButtons() const override;
+    int ToolbarGlyph(int button) const override;
     void FormShow() override;
     void AddProcessOptions(QGridLayout *options) override;
     void FormCloseQuery(bool &CanClose) override;
@@ -96,8 +95,6 @@ private:
     void BuildToolbar();
     void BuildProjectView();
     void BuildMenus();
-    void SetToolbarImages(TImageList *list);
-    QList<QToolButton *> ToolbarButtons() const;
     // The disc size from the medium just read.
     void PreselectDiscSize();
     void TranslateMainForm();

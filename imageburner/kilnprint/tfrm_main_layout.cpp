@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int ToolbarHeight = 40;
 // The glyphs of the shared image lists this tool bar shows: burn, options,
 // disc information, erase.
 constexpr int Glyphs[] = {0, 1, 7, 8};
@@ -61,12 +60,7 @@ void Tfrm_Main::BuildToolbar()
     row->addWidget(btn_Erase);
     row->addStretch(1);
 
-    png_24 = new TImageList(QStringLiteral("png_24"), TImageList::Standard, 24, this);
-    png_48 = new TImageList(QStringLiteral("png_48"), TImageList::Standard, 48, this);
-    xp_24 = new TImageList(QStringLiteral("xp_24"), TImageList::Xp, 24, this);
-    xp_32 = new TImageList(QStringLiteral("xp_32"), TImageList::Xp, 32, this);
-    img_24 = new TImageList(QStringLiteral("img_24"), TImageList::Img, 24, this);
-    img_48 = new TImageList(QStringLiteral("img_48"), TImageList::Img, 48, this);
+    BuildImageLists();
     SetToolbarImages(png_24);
 }
 
@@ -75,19 +69,9 @@ QList<QToolButton *> Tfrm_Main::ToolbarButtons() const
     return {btn_Burn, btn_options, btn_Info, btn_Erase};
 }
 
-void Tfrm_Main::SetToolbarImages(TImageList *list)
+int Tfrm_Main::ToolbarGlyph(int button) const
 {
-    const QList<QToolButton *> buttons = ToolbarButtons();
-    const int side = list->Size() + 12;
-    for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setIcon(list->icon(Glyphs[i]));
-        buttons[i]->setIconSize(QSize(list->Size(), list->Size()));
-        if (buttons[i] == btn_Burn)
-            buttons[i]->setFixedHeight(side);
-        else
-            buttons[i]->setFixedSize(side, side);
-    }
-    pnl_Toolbar->setFixedHeight(std::max(ToolbarHeight, side + 4));
+    return Glyphs[button];
 }
 
 void Tfrm_Main::BuildProjectView()

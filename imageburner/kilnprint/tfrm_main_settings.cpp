@@ -4,13 +4,10 @@
 #include "imageburner/kilnprint/tfrm_main.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/inifile.h"
 #include "common/settings/windowplacement.h"
@@ -43,22 +40,7 @@ void Tfrm_Main::LoadWindowSettings()
     BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
     od_Color.Color = ini.readColor(MainSection, QStringLiteral("DiscColor"), DefaultDiscColor);
 
-    const QString theme = ini.readString(MainSection, QStringLiteral("Theme"), QString());
-    if (!theme.isEmpty())
-        ApplyTheme(theme);
-    // Above 150 dots per inch the larger images.
-    const bool small = QGuiApplication::primaryScreen()->logicalDotsPerInch() < 151;
-    switch (ini.readInteger(MainSection, QStringLiteral("Icons"), 0)) {
-    case 1:
-        SetToolbarImages(small ? xp_24 : xp_32);
-        break;
-    case 2:
-        SetToolbarImages(small ? img_24 : img_48);
-        break;
-    default:
-        SetToolbarImages(small ? png_24 : png_48);
-        break;
-    }
+    LoadLook(ini, MainSection);
 }
 
 void Tfrm_Main::LoadSettings()
