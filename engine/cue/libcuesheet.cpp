@@ -16,8 +16,8 @@ namespace {
 std::mutex g_libcue;
 
 // Catches what libcue writes to stderr while it parses. The stream is the
-// process's: while a sheet is parsed, another thread's stderr lines land
-// here too, which is why the window is kept to the parse itself.
+// process's: a line another thread writes in that window is caught too, so
+// only libcue's own complaints count and anything else is passed on.
 class StderrCatch {
 public:
     StderrCatch()
@@ -34,22 +34,42 @@ public:
         if (m_file >= 0)
             ::close(m_file);
     }
-    // The first line libcue wrote, without its own line number (it counts
-    // lines across every sheet parsed).
-    std::string firstLine()
+    // libcue's first complaint, without its line number (it counts lines
+    // across every sheet parsed); empty when it made none.
+    std::string complaint()
     {
         restore();
-        char buf[256] = {};
+        char buf[4096] = {};
         const ssize_t n = m_file >= 0 ? ::pread(m_file, buf, sizeof buf - 1, 0) : 0;
-        std::string text(buf, std::size_t(std::max<ssize_t>(n, 0)));
-        text = text.substr(0, text.find('\n'));
-        const std::size_t colon = text.find(": ");
-        if (colon != std::string::npos && colon > 0 && text.find_first_not_of("0123456789") == colon)
-            text.erase(0, colon + 2);
-        return text;
+        const std::string caught(buf, std::size_t(std::max<ssize_t>(n, 0)));
+        std::string first, others;
+        for (std::size_t at = 0; at < caught.size();) {
+            const std::size_t end = std::min(caught.find('\n', at), caught.size());
+            std::string line = caught.substr(at, end - at);
+            at = end + 1;
+            const std::size_t colon = line.find(": ");
+            if (colon != std::string::npos && colon > 0 && line.find_first_not_of("0123456789") == colon)
+                line.erase(0, colon + 2);
+            if (isLibcue(line)) {
+                if (first.empty())
+                    first = line;
+            } else if (!line.empty()) {
+                others += line + "\n";
+            }
+        }
+        if (!others.empty())
+            std::fputs(others.c_str(), stderr);
+        return first;
     }
 
 private:
+    static bool isLibcue(const std::string &line)
+    {
+        for (const char *mark : {"syntax error", "bad character", "too many", "no file specified"})
+            if (line.find(mark) != std::string::npos)
+                return true;
+        return false;
+    }
     void restore()
     {
         if (m_saved < 0)
@@ -159,7 +179,7 @@ Result<ParsedSheet> parseCueText(const std::string &sheetText)
         const std::lock_guard<std::mutex> lock(g_libcue);
         StderrCatch caught;
         cd.reset(cue_parse_string(screen.text.c_str()));
-        complaint = caught.firstLine();
+        complaint = caught.complaint();
     }
     // libcue may recover from an error and hand back part of the sheet.
     if (!cd || !complaint.empty() || cd_get_ntrack(cd.get()) != int(screen.tracks.size()))

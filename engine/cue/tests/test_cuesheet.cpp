@@ -168,6 +168,11 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {oneTrack("    TITLE \"" + std::string(5000, 'x') + "\"\n"), "too long"},
         {oneTrack("    INDEX 01 00:00:00\n") + std::string("\0", 1), "not a text"},
         {oneTrack("    TRACK 01 AUDIO\n"), "INDEX 01"},
+        // Lines libcue complains about on stderr and then reads past.
+        {oneTrack("    INDEX 01 00:00:00\nCATALOG 0123456789012\n"), "could not be read (syntax error)"},
+        {oneTrack("    TITLE a b c\n    INDEX 01 00:00:00\n"), "could not be read (bad character 'b')"},
+        {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\nFILE a.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
+         "too many files"},
     };
     for (const Case &c : cases) {
         const auto r = parse(c.sheet);
