@@ -7,8 +7,9 @@
 //
 // A program derives its road and overrides the hooks for what differs: the
 // options and the pre-burn check (ApplyJobOptions, PreBurnCheck), the
-// project building (BuildProject), the log's lines (TargetLine, HeaderLine,
-// CopyLine, FirstProgressLine, OutcomeLine, AddFooter), the progress texts
+// project building (PrepareCopy, BuildProject), the log's lines (TargetLine,
+// HeaderLine, CopyLine, FirstProgressLine, OutcomeLine, AddFooter), the
+// progress texts
 // (WritingText, ProgressCaption), whether a drive is written at all
 // (WritesToDrive; the ISO maker writes through the engine's image writer)
 // and the verification (VerifyWrittenDisc, which reads every file back by
@@ -156,6 +157,10 @@ protected:
         bool failed() const { return !line.isEmpty(); }
     };
     virtual BuildFailure BuildProject() = 0;
+    // Work a copy needs before it starts, once the log's header is written
+    // (the media program converts its videos here); a failure ends the copy
+    // as BuildProject's does.
+    virtual BuildFailure PrepareCopy() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).
     virtual QString FirstProgressLine(double ImageSize) = 0;

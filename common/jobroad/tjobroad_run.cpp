@@ -122,6 +122,10 @@ void TJobRoad::StartProcess()
         for (const QString &line : MoreHeaderLines())
             AddLine(line, ColorValue::Black);
     }
+    if (const BuildFailure failure = PrepareCopy(); failure.failed()) {
+        EndCopyAfterPrepare(failure.line, failure.action);
+        return;
+    }
 
     f.Job.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
     if (f.prg_Win7) {

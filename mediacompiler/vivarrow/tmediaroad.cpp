@@ -61,11 +61,11 @@ QString TMediaRoad::HeaderLine()
     return f.DiscType() + QStringLiteral(", ") + QString::number(Burner()->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
 }
 
-TMediaRoad::BuildFailure TMediaRoad::BuildProject()
+TMediaRoad::BuildFailure TMediaRoad::PrepareCopy()
 {
     if (m_window.Kind() == MediaTypes::Kind::Dvd && m_window.bool_ConvertDVD && !m_window.ConvertVideos()) {
         const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
         return {failed, failed};
     }
-    return TBurnRoad::BuildProject();
+    return {};
 }

@@ -24,7 +24,7 @@ protected:
     bool PreBurnCheck() override;
     void BeginCopy() override;
     QString HeaderLine() override;
-    BuildFailure BuildProject() override;
+    BuildFailure PrepareCopy() override;
 
 private:
     Tfrm_Main &m_window;

@@ -107,8 +107,9 @@ TEST_F(VivarrowVideoTest, ConvertedVideosAreBurnedUnderTheirItemsNames)
     EXPECT_TRUE(text.contains(S("Disc #2 of 2"))) << text.toStdString();
     EXPECT_EQ(text.count(S("Converting... clip.avi (0 MB)")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains(S("clip.mpg... OK (")) && text.contains(S("clip_2.mpg... OK ("))) << text.toStdString();
-    // The conversion comes before the prepare step.
-    EXPECT_LT(text.indexOf(S("Converting...")), text.indexOf(S("Burn process completed"))) << text.toStdString();
+    // The conversion follows the log's header and comes before the copy.
+    EXPECT_LT(text.indexOf(S("\nConverting...")), text.indexOf(S("Disc #1 of 2"))) << text.toStdString();
+    EXPECT_GT(text.indexOf(S("\nConverting...")), text.indexOf(S("Video DVD - Corvanth"))) << text.toStdString();
     ASSERT_EQ(w.Videos.count(), 2);
 
     QTemporaryDir out;
