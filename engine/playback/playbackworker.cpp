@@ -47,8 +47,8 @@ void PlaybackWorker::start(quint64 generation, std::shared_ptr<cd::PcmSource> so
     m_pcm = std::make_unique<PcmDevice>(std::move(source));
     m_clock.start();
     m_tick->start();
-    // The device list is asked again for every playback: a sound server
-    // that came or went since the last one is seen.
+    // Asked for every playback, so that a change of the desktop's default
+    // output is followed.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !device.isFormatSupported(cdFormat()))
         return silence();
