@@ -34,6 +34,7 @@ TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
     makeFile(QStringLiteral("Best of/01 - A Very Long Song Title.mp3"), 300000, 'a');
     makeFile(QStringLiteral("Best of/02 - Second.mp3"), 200000, 'b');
     makeFile(QStringLiteral("cover.jpg"), 5000, 'c');
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=1\n");
     Tfrm_Main &w = start(QStringLiteral("mp3"));
     add({source.filePath(QStringLiteral("Best of")), source.filePath(QStringLiteral("cover.jpg"))});
     w.txt_DiscName->setText(QStringLiteral("MUSIC"));
@@ -41,6 +42,8 @@ TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
 
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Burn process completed successfully"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Verify process completed successfully (3 files checked)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 1")));
     // The header names the medium and the speed, no file system.
     EXPECT_TRUE(text.contains(QStringLiteral("\nCD-R, "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Joliet")));
@@ -90,11 +93,15 @@ TEST_F(VivarrowTest, AvchdTreeIsUdf250WithTheNavigationFirst)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.write(QByteArray("MARK:") + name);
     }
+    // The disc is read back after the burn too.
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=1\n");
     Tfrm_Main &w = start(QStringLiteral("avchd"));
     add({source.filePath(QStringLiteral("CERTIFICATE")), source.filePath(QStringLiteral("BDMV"))});
     w.txt_DiscName->setText(QStringLiteral("HOLIDAY"));
     burn();
     EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(QStringLiteral("Verify process completed successfully (7 files checked)")))
+        << log().toStdString();
 
     const QString info = RunTool(QStringLiteral("udfinfo"), {image()});
     EXPECT_TRUE(info.contains(QStringLiteral("udfrev=2.50"))) << info.toStdString();
