@@ -157,7 +157,7 @@ void LibburnDevice::release(bool eject)
 Result<void> LibburnDevice::needDrive() const
 {
     if (m_ejected)
-        return makeError(derr::NoMedium, "There is no disc in the drive: its tray is open.");
+        return makeError(derr::NoMedium, "There is no disc in the drive.");
     if (!m_drive)
         return makeError(derr::InvalidDevice, "The drive " + m_address + " is not open.");
     return {};
