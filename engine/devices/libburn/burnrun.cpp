@@ -22,7 +22,19 @@ Result<void> run(const Job &job, WriteObserver &observer)
 {
     burnlib::lastMessage();
     observer.progress(0, job.totalBytes);
-    burn_disc_write(job.opts, job.disc);
+    std::string refusal;
+    for (int attempt = 0;; ++attempt) {
+        burn_disc_write(job.opts, job.disc);
+        if (burn_drive_get_status(job.drive, nullptr) != BURN_DRIVE_IDLE || burn_drive_wrote_well(job.drive))
+            break;
+        // libburn calls the drive idle a moment before the writer thread of
+        // the write before has gone (a canceled one, say), and refuses a new
+        // write meanwhile: try again shortly rather than fail the job.
+        refusal = burnlib::lastMessage();
+        if (refusal.find("still going on") == std::string::npos || attempt == 100)
+            return makeError(derr::WriteFailed, "The drive failed while writing: " + refusal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     while (burn_drive_get_status(job.drive, nullptr) == BURN_DRIVE_SPAWNING)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 

@@ -108,8 +108,12 @@ Result<void> LibburnDevice::write(SectorStream &stream, const WriteRequest &requ
     run.totalBytes = stream.size() * SectorStream::kSectorSize;
     // The writer thread may wait inside the stream: wake it first.
     run.onCancel = [&stream] { stream.cancel(); };
+    // libburn cancels the source once it saw it fail, so a failed stream
+    // may read as canceled by now; the user's own cancel never gets here.
     run.sourceFault = [&stream] {
-        return stream.status() == SectorStream::Status::Failed ? stream.errorText() : std::string();
+        const SectorStream::Status s = stream.status();
+        return s == SectorStream::Status::Failed || s == SectorStream::Status::Canceled ? stream.errorText()
+                                                                                       : std::string();
     };
     if (auto r = burnrun::run(run, observer); !r)
         return fail(r.error().code, r.error().text);
