@@ -9,8 +9,7 @@
 // options and the pre-burn check (ApplyJobOptions, PreBurnCheck), the
 // project building (PrepareCopy, BuildProject), the log's lines (TargetLine,
 // HeaderLine, CopyLine, FirstProgressLine, OutcomeLine, AddFooter), the
-// progress texts
-// (WritingText, ProgressCaption), whether a drive is written at all
+// progress texts (WritingText, ProgressCaption), whether a drive is written at all
 // (WritesToDrive; the ISO maker writes through the engine's image writer)
 // and the verification (VerifyWrittenDisc, which reads every file back by
 // default).
