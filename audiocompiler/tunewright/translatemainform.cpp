@@ -69,16 +69,8 @@ void Tfrm_Main::TranslateMainForm()
     EraseDisc1->setText(erase);
     ReturntoWelcomeScreen1->setText(GetLangString("Menus", "WelcomeScreen", "Return to Welcome Screen"));
     Exit1->setText(GetLangString("Menus", "Exit", "Exit"));
-    str_Cancelling = GetLangString("Strings", "Cancelling", "Cancelling");
-    lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
-    str_Closing = GetLangString("Messages", "ClosingTrack", "Closing track");
-    str_Written = GetLangString("Strings", "Written", "MB written");
+    TranslateProcessView();
     str_BurnStart = GetLangString("Strings", "BurnStart", "Burn process started");
-    str_OF = GetLangString("Strings", "Of", "of");
-    lbl_TimeElapsed->setText(GetLangString("Strings", "Elapsed", "Time elapsed:"));
-    lbl_TimeRemaining->setText(GetLangString("v3.0", "Remaining", "Time remaining:"));
-    lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
-    btn_Advance->setText(GetLangString("v2.2", "Advance", "Advance"));
     Compilation1->setTitle(GetLangString("Menus", "Compilation", "Compilation"));
     Open1->setText(GetLangString("v3.0", "OpenPlayList", "Open playlist..."));
     Save1->setText(GetLangString("v3.0", "SavePlayList", "Save playlist..."));

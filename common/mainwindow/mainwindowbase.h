@@ -285,6 +285,9 @@ protected:
     void BuildProcessView();
     virtual void AddProcessOptions(class QGridLayout *options) { Q_UNUSED(options) }
     virtual bool HasBufferDisplay() const { return true; }
+    // The process view's texts and the job strings the progress display
+    // shows, from the language file.
+    void TranslateProcessView();
     // Close query: set CanClose false to keep the window open.
     virtual void FormCloseQuery(bool &CanClose);
     // Show handler, run once when the window is first shown.

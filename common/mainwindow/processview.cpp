@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "common/lang/language.h"
+
 void TMainWindowBase::BuildProcessView()
 {
     auto *column = new QVBoxLayout(pnl_Process);
@@ -69,4 +71,17 @@ void TMainWindowBase::BuildProcessView()
     for (QPushButton *button : {btn_Cancel, btn_Advance})
         button->setFixedSize(110, 28);
     column->addWidget(buttons);
+}
+
+void TMainWindowBase::TranslateProcessView()
+{
+    str_Cancelling = GetLangString("Strings", "Cancelling", "Cancelling");
+    lbl_DiscProgress->setText(GetLangString("Captions", "DiscProgress", "Disc progress:"));
+    str_Closing = GetLangString("Messages", "ClosingTrack", "Closing track");
+    str_Written = GetLangString("Strings", "Written", "MB written");
+    str_OF = GetLangString("Strings", "Of", "of");
+    lbl_TimeElapsed->setText(GetLangString("Strings", "Elapsed", "Time elapsed:"));
+    lbl_TimeRemaining->setText(GetLangString("v3.0", "Remaining", "Time remaining:"));
+    lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
+    btn_Advance->setText(GetLangString("v2.2", "Advance", "Advance"));
 }

@@ -28,14 +28,7 @@ void Tfrm_Main::LoadWindowSettings()
 {
     AppFolders::ensureSettingsFolder();
     const IniFile ini(AppFolders::settingsFilePath());
-    QSize size = this->size();
-    if (ini.valueExists(WindowSection, QStringLiteral("Height")))
-        size.setHeight(ini.readInteger(WindowSection, QStringLiteral("Height"), 680));
-    if (ini.valueExists(WindowSection, QStringLiteral("Width")))
-        size.setWidth(ini.readInteger(WindowSection, QStringLiteral("Width"), 880));
-    resize(size);
-    if (ini.readBool(WindowSection, QStringLiteral("Maximized"), false))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    WindowPlacement::Load(ini, WindowSection, this, nullptr, 0);
     int_Device = ini.readInteger(MainSection, QStringLiteral("Device"), 0);
     BurnSettings::load(ini, Settings, SettingsProgram(), BurnSettings::When::Create);
     od_Color.Color = ini.readColor(MainSection, QStringLiteral("DiscColor"), DefaultDiscColor);
