@@ -131,8 +131,8 @@ std::string Screen::line(std::string &raw)
         raw.clear();
         return {};
     } else if (key == "FILE") {
-        if (w.size() < 3)
-            return "FILE needs a name and a type";
+        if (w.size() != 3)
+            return "FILE needs a name (quoted when it has blanks) and a type";
         const std::string type = upper(w.back().text);
         ScreenedFile f{w[1].text, FileType::Binary};
         if (type == "MOTOROLA")

@@ -41,7 +41,10 @@ public:
         restore();
         char buf[4096] = {};
         const ssize_t n = m_file >= 0 ? ::pread(m_file, buf, sizeof buf - 1, 0) : 0;
-        const std::string caught(buf, std::size_t(std::max<ssize_t>(n, 0)));
+        std::string caught(buf, std::size_t(std::max<ssize_t>(n, 0)));
+        // A full buffer ends inside a line: only whole lines are judged.
+        if (caught.size() == sizeof buf - 1)
+            caught.erase(caught.rfind('\n') == std::string::npos ? 0 : caught.rfind('\n') + 1);
         std::string first, others;
         for (std::size_t at = 0; at < caught.size();) {
             const std::size_t end = std::min(caught.find('\n', at), caught.size());

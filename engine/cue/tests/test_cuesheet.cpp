@@ -144,6 +144,7 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
     const Case cases[] = {
         {"", "no tracks"},
         {"FILE a.aif AIFF\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "type AIFF cannot be burned"},
+        {"FILE my disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "line 1: FILE needs a name (quoted"},
         {"FILE song.wav WAVE\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", "audio tracks only"},
         {"FILE missing.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "Cannot read /d/missing.bin"},
         {"TRACK 01 AUDIO\n", "line 1: TRACK needs a FILE"},
