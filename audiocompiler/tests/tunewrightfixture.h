@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "common/drives/tests/programwindowtest.h"
+
 #include <cstdlib>
 
 #include "audiocompiler/burnroad/taudioroad.h"
@@ -34,7 +36,7 @@
 
 namespace AudioTest = corvanth::engine::audio::test;
 
-class TunewrightTest : public ::testing::Test
+class TunewrightTest : public ProgramWindowTest<Tfrm_Main>
 {
 protected:
     static constexpr AudioTest::AudioFormat Wav{"wav", "wav", "pcm_s16le"};
@@ -44,41 +46,15 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
-        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
-        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(recorder().insertMedium(corvanth::engine::MediumState::blank(mtcCD_R)).ok());
         writeSettings("[Corvanth]\nEject=0\nSaveLog=1\n");
         LetDriveDialogsRun();
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->AudioRoad->JobRunning(); }, 20000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    corvanth::engine::VirtualRecorder recorder() const
-    {
-        return corvanth::engine::VirtualRecorder(
-            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    bool JobRunning() const override { return window->AudioRoad->JobRunning(); }
 
     static QString settingsText()
     {
@@ -155,12 +131,4 @@ protected:
             row(i).setSelected(true);
     }
 
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
-
-    QTemporaryDir program, drives, source;
-    QPointer<Tfrm_Main> window;
 };

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/drives/tests/programwindowtest.h"
+
 #include <cstdlib>
 
 #include "common/drives/tests/drivedialogscript.h"
@@ -29,46 +31,20 @@
 #include "tests/support/runtool.h"
 #include "tests/support/testfiles.h"
 
-class KilnprintTest : public ::testing::Test
+class KilnprintTest : public ProgramWindowTest<Tfrm_Main>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
-        corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
-        ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(recorder().insertMedium(corvanth::engine::MediumState::blank(5)).ok()); // DVD-R
         // Sleep off: a test never asks the desktop to stay awake.
         writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\n");
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->ImageRoad->JobRunning(); }, 20000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    corvanth::engine::VirtualRecorder recorder() const
-    {
-        return corvanth::engine::VirtualRecorder(
-            corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    bool JobRunning() const override { return window->ImageRoad->JobRunning(); }
 
     static QString logFile()
     {
@@ -112,12 +88,4 @@ protected:
                                     30000));
     }
 
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
-
-    QTemporaryDir program, drives, source;
-    QPointer<Tfrm_Main> window;
 };
