@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/drives/tests/programwindowtest.h"
+
 #include <cstdlib>
 
 #include "common/drives/tworkerthread.h"
@@ -21,41 +23,18 @@
 #include "isocompiler/tmakeroad.h"
 #include "platform/appfolders.h"
 
-class MoldplateTest : public ::testing::Test
+class MoldplateTest : public ProgramWindowTest<Tfrm_Main>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(program.isValid() && drives.isValid() && source.isValid() && target.isValid());
-        AppFolders::setProgramFolderOverride(program.path());
-        QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
-        AppFolders::ensureSettingsFolder();
-        setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        ASSERT_TRUE(target.isValid());
+        ProgramWindowTest::SetUp();
     }
 
-    void TearDown() override
-    {
-        if (window) {
-            window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->MakeRoad->JobRunning(); }, 60000));
-            delete window.data();
-        }
-        AppFolders::setProgramFolderOverride(QString());
-        unsetenv("CORVANTH_VRECORDER_DIR");
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray settingsBytes()
-    {
-        QFile file(AppFolders::settingsFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    bool JobRunning() const override { return window->MakeRoad->JobRunning(); }
+    bool HasRecorder() const override { return false; }
+    int JobEndMs() const override { return 60000; }
 
     static QByteArray logFile()
     {
@@ -92,15 +71,8 @@ protected:
         return QTest::qWaitFor([this] { return !window || !window->MakeRoad->JobRunning(); }, ms);
     }
 
-    // True when the window was closed and freed.
-    bool closedAndFreed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull();
-    }
 
     QString log() const { return window ? window->mem_MainLog->toPlainText() : QString(); }
 
-    QTemporaryDir program, drives, source, target;
-    QPointer<Tfrm_Main> window;
+    QTemporaryDir target;
 };

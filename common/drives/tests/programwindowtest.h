@@ -31,6 +31,8 @@ protected:
         QDir(GetAppDataFolder() + QStringLiteral("/Corvanth")).removeRecursively();
         AppFolders::ensureSettingsFolder();
         setenv("CORVANTH_VRECORDER_DIR", drives.path().toLocal8Bit().constData(), 1);
+        if (!HasRecorder())
+            return;
         corvanth::engine::VirtualDriveStore store(drives.path().toStdString());
         ASSERT_TRUE(store.createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E')).ok());
     }
@@ -40,7 +42,7 @@ protected:
         if (window) {
             if (window->sdk_Burner)
                 window->sdk_Burner->Abort();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !JobRunning(); }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !JobRunning(); }, JobEndMs()));
             delete window.data();
         }
         AppFolders::setProgramFolderOverride(QString());
@@ -49,6 +51,10 @@ protected:
 
     // Whether the window's job still runs (the window is there).
     virtual bool JobRunning() const = 0;
+    // A program that writes no discs goes without the recorder "E"; a long
+    // job may be given more time to end after the abort.
+    virtual bool HasRecorder() const { return true; }
+    virtual int JobEndMs() const { return 30000; }
 
     corvanth::engine::VirtualRecorder recorder() const
     {
