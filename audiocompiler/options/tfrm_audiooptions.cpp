@@ -123,17 +123,7 @@ void Tfrm_Options::FormCreate()
     auto *form = new QVBoxLayout(pnl_Form);
     form->setContentsMargins(8, 8, 8, 0);
     form->addWidget(PageControl1);
-    pnl_Bottom = named(new QWidget(this), "pnl_Bottom");
-    btn_OK = named(new QPushButton(pnl_Bottom), "btn_OK");
-    btn_OK->setDefault(true);
-    btn_Cancel = named(new QPushButton(pnl_Bottom), "btn_Cancel");
-    btn_Default = named(new QPushButton(pnl_Bottom), "btn_Default");
-    auto *bottom = new QHBoxLayout(pnl_Bottom);
-    bottom->setContentsMargins(8, 6, 8, 8);
-    bottom->addWidget(btn_Default);
-    bottom->addStretch(1);
-    bottom->addWidget(btn_OK);
-    bottom->addWidget(btn_Cancel);
+    pnl_Bottom = SettingControls::buttonRow(*this, btn_OK, btn_Cancel, btn_Default);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pnl_Form, 1);

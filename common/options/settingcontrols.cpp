@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -132,6 +134,26 @@ Value read(const QWidget &dialog, const Row &row)
     if (std::holds_alternative<QString>(BurnSettings::get(TBurnSettings{}, row)))
         return text;
     return text.trimmed().toInt();
+}
+
+QWidget *buttonRow(QWidget &dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&defaults)
+{
+    auto *panel = new QWidget(&dialog);
+    panel->setObjectName(QStringLiteral("pnl_Bottom"));
+    ok = new QPushButton(panel);
+    ok->setObjectName(QStringLiteral("btn_OK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(panel);
+    cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    defaults = new QPushButton(panel);
+    defaults->setObjectName(QStringLiteral("btn_Default"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 6, 8, 8);
+    row->addWidget(defaults);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return panel;
 }
 
 } // namespace SettingControls

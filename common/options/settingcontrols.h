@@ -13,6 +13,7 @@
 
 #include "common/settings/settingstable.h"
 
+class QPushButton;
 class QWidget;
 
 namespace SettingControls {
@@ -29,5 +30,9 @@ void show(QWidget &dialog, const BurnSettings::Row &row, const BurnSettings::Val
 // The row's value as the control holds it. A number box is read as typed;
 // the caller has checked that it holds a number.
 BurnSettings::Value read(const QWidget &dialog, const BurnSettings::Row &row);
+
+// The Options dialogs' bottom row "pnl_Bottom": Default on the left, OK
+// (the default button) and Cancel on the right.
+QWidget *buttonRow(QWidget &dialog, QPushButton *&ok, QPushButton *&cancel, QPushButton *&defaults);
 
 } // namespace SettingControls
