@@ -44,15 +44,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     : TMainWindowBase(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("pnl_Client"));
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(pnl_Toolbar);
-    column->addWidget(pnl_Project, 1);
-    column->addWidget(pnl_Process, 1);
-    setCentralWidget(client);
+    LayOutClientColumn();
 
     BuildToolbar();
     BuildProjectView();
@@ -157,21 +149,13 @@ void Tfrm_Main::ConnectCommands()
 
 void Tfrm_Main::FormCreate()
 {
-    prg_Win7 = new TWin7TaskProgressBar(this);
-    prg_Win7->setVisible(false);
-    GetTranslation();
-    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    setFont(iconFont);
-    mem_MainLog->setFont(iconFont);
+    BeginFormCreate();
     QFont note = lbl_Note->font();
     note.setUnderline(true);
     lbl_Note->setFont(note);
     QPalette grey = lbl_Note->palette();
     grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     lbl_Note->setPalette(grey);
-    QFont actionFont = pnl_Action->font();
-    actionFont.setBold(true);
-    pnl_Action->setFont(actionFont);
     lbl_Current->clear();
     Job.int_Copy = 0;
     LoadWindowSettings();
@@ -200,11 +184,8 @@ void Tfrm_Main::FormShow()
 
 void Tfrm_Main::StartUp()
 {
-    if (!InitializeDrives())
+    if (!StartDrives())
         return;
-    if (int_Device < 0)
-        int_Device = 0;
-    cb_Drive->setCurrentIndex(int_Device > cb_Drive->count() - 1 ? (cb_Drive->count() > 0 ? 0 : -1) : int_Device);
     cb_DriveChange();
     ApplyOptions();
     sdk_Burner->SetProjectType(ptAudio);

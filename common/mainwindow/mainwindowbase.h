@@ -280,6 +280,15 @@ protected:
     std::optional<VisualStyle::StyleInfo> ApplyBurnWindowTheme(const QString &Name, const QList<QToolButton *> &toolbar,
                                                                std::initializer_list<QLabel *> gaugeLabels);
 
+    // The client column: tool bar, project view, process view.
+    void LayOutClientColumn();
+    // The first steps of every window's creation: the taskbar progress, the
+    // language file and the fonts of the window, the log and the action line.
+    void BeginFormCreate();
+    // The drive scan of the start-up with the drive from the settings
+    // selected (the first one when the settings name none there is).
+    // False when the scan failed; the window then closes.
+    bool StartDrives();
     // Lays out the process view; the program adds its choices above the
     // shutdown choice and may go without the buffer display.
     void BuildProcessView();

@@ -82,15 +82,7 @@ QAction *TCompilationWindow::MenuItem(QObject *owner, const char *name, const QK
 
 void TCompilationWindow::BuildCompilationForm()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("pnl_Client"));
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(pnl_Toolbar);
-    column->addWidget(pnl_Project, 1);
-    column->addWidget(pnl_Process, 1);
-    setCentralWidget(client);
+    LayOutClientColumn();
 
     BuildToolbar();
     BuildProjectView();
@@ -107,20 +99,11 @@ void TCompilationWindow::BuildCompilationForm()
 
 void TCompilationWindow::FormCreate()
 {
-    prg_Win7 = new TWin7TaskProgressBar(this);
-    prg_Win7->setVisible(false);
-    GetTranslation();
-
-    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    setFont(iconFont);
-    mem_MainLog->setFont(iconFont);
+    BeginFormCreate();
     QFont noteFont = lbl_Note->font();
     noteFont.setUnderline(true);
     lbl_Note->setFont(noteFont);
     lbl_Note->setStyleSheet(QStringLiteral("color: #808080;"));
-    QFont actionFont = pnl_Action->font();
-    actionFont.setBold(true);
-    pnl_Action->setFont(actionFont);
 
     lbl_Current->clear();
     Job.int_Copy = 0;

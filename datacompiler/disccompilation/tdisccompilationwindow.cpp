@@ -40,21 +40,6 @@ void TDiscCompilationWindow::InstallBurnRoad(TBurnRoad *road)
     connect(btn_Advance, &QPushButton::clicked, this, Seam::guarded(this, [this] { BurnRoad->btn_AdvanceClick(); }));
 }
 
-bool TDiscCompilationWindow::StartDrives()
-{
-    // The drive scan fills cb_Drive; a failure is reported and ends the
-    // program.
-    if (!InitializeDrives())
-        return false;
-    if (int_Device < 0)
-        int_Device = 0;
-    if (int_Device > cb_Drive->count() - 1)
-        cb_Drive->setCurrentIndex(cb_Drive->count() > 0 ? 0 : -1);
-    else
-        cb_Drive->setCurrentIndex(int_Device);
-    return true;
-}
-
 void TDiscCompilationWindow::FinishProcess()
 {
     BurnRoad->FinishProcess();

@@ -57,10 +57,6 @@ protected:
     // Takes `road` as the window's burn job and connects the Burn and
     // Advance commands to it.
     void InstallBurnRoad(TBurnRoad *road);
-    // The drive scan of the start-up with the drive from the settings
-    // selected (the first one when the settings name none there is).
-    // False when the scan failed; the window then closes.
-    bool StartDrives();
 
     bool JobAllowsClose() override;
     QList<QToolButton *> ToolbarButtons() const override;

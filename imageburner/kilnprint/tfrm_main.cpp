@@ -44,15 +44,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     : TMainWindowBase(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("pnl_Client"));
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(pnl_Toolbar);
-    column->addWidget(pnl_Project, 1);
-    column->addWidget(pnl_Process, 1);
-    setCentralWidget(client);
+    LayOutClientColumn();
 
     // Shared controls this window has no use for.
     for (QWidget *unused : std::initializer_list<QWidget *>{btn_Add, btn_Paste, btn_Remove, cb_FS, lw_Files})
@@ -109,15 +101,7 @@ Tfrm_Main::~Tfrm_Main() = default;
 
 void Tfrm_Main::FormCreate()
 {
-    prg_Win7 = new TWin7TaskProgressBar(this);
-    prg_Win7->setVisible(false);
-    GetTranslation();
-    const QFont iconFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    setFont(iconFont);
-    mem_MainLog->setFont(iconFont);
-    QFont actionFont = pnl_Action->font();
-    actionFont.setBold(true);
-    pnl_Action->setFont(actionFont);
+    BeginFormCreate();
     Job.int_Copy = 0;
     LoadWindowSettings();
 }
@@ -147,11 +131,8 @@ void Tfrm_Main::FormShow()
 
 void Tfrm_Main::StartUp()
 {
-    if (!InitializeDrives())
+    if (!StartDrives())
         return;
-    if (int_Device < 0)
-        int_Device = 0;
-    cb_Drive->setCurrentIndex(int_Device > cb_Drive->count() - 1 ? (cb_Drive->count() > 0 ? 0 : -1) : int_Device);
     cb_DriveChange();
     PreselectDiscSize();
     sdk_Burner->SetProjectType(ptUDFDVD);

@@ -169,7 +169,7 @@ TEST_F(VivarrowTest, UsedRewritableDiscIsErasedFirst)
     MediumState used = MediumState::blank(mtcCD_RW);
     used.addSession(800, true, false);
     insert(used);
-    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    start(QStringLiteral("mp3"));
     add({source.filePath(QStringLiteral("a.mp3"))});
     expectMessage(QStringLiteral("The rewritable disc you inserted is not empty."), QMessageBox::Ok);
     runDialog(QStringLiteral("frm_Erase"));
