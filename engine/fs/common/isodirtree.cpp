@@ -26,30 +26,8 @@ constexpr std::size_t kCeEntry = 28;
 
 std::size_t baseLength(std::size_t idLen) { return 33 + idLen + (idLen % 2 == 0 ? 1 : 0); }
 
-void buildChildren(IsoDirNode &parent, const ProjectNode &folder, const IsoNamer &namer, NameStore &ids)
-{
-    std::vector<const ProjectNode *> kids;
-    kids.reserve(folder.children().size());
-    for (const auto &c : folder.children())
-        kids.push_back(c.get());
-    // Clashes are settled in a fixed order, so that the same project always
-    // gives the same names.
-    std::sort(kids.begin(), kids.end(), [](const ProjectNode *a, const ProjectNode *b) { return a->name() < b->name(); });
-    UniqueNames<std::string> taken;
-    const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
-    for (const ProjectNode *k : kids) {
-        auto node = std::make_unique<IsoDirNode>();
-        node->src = k;
-        node->id = ids.keep(taken.claim(namer.identifier(*k), key, [&](unsigned n) { return namer.variant(*k, n); }));
-        node->dir = k->isDir();
-        node->parent = &parent;
-        if (node->dir)
-            buildChildren(*node, *k, namer, ids);
-        parent.children.push_back(std::move(node));
-    }
-    std::sort(parent.children.begin(), parent.children.end(),
-              [&namer](const auto &a, const auto &b) { return namer.before(a->id, b->id); });
-}
+// Pass 1 only measures records: it needs an identifier's length, not its bytes.
+constexpr char kUnread[256] = {};
 
 } // namespace
 
@@ -64,27 +42,29 @@ public:
     }
 
     // Bytes the directory needs (whole blocks); writes it into buf when given.
-    std::uint64_t directory(const IsoDirNode &d, std::vector<std::uint8_t> *buf)
+    std::uint64_t directory(std::uint32_t index, std::vector<std::uint8_t> *buf)
     {
         m_buf = buf;
         m_pos = 0;
-        const IsoDirNode &up = d.parent ? *d.parent : d;
-        record(d, d, RecordRole::Self, std::string_view("\0", 1), d.lba, d.bytes, 0x02);
-        record(d, up, RecordRole::Parent, std::string_view("\1", 1), up.lba, up.bytes, 0x02);
-        for (const auto &cp : d.children) {
-            const IsoDirNode &c = *cp;
+        const IsoDirectory &d = m_tree.directory(index);
+        const IsoDirectory &up = m_tree.directory(d.parent);
+        record(index, d.node, RecordRole::Self, std::string_view("\0", 1), d.lba, d.bytes, 0x02);
+        record(index, up.node, RecordRole::Parent, std::string_view("\1", 1), up.lba, up.bytes, 0x02);
+        for (const IsoDirNode &c : d.children) {
             const std::uint8_t hidden = c.src->hidden && !c.relocationFolder ? 0x01 : 0x00;
-            if (c.dir) {
-                record(d, c, RecordRole::Entry, c.id, c.lba, c.bytes, hidden | 0x02);
+            const std::string_view id = idOf(c);
+            if (c.isDir) {
+                const IsoDirectory &sub = m_tree.directory(c.dir);
+                record(index, c, RecordRole::Entry, id, sub.lba, sub.bytes, hidden | 0x02);
                 continue;
             }
-            if (c.movedTo) { // a relocated folder's placeholder: an empty file record
-                record(d, c, RecordRole::Entry, c.id, 0, 0, hidden);
+            if (c.placeholder) { // a relocated folder's placeholder: an empty file record
+                record(index, c, RecordRole::Entry, id, 0, 0, hidden);
                 continue;
             }
             const auto parts = extents(c);
             for (std::size_t i = 0; i < parts.size(); ++i)
-                record(d, c, RecordRole::Entry, c.id, parts[i].lba, parts[i].bytes,
+                record(index, c, RecordRole::Entry, id, parts[i].lba, parts[i].bytes,
                        std::uint8_t(hidden | (i + 1 < parts.size() ? 0x80 : 0)));
         }
         return (m_pos + kBlock - 1) / kBlock * kBlock;
@@ -112,7 +92,12 @@ private:
         return parts;
     }
 
-    void record(const IsoDirNode &dir, const IsoDirNode &subject, RecordRole role, std::string_view id,
+    std::string_view idOf(const IsoDirNode &c)
+    {
+        return m_buf ? m_tree.id(c, m_scratch) : std::string_view(kUnread, c.idLength);
+    }
+
+    void record(std::uint32_t dir, const IsoDirNode &subject, RecordRole role, std::string_view id,
                 std::uint64_t lba, std::uint64_t bytes, std::uint8_t flags)
     {
         std::vector<std::string> su;
@@ -196,6 +181,7 @@ private:
     const FileDataPlan *m_files;
     std::vector<std::uint8_t> *m_ce;
     std::vector<std::uint8_t> *m_buf = nullptr;
+    std::string m_scratch;
     std::uint64_t m_pos = 0;
     std::uint64_t m_ceBlock = 0;
     std::uint32_t m_ceOffset = 0;
@@ -203,64 +189,154 @@ private:
 
 const CivilDateTime &IsoDirTree::dateOf(const Node &n) const
 {
-    return &n == m_root.get() || n.relocationFolder ? m_rootTime : n.src->times.modified;
+    return isRoot(n) || n.relocationFolder ? m_rootTime : n.src->times.modified;
 }
 
-Result<void> IsoDirTree::relocate(const IsoNamer &namer)
+std::string_view IsoDirTree::id(const Node &n, std::string &scratch) const
 {
-    Node *folder = nullptr;
+    if (n.kept || n.idLength == 0)
+        return {n.kept, n.idLength};
+    scratch = m_namer->identifier(*n.src);
+    return scratch;
+}
+
+IsoDirTree::Node IsoDirTree::makeNode(const ProjectNode &src, std::string_view id, bool renamed)
+{
+    Node n;
+    n.src = &src;
+    n.idLength = std::uint8_t(id.size());
+    n.isDir = src.isDir();
+    // Most identifiers are the namer's own; only renumbered ones take room.
+    if (renamed)
+        n.kept = m_ids.keep(id).data();
+    return n;
+}
+
+// Orders a directory's records by identifier, each identifier made once.
+void IsoDirTree::sortChildren(std::uint32_t dir)
+{
+    std::vector<Node> &kids = m_tree[dir].children;
+    std::vector<std::pair<std::string, std::uint32_t>> keyed(kids.size());
+    for (std::uint32_t i = 0; i < kids.size(); ++i) {
+        std::string scratch;
+        keyed[i] = {std::string(id(kids[i], scratch)), i};
+    }
+    const IsoNamer &namer = *m_namer;
+    std::sort(keyed.begin(), keyed.end(),
+              [&namer](const auto &a, const auto &b) { return namer.before(a.first, b.first); });
+    std::vector<Node> sorted;
+    sorted.reserve(kids.size());
+    for (const auto &k : keyed)
+        sorted.push_back(kids[k.second]);
+    kids = std::move(sorted);
+}
+
+Result<void> IsoDirTree::buildChildren(std::uint32_t dir)
+{
+    const ProjectNode &folder = *m_tree[dir].node.src;
+    const IsoNamer &namer = *m_namer;
+    std::vector<const ProjectNode *> kids;
+    kids.reserve(folder.children().size());
+    for (const auto &c : folder.children())
+        kids.push_back(c.get());
+    // Clashes are settled in a fixed order, so that the same project always
+    // gives the same names.
+    std::sort(kids.begin(), kids.end(), [](const ProjectNode *a, const ProjectNode *b) { return a->name() < b->name(); });
+    UniqueNames<std::string> taken;
+    const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
+    struct Named {
+        std::string id;
+        const ProjectNode *src;
+        bool renamed;
+    };
+    std::vector<Named> named;
+    named.reserve(kids.size());
+    for (const ProjectNode *k : kids) {
+        std::string wanted = namer.identifier(*k);
+        std::string id = taken.claim(wanted, key, [&](unsigned n) { return namer.variant(*k, n); });
+        if (id.size() > 255)
+            return makeError(errc::InvalidName, "identifier too long: " + k->path());
+        const bool renamed = id != wanted;
+        named.push_back({std::move(id), k, renamed});
+    }
+    std::sort(named.begin(), named.end(), [&namer](const Named &a, const Named &b) { return namer.before(a.id, b.id); });
+    std::vector<Node> children;
+    children.reserve(named.size());
+    for (const auto &[id, k, renamed] : named) {
+        children.push_back(makeNode(*k, id, renamed));
+        if (k->isDir()) {
+            children.back().dir = std::uint32_t(m_tree.size());
+            Directory sub;
+            sub.node = children.back();
+            sub.parent = dir;
+            m_tree.push_back(std::move(sub));
+        }
+    }
+    m_tree[dir].children = std::move(children);
+    return {};
+}
+
+Result<void> IsoDirTree::relocate()
+{
+    const IsoNamer &namer = *m_namer;
+    std::uint32_t folder = Directory::kNoDirectory;
     UniqueNames<std::string> movedNames; // names in the relocation folder
     const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
+    std::string scratch;
     // ISO 9660 counts the root as level 1 and allows 8 levels.
-    std::vector<std::pair<Node *, int>> stack{{m_root.get(), 1}};
+    std::vector<std::pair<std::uint32_t, int>> stack{{0, 1}};
     while (!stack.empty()) {
         auto [d, level] = stack.back();
         stack.pop_back();
-        for (std::size_t i = 0; i < d->children.size(); ++i) {
-            Node *c = d->children[i].get();
-            if (!c->dir)
+        for (std::size_t i = 0; i < m_tree[d].children.size(); ++i) {
+            const Node c = m_tree[d].children[i];
+            if (!c.isDir)
                 continue;
             if (level + 1 <= 8) {
-                stack.push_back({c, level + 1});
+                stack.push_back({c.dir, level + 1});
                 continue;
             }
-            if (!folder) {
-                auto f = std::make_unique<Node>();
-                f->src = m_root->src;
-                f->dir = true;
-                f->relocationFolder = true;
-                f->parent = m_root.get();
+            if (folder == Directory::kNoDirectory) {
                 UniqueNames<std::string> rootNames;
-                for (const auto &k : m_root->children)
-                    rootNames.take(key(std::string(k->id)));
-                f->id = m_ids.keep(rootNames.claim(m_opt.relocationName, key, [&](unsigned n) {
+                for (const Node &k : m_tree[0].children)
+                    rootNames.take(key(std::string(id(k, scratch))));
+                const std::string name = rootNames.claim(m_opt.relocationName, key, [&](unsigned n) {
                     return m_opt.relocationName + std::to_string(n);
-                }));
-                folder = f.get();
-                m_root->children.push_back(std::move(f));
+                });
+                Node f;
+                f.src = m_tree[0].node.src;
+                f.isDir = true;
+                f.relocationFolder = true;
+                f.kept = m_ids.keep(name).data();
+                f.idLength = std::uint8_t(name.size());
+                folder = f.dir = std::uint32_t(m_tree.size());
+                Directory dir;
+                dir.node = f;
+                dir.parent = 0;
+                m_tree.push_back(std::move(dir));
+                m_tree[0].children.push_back(f);
             }
-            std::unique_ptr<Node> moved = std::move(d->children[i]);
-            auto placeholder = std::make_unique<Node>();
-            placeholder->src = moved->src;
-            placeholder->id = moved->id;
-            placeholder->parent = d;
-            placeholder->movedTo = moved.get();
-            moved->movedFrom = placeholder.get();
-            moved->parent = folder;
-            const ProjectNode &src = *moved->src;
-            moved->id = m_ids.keep(
-                movedNames.claim(std::string(moved->id), key, [&](unsigned n) { return namer.variant(src, n); }));
-            d->children[i] = std::move(placeholder);
+            Node &placeholder = m_tree[d].children[i];
+            placeholder.isDir = false;
+            placeholder.placeholder = true;
+            const ProjectNode &src = *c.src;
+            const std::string name = movedNames.claim(std::string(id(c, scratch)), key,
+                                                      [&](unsigned n) { return namer.variant(src, n); });
+            Node moved = makeNode(src, name, name != namer.identifier(src));
+            moved.dir = c.dir;
+            moved.relocated = true;
+            Directory &movedDir = m_tree[c.dir];
+            movedDir.node = moved;
+            movedDir.parent = folder;
+            movedDir.movedFromParent = d;
+            m_tree[folder].children.push_back(moved);
             // The moved folder now sits at level 3; its own deep parts move in turn.
-            stack.push_back({moved.get(), 3});
-            folder->children.push_back(std::move(moved));
+            stack.push_back({c.dir, 3});
         }
     }
-    if (folder) {
-        std::sort(m_root->children.begin(), m_root->children.end(),
-                  [&namer](const auto &a, const auto &b) { return namer.before(a->id, b->id); });
-        std::sort(folder->children.begin(), folder->children.end(),
-                  [&namer](const auto &a, const auto &b) { return namer.before(a->id, b->id); });
+    if (folder != Directory::kNoDirectory) {
+        sortChildren(0);
+        sortChildren(folder);
     }
     return {};
 }
@@ -270,40 +346,47 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
 {
     m_opt = options;
     m_rootTime = rootTime;
-    m_root = std::make_unique<Node>();
-    m_root->src = &root;
-    m_root->dir = true;
+    m_namer = &namer;
     m_ids = NameStore();
-    buildChildren(*m_root, root, namer, m_ids);
+    m_tree.clear();
+    Directory top;
+    top.node.src = &root;
+    top.node.isDir = true;
+    m_tree.push_back(std::move(top));
+    // Every folder's entries, folder after folder: no recursion, however deep.
+    for (std::uint32_t d = 0; d < m_tree.size(); ++d)
+        if (auto r = buildChildren(d); !r)
+            return r;
     if (m_opt.relocateDeep)
-        if (auto r = relocate(namer); !r)
+        if (auto r = relocate(); !r)
             return r;
 
     m_dirs.clear();
-    std::deque<Node *> queue{m_root.get()};
+    m_dirs.reserve(m_tree.size());
+    std::deque<std::uint32_t> queue{0};
     while (!queue.empty()) {
-        Node *d = queue.front();
+        const std::uint32_t d = queue.front();
         queue.pop_front();
-        d->number = std::uint32_t(m_dirs.size() + 1);
+        m_tree[d].number = std::uint32_t(m_dirs.size() + 1);
         m_dirs.push_back(d);
-        for (const auto &c : d->children)
-            if (c->dir)
-                queue.push_back(c.get());
+        for (const Node &c : m_tree[d].children)
+            if (c.isDir)
+                queue.push_back(c.dir);
     }
 
     // Directory sizes: records never cross a block boundary.
     Emitter sizes(*this, nullptr, nullptr);
-    for (Node *d : m_dirs) {
-        const std::uint64_t bytes = sizes.directory(*d, nullptr);
+    for (std::uint32_t d : m_dirs) {
+        const std::uint64_t bytes = sizes.directory(d, nullptr);
         if (bytes > 0xFFFFFFFFull)
-            return makeError(errc::UnsupportedFormat, "folder too large for ISO 9660: " + d->src->path());
-        d->bytes = std::uint32_t(bytes);
+            return makeError(errc::UnsupportedFormat, "folder too large for ISO 9660: " + m_tree[d].node.src->path());
+        m_tree[d].bytes = std::uint32_t(bytes);
     }
     m_ceBlocks = sizes.ceBlocks();
 
     m_pathTableBytes = 0;
-    for (const Node *d : m_dirs) {
-        const std::size_t idLen = d == m_root.get() ? 1 : d->id.size();
+    for (std::uint32_t d : m_dirs) {
+        const std::size_t idLen = d == 0 ? 1 : m_tree[d].node.idLength;
         m_pathTableBytes += std::uint32_t(8 + idLen + idLen % 2);
     }
     m_pathTableBlocks = (m_pathTableBytes + kBlock - 1) / kBlock;
@@ -312,7 +395,7 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
 
 std::uint32_t IsoDirTree::recordCount(const Node &n) const
 {
-    if (n.dir || n.movedTo)
+    if (n.isDir || n.placeholder)
         return 1;
     const ProjectNode &f = *n.src;
     if (f.isImported())
@@ -326,8 +409,8 @@ void IsoDirTree::allocate(BlockCursor &cursor)
 {
     m_lPathLba = cursor.allocate(m_pathTableBlocks);
     m_mPathLba = cursor.allocate(m_pathTableBlocks);
-    for (Node *d : m_dirs)
-        d->lba = cursor.allocate(d->bytes / kBlock);
+    for (std::uint32_t d : m_dirs)
+        m_tree[d].lba = std::uint32_t(cursor.allocate(m_tree[d].bytes / kBlock));
     m_ceLba = cursor.allocate(m_ceBlocks);
 }
 
@@ -335,14 +418,16 @@ std::vector<std::uint8_t> IsoDirTree::pathTable(bool bigEndian) const
 {
     std::vector<std::uint8_t> t(std::size_t(m_pathTableBlocks) * kBlock, 0);
     std::size_t pos = 0;
-    for (const Node *d : m_dirs) {
-        const bool isRoot = d == m_root.get();
-        const std::string_view id = isRoot ? std::string_view("\0", 1) : d->id;
+    std::string scratch;
+    for (std::uint32_t index : m_dirs) {
+        const Directory *d = &m_tree[index];
+        const bool isRoot = index == 0;
+        const std::string_view id = isRoot ? std::string_view("\0", 1) : this->id(d->node, scratch);
         std::uint8_t *p = t.data() + pos;
         p[0] = std::uint8_t(id.size());
         // Path tables number parents with 16 bits; readers of larger trees
         // use the directory records instead.
-        const std::uint16_t parent = std::uint16_t(std::min<std::uint32_t>(isRoot ? 1 : d->parent->number, 0xFFFF));
+        const std::uint16_t parent = std::uint16_t(std::min<std::uint32_t>(isRoot ? 1 : m_tree[d->parent].number, 0xFFFF));
         if (bigEndian) {
             put32be(p + 2, std::uint32_t(d->lba));
             put16be(p + 6, parent);
@@ -368,12 +453,13 @@ Result<void> IsoDirTree::write(SectorWriter &out, const FileDataPlan &files) con
     std::vector<std::uint8_t> ce;
     Emitter emit(*this, &files, &ce);
     std::vector<std::uint8_t> buf;
-    for (const Node *d : m_dirs) {
-        if (auto r = out.expectAt(d->lba); !r)
+    for (std::uint32_t index : m_dirs) {
+        const Directory &d = m_tree[index];
+        if (auto r = out.expectAt(d.lba); !r)
             return r;
-        buf.assign(d->bytes, 0);
-        emit.directory(*d, &buf);
-        if (auto r = out.write(buf.data(), d->bytes / kBlock); !r)
+        buf.assign(d.bytes, 0);
+        emit.directory(index, &buf);
+        if (auto r = out.write(buf.data(), d.bytes / kBlock); !r)
             return r;
     }
     if (auto r = out.expectAt(m_ceLba); !r)
@@ -387,8 +473,8 @@ void IsoDirTree::rootRecord(std::uint8_t *out) const
     // The descriptor's copy of the root record carries no system use entries.
     std::memset(out, 0, 34);
     out[0] = 34;
-    put32both(out + 2, std::uint32_t(m_root->lba));
-    put32both(out + 10, m_root->bytes);
+    put32both(out + 2, root().lba);
+    put32both(out + 10, root().bytes);
     encodeRecordDate(m_rootTime, out + 18);
     out[25] = 0x02;
     put16both(out + 28, 1);

@@ -30,28 +30,41 @@ namespace corvanth::engine::iso {
 class IsoNamer;
 class SystemUseProvider;
 
-// One per file and folder of a tree, so kept small.
+// One per file and folder of a tree: 24 bytes, as a tree of 100,000 files
+// holds 100,000 of them. What only folders need lives in their IsoDirectory.
+// The identifier is the namer's identifier of src unless it was renumbered
+// (or is the relocation folder's): then its bytes are kept by the tree.
 struct IsoDirNode {
     const ProjectNode *src = nullptr; // the project node (the root's for the root and the relocation folder)
-    std::string_view id;              // identifier bytes (root: empty), kept by the tree's NameStore
-    IsoDirNode *parent = nullptr;                 // parent in this tree
-    std::vector<std::unique_ptr<IsoDirNode>> children; // in record order
-    std::uint32_t lba = 0;    // directories: first block of the directory
-    std::uint32_t bytes = 0;  // directories: size in bytes (whole blocks)
-    std::uint32_t number = 0; // directories: path table number (1 = root)
-    bool dir = false;
-
+    const char *kept = nullptr;       // renumbered identifier bytes; null: namer.identifier(*src)
+    std::uint32_t dir = 0;            // folders and placeholders: index of the (moved) directory
+    std::uint8_t idLength = 0;        // identifier bytes (root: 0)
+    bool isDir : 1 = false;
     // Relocation of deep directories: the folder that holds them, the
-    // placeholder left at the old place (pointing at the moved directory),
-    // and the moved directory (remembering where it came from).
-    bool relocationFolder = false;
-    IsoDirNode *movedTo = nullptr;
-    IsoDirNode *movedFrom = nullptr;
+    // placeholder left at the old place (dir: the moved directory), and the
+    // moved directory's own entry in the relocation folder.
+    bool relocationFolder : 1 = false;
+    bool placeholder : 1 = false;
+    bool relocated : 1 = false;
+};
+
+// A directory of the tree; the root is number 0.
+struct IsoDirectory {
+    IsoDirNode node;                 // the folder's own entry (its "." record)
+    std::uint32_t parent = 0;        // directory index of the parent (the root's is the root)
+    std::uint32_t movedFromParent = kNoDirectory; // relocated: the directory it was moved out of
+    std::uint32_t lba = 0;           // first block
+    std::uint32_t bytes = 0;         // size in bytes (whole blocks)
+    std::uint32_t number = 0;        // path table number (1 = root)
+    std::vector<IsoDirNode> children; // in record order
+
+    static constexpr std::uint32_t kNoDirectory = 0xFFFFFFFFu;
 };
 
 class IsoDirTree {
 public:
     using Node = IsoDirNode;
+    using Directory = IsoDirectory;
 
     struct Options {
         bool multiExtent = false;        // files above 4 GiB - 1 get several records
@@ -63,7 +76,9 @@ public:
     // Largest extent of a multi-extent file: the last whole block below 4 GiB.
     static constexpr std::uint64_t kMaxExtentBytes = 0xFFFFF800ull;
 
-    // Builds the tree; rootTime is the date of the root's records.
+    // Builds the tree; rootTime is the date of the root's records. The namer
+    // must outlive the tree: write() asks it again for the identifiers it
+    // did not keep.
     Result<void> build(const ProjectNode &root, const IsoNamer &namer, const Options &options, CivilDateTime rootTime);
     // Builds without extensions (multi-extent as given).
     Result<void> build(const ProjectNode &root, const IsoNamer &namer, bool multiExtent, CivilDateTime rootTime)
@@ -84,8 +99,12 @@ public:
     std::uint32_t pathTableBytes() const { return m_pathTableBytes; }
     std::uint64_t lPathTableLba() const { return m_lPathLba; }
     std::uint64_t mPathTableLba() const { return m_mPathLba; }
-    const Node &root() const { return *m_root; }
-    std::size_t directoryCount() const { return m_dirs.size(); }
+    const Directory &root() const { return m_tree.front(); }
+    const Directory &directory(std::uint32_t index) const { return m_tree[index]; }
+    std::size_t directoryCount() const { return m_tree.size(); }
+    static bool isRoot(const Node &n) { return n.isDir && n.dir == 0; }
+    // Identifier bytes of a node, in scratch when they are not kept.
+    std::string_view id(const Node &n, std::string &scratch) const;
     // Date of a node's records.
     const CivilDateTime &dateOf(const Node &n) const;
 
@@ -93,11 +112,16 @@ private:
     class Emitter;
     std::uint32_t recordCount(const Node &n) const;
     std::vector<std::uint8_t> pathTable(bool bigEndian) const;
-    Result<void> relocate(const IsoNamer &namer);
+    Result<void> buildChildren(std::uint32_t dir);
+    // A node for id, keeping the bytes only when the namer would not give them back.
+    Node makeNode(const ProjectNode &src, std::string_view id, bool renamed);
+    void sortChildren(std::uint32_t dir);
+    Result<void> relocate();
 
-    std::unique_ptr<Node> m_root;
+    const IsoNamer *m_namer = nullptr;
+    std::vector<Directory> m_tree; // by directory index; the root first
     NameStore m_ids;
-    std::vector<Node *> m_dirs; // breadth first = path table order
+    std::vector<std::uint32_t> m_dirs; // breadth first = path table order
     Options m_opt;
     CivilDateTime m_rootTime;
     std::uint32_t m_pathTableBytes = 0;

@@ -6,6 +6,7 @@
 // not yet known, given as 0) and again in pass 2; both calls must return
 // entries of the same lengths.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ enum class RecordRole { Self, Parent, Entry };
 class SystemUseProvider {
 public:
     virtual ~SystemUseProvider() = default;
-    // dir: the directory being written; node: the record's subject (dir
-    // itself for Self, its parent for Parent, the child for Entry).
-    virtual std::vector<std::string> entries(const IsoDirTree &tree, const IsoDirNode &dir, const IsoDirNode &node,
+    // dir: index of the directory being written; node: the record's subject
+    // (dir's own entry for Self, its parent's for Parent, the child for Entry).
+    virtual std::vector<std::string> entries(const IsoDirTree &tree, std::uint32_t dir, const IsoDirNode &node,
                                              RecordRole role) const = 0;
 };
 

@@ -10,7 +10,8 @@ Iso9660Writer::Iso9660Writer() : IsoTreeWriter(false, &Iso9660Names::aCharacters
 Result<void> Iso9660Writer::computeBlocks(LayoutContext &ctx)
 {
     const ImageOptions &o = ctx.options();
-    Iso9660Names names(o);
+    // The tree asks the namer again while it writes.
+    const Iso9660Names &names = m_names.emplace(o);
     iso::IsoDirTree::Options treeOptions;
     treeOptions.multiExtent = o.isoLevel == IsoLevel::Level3;
     if (o.rockRidge) {

@@ -6,7 +6,10 @@
 // carry its entries and folders deeper than 8 levels are relocated (unless
 // many directories are allowed). Layout/producer thread only.
 
+#include <optional>
+
 #include "engine/fs/common/isotreewriter.h"
+#include "engine/fs/iso9660/iso9660names.h"
 #include "engine/fs/rockridge/rockridgeentries.h"
 
 namespace corvanth::engine {
@@ -22,6 +25,7 @@ public:
 
 private:
     RockRidgeEntries m_rockRidge;
+    std::optional<Iso9660Names> m_names;
 };
 
 } // namespace corvanth::engine

@@ -9,12 +9,11 @@ JolietWriter::JolietWriter() : IsoTreeWriter(true, &JolietNames::ucs2) {}
 
 Result<void> JolietWriter::computeBlocks(LayoutContext &ctx)
 {
-    JolietNames names;
     // Joliet shares the ISO tree's file extents, so big files at level 3 get
     // the same multi-extent records here.
     iso::IsoDirTree::Options treeOptions;
     treeOptions.multiExtent = ctx.options().isoLevel == IsoLevel::Level3;
-    return buildTree(ctx, names, treeOptions);
+    return buildTree(ctx, m_names, treeOptions);
 }
 
 } // namespace corvanth::engine

@@ -4,6 +4,7 @@
 // at the same file data as the ISO 9660 tree. Layout/producer thread only.
 
 #include "engine/fs/common/isotreewriter.h"
+#include "engine/fs/joliet/jolietnames.h"
 
 namespace corvanth::engine {
 
@@ -15,6 +16,9 @@ public:
     int descriptorOrder() const override { return 20; }
 
     Result<void> computeBlocks(LayoutContext &ctx) override;
+
+private:
+    JolietNames m_names; // the tree asks it again while it writes
 };
 
 } // namespace corvanth::engine

@@ -74,21 +74,20 @@ void nm(const std::string &name, std::vector<std::string> &out)
     } while (at < name.size());
 }
 
-std::uint32_t links(const IsoDirNode &n)
+std::uint32_t links(const iso::IsoDirTree &tree, const IsoDirNode &n)
 {
-    if (!n.dir && !n.movedTo)
+    if (!n.isDir && !n.placeholder)
         return 1;
-    const IsoDirNode &d = n.movedTo ? *n.movedTo : n;
     std::uint32_t c = 2;
-    for (const auto &k : d.children)
-        if (k->dir || k->movedTo)
+    for (const auto &k : tree.directory(n.dir).children)
+        if (k.isDir || k.placeholder)
             ++c;
     return c;
 }
 
 FileTimes timesOf(const iso::IsoDirTree &tree, const IsoDirNode &n)
 {
-    if (!n.parent || n.relocationFolder) {
+    if (iso::IsoDirTree::isRoot(n) || n.relocationFolder) {
         const CivilDateTime &d = tree.dateOf(n);
         return FileTimes{d, d, d};
     }
@@ -97,26 +96,28 @@ FileTimes timesOf(const iso::IsoDirTree &tree, const IsoDirNode &n)
 
 } // namespace
 
-std::vector<std::string> RockRidgeEntries::entries(const iso::IsoDirTree &tree, const IsoDirNode &dir,
+std::vector<std::string> RockRidgeEntries::entries(const iso::IsoDirTree &tree, std::uint32_t dir,
                                                    const IsoDirNode &node, RecordRole role) const
 {
     std::vector<std::string> out;
-    const bool isDir = node.dir || node.movedTo;
-    if (role == RecordRole::Self && !dir.parent) {
+    const bool isDir = node.isDir || node.placeholder;
+    if (role == RecordRole::Self && dir == 0) {
         out.push_back(sp());
         out.push_back(er());
     }
     // A relocated folder's ".." names its original parent for POSIX readers.
-    const IsoDirNode &shown = role == RecordRole::Parent && dir.movedFrom ? *dir.movedFrom->parent : node;
-    out.push_back(px(isDir, links(shown)));
+    const std::uint32_t movedFrom = tree.directory(dir).movedFromParent;
+    const bool moved = movedFrom != iso::IsoDirectory::kNoDirectory;
+    const IsoDirNode &shown = role == RecordRole::Parent && moved ? tree.directory(movedFrom).node : node;
+    out.push_back(px(isDir, links(tree, shown)));
     out.push_back(tf(timesOf(tree, shown)));
-    if (role == RecordRole::Parent && dir.movedFrom)
-        out.push_back(entry("PL", both32(std::uint32_t(dir.movedFrom->parent->lba))));
+    if (role == RecordRole::Parent && moved)
+        out.push_back(entry("PL", both32(tree.directory(movedFrom).lba)));
     if (role == RecordRole::Entry) {
         nm(node.relocationFolder ? std::string(kRelocationName) : node.src->name(), out);
-        if (node.movedTo)
-            out.push_back(entry("CL", both32(std::uint32_t(node.movedTo->lba))));
-        if (node.movedFrom)
+        if (node.placeholder)
+            out.push_back(entry("CL", both32(tree.directory(node.dir).lba)));
+        if (node.relocated)
             out.push_back(entry("RE", std::string()));
     }
     return out;

@@ -14,7 +14,7 @@ namespace corvanth::engine {
 
 class RockRidgeEntries : public iso::SystemUseProvider {
 public:
-    std::vector<std::string> entries(const iso::IsoDirTree &tree, const iso::IsoDirNode &dir,
+    std::vector<std::string> entries(const iso::IsoDirTree &tree, std::uint32_t dir,
                                      const iso::IsoDirNode &node, iso::RecordRole role) const override;
 
     // Name of the relocation folder as POSIX readers show it.

@@ -80,8 +80,9 @@ TEST(Iso9660Names, ClashesBecomeNumberedVariantsWithinTheLimits)
     iso::IsoDirTree t;
     ASSERT_TRUE(t.build(tree.root(), names, false, CivilDateTime{}).ok());
     std::vector<std::string> ids;
+    std::string scratch;
     for (const auto &c : t.root().children)
-        ids.emplace_back(c->id);
+        ids.emplace_back(t.id(c, scratch));
     EXPECT_EQ(ids, (std::vector<std::string>{"LONGNAME.TXT;1", "LONGNA~1.TXT;1", "LONGNA~2.TXT;1", "LONGNA~3.TXT;1"}));
 }
 
