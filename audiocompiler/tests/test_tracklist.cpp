@@ -16,8 +16,9 @@ TEST(TrackTexts, TimesHaveNoHourField)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(FormatTrackTime(c.seconds), QString::fromLatin1(c.time)) << c.seconds;
-        if (c.seconds >= 0)
+        if (c.seconds >= 0) {
             EXPECT_EQ(FormatWholeMinutes(c.seconds), QString::fromLatin1(c.minutes)) << c.seconds;
+        }
     }
 }
 

@@ -82,9 +82,10 @@ TEST_F(TunewrightTest, AddedTracksShowLengthsAndTagsOfEveryFormat)
         const bool tagged = name != QStringLiteral("ac3");
         EXPECT_EQ(text(i, TrackRow::Title), tagged ? QStringLiteral("Title ") + name : QString());
         EXPECT_EQ(text(i, TrackRow::Performer), tagged ? QStringLiteral("Artist ") + name : QString());
-        if (tagged)
+        if (tagged) {
             EXPECT_EQ(text(i, TrackRow::Label),
                       QStringLiteral("%1. Artist %2 - Title %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(name));
+        }
         EXPECT_EQ(text(i, TrackRow::Source), paths[i]);
         EXPECT_EQ(text(i, TrackRow::EngineSource), paths[i]);
         EXPECT_EQ(text(i, TrackRow::Pause), QStringLiteral("0"));

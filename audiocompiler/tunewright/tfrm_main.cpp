@@ -150,12 +150,6 @@ void Tfrm_Main::ConnectCommands()
 void Tfrm_Main::FormCreate()
 {
     BeginFormCreate();
-    QFont note = lbl_Note->font();
-    note.setUnderline(true);
-    lbl_Note->setFont(note);
-    QPalette grey = lbl_Note->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    lbl_Note->setPalette(grey);
     lbl_Current->clear();
     Job.int_Copy = 0;
     LoadWindowSettings();
@@ -171,15 +165,10 @@ void Tfrm_Main::FormShow()
     cb_Disc->addItems({QStringLiteral("CD 74 ") + minutes, QStringLiteral("CD 80 ") + minutes,
                        QStringLiteral("CD 90 ") + minutes});
     cb_Disc->setCurrentIndex(1);
-    setWindowTitle(GetLangString("Captions", "Tunewright", "Audio CD") + QStringLiteral(" - ") + ProductName);
-    raise();
-    activateWindow();
-    TranslateMainForm();
-    btn_Burn->adjustSize();
-    UpdateSizeMeter();
-    FormResize();
-    QCoreApplication::processEvents();
-    tmr_Start->start();
+    FinishFormShow([this] {
+        setWindowTitle(GetLangString("Captions", "Tunewright", "Audio CD") + QStringLiteral(" - ") + ProductName);
+        TranslateMainForm();
+    });
 }
 
 void Tfrm_Main::StartUp()
@@ -198,25 +187,15 @@ void Tfrm_Main::StartUp()
         UpdateSizeMeter();
         LoadPlayList(M3U);
     }
-    if (!ParamDrive.isEmpty()) {
-        // A drive parameter of other than one letter matches no drive.
-        for (int i = 0; i < cb_Drive->count(); ++i) {
-            if (ParamDrive.size() == 1 && cb_Drive->itemText(i).left(1) == ParamDrive) {
-                cb_Drive->setCurrentIndex(i);
-                cb_DriveChange();
-            }
-        }
-    }
+    if (SelectDriveLetter(ParamDrive))
+        cb_DriveChange();
     if (ParamBurn == QStringLiteral("-B"))
         AudioRoad->StartJob();
 }
 
 void Tfrm_Main::FormResize()
 {
-    if (pnl_Note && lw_Files) {
-        pnl_Note->move(lw_Files->width() / 2 - pnl_Note->width() / 2,
-                       lw_Files->height() / 2 - pnl_Note->height() / 2);
-    }
+    CentreListNote(lw_Files);
     btn_Cancel->move(width() / 2 - btn_Cancel->width() / 2, btn_Cancel->y());
     btn_Advance->move(btn_Cancel->x(), btn_Advance->y());
 }

@@ -45,13 +45,8 @@ public:
     class QTimer *tmr_Verify = nullptr;
 
     // --- Project view -------------------------------------------------------------
-    QWidget *pnl_Note = nullptr;
-    QLabel *lbl_Note = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QWidget *pnl_Bottom = nullptr;
-    QLabel *lbl_Total = nullptr;
-    QLabel *lbl_Free = nullptr;
-    QLabel *lbl_Current = nullptr;
     QToolButton *btn_Edit = nullptr, *btn_Up = nullptr, *btn_Down = nullptr;
     // Seconds of all tracks and pauses, as the length meter last counted.
     long long int_TotalSeconds = 0;

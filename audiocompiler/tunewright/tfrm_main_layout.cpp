@@ -113,51 +113,12 @@ void Tfrm_Main::BuildProjectView()
     drop_List->setTarget(lw_Files->viewport());
 
     // The note floats over the empty list; FormResize centres it.
-    pnl_Note = named(new QWidget(lw_Files), "pnl_Note");
-    lbl_Note = named(new QLabel(pnl_Note), "lbl_Note");
-    lbl_Note->setAlignment(Qt::AlignCenter);
-    lbl_Note->setCursor(Qt::PointingHandCursor);
-    lbl_Note->installEventFilter(this);
-    auto *noteLayout = new QVBoxLayout(pnl_Note);
-    noteLayout->addWidget(lbl_Note);
-    pnl_Note->resize(320, 40);
+    BuildListNote(lw_Files);
     Memo1 = named(new QPlainTextEdit(pnl_Project), "Memo1");
     Memo1->hide();
 
-    pnl_Bottom = named(new QWidget(pnl_Project), "pnl_Bottom");
-    pnl_Bottom->setFixedHeight(92);
-    prg_Data->setParent(pnl_Bottom);
-    prg_Data->setFixedWidth(80);
-    prg_Data->setColorDoneMin(ColorValue::toColor(16448250));
-    prg_Data->setColorDoneMax(ColorValue::toColor(12232193));
-    prg_Data->setColorRemain(ColorValue::toColor(16448250));
-    prg_Data->setColorInner(palette().color(QPalette::Button));
-    prg_Data->setInnerSize(30);
-    prg_Data->setShowText(false);
-    prg_Data->setCursor(Qt::PointingHandCursor);
-    lbl_Total = named(new QLabel(pnl_Bottom), "lbl_Total");
-    lbl_Free = named(new QLabel(pnl_Bottom), "lbl_Free");
-    lbl_Current = named(new QLabel(pnl_Bottom), "lbl_Current");
-    lbl_Current->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cb_Disc->setParent(pnl_Bottom);
-    cb_Disc->setMinimumWidth(116);
-    cb_Disc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cb_FS->hide();
-
-    auto *bottom = new QHBoxLayout(pnl_Bottom);
-    bottom->setContentsMargins(8, 6, 8, 6);
-    bottom->setSpacing(10);
-    bottom->addWidget(prg_Data);
-    auto *sizes = new QVBoxLayout;
-    sizes->setSpacing(4);
-    sizes->addWidget(lbl_Total);
-    auto *box = new QHBoxLayout;
-    box->addWidget(cb_Disc);
-    box->addStretch(1);
-    sizes->addLayout(box);
-    sizes->addWidget(lbl_Free);
-    bottom->addLayout(sizes, 1);
-    bottom->addWidget(lbl_Current, 1);
+    pnl_Bottom = BuildSizePanel(pnl_Project, "pnl_Bottom", 12232193, nullptr, true);
     column->addWidget(pnl_Bottom);
 }
 

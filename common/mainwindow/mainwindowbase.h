@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -112,6 +113,13 @@ public:
     QCheckBox *chk_ShutDown = nullptr;
     QLabel *lbl_Shutdown = nullptr;
     TProgressWheel *prg_Data = nullptr;
+    // The project view's size panel (BuildSizePanel) and the note over an
+    // empty list (BuildListNote); null where a program has none.
+    QLabel *lbl_Total = nullptr;
+    QLabel *lbl_Free = nullptr;
+    QLabel *lbl_Current = nullptr;
+    QWidget *pnl_Note = nullptr;
+    QLabel *lbl_Note = nullptr;
     TColorChoice od_Color;
     QWidget *pnl_Toolbar = nullptr;
     QWidget *pnl_Project = nullptr;
@@ -289,6 +297,32 @@ protected:
     // selected (the first one when the settings name none there is).
     // False when the scan failed; the window then closes.
     bool StartDrives();
+    // Selects the drive named by a one-letter command-line parameter; any
+    // other text matches no drive. True when one was selected.
+    bool SelectDriveLetter(const QString &Letter);
+    // The end of the first show: the window comes forward in its language
+    // (`translate`), the Burn button fits its caption, the empty view is
+    // drawn, and the start timer runs StartUp once the window is on screen.
+    void FinishFormShow(const std::function<void()> &translate);
+    virtual void ShowEmptyView();
+    // The panel under the project: the disc wheel in `WheelColor`, the
+    // total and free lines around cb_Disc (with `BesideDisc` to its right
+    // where a program has one) and, with `WithCurrent`, lbl_Current.
+    QWidget *BuildSizePanel(QWidget *Parent, const char *Name, quint32 WheelColor, QWidget *BesideDisc,
+                            bool WithCurrent);
+    // The grey "click here" note floating over an empty list; FormResize
+    // centres it with CentreListNote, and the theme paints behind it.
+    void BuildListNote(QWidget *List);
+    void CentreListNote(QWidget *List);
+    std::optional<VisualStyle::StyleInfo> ApplyThemeWithNote(const QString &Name);
+    // The window keys of a burning window: its placement in `Section` (with
+    // the widths of `Columns` list columns), the drive, the burn settings,
+    // the disc colour and the look.
+    void LoadBurnWindowSettings(const QString &Section, class QTreeWidget *List, int Columns, quint32 DefaultDiscColor);
+    void SaveBurnWindowSettings(const QString &Section, class QTreeWidget *List, int Columns);
+    // The burn settings as the window shows them, with the engine spooling
+    // into the settings folder; copies are chosen per run, never saved.
+    void LoadRunSettings();
     // Lays out the process view; the program adds its choices above the
     // shutdown choice and may go without the buffer display.
     void BuildProcessView();

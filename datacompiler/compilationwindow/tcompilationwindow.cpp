@@ -113,8 +113,6 @@ void TCompilationWindow::BindCompilationControls()
         connect(lw_Files, &QTreeWidget::itemDoubleClicked, this, Seam::guarded(this, &TCompilationWindow::lw_FilesDblClick));
         connect(lw_Files, &QTreeWidget::itemSelectionChanged, this, &TCompilationWindow::lw_FilesSelectItem);
     }
-    if (lbl_Note)
-        lbl_Note->installEventFilter(this);
     StartEmptyCompilation();
 }
 

@@ -75,11 +75,6 @@ public:
     // --- Controls the program creates and places ---------------------------
     QLineEdit *txt_DiscName = nullptr;
     QComboBox *cb_Path = nullptr;
-    QWidget *pnl_Note = nullptr;
-    QLabel *lbl_Note = nullptr;
-    QLabel *lbl_Total = nullptr;
-    QLabel *lbl_Free = nullptr;
-    QLabel *lbl_Current = nullptr;
     QToolButton *btn_NewFolder = nullptr;
     QToolButton *btn_Properties = nullptr;
     QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr;
@@ -240,11 +235,7 @@ protected:
     // looked up first), `count` of the seven standard sizes from the row
     // `first` on, and the empty totals line and sort arrow.
     void FillDiscSizes(int first = 0, int count = 7);
-    void ShowEmptyCompilationView();
-    // The end of the show handler: the window to the front, its texts
-    // (`translate`, the program's TranslateMainForm), the empty view, then
-    // the start timer.
-    void FinishFormShow(const std::function<void()> &translate);
+    void ShowEmptyView() override;
 
     // Form hooks of the programs.
     // The tool bar's buttons in the order of the image lists' glyphs.

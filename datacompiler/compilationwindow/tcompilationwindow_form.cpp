@@ -100,10 +100,6 @@ void TCompilationWindow::BuildCompilationForm()
 void TCompilationWindow::FormCreate()
 {
     BeginFormCreate();
-    QFont noteFont = lbl_Note->font();
-    noteFont.setUnderline(true);
-    lbl_Note->setFont(noteFont);
-    lbl_Note->setStyleSheet(QStringLiteral("color: #808080;"));
 
     lbl_Current->clear();
     Job.int_Copy = 0;
@@ -155,7 +151,7 @@ void TCompilationWindow::FillDiscSizes(int first, int count)
     cb_Disc->addItems(sizes.mid(m_firstDiscRow, count));
 }
 
-void TCompilationWindow::ShowEmptyCompilationView()
+void TCompilationWindow::ShowEmptyView()
 {
     lbl_Current->clear();
     lbl_Total->setText(GetLangString(QStringLiteral("v11.1"), QStringLiteral("SizeonDisc"), QStringLiteral("Size on disc:"))
@@ -164,18 +160,6 @@ void TCompilationWindow::ShowEmptyCompilationView()
     lbl_Free->clear();
     SetSortArrow(lw_Files, 0, false);
     FormResize();
-}
-
-void TCompilationWindow::FinishFormShow(const std::function<void()> &translate)
-{
-    raise();
-    activateWindow();
-    translate();
-    // The Burn or Make button fits its translated caption.
-    btn_Burn->adjustSize();
-    ShowEmptyCompilationView();
-    QCoreApplication::processEvents();
-    tmr_Start->start();
 }
 
 void TCompilationWindow::BuildToolbar()
@@ -246,55 +230,11 @@ void TCompilationWindow::BuildProjectView()
     column->addWidget(lw_Files, 1);
 
     // The note floats over the empty list; FormResize centres it.
-    pnl_Note = named(new QWidget(lw_Files), "pnl_Note");
-    lbl_Note = named(new QLabel(pnl_Note), "lbl_Note");
-    lbl_Note->setCursor(Qt::PointingHandCursor);
-    lbl_Note->setAlignment(Qt::AlignCenter);
-    auto *noteLayout = new QHBoxLayout(pnl_Note);
-    noteLayout->setContentsMargins(4, 2, 4, 2);
-    noteLayout->addWidget(lbl_Note);
-    lbl_Note->installEventFilter(this);
+    BuildListNote(lw_Files);
 
-    Panel2 = named(new QWidget(pnl_Project), "Panel2");
-    Panel2->setFixedHeight(92);
-    prg_Data->setParent(Panel2);
-    prg_Data->setFixedWidth(80);
-    prg_Data->setColorDoneMin(ColorValue::toColor(16448250));
-    prg_Data->setColorDoneMax(ColorValue::toColor(12232193));
-    prg_Data->setColorRemain(ColorValue::toColor(16448250));
-    prg_Data->setColorInner(palette().color(QPalette::Button));
-    prg_Data->setInnerSize(30);
-    prg_Data->setShowText(false);
-    prg_Data->setCursor(Qt::PointingHandCursor);
-    lbl_Total = named(new QLabel(Panel2), "lbl_Total");
-    lbl_Free = named(new QLabel(Panel2), "lbl_Free");
-    lbl_Current = named(new QLabel(Panel2), "lbl_Current");
-    lbl_Current->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    cb_Disc->setParent(Panel2);
-    // The form's pixel widths are only a floor: the window's font decides
-    // how wide "Blu-ray XL 128GB" or "ISO+UDF" really are.
-    cb_Disc->setMinimumWidth(116);
-    cb_Disc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    cb_FS->setParent(Panel2);
     cb_FS->setMinimumWidth(77);
     cb_FS->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-
-    auto *bottom = new QHBoxLayout(Panel2);
-    bottom->setContentsMargins(8, 6, 8, 6);
-    bottom->setSpacing(10);
-    bottom->addWidget(prg_Data);
-    auto *sizes = new QVBoxLayout;
-    sizes->setSpacing(4);
-    sizes->addWidget(lbl_Total);
-    auto *boxes = new QHBoxLayout;
-    boxes->setSpacing(4);
-    boxes->addWidget(cb_Disc);
-    boxes->addWidget(cb_FS);
-    boxes->addStretch(1);
-    sizes->addLayout(boxes);
-    sizes->addWidget(lbl_Free);
-    bottom->addLayout(sizes, 1);
-    bottom->addWidget(lbl_Current, 0, Qt::AlignRight | Qt::AlignBottom);
+    Panel2 = BuildSizePanel(pnl_Project, "Panel2", 12232193, cb_FS, true);
     column->addWidget(Panel2);
 }
 
@@ -377,8 +317,7 @@ void TCompilationWindow::FormResize()
     cb_Path->setGeometry(txt_DiscName->width() + 2 * left, txt_DiscName->y(),
                          std::max(0, pnl_Top->width() - 3 * left - txt_DiscName->width()), txt_DiscName->height());
 
-    pnl_Note->adjustSize();
-    pnl_Note->move(lw_Files->width() / 2 - pnl_Note->width() / 2, lw_Files->height() / 2 - pnl_Note->height() / 2);
+    CentreListNote(lw_Files);
 
     btn_Cancel->move(width() / 2 - btn_Cancel->width() / 2, 4);
     btn_Advance->move(btn_Cancel->x(), 4);

@@ -108,11 +108,5 @@ void TCompilationWindow::SaveWindowSettings()
 
 void TCompilationWindow::ApplyTheme(const QString &Name)
 {
-    const std::optional<VisualStyle::StyleInfo> style = ApplyBurnWindowTheme(Name, ToolbarButtons(), {lbl_Total, lbl_Free});
-    if (!style)
-        return;
-    lbl_Note->setAutoFillBackground(true);
-    QPalette note = lbl_Note->palette();
-    note.setColor(QPalette::Window, style->window);
-    lbl_Note->setPalette(note);
+    ApplyThemeWithNote(Name);
 }

@@ -31,13 +31,7 @@ bool Tfrm_Main::SelectCommandLineDrive()
 {
     // An empty or longer letter matches no entry and keeps the drive from
     // the settings.
-    bool matched = false;
-    for (int i = 0; i < cb_Drive->count(); ++i) {
-        if (cb_Drive->itemText(i).left(1) == ParamDrive) {
-            cb_Drive->setCurrentIndex(i);
-            matched = true;
-        }
-    }
+    const bool matched = SelectDriveLetter(ParamDrive);
     cb_Drive->update();
     cb_DriveChange();
 

@@ -118,15 +118,10 @@ void Tfrm_Main::FormShow()
                        QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
                        QStringLiteral("Blu-ray XL 128") + str_GB});
     cb_Disc->setCurrentIndex(0);
-    raise();
-    activateWindow();
-    setWindowTitle(GetLangString("v4.0", "BurnISO", "Burn ISO") + QStringLiteral(" - ") + ProductName);
-    TranslateMainForm();
-    btn_Burn->adjustSize();
-    UpdateSizeMeter();
-    FormResize();
-    QCoreApplication::processEvents();
-    tmr_Start->start();
+    FinishFormShow([this] {
+        setWindowTitle(GetLangString("v4.0", "BurnISO", "Burn ISO") + QStringLiteral(" - ") + ProductName);
+        TranslateMainForm();
+    });
 }
 
 void Tfrm_Main::StartUp()
@@ -139,13 +134,8 @@ void Tfrm_Main::StartUp()
     UpdateSizeMeter();
     if (ParamPath.isEmpty())
         return;
-    // A drive parameter of other than one letter matches no drive.
-    for (int i = 0; i < cb_Drive->count(); ++i) {
-        if (ParamDrive.size() == 1 && cb_Drive->itemText(i).left(1) == ParamDrive) {
-            cb_Drive->setCurrentIndex(i);
-            cb_DriveChange();
-        }
-    }
+    if (SelectDriveLetter(ParamDrive))
+        cb_DriveChange();
     LoadImage(ParamPath);
     if (ParamBurn == QStringLiteral("-B"))
         btn_BurnClick();

@@ -42,8 +42,6 @@ public:
     QLineEdit *txt_Image = nullptr;
     QPushButton *btn_Browse = nullptr;
     QWidget *pnl_Bottom = nullptr;
-    QLabel *lbl_Total = nullptr;
-    QLabel *lbl_Free = nullptr;
     // Process view.
     QCheckBox *chk_Verify = nullptr;
     QLabel *lbl_Verify = nullptr;

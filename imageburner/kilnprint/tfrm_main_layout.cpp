@@ -95,36 +95,7 @@ void Tfrm_Main::BuildProjectView()
     column->addWidget(middle, 1);
     drop_List->setTarget(pnl_Project);
 
-    pnl_Bottom = named(new QWidget(pnl_Project), "pnl_Bottom");
-    pnl_Bottom->setFixedHeight(92);
-    prg_Data->setParent(pnl_Bottom);
-    prg_Data->setFixedWidth(80);
-    prg_Data->setColorDoneMin(ColorValue::toColor(16448250));
-    prg_Data->setColorDoneMax(ColorValue::toColor(11249153));
-    prg_Data->setColorRemain(ColorValue::toColor(16448250));
-    prg_Data->setColorInner(palette().color(QPalette::Button));
-    prg_Data->setInnerSize(30);
-    prg_Data->setShowText(false);
-    prg_Data->setCursor(Qt::PointingHandCursor);
-    lbl_Total = named(new QLabel(pnl_Bottom), "lbl_Total");
-    lbl_Free = named(new QLabel(pnl_Bottom), "lbl_Free");
-    cb_Disc->setParent(pnl_Bottom);
-    cb_Disc->setMinimumWidth(116);
-    cb_Disc->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-
-    auto *bottom = new QHBoxLayout(pnl_Bottom);
-    bottom->setContentsMargins(8, 6, 8, 6);
-    bottom->setSpacing(10);
-    bottom->addWidget(prg_Data);
-    auto *sizes = new QVBoxLayout;
-    sizes->setSpacing(4);
-    sizes->addWidget(lbl_Total);
-    auto *box = new QHBoxLayout;
-    box->addWidget(cb_Disc);
-    box->addStretch(1);
-    sizes->addLayout(box);
-    sizes->addWidget(lbl_Free);
-    bottom->addLayout(sizes, 1);
+    pnl_Bottom = BuildSizePanel(pnl_Project, "pnl_Bottom", 11249153, nullptr, false);
     column->addWidget(pnl_Bottom);
 
     tmr_Details = named(new QTimer(this), "tmr_Details");

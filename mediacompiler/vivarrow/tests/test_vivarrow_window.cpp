@@ -70,8 +70,9 @@ TEST_F(VivarrowTest, EachTypeStartsItsOwnCompilation)
             EXPECT_TRUE(w.sdk_Burner->Options().Switches.testFlag(osJolietFileSystem));
         }
         EXPECT_EQ(w.sdk_Burner->UDFOptions().IsAvchdDisc, c.project == ptUDFDVD);
-        if (c.project == ptUDFDVD)
+        if (c.project == ptUDFDVD) {
             EXPECT_EQ(w.sdk_Burner->UDFOptions().Version, uv250);
+        }
         // A media disc is always closed.
         EXPECT_TRUE(w.sdk_Burner->Options().Switches.testFlag(osFinalize));
 

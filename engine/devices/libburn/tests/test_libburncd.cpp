@@ -52,7 +52,9 @@ cd::CdWriteJob audioJob(cd::WriteMethod method, cd::TrackMode secondMode = cd::T
     job.disc.sessions.push_back(session);
     job.disc.text.disc.title = "Album";
     job.disc.text.disc.performer = "Band";
-    job.disc.text.tracks = {{.title = "One"}, {.title = "Two"}};
+    job.disc.text.tracks.resize(2);
+    job.disc.text.tracks[0].title = "One";
+    job.disc.text.tracks[1].title = "Two";
     return job;
 }
 

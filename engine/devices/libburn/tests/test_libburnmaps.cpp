@@ -102,10 +102,11 @@ TEST(LibburnMaps, OpenErrorsGiveTheirTexts)
     const std::string node = std::filesystem::temp_directory_path() / ("corvanth-sr-" + std::to_string(::getpid()));
     std::ofstream(node) << "";
     const struct group *daemonGroup = ::getgrnam("daemon");
-    if (daemonGroup && ::chown(node.c_str(), uid_t(-1), daemonGroup->gr_gid) == 0)
+    if (daemonGroup && ::chown(node.c_str(), uid_t(-1), daemonGroup->gr_gid) == 0) {
         EXPECT_EQ(bm::deviceGroup(node), "daemon");
-    else if (const struct group *own = ::getgrgid(getegid()))
+    } else if (const struct group *own = ::getgrgid(getegid())) {
         EXPECT_EQ(bm::deviceGroup(node), own->gr_name);
+    }
     std::filesystem::remove(node);
     EXPECT_EQ(bm::deviceGroup("/corvanth-no-such-node"), "");
     EXPECT_EQ(bm::openErrorCode(0), 0);

@@ -75,6 +75,12 @@ std::string contents(SessionReader &r, const FsNode *n)
 class LibburnStdio : public test::VRecorderFixture {
 protected:
     std::string drivePath() const { return m_base + "/pseudo.iso"; }
+    static DriveInfo driveD()
+    {
+        DriveInfo info;
+        info.letter = 'D';
+        return info;
+    }
 };
 
 } // namespace
@@ -91,7 +97,7 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
     ASSERT_TRUE(builder.prepare().ok());
     auto stream = builder.open();
 
-    LibburnDevice drive("stdio:" + drivePath(), DriveInfo{.letter = 'D'});
+    LibburnDevice drive("stdio:" + drivePath(), driveD());
     ASSERT_TRUE(drive.open().ok());
     EXPECT_TRUE(drive.info().writer);
     auto blank = drive.medium();
@@ -148,7 +154,7 @@ TEST_F(LibburnStdio, WritesADataSessionThatOurReaderAndXorrisoRead)
 
 TEST_F(LibburnStdio, CancelAndAFailingSourceAreNeverReportedAsSuccess)
 {
-    LibburnDevice drive("stdio:" + drivePath(), DriveInfo{.letter = 'D'});
+    LibburnDevice drive("stdio:" + drivePath(), driveD());
     ASSERT_TRUE(drive.open().ok());
     WriteRequest request;
     request.startLba = drive.planWrite()->startLba;
