@@ -40,20 +40,23 @@ Result<void> checkAllocationFits(const UdfVolume& v)
 {
     const uint64_t adBytes = v.fileDataLongAds() ? 16 : 8;
     const uint64_t room = (blockSize - (v.traits().extendedEntries ? 216 : 176)) / adBytes;
-    for (const UdfEntry* e : v.tree->order()) {
-        if (e->isDir)
-            continue;
+    const ProjectNode* tooLarge = nullptr;
+    v.tree->inBlockOrder([&](const UdfEntry& e) {
+        if (e.isDir())
+            return true;
         uint64_t count = 0;
-        if (e->node->isImported()) {
-            for (const Extent& x : e->node->imported().extents)
+        if (e.node->isImported()) {
+            for (const Extent& x : e.node->imported().extents)
                 count += (x.bytes + maxExtentBytes - 1) / maxExtentBytes;
         } else {
-            count = (e->node->size + maxExtentBytes - 1) / maxExtentBytes;
+            count = (e.node->size + maxExtentBytes - 1) / maxExtentBytes;
         }
         if (count > room)
-            return makeError(errc::UnsupportedFormat,
-                             "UDF: file too large for one file entry: " + e->node->path());
-    }
+            tooLarge = e.node;
+        return tooLarge == nullptr;
+    });
+    if (tooLarge)
+        return makeError(errc::UnsupportedFormat, "UDF: file too large for one file entry: " + tooLarge->path());
     return {};
 }
 

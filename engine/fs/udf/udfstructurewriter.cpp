@@ -24,20 +24,22 @@ LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
 
 // A folder's file identifiers, padded to whole blocks, into `bytes` (reused
 // from folder to folder).
-void directoryBytes(const UdfVolume& v, const UdfEntry& dir, std::vector<uint8_t>& bytes)
+void directoryBytes(const UdfVolume& v, const UdfFolder& dir, std::vector<uint8_t>& bytes,
+                    std::vector<uint8_t>& scratch)
 {
     bytes.clear();
     bytes.reserve(size_t(dir.dataBlocks()) * blockSize);
     const auto here = [&] { return dir.dataBlock + uint32_t(bytes.size() / blockSize); };
-    const UdfEntry& parent = dir.parent ? *dir.parent : dir;
+    const UdfEntry& parent = *v.tree->folder(dir.parent).self;
     appendFileIdentifier(bytes, here(), v.traits(), fcParent | fcDirectory, entryAddress(v, parent), {});
-    for (const auto& c : dir.children) {
+    for (size_t i = 0; i < dir.children.size(); ++i) {
+        const UdfEntry& c = dir.children[i];
         uint8_t fc = 0;
-        if (c->isDir)
+        if (c.isDir())
             fc |= fcDirectory;
-        if (c->hidden)
+        if (c.node->hidden)
             fc |= fcHidden;
-        appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, *c), c->name);
+        appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, c), v.tree->name(dir, i, scratch));
     }
     bytes.resize(size_t(dir.dataBlocks()) * blockSize, 0);
 }
@@ -49,7 +51,7 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
 {
     const uint64_t first = out.position();
     Block b {};
-    buildFileSet(b, v.fileSetBlock, v.traits(), v.text(), entryAddress(v, *v.tree->order().front()));
+    buildFileSet(b, v.fileSetBlock, v.traits(), v.text(), entryAddress(v, v.tree->root()));
     if (auto r = out.write(b.data(), 1); !r)
         return r;
     buildTerminating(b, v.fileSetBlock + 1, v.traits().tagVersion);
@@ -60,25 +62,27 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
     // a hundred thousand files must not cost a hundred thousand allocations.
     FileEntryInfo info;
     std::vector<uint8_t> dir;
-    for (const UdfEntry* e : v.tree->order()) {
+    std::vector<uint8_t> name;
+    Result<void> failed;
+    const auto write = [&](const UdfEntry& e) -> Result<void> {
         if (ctx.canceled())
             return makeError(errc::Canceled, "canceled");
-        const ProjectNode& node = *e->node;
+        const ProjectNode& node = *e.node;
         info.blocksRecorded = 0;
         info.longAds = false;
         info.allocation.clear();
-        info.fileType = e->isDir ? ftDirectory : ftRegular;
-        info.linkCount = e->linkCount;
-        info.uniqueId = e->uniqueId;
+        info.fileType = e.isDir() ? ftDirectory : ftRegular;
+        info.linkCount = v.tree->linkCount(e);
+        info.uniqueId = e.uniqueId;
         info.created = udfTimeOf(node.times.created);
         info.modified = udfTimeOf(node.times.modified);
         info.accessed = udfTimeOf(node.times.accessed);
-        if (e->isDir) {
-            info.informationLength = e->dataBytes;
-            info.blocksRecorded = e->dataBlocks();
+        const UdfFolder* folder = e.isDir() ? &v.tree->folder(e.folder) : nullptr;
+        if (folder) {
+            info.informationLength = folder->dataBytes;
+            info.blocksRecorded = folder->dataBlocks();
             info.allocation.resize(8);
-            putShortAd(info.allocation, 0,
-                       ShortAd { uint32_t(e->dataBytes), ExtentType::Recorded, e->dataBlock });
+            putShortAd(info.allocation, 0, ShortAd { folder->dataBytes, ExtentType::Recorded, folder->dataBlock });
         } else {
             info.informationLength = node.size;
             const auto extents = ctx.files().extentsOf(&node);
@@ -91,15 +95,17 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
         auto entry = out.appendBlocks(1);
         if (!entry)
             return entry.error();
-        if (!buildFileEntry(std::span<uint8_t, blockSize>(*entry, blockSize), e->entryBlock, v.traits(), info))
+        if (!buildFileEntry(std::span<uint8_t, blockSize>(*entry, blockSize), e.entryBlock, v.traits(), info))
             return makeError(errc::UnsupportedFormat,
                              "UDF: file too fragmented for one file entry: " + node.path());
-        if (e->isDir) {
-            directoryBytes(v, *e, dir);
-            if (auto r = out.write(dir.data(), e->dataBlocks()); !r)
-                return r;
+        if (folder) {
+            directoryBytes(v, *folder, dir, name);
+            return out.write(dir.data(), folder->dataBlocks());
         }
-    }
+        return {};
+    };
+    if (!v.tree->inBlockOrder([&](const UdfEntry& e) { return bool(failed = write(e)); }))
+        return failed;
     return out.zeroTo(first + totalBlocks);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "engine/fs/common/uniquenames.h"
 #include "engine/fs/udf/udffiledescriptors.h"
@@ -32,16 +33,22 @@ std::vector<uint8_t> fitName(const std::string& utf8, UniqueNames<std::vector<ui
     return taken.claim(encodeCompressed(full, maxNameBytes), [](const auto& name) { return name; }, numbered, 2);
 }
 
-// The encoded names of a folder's children, in order. Project names are
-// unique within a folder, so their encodings nearly always are too; only when
-// two meet (names cut to the field, or unconvertible bytes) are the names
+std::vector<uint8_t> encodedName(const ProjectNode& node)
+{
+    return encodeCompressed(utf8ToUtf16(node.name()), maxNameBytes);
+}
+
+// The encoded names of a folder's children, in order; numbered says whether
+// they are other than each name's own encoding. Project names are unique
+// within a folder, so their encodings nearly always are too; only when two
+// meet (names cut to the field, or unconvertible bytes) are the names
 // numbered one by one, the first one keeping its name.
-std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder)
+std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder, bool& numbered)
 {
     std::vector<std::vector<uint8_t>> names;
     names.reserve(folder.children().size());
     for (const auto& child : folder.children())
-        names.push_back(encodeCompressed(utf8ToUtf16(child->name()), maxNameBytes));
+        names.push_back(encodedName(*child));
     std::vector<const std::vector<uint8_t>*> sorted;
     sorted.reserve(names.size());
     for (const auto& n : names)
@@ -50,6 +57,7 @@ std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder)
     const bool unique = std::adjacent_find(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
         return *a == *b;
     }) == sorted.end();
+    numbered = !unique;
     if (!unique) {
         UniqueNames<std::vector<uint8_t>> taken;
         size_t i = 0;
@@ -59,83 +67,96 @@ std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder)
     return names;
 }
 
+UdfFolder folderFor(UdfEntry& self, uint32_t parent)
+{
+    UdfFolder f;
+    f.self = &self;
+    f.parent = parent;
+    return f;
+}
+
 } // namespace
 
 Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
 {
+    static_assert(std::is_nothrow_move_constructible_v<UdfFolder>,
+                  "folders must move, not copy, so that entries keep their addresses");
     auto tree = std::make_unique<UdfTree>();
-    tree->m_root = std::make_unique<UdfEntry>();
-    UdfEntry& r = *tree->m_root;
-    r.node = &root;
-    r.isDir = true;
-    r.hidden = false;
-    r.uniqueId = 0;
+    tree->m_root.node = &root;
+    tree->m_root.uniqueId = 0;
+    tree->m_root.folder = 0;
+    tree->m_folders.push_back(folderFor(tree->m_root, 0));
 
     // Iterative walk: deep trees must not exhaust the stack.
-    std::vector<UdfEntry*> pending { &r };
+    std::vector<uint32_t> pending { 0 };
     while (!pending.empty()) {
-        UdfEntry* dir = pending.back();
+        const uint32_t index = pending.back();
         pending.pop_back();
         ++tree->m_directories;
-        std::vector<std::vector<uint8_t>> names = folderNames(*dir->node);
+        const ProjectNode& folder = *tree->m_folders[index].self->node;
+        bool numbered = false;
+        const std::vector<std::vector<uint8_t>> names = folderNames(folder, numbered);
         // The parent entry; the root's parent is the root itself.
-        dir->dataBytes = fileIdentifierSize(0);
+        uint64_t bytes = fileIdentifierSize(0);
         uint16_t subdirs = 0;
-        dir->children.reserve(names.size());
-        size_t index = 0;
-        for (const auto& child : dir->node->children()) {
-            auto e = std::make_unique<UdfEntry>();
-            e->node = child.get();
-            e->parent = dir;
-            e->isDir = child->isDir();
-            e->hidden = child->hidden;
-            e->name = tree->m_names.keep(names[index++]);
-            e->uniqueId = tree->m_nextUniqueId++;
-            dir->dataBytes += fileIdentifierSize(uint32_t(e->name.size()));
-            if (e->isDir)
+        std::vector<UdfEntry> children;
+        children.reserve(names.size());
+        size_t at = 0;
+        for (const auto& child : folder.children()) {
+            children.push_back(UdfEntry { child.get(), uint32_t(tree->m_nextUniqueId++) });
+            bytes += fileIdentifierSize(uint32_t(names[at++].size()));
+            if (child->isDir())
                 ++subdirs;
             else
                 ++tree->m_files;
-            dir->children.push_back(std::move(e));
         }
-        if (dir->dataBytes > maxExtentBytes)
-            return makeError(errc::UnsupportedFormat,
-                             "UDF: too many entries in one folder: " + dir->node->path());
+        if (bytes > maxExtentBytes)
+            return makeError(errc::UnsupportedFormat, "UDF: too many entries in one folder: " + folder.path());
+        UdfFolder& f = tree->m_folders[index];
+        f.dataBytes = uint32_t(bytes);
         // Entries pointing at a folder: its identifier in the parent (or the
         // root's own parent entry) and each sub-folder's parent entry.
-        dir->linkCount = uint16_t(1 + subdirs);
-        for (auto it = dir->children.rbegin(); it != dir->children.rend(); ++it)
-            if ((*it)->isDir)
-                pending.push_back(it->get());
-    }
-
-    // Block order: depth first, a folder's entry and identifiers, then its
-    // files' entries, then each sub-folder.
-    std::vector<UdfEntry*> stack { &r };
-    while (!stack.empty()) {
-        UdfEntry* dir = stack.back();
-        stack.pop_back();
-        tree->m_order.push_back(dir);
-        for (const auto& c : dir->children)
-            if (!c->isDir)
-                tree->m_order.push_back(c.get());
-        for (auto it = dir->children.rbegin(); it != dir->children.rend(); ++it)
-            if ((*it)->isDir)
-                stack.push_back(it->get());
+        f.linkCount = uint16_t(1 + subdirs);
+        f.children = std::move(children);
+        if (numbered)
+            for (const auto& n : names)
+                f.numbered.push_back(tree->m_names.keep(n));
+        // The children are in place now: sub-folders may point at them.
+        const size_t first = tree->m_folders.size();
+        for (size_t i = 0; i < tree->m_folders[index].children.size(); ++i) {
+            UdfEntry& c = tree->m_folders[index].children[i];
+            if (!c.node->isDir())
+                continue;
+            c.folder = uint32_t(tree->m_folders.size());
+            tree->m_folders.push_back(folderFor(c, index));
+        }
+        for (size_t i = tree->m_folders.size(); i-- > first;)
+            pending.push_back(uint32_t(i));
     }
     return tree;
+}
+
+std::span<const uint8_t> UdfTree::name(const UdfFolder& folder, size_t child, std::vector<uint8_t>& scratch) const
+{
+    if (!folder.numbered.empty())
+        return folder.numbered[child];
+    scratch = encodedName(*folder.children[child].node);
+    return scratch;
 }
 
 uint32_t UdfTree::assignBlocks(uint32_t first)
 {
     uint32_t next = first;
-    for (UdfEntry* e : m_order) {
-        e->entryBlock = next++;
-        if (e->isDir) {
-            e->dataBlock = next;
-            next += e->dataBlocks();
+    auto place = [&](UdfEntry& e) {
+        e.entryBlock = next++;
+        if (e.isDir()) {
+            UdfFolder& f = m_folders[e.folder];
+            f.dataBlock = next;
+            next += f.dataBlocks();
         }
-    }
+        return true;
+    };
+    walk(*this, place);
     return next;
 }
 
