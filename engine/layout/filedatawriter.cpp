@@ -1,10 +1,12 @@
 #include "engine/layout/filedatawriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "engine/layout/filereadahead.h"
 #include "engine/layout/layoutcontext.h"
 #include "engine/layout/sectorwriter.h"
 #include "engine/project/projecttree.h"
@@ -58,6 +60,45 @@ bool sortFiles(std::vector<const ProjectNode *> &files, const LayoutContext &ctx
     return !ctx.canceled();
 }
 
+// The bytes of a file read ahead, padded to whole blocks.
+Result<void> writeBytes(SectorWriter &out, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    return out.writeStream(bytes.size(), [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
+        std::memcpy(dst, bytes.data() + done, len);
+        done += len;
+        return {};
+    });
+}
+
+// A file the writer reads itself, through its content stream.
+Result<void> writeStream(const LayoutContext &ctx, SectorWriter &out, const ProjectNode &f)
+{
+    std::unique_ptr<ContentStream> stream = f.openContent();
+    if (!stream)
+        return makeError(errc::ReadFailed, "no content for " + f.path());
+    if (auto r = stream->open(); !r)
+        return r;
+    auto fill = [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
+        if (ctx.canceled())
+            return makeError(errc::Canceled, "canceled");
+        std::size_t have = 0;
+        while (have < len) {
+            auto n = stream->read(dst + have, len - have);
+            if (!n)
+                return n.error();
+            if (*n == 0)
+                return makeError(errc::ReadFailed, "file became shorter while it was written: " + f.sourcePath());
+            have += *n;
+        }
+        return {};
+    };
+    if (auto r = out.writeStream(f.size, fill); !r)
+        return r;
+    stream->close();
+    return {};
+}
+
 } // namespace
 
 Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
@@ -99,6 +140,8 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
 {
     if (auto r = out.expectAt(m_first); !r)
         return r;
+    const FileReadAhead::Limits limits;
+    FileReadAhead ahead(m_order, limits);
     for (const ProjectNode *f : m_order) {
         if (f->isImported() || f->size == 0)
             continue;
@@ -106,28 +149,15 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
             return makeError(errc::Canceled, "canceled");
         if (auto r = out.zeroTo(ctx.files().firstLba(f)); !r)
             return r;
-        std::unique_ptr<ContentStream> stream = f->openContent();
-        if (!stream)
-            return makeError(errc::ReadFailed, "no content for " + f->path());
-        if (auto r = stream->open(); !r)
+        if (FileReadAhead::covers(*f, limits)) {
+            auto bytes = ahead.take(*f);
+            if (!bytes)
+                return bytes.error();
+            if (auto r = writeBytes(out, *bytes); !r)
+                return r;
+        } else if (auto r = writeStream(ctx, out, *f); !r) {
             return r;
-        auto fill = [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
-            if (ctx.canceled())
-                return makeError(errc::Canceled, "canceled");
-            std::size_t have = 0;
-            while (have < len) {
-                auto n = stream->read(dst + have, len - have);
-                if (!n)
-                    return n.error();
-                if (*n == 0)
-                    return makeError(errc::ReadFailed, "file became shorter while it was written: " + f->sourcePath());
-                have += *n;
-            }
-            return {};
-        };
-        if (auto r = out.writeStream(f->size, fill); !r)
-            return r;
-        stream->close();
+        }
     }
     return out.expectAt(m_first + m_blocks);
 }

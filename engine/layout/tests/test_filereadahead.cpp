@@ -1,0 +1,150 @@
+// Small host files are read ahead on several threads, yet the writer gets
+// every file's own bytes in its order, through a ring far smaller than the
+// files together; a file that cannot be read or has shrunk fails the image at
+// that file, and a writer that stops early never hangs the readers.
+
+#include "engine/layout/filereadahead.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+#include "engine/layout/imagebuilder.h"
+#include "engine/project/projecttree.h"
+#include "engine/stream/hostfolder.h"
+#include "engine/stream/tests/memorystreams.h"
+
+using namespace corvanth::engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReadAhead : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/corvanth-readahead-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        root = name;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // A host file of `size` bytes that differ from file to file.
+    const ProjectNode *hostFile(const std::string &name, std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = char((i * 31 + name.size() * 7 + size) % 251);
+        std::ofstream(root / name, std::ios::binary) << bytes;
+        contents[name] = bytes;
+        FileSource src;
+        src.size = size;
+        src.sourcePath = (root / name).string();
+        auto added = tree.addFile("\\", name, src);
+        EXPECT_TRUE(added.ok());
+        return added.ok() ? *added : nullptr;
+    }
+
+    fs::path root;
+    ProjectTree tree;
+    std::map<std::string, std::string> contents;
+};
+
+} // namespace
+
+TEST_F(ReadAhead, EveryFileArrivesWholeAndInOrderThroughASmallRing)
+{
+    FileReadAhead::Limits small;
+    small.ringBytes = 64 * 1024;
+    small.files = 8;
+    std::vector<const ProjectNode *> order;
+    for (int i = 0; i < 400; ++i) {
+        // Up to a quarter of the ring, some sizes that fill it unevenly and
+        // so make files start a new lap of it.
+        const std::size_t size = std::size_t(i * 977 % (small.ringBytes / 4)) + 1;
+        order.push_back(hostFile("f" + std::to_string(i), size));
+    }
+    // Files the writer reads itself: too large for the ring, empty, or with
+    // bytes from elsewhere.
+    order.push_back(hostFile("large", small.ringBytes / 4 + 1));
+    order.push_back(hostFile("empty", 0));
+    ASSERT_TRUE(tree.addFile("\\", "made", fakes::text("made")).ok());
+    order.push_back(tree.find("\\made"));
+    for (int i = 0; i < 5; ++i)
+        std::swap(order[std::size_t(i * 97)], order[order.size() - 1 - std::size_t(i)]);
+
+    for (unsigned threads : {1u, 3u, 8u}) {
+        small.threads = threads;
+        FileReadAhead ahead(order, small);
+        int taken = 0;
+        for (const ProjectNode *f : order) {
+            if (!FileReadAhead::covers(*f, small))
+                continue;
+            auto bytes = ahead.take(*f);
+            ASSERT_TRUE(bytes.ok()) << bytes.error().text;
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), contents[f->name()]) << f->name();
+            ++taken;
+        }
+        EXPECT_EQ(taken, 400) << threads << " threads";
+    }
+}
+
+TEST_F(ReadAhead, AMissingOrShrunkFileFailsAtThatFileAndAnEarlyStopDoesNotHang)
+{
+    FileReadAhead::Limits small;
+    small.ringBytes = 16 * 1024;
+    small.files = 4;
+    std::vector<const ProjectNode *> order;
+    for (int i = 0; i < 40; ++i)
+        order.push_back(hostFile("f" + std::to_string(i), 3000));
+    fs::remove(root / "f5");
+    fs::resize_file(root / "f9", 100);
+
+    FileReadAhead ahead(order, small);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(ahead.take(*order[std::size_t(i)]).ok());
+    auto missing = ahead.take(*order[5]);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, errc::ReadFailed);
+    EXPECT_NE(missing.error().text.find("cannot open " + (root / "f5").string()), std::string::npos);
+    for (int i = 6; i < 9; ++i)
+        ASSERT_TRUE(ahead.take(*order[std::size_t(i)]).ok());
+    auto shrunk = ahead.take(*order[9]);
+    ASSERT_FALSE(shrunk.ok());
+    EXPECT_NE(shrunk.error().text.find("file became shorter while it was written: " + (root / "f9").string()),
+              std::string::npos);
+
+    // Asked for another file than the next one, it refuses instead of
+    // handing out the wrong bytes.
+    auto skipped = ahead.take(*order[11]);
+    ASSERT_FALSE(skipped.ok());
+    EXPECT_EQ(skipped.error().code, errc::LayoutMismatch);
+    // The readers wait for room with thirty files untaken; the destructor
+    // must still end them.
+}
+
+// The same through the whole image: a file that shrinks after it was added
+// fails the image instead of being written with zeros for its lost end.
+TEST_F(ReadAhead, AFileThatShrinksBeforeTheImageIsWrittenFailsTheImage)
+{
+    for (int i = 0; i < 50; ++i)
+        std::ofstream(root / ("f" + std::to_string(i))) << std::string(5000, 'a');
+    ProjectTree host;
+    ASSERT_TRUE(addHostFolder(host, root.string(), "\\").ok());
+    fs::resize_file(root / "f17", 10);
+
+    ImageOptions opt;
+    ImageBuilder builder(host, opt);
+    ASSERT_TRUE(builder.prepare().ok());
+    auto stream = builder.open(1 << 20);
+    std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
+    while (stream->read(buf.data(), 64) > 0) {
+    }
+    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
+    EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + (root / "f17").string()),
+              std::string::npos)
+        << stream->errorText();
+}
