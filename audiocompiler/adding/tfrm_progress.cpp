@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -33,50 +32,17 @@ T *named(T *object, const char *name)
 } // namespace
 
 Tfrm_Progress::Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work)
-    : QDialog(owner)
+    : TScanDialog(owner, "frm_Progress", 500)
     , m_sdk(sdk)
     , m_work(std::move(work))
 {
-    setObjectName(QStringLiteral("frm_Progress"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    lbl_Name = named(new QLabel(this), "lbl_Name");
-    lbl_NameValue = named(new QLabel(this), "lbl_NameValue");
-    lbl_Path = named(new QLabel(this), "lbl_Path");
-    lbl_PathValue = named(new QLabel(this), "lbl_PathValue");
-    lbl_PathValue->setWordWrap(true);
     lbl_PathValue->setFixedSize(329, 41);
-    lbl_PathValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_Files = named(new QLabel(this), "lbl_Files");
-    lbl_FilesCount = named(new QLabel(QStringLiteral("0"), this), "lbl_FilesCount");
-    lbl_Errors = named(new QLabel(this), "lbl_Errors");
-    lbl_ErrorCount = named(new QLabel(QStringLiteral("0"), this), "lbl_ErrorCount");
     mem_Log = named(new QTextEdit(this), "mem_Log");
     mem_Log->setReadOnly(true);
     mem_Log->setLineWrapMode(QTextEdit::NoWrap);
     mem_Log->hide();
-    btn_Cancel = named(new QPushButton(this), "btn_Cancel");
-    btn_Cancel->setDefault(true);
     btn_Cancel->setProperty("tag", 0);
-    tmr_Scan = named(new QTimer(this), "tmr_Scan");
-    tmr_Scan->setInterval(10);
-    tmr_Scan->setSingleShot(true);
-    tmr_Refresh = named(new QTimer(this), "tmr_Refresh");
-    tmr_Refresh->setInterval(500);
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(lbl_Name, 0, 0);
-    grid->addWidget(lbl_NameValue, 0, 1);
-    grid->addWidget(lbl_Path, 1, 0, Qt::AlignTop);
-    grid->addWidget(lbl_PathValue, 1, 1);
-    grid->addWidget(lbl_Files, 2, 0);
-    grid->addWidget(lbl_FilesCount, 2, 1);
-    grid->addWidget(lbl_Errors, 3, 0);
-    grid->addWidget(lbl_ErrorCount, 3, 1);
-    grid->setColumnStretch(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(mem_Log, 1);
-    layout->addWidget(btn_Cancel, 0, Qt::AlignHCenter);
+    ScanLayout()->insertWidget(1, mem_Log, 1);
     setFixedSize(423, CompactHeight);
 
     connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Progress::btn_CancelClick);

@@ -6,7 +6,7 @@
 // engine refuses it. It closes by itself at the end; with errors logged it
 // turns its button into OK and waits, so the user reads them. Cancel stops
 // between two files. Run it with Seam::execDialog. User-interface thread.
-#include <QDialog>
+#include "common/formdialog/tscandialog.h"
 #include <QStringList>
 
 #include <functional>
@@ -19,7 +19,7 @@ class QTextEdit;
 class QTimer;
 class TFoxBurnerSDK;
 
-class Tfrm_Progress : public QDialog
+class Tfrm_Progress : public TScanDialog
 {
     Q_OBJECT
 
@@ -35,14 +35,7 @@ public:
 
     Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work);
 
-    QLabel *lbl_Name = nullptr, *lbl_NameValue = nullptr;
-    QLabel *lbl_Path = nullptr, *lbl_PathValue = nullptr;
-    QLabel *lbl_Files = nullptr, *lbl_FilesCount = nullptr;
-    QLabel *lbl_Errors = nullptr, *lbl_ErrorCount = nullptr;
     QTextEdit *mem_Log = nullptr;
-    QPushButton *btn_Cancel = nullptr;
-    QTimer *tmr_Scan = nullptr;
-    QTimer *tmr_Refresh = nullptr;
 
     // Appends Note to the error log in red, showing the log.
     void AddLog(const QString &Note);

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "common/lang/language.h"
 #include "datacompiler/sizemeter/sizetext.h"
@@ -16,49 +14,11 @@
 
 Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, pugi::xml_node target,
                          CompilationTotalsRef totals, QStringList paths, CompilationAdder::Options options)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_paths(std::move(paths)),
+    : TScanDialog(owner, "frm_Adding", 100), m_paths(std::move(paths)),
       m_adder(std::make_unique<CompilationAdder>(document, target, totals, std::move(options)))
 {
-    setObjectName(QStringLiteral("frm_Adding"));
     setModal(true);
-    auto make = [this](QLabel *&label, const char *name) {
-        label = new QLabel(this);
-        label->setObjectName(QString::fromLatin1(name));
-    };
-    make(lbl_Name, "lbl_Name");
-    make(lbl_NameValue, "lbl_NameValue");
-    make(lbl_Path, "lbl_Path");
-    make(lbl_PathValue, "lbl_PathValue");
-    make(lbl_Files, "lbl_Files");
-    make(lbl_FilesCount, "lbl_FilesCount");
-    make(lbl_Errors, "lbl_Errors");
-    make(lbl_ErrorCount, "lbl_ErrorCount");
-    lbl_PathValue->setWordWrap(true);
     lbl_PathValue->setMinimumWidth(380);
-    btn_Cancel = new QPushButton(this);
-    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
-    btn_Cancel->setDefault(true);
-    tmr_Scan = new QTimer(this);
-    tmr_Scan->setObjectName(QStringLiteral("tmr_Scan"));
-    tmr_Scan->setInterval(10);
-    tmr_Scan->setSingleShot(true);
-    tmr_Refresh = new QTimer(this);
-    tmr_Refresh->setObjectName(QStringLiteral("tmr_Refresh"));
-    tmr_Refresh->setInterval(100);
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(lbl_Name, 0, 0, Qt::AlignTop);
-    grid->addWidget(lbl_NameValue, 0, 1);
-    grid->addWidget(lbl_Path, 1, 0, Qt::AlignTop);
-    grid->addWidget(lbl_PathValue, 1, 1);
-    grid->addWidget(lbl_Files, 2, 0);
-    grid->addWidget(lbl_FilesCount, 2, 1);
-    grid->addWidget(lbl_Errors, 3, 0);
-    grid->addWidget(lbl_ErrorCount, 3, 1);
-    grid->setColumnStretch(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(btn_Cancel, 0, Qt::AlignHCenter);
 
     connect(tmr_Scan, &QTimer::timeout, this, &Tfrm_Adding::tmr_ScanTimer);
     // Drawing happens from the scan's own pump; the timer only keeps the

@@ -5,7 +5,7 @@
 // and keeps the window responsive, so Cancel (or Enter/Escape) stops it;
 // what was added so far stays. The results are the changed document and
 // totals. Run it with Seam::execDialog; the caller frees it.
-#include <QDialog>
+#include "common/formdialog/tscandialog.h"
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -17,7 +17,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-class Tfrm_Adding : public QDialog
+class Tfrm_Adding : public TScanDialog
 {
     Q_OBJECT
 public:
@@ -37,17 +37,6 @@ public:
     int addedFiles() const;
     int linkWarnings() const;
 
-    QLabel *lbl_Name = nullptr;
-    QLabel *lbl_NameValue = nullptr;
-    QLabel *lbl_Path = nullptr;
-    QLabel *lbl_PathValue = nullptr;
-    QLabel *lbl_Files = nullptr;
-    QLabel *lbl_FilesCount = nullptr;
-    QLabel *lbl_Errors = nullptr;
-    QLabel *lbl_ErrorCount = nullptr;
-    QPushButton *btn_Cancel = nullptr;
-    QTimer *tmr_Scan = nullptr;
-    QTimer *tmr_Refresh = nullptr;
 
 public Q_SLOTS:
     // Escape asks to cancel; the dialog closes once the scan has stopped.
