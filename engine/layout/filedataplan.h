@@ -34,7 +34,7 @@ public:
                                          [](const Entry &e, const ProjectNode *f) { return e.file < f; });
         if (it == m_files.end() || it->file != file)
             return std::nullopt;
-        if (it->several) {
+        if (it->extent.bytes == kSeveral) {
             const std::vector<Extent> &all = m_several.at(file);
             return std::span<const Extent>(all);
         }
@@ -49,11 +49,15 @@ public:
         return e && !e->empty() ? e->front().lba : 0;
     }
 
+    // Room for files entries, so that the plan takes no more than it needs.
+    void reserve(std::size_t files) { m_files.reserve(files); }
     void set(const ProjectNode *file, std::vector<Extent> extents)
     {
-        Entry e{file, extents.empty() ? Extent{} : extents.front(), extents.size() > 1};
-        if (e.several)
+        Entry e{file, extents.empty() ? Extent{} : extents.front()};
+        if (extents.size() > 1) {
+            e.extent = Extent{0, kSeveral};
             m_several[file] = std::move(extents);
+        }
         m_files.push_back(e);
         m_sorted = false;
     }
@@ -65,10 +69,11 @@ public:
     std::size_t count() const { return m_files.size(); }
 
 private:
+    // No file is this large: the mark of a file with several extents.
+    static constexpr std::uint64_t kSeveral = ~std::uint64_t(0);
     struct Entry {
         const ProjectNode *file;
-        Extent extent; // the only one, or the first of several
-        bool several;
+        Extent extent; // the only one, or kSeveral bytes
     };
     mutable std::vector<Entry> m_files; // sorted by node on the first look-up
     mutable bool m_sorted = true;

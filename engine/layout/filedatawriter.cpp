@@ -104,6 +104,10 @@ Result<void> writeStream(const LayoutContext &ctx, SectorWriter &out, const Proj
 Result<void> FileDataWriter::computeBlocks(LayoutContext &ctx)
 {
     m_order.clear();
+    // Both live through the write: exactly as large as needed.
+    const std::uint64_t files = ctx.tree().fileCount();
+    m_order.reserve(files);
+    ctx.files().reserve(files);
     collect(ctx.tree().root(), m_order);
 
     const ArrangementOrder &order = ctx.arrangementOrder();

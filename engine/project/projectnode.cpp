@@ -40,10 +40,18 @@ bool ProjectNode::foldedEqual(std::string_view a, std::string_view b)
     return true;
 }
 
-ProjectNode::ProjectNode(Kind kind, std::string name) : m_kind(kind), m_name(std::move(name))
+ProjectNode::ProjectNode(Kind kind, std::string name) : m_name(std::move(name))
 {
+    static_assert(sizeof(ProjectNode) <= 120, "a node is kept to one 128-byte heap block");
     if (kind == Kind::Folder)
         m_folder = std::make_unique<Folder>();
+}
+
+ProjectNode::Origin &ProjectNode::origin()
+{
+    if (!m_origin)
+        m_origin = std::make_unique<Origin>();
+    return *m_origin;
 }
 
 ProjectNode::~ProjectNode() = default;
@@ -58,6 +66,12 @@ ProjectNode *ProjectNode::child(std::string_view name) const
 {
     if (!m_folder)
         return nullptr;
+    if (m_folder->index.empty()) {
+        for (const auto &c : m_folder->children)
+            if (foldedEqual(c->m_name, name))
+                return c.get();
+        return nullptr;
+    }
     auto it = m_folder->index.find(name);
     return it == m_folder->index.end() ? nullptr : *it;
 }
@@ -78,37 +92,35 @@ void ProjectNode::setContent(ContentStreamFactory content)
 {
     if (!content && !m_origin)
         return;
-    if (!m_origin)
-        m_origin = std::make_unique<Origin>();
-    m_origin->content = std::move(content);
+    origin().content = std::move(content);
 }
 
 void ProjectNode::setImported(ImportedData imported)
 {
     if (!imported.source && imported.extents.empty() && !m_origin)
         return;
-    if (!m_origin)
-        m_origin = std::make_unique<Origin>();
-    m_origin->imported = std::move(imported);
+    origin().imported = std::move(imported);
 }
 
 std::string ProjectNode::sourcePath() const
 {
-    const std::string &leaf = m_sourceLeaf ? *m_sourceLeaf : m_name;
+    const std::string *kept = sourceLeaf();
+    const std::string &leaf = kept ? *kept : m_name;
     if (!m_sourceFolder)
-        return m_sourceLeaf ? leaf : std::string();
+        return kept ? leaf : std::string();
     return *m_sourceFolder + leaf;
 }
 
 void ProjectNode::setSourcePath(std::string path, std::shared_ptr<const std::string> &lastFolder)
 {
     m_sourceFolder.reset();
-    m_sourceLeaf.reset();
+    if (m_origin)
+        m_origin->sourceLeaf.reset();
     if (path.empty())
         return;
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) {
-        m_sourceLeaf = std::make_unique<std::string>(std::move(path));
+        origin().sourceLeaf = std::make_unique<std::string>(std::move(path));
         return;
     }
     const std::string_view folder(path.data(), slash + 1);
@@ -116,14 +128,14 @@ void ProjectNode::setSourcePath(std::string path, std::shared_ptr<const std::str
         lastFolder = std::make_shared<const std::string>(folder);
     m_sourceFolder = lastFolder;
     if (std::string_view(path).substr(slash + 1) != m_name)
-        m_sourceLeaf = std::make_unique<std::string>(path.substr(slash + 1));
+        origin().sourceLeaf = std::make_unique<std::string>(path.substr(slash + 1));
 }
 
 void ProjectNode::rename(std::string name)
 {
     // The host file keeps its own name.
-    if (m_sourceFolder && !m_sourceLeaf)
-        m_sourceLeaf = std::make_unique<std::string>(m_name);
+    if (m_sourceFolder && !sourceLeaf())
+        origin().sourceLeaf = std::make_unique<std::string>(m_name);
     m_name = std::move(name);
 }
 
@@ -156,7 +168,7 @@ std::unique_ptr<ContentStream> ProjectNode::openContent() const
         return std::make_unique<ExtentContentStream>(m_origin->imported.source, m_origin->imported.extents);
     if (m_origin && m_origin->content)
         return m_origin->content();
-    if (m_sourceFolder || m_sourceLeaf)
+    if (m_sourceFolder || sourceLeaf())
         return std::make_unique<FileContentStream>(sourcePath(), size);
     return nullptr;
 }
@@ -166,8 +178,15 @@ ProjectNode *ProjectNode::addChild(std::unique_ptr<ProjectNode> node)
     node->m_parent = this;
     ProjectNode *raw = node.get();
     // A node of the same folded name is replaced by the caller beforehand.
-    m_folder->index.insert(raw);
     m_folder->children.push_back(std::move(node));
+    auto &index = m_folder->index;
+    if (!index.empty()) {
+        index.insert(raw);
+    } else if (m_folder->children.size() > Folder::kIndexFrom) {
+        index.reserve(m_folder->children.size());
+        for (const auto &c : m_folder->children)
+            index.insert(c.get());
+    }
     return raw;
 }
 
@@ -180,6 +199,10 @@ std::unique_ptr<ProjectNode> ProjectNode::takeChild(ProjectNode *node)
     std::unique_ptr<ProjectNode> owned = std::move(*it);
     children.erase(it);
     m_folder->index.erase(owned.get());
+    // A folder shrunk back below the index's size scans again, so that an
+    // index is never stale.
+    if (m_folder->children.size() <= Folder::kIndexFrom)
+        m_folder->index = {};
     owned->m_parent = nullptr;
     return owned;
 }

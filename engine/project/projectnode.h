@@ -33,8 +33,8 @@ public:
     ProjectNode(const ProjectNode &) = delete;
     ProjectNode &operator=(const ProjectNode &) = delete;
 
-    Kind kind() const { return m_kind; }
-    bool isDir() const { return m_kind == Kind::Folder; }
+    Kind kind() const { return m_folder ? Kind::Folder : Kind::File; }
+    bool isDir() const { return m_folder != nullptr; }
     // The name as the caller gave it (UTF-8); file systems derive their own.
     const std::string &name() const { return m_name; }
     ProjectNode *parent() const { return m_parent; }
@@ -96,22 +96,29 @@ private:
     // kept only where it differs from the node's name.
     void setSourcePath(std::string path, std::shared_ptr<const std::string> &lastFolder);
 
-    Kind m_kind;
-    std::string m_name;
-    ProjectNode *m_parent = nullptr;
-    std::unique_ptr<Folder> m_folder; // folders only
-    std::shared_ptr<const std::string> m_sourceFolder;
-    std::unique_ptr<std::string> m_sourceLeaf; // null: the node's name
+    // What few nodes have. A tree holds one node per file, so the node keeps
+    // to 120 bytes (one 128-byte heap block) and the rest lives here.
     struct Origin {
         ContentStreamFactory content;
         ImportedData imported;
+        std::unique_ptr<std::string> sourceLeaf; // null: the node's name
     };
-    std::unique_ptr<Origin> m_origin; // null: neither a content factory nor imported data
+    Origin &origin();
+    const std::string *sourceLeaf() const { return m_origin ? m_origin->sourceLeaf.get() : nullptr; }
+
+    std::string m_name;
+    ProjectNode *m_parent = nullptr;
+    std::unique_ptr<Folder> m_folder; // folders, and only folders, have one
+    std::shared_ptr<const std::string> m_sourceFolder;
+    std::unique_ptr<Origin> m_origin; // null: none of its parts
 };
 
 struct ProjectNode::Folder {
+    // A small folder is searched name by name, faster than a hash and with
+    // no memory of its own; only larger ones keep an index.
+    static constexpr std::size_t kIndexFrom = 32;
     std::vector<std::unique_ptr<ProjectNode>> children;
-    std::unordered_set<ProjectNode *, FoldedHash, FoldedEqual> index;
+    std::unordered_set<ProjectNode *, FoldedHash, FoldedEqual> index; // empty: not kept
 };
 
 // ASCII-only case folding used for every project name comparison.

@@ -360,6 +360,7 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
     if (m_opt.relocateDeep)
         if (auto r = relocate(); !r)
             return r;
+    m_tree.shrink_to_fit(); // it lives through the write
 
     m_dirs.clear();
     m_dirs.reserve(m_tree.size());

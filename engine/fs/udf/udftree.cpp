@@ -133,6 +133,8 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
         for (size_t i = tree->m_folders.size(); i-- > first;)
             pending.push_back(uint32_t(i));
     }
+    // The table lives through the write; the entries stay where they are.
+    tree->m_folders.shrink_to_fit();
     return tree;
 }
 

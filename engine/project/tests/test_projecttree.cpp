@@ -157,6 +157,32 @@ TEST(ProjectTree, ManyFilesInOneFolderStayIndexed)
     EXPECT_NE(t.find("\\file1"), nullptr);
 }
 
+TEST(ProjectTree, AFolderFindsItsEntriesWhileItGrowsPastItsIndexAndShrinksBack)
+{
+    // Small folders are searched name by name, large ones through an index:
+    // every look-up, replacement and rename must agree across the change.
+    ProjectTree t;
+    ASSERT_TRUE(t.createDir("D", "\\").ok());
+    const auto name = [](int i) { return "Name" + std::to_string(i); };
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_TRUE(t.addFile("\\D", name(i), bytes(1)).ok());
+        // Added again in other case: replaced, not doubled.
+        ASSERT_TRUE(t.addFile("\\D", "NAME" + std::to_string(i / 2), bytes(2)).ok());
+        ASSERT_EQ(t.find("\\D")->children().size(), std::size_t(i + 1));
+        for (int k = 0; k <= i; ++k)
+            ASSERT_NE(t.find("\\d\\name" + std::to_string(k)), nullptr) << i << " " << k;
+    }
+    for (int i = 79; i >= 3; --i) {
+        ASSERT_TRUE(t.removeFile(name(i), "\\D").ok());
+        ASSERT_EQ(t.find("\\D\\" + name(i)), nullptr);
+        ASSERT_NE(t.find("\\D\\" + name(i - 1)), nullptr);
+    }
+    ASSERT_TRUE(t.renameFile("\\D\\Name1", "\\D\\Renamed").ok());
+    EXPECT_EQ(t.find("\\D\\name1"), nullptr);
+    EXPECT_NE(t.find("\\D\\RENAMED"), nullptr);
+    EXPECT_EQ(t.fileCount(), 3u);
+}
+
 TEST(ProjectTree, AHostFileNeedsNoFactoryButAFileNeedsSomeContent)
 {
     char name[] = "/tmp/corvanth-node-XXXXXX";
@@ -178,6 +204,9 @@ TEST(ProjectTree, AHostFileNeedsNoFactoryButAFileNeedsSomeContent)
     auto n = s->read(buf, sizeof buf);
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(std::string(reinterpret_cast<char *>(buf), *n), "abcd");
+    // Renamed in the project, it still reads its host file.
+    ASSERT_TRUE(t.renameFile("\\host.bin", "\\other.bin").ok());
+    EXPECT_EQ(t.find("\\other.bin")->sourcePath(), name);
     std::remove(name);
 
     auto none = t.addFile("\\", "nothing", FileSource{});
