@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
@@ -89,7 +92,30 @@ QString PrepareWalk::GetNodePath(pugi::xml_node Node)
 
 void PrepareWalk::AddNodes(pugi::xml_node Node)
 {
+    // The engine probes the files on its threads while the walk hands over
+    // the rest; it needs them in the order the walk will add them.
+    std::vector<std::string> sources;
+    // Only a hint: a count gone wrong must not reserve the memory of millions.
+    sources.reserve(std::size_t(std::clamp(m_s.expectedFiles, 0, 1 << 20)));
+    collectSources(Node, sources);
+    m_sdk.ExpectSources(std::move(sources));
     addChildren(Node, GetNodePath(Node));
+    m_sdk.ExpectSources({});
+}
+
+void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &sources)
+{
+    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (isDir(child)) {
+            collectSources(child, sources);
+            continue;
+        }
+        const PrepareWalkItem item(child);
+        if (PrepareWalkItem::empty(item.parameter))
+            sources.emplace_back(item.source ? item.source : "");
+    }
 }
 
 void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -38,6 +40,7 @@ struct PrepareWalkSettings
 {
     pugi::xml_node root;       // the `compilation` element
     int maxChars = 127;        // int_MaxChars
+    int expectedFiles = 0;     // the files of the compilation, as far as known
     PrepareDateSettings dates;
     SourceSubstitute substitute; // may be empty
 };
@@ -72,6 +75,8 @@ public:
     const PrepareDates &dates() const { return m_dates; }
 
 private:
+    // The sources of the files below Node, in the order of the walk.
+    static void collectSources(pugi::xml_node Node, std::vector<std::string> &sources);
     // The children of Node, whose path (GetNodePath) is nodePath.
     void addChildren(pugi::xml_node Node, const QString &nodePath);
     bool addFile(const PrepareWalkItem &item, const QString &folder, QString &name, QStringList &used);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "common/drives/tworkerthread.h"
@@ -110,6 +112,7 @@ void Tfrm_Prepare::FormShow()
     PrepareWalkSettings settings;
     settings.root = m_root;
     settings.maxChars = m_main.Totals.int_MaxChars;
+    settings.expectedFiles = int(std::min<qint64>(m_totalFiles, INT_MAX));
     settings.substitute = m_variant.substitute;
     PrepareDateSettings &dates = settings.dates;
     dates.dateMode = m_main.Settings.int_Date;

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "engine/component/preparedjob.h"
+#include "engine/component/sourceprobes.h"
 #include "engine/component/rawproject.h"
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"

@@ -66,6 +66,7 @@ class ImageWriterDevice;
 struct MediumState;
 class ProjectTree;
 class ProjectNode;
+class SourceProbes;
 struct EngineError;
 struct WriteRequest;
 }
@@ -162,6 +163,11 @@ public:
     void CreateDir(const QString &Dir, const QString &DestinationPath);
     bool AddFile(const QString &SourceFilePath, const QString &DestinationPath, const QString &FileName,
                  bool VideoFile = false, TSavePath SavePath = spNone);
+    // The sources (as UTF-8 paths) the next AddFile calls will name, in that
+    // order, so that they are probed ahead on a few threads. AddFile accepts
+    // and refuses every file as it would without; an empty list, ClearAll
+    // and Prepare drop what is left.
+    void ExpectSources(std::vector<std::string> Paths);
     void SetFileAttr(const QString &FilePath, TFileAttributes Attributes);
     void SetFileUserParam(const QString &FilePath, int UserParam);
     void SetFileTimes(const QString &FilePath, const QDateTime &CreationTime, const QDateTime &ModificationTime,
@@ -313,6 +319,7 @@ private:
     int m_diskSession = 0;
     int m_directoryCount = 0;
     std::unique_ptr<corvanth::engine::ProjectTree> m_tree;
+    std::unique_ptr<corvanth::engine::SourceProbes> m_probes;
 
     // The job Prepare built; Burn consumes it.
     struct PreparedJob;

@@ -13,6 +13,7 @@
 #include "engine/audio/audiodecoder.h"
 #include "engine/component/imageoptionsmapper.h"
 #include "engine/component/preparedjob.h"
+#include "engine/component/sourceprobes.h"
 #include "engine/component/progressmailbox.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
@@ -81,6 +82,7 @@ private:
 void TFoxBurnerSDK::Prepare()
 {
     m_job.reset();
+    m_probes.reset();
     // Cleared here rather than in Burn: a cancel that comes between Prepare
     // and the burn worker starting must still stop that burn.
     m_abort = false;

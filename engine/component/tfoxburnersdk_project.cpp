@@ -3,13 +3,11 @@
 
 #include "engine/cue/cuesheet.h"
 
-#include <sys/stat.h>
-
 #include "engine/component/preparedjob.h"
+#include "engine/component/sourceprobes.h"
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/project/projecttree.h"
-#include "engine/stream/filecontentstream.h"
 
 using namespace corvanth::engine;
 
@@ -106,6 +104,7 @@ QVector<TFileEntry> TFoxBurnerSDK::LoadDirectory(const QString &Path)
 void TFoxBurnerSDK::ClearAll()
 {
     m_tree->clear();
+    m_probes.reset();
     m_audioProps.clear();
     m_job.reset();
     m_cueSheet.reset();
@@ -144,25 +143,27 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
         return false;
     }
     const std::string source = s(SourceFilePath);
+    // Taken before any refusal, so that the expected list stays in step.
+    std::optional<SourceProbes::Facts> facts = m_probes ? m_probes->take(source) : std::nullopt;
     if (m_active && m_burnDevice >= 1 && m_burnDevice <= int(m_devices.size())) {
         if (auto r = m_devices[size_t(m_burnDevice - 1)]->acceptSource(source); !r) {
             fail(r.error());
             return false;
         }
     }
-    struct stat st {};
-    auto size = FileContentStream::probe(source, &st);
-    if (!size) {
-        fail(size.error());
+    if (!facts)
+        facts = SourceProbes::probe(source);
+    if (!facts->size) {
+        fail(facts->size.error());
         return false;
     }
     // The node reads its bytes from the source path at the recorded size;
     // until SetFileTimes says otherwise, it carries its source's date.
     FileSource file;
-    file.size = size.value();
+    file.size = facts->size.value();
     file.sourcePath = source;
-    const CivilDateTime modified = CivilDateTime::fromUnixUtc(st.st_mtim.tv_sec);
-    file.times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(st.st_atim.tv_sec)};
+    const CivilDateTime modified = CivilDateTime::fromUnixUtc(facts->modified);
+    file.times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(facts->accessed)};
     auto node = m_tree->addFile(s(DestinationPath), s(FileName), std::move(file));
     if (!node) {
         fail(node.error());
@@ -170,6 +171,13 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
     }
     succeed();
     return true;
+}
+
+void TFoxBurnerSDK::ExpectSources(std::vector<std::string> Paths)
+{
+    m_probes.reset();
+    if (!Paths.empty())
+        m_probes = std::make_unique<SourceProbes>(std::move(Paths));
 }
 
 void TFoxBurnerSDK::SetFileAttr(const QString &FilePath, TFileAttributes Attributes)
