@@ -38,7 +38,6 @@ public:
 
     // --- Texts of TranslateMainForm -------------------------------------------
     QString str_Disc, str_Selected, str_Track, str_Tracks, str_Tracks2, str_TotalTime, str_BurnStart;
-    QString str_MB = QStringLiteral("MB");
     // The job road's parts that this program has none of.
     QString str_Verify, str_Checked;
     class QCheckBox *chk_Verify = nullptr;

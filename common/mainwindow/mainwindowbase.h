@@ -158,6 +158,12 @@ public:
     QAction *ReturntoWelcomeScreen1 = nullptr;
     QAction *Exit1 = nullptr;
 
+    // The size units of the size displays, in the window's language
+    // (StandardDiscSizes looks them up).
+    QString str_MB = QStringLiteral("MB"), str_GB = QStringLiteral("GB");
+    // The seven standard disc sizes of cb_Disc, from "CD 700MB" to
+    // "Blu-ray XL 128GB".
+    QStringList StandardDiscSizes();
     // Strings looked up once by the program's TranslateMainForm.
     QString str_Writing, str_Written, str_OF, str_Cancelling, str_Closing, str_KBS;
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
 
@@ -38,6 +39,16 @@ bool TMainWindowBase::SelectDriveLetter(const QString &Letter)
         }
     }
     return matched;
+}
+
+QStringList TMainWindowBase::StandardDiscSizes()
+{
+    str_MB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("MB"), QStringLiteral("MB"));
+    str_GB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("GB"), QStringLiteral("GB"));
+    return {QStringLiteral("CD 700") + str_MB,         QStringLiteral("DVD 4.7") + str_GB,
+            QStringLiteral("DVD DL 8.5") + str_GB,     QStringLiteral("Blu-ray 25") + str_GB,
+            QStringLiteral("Blu-ray DL 50") + str_GB,  QStringLiteral("Blu-ray XL 100") + str_GB,
+            QStringLiteral("Blu-ray XL 128") + str_GB};
 }
 
 void TMainWindowBase::FinishFormShow(const std::function<void()> &translate)

@@ -98,7 +98,7 @@ public:
     QString str_TotalTime, str_BurnStart, str_Files1;
     QString str_Files = QStringLiteral("Files:"), str_Folders = QStringLiteral("Folders:");
     QString str_Selected = QStringLiteral("Selected:"), str_Bytes = QStringLiteral("bytes");
-    QString str_KB = QStringLiteral("KB"), str_MB = QStringLiteral("MB"), str_GB = QStringLiteral("GB");
+    QString str_KB = QStringLiteral("KB");
 
     // --- Document routines -------------------------------------------------------
     // A new, empty compilation named "MyISO" shown at its root: totals 0,

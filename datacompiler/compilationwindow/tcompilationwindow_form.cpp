@@ -140,12 +140,7 @@ void TCompilationWindow::FormCloseQuery(bool &CanClose)
 void TCompilationWindow::FillDiscSizes(int first, int count)
 {
     str_Files1 = GetLangString(QStringLiteral("v8.0"), QStringLiteral("files"), QStringLiteral("files"));
-    str_MB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("MB"), QStringLiteral("MB"));
-    str_GB = GetLangString(QStringLiteral("Strings2"), QStringLiteral("GB"), QStringLiteral("GB"));
-    const QStringList sizes{QStringLiteral("CD 700") + str_MB,        QStringLiteral("DVD 4.7") + str_GB,
-                            QStringLiteral("DVD DL 8.5") + str_GB,    QStringLiteral("Blu-ray 25") + str_GB,
-                            QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
-                            QStringLiteral("Blu-ray XL 128") + str_GB};
+    const QStringList sizes = StandardDiscSizes();
     m_firstDiscRow = std::clamp(first, 0, int(sizes.size()) - 1);
     cb_Disc->clear();
     cb_Disc->addItems(sizes.mid(m_firstDiscRow, count));

@@ -110,13 +110,8 @@ void Tfrm_Main::FormShow()
 {
     btn_Burn->adjustSize();
     LoadSettings();
-    str_MB = GetLangString("Strings2", "MB", "MB");
-    str_GB = GetLangString("Strings2", "GB", "GB");
     cb_Disc->clear();
-    cb_Disc->addItems({QStringLiteral("CD 700") + str_MB, QStringLiteral("DVD 4.7") + str_GB,
-                       QStringLiteral("DVD DL 8.5") + str_GB, QStringLiteral("Blu-ray 25") + str_GB,
-                       QStringLiteral("Blu-ray DL 50") + str_GB, QStringLiteral("Blu-ray XL 100") + str_GB,
-                       QStringLiteral("Blu-ray XL 128") + str_GB});
+    cb_Disc->addItems(StandardDiscSizes());
     cb_Disc->setCurrentIndex(0);
     FinishFormShow([this] {
         setWindowTitle(GetLangString("v4.0", "BurnISO", "Burn ISO") + QStringLiteral(" - ") + ProductName);

@@ -34,8 +34,7 @@ public:
     QString ParamExit;
 
     // Texts looked up by TranslateMainForm and FormShow.
-    QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc, str_MB = QStringLiteral("MB"),
-                                                                            str_GB = QStringLiteral("GB");
+    QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc;
 
     // Project view.
     QLabel *lbl_Path = nullptr;
