@@ -101,11 +101,16 @@ bool writeToDevice(SectorStream &stream, const std::string &target)
         stream.cancel();
         return false;
     }
-    constexpr std::size_t kPullSectors = 256;
-    std::vector<std::uint8_t> buf(kPullSectors * 2048);
-    while (std::size_t n = stream.read(buf.data(), kPullSectors)) {
-        if (!writeAll(fd, buf.data(), n * 2048)) {
-            std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(errno));
+    // Written from the stream's buffer in place: for /dev/null nothing is
+    // copied after the file data was read.
+    constexpr std::size_t kPullSectors = 512;
+    const std::uint8_t *data = nullptr;
+    while (std::size_t n = stream.acquire(data, kPullSectors)) {
+        const bool written = writeAll(fd, data, n * 2048);
+        const int writeErrno = errno;
+        stream.release();
+        if (!written) {
+            std::fprintf(stderr, "mkimage: write failed: %s\n", std::strerror(writeErrno));
             stream.cancel();
             ::close(fd);
             return false;

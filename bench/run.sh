@@ -12,7 +12,8 @@
 #   bench/run.sh [BUILD_DIR]   (default: build/ beside bench/)
 #
 # Environment: BENCH_DIR (scratch folder, default /tmp/corvanth-bench),
-# SMALL_SETS (file counts of the small-file trees, default "100000 300000"),
+# SMALL_SETS (file counts of the small-file trees, default "100000 300000";
+# empty for none),
 # BIG_FILES, BIG_MB and KEEP (see benchtrees.sh), RUNS (rounds, default 5),
 # BASELINE_MKIMAGE (an mkimage of an earlier build: adds its rows, to compare
 # a change in the same rounds).
@@ -21,7 +22,7 @@ set -euo pipefail
 BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
-SMALL_SETS=${SMALL_SETS:-"100000 300000"}
+SMALL_SETS=${SMALL_SETS-"100000 300000"}
 
 [ -x "$MKIMAGE" ] || { echo "mkimage not found at $MKIMAGE (build the 'mkimage' target)"; exit 1; }
 mkdir -p "$BENCH_DIR"
@@ -45,7 +46,8 @@ rows() {
         "xorriso -as mkisofs -J|$b/peer.iso|exec xorriso -as mkisofs -quiet -J -o '$b/peer.iso' '$src'"
     )
     if [ -n "${BASELINE_MKIMAGE:-}" ]; then
-        ROWS+=("baseline ISO+Joliet|$b/base.iso|exec '$BASELINE_MKIMAGE' '$src' '$b/base.iso'")
+        ROWS+=("baseline > /dev/null||exec '$BASELINE_MKIMAGE' '$src' /dev/null"
+               "baseline ISO+Joliet|$b/base.iso|exec '$BASELINE_MKIMAGE' '$src' '$b/base.iso'")
         [ "$kind" = small ] && ROWS+=("baseline ISO+Joliet+UDF|$b/base.iso|exec '$BASELINE_MKIMAGE' --kind bridge '$src' '$b/base.iso'")
     fi
     if [ "$kind" = small ]; then

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include <unistd.h>
 
@@ -14,7 +13,9 @@ namespace corvanth::engine {
 
 namespace {
 
-constexpr std::size_t kChunkSectors = 256; // 512 KiB per read
+// Sectors per acquire and write (1 MiB of image sectors): few system calls
+// and buffer hand-offs per byte, and still fine steps for progress and pacing.
+constexpr std::size_t kChunkSectors = 512;
 
 bool writeAll(int fd, const uint8_t *data, std::size_t len, uint64_t offset)
 {
@@ -41,7 +42,6 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
     const std::size_t sectorSize = stream.sectorSize();
     const uint64_t totalBytes = total * sectorSize;
     const uint64_t failAt = options.failPercent < 0 ? UINT64_MAX : total * uint64_t(options.failPercent) / 100;
-    std::vector<uint8_t> buf(kChunkSectors * sectorSize);
     const auto started = Clock::now();
 
     observer.progress(0, totalBytes);
@@ -59,7 +59,10 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
             out.result = makeError(derr::WriteFailed, options.failText);
             return out;
         }
-        const std::size_t got = stream.read(buf.data(), want);
+        // Written from where the stream holds the sectors: copying them out
+        // first was a large part of the time on large files.
+        const uint8_t *data = nullptr;
+        const std::size_t got = stream.acquire(data, want);
         if (got == 0) {
             if (stream.status() == SectorStream::Status::Canceled) {
                 out.result = makeError(derr::Aborted, "Aborted by user");
@@ -71,9 +74,12 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
             }
             return out;
         }
-        if (!writeAll(options.fd, buf.data(), got * sectorSize, options.byteOffset + out.sectorsWritten * sectorSize)) {
+        const bool written = writeAll(options.fd, data, got * sectorSize, options.byteOffset + out.sectorsWritten * sectorSize);
+        const int writeErrno = errno;
+        stream.release();
+        if (!written) {
             stream.cancel();
-            out.result = makeError(derr::WriteFailed, std::string("Write error: ") + std::strerror(errno));
+            out.result = makeError(derr::WriteFailed, std::string("Write error: ") + std::strerror(writeErrno));
             return out;
         }
         out.sectorsWritten += got;

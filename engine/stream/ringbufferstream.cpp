@@ -125,9 +125,10 @@ bool RingBufferStream::commit(std::size_t sectors)
     return true;
 }
 
-std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
+bool RingBufferStream::waitForSectors(std::unique_lock<std::mutex> &lock, std::size_t maxSectors)
 {
-    std::unique_lock lock(m_mutex);
+    consumed(m_acquired);
+    m_acquired = 0;
     if (m_count == 0 && m_status == Status::Running && !m_producerDone) {
         // Wait for a useful amount rather than the first sector; a producer
         // that trickles is still read after a short while.
@@ -140,13 +141,32 @@ std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
         m_readerWant = 0;
     }
     if (m_status != Status::Running)
-        return 0;
+        return false;
     if (m_count == 0) {
         m_status = m_consumed == m_size ? Status::Finished : Status::Failed;
         if (m_status == Status::Failed && m_error.text.empty())
             m_error = makeError(errc::LayoutMismatch, "image ended early");
-        return 0;
+        return false;
     }
+    return true;
+}
+
+void RingBufferStream::consumed(std::size_t n)
+{
+    if (n == 0)
+        return;
+    m_head = (m_head + n) % m_capacity;
+    m_count -= n;
+    m_consumed += n;
+    if (m_writerWant != 0 && m_capacity - m_count >= m_writerWant)
+        m_canWrite.notify_one();
+}
+
+std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
+{
+    std::unique_lock lock(m_mutex);
+    if (!waitForSectors(lock, maxSectors))
+        return 0;
     std::size_t done = 0;
     while (done < maxSectors && m_count > 0) {
         const std::size_t n = std::min({maxSectors - done, m_count, m_capacity - m_head});
@@ -155,14 +175,29 @@ std::size_t RingBufferStream::read(std::uint8_t *buf, std::size_t maxSectors)
         lock.unlock();
         std::memcpy(buf + done * kSectorSize, m_ring.get() + head * kSectorSize, n * kSectorSize);
         lock.lock();
-        m_head = (m_head + n) % m_capacity;
-        m_count -= n;
-        m_consumed += n;
+        consumed(n);
         done += n;
     }
-    if (m_writerWant != 0 && m_capacity - m_count >= m_writerWant)
-        m_canWrite.notify_one();
     return done;
+}
+
+std::size_t RingBufferStream::acquire(const std::uint8_t *&data, std::size_t maxSectors)
+{
+    std::unique_lock lock(m_mutex);
+    data = nullptr;
+    if (!waitForSectors(lock, maxSectors))
+        return 0;
+    // Still counted as buffered, so the producer leaves the run alone.
+    m_acquired = std::min({maxSectors, m_count, m_capacity - m_head});
+    data = m_acquired > 0 ? m_ring.get() + m_head * kSectorSize : nullptr;
+    return m_acquired;
+}
+
+void RingBufferStream::release()
+{
+    std::lock_guard lock(m_mutex);
+    consumed(m_acquired);
+    m_acquired = 0;
 }
 
 void RingBufferStream::cancel()

@@ -5,8 +5,11 @@
 // canceled, and the producer then returns. A producer that fails returns an
 // error; one that delivers fewer or more sectors than size() fails the stream.
 //
-// Thread use: start() and the destructor from the owner; read() from one
-// consumer thread; cancel() from any thread. The destructor cancels and joins.
+// Thread use: start() and the destructor from the owner; read(), acquire()
+// and release() from one consumer thread; cancel() from any thread. The
+// destructor cancels and joins. acquire() hands out buffered sectors in place:
+// their room is not refilled until release(), and a run ends where the ring
+// wraps (the next one starts at its beginning).
 
 #include <condition_variable>
 #include <functional>
@@ -34,6 +37,8 @@ public:
 
     std::uint64_t size() const override { return m_size; }
     std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override;
+    std::size_t acquire(const std::uint8_t *&data, std::size_t maxSectors) override;
+    void release() override;
     void cancel() override;
     Status status() const override;
     std::string errorText() const override;
@@ -54,6 +59,12 @@ private:
     void waitForRoom(std::unique_lock<std::mutex> &lock, std::size_t sectors);
     // With the lock held, after sectors were added: wakes a reader waiting for them.
     void sectorsAdded();
+    // With the lock held: gives back a run still acquired, then blocks the
+    // consumer until sectors are buffered. False when none will come; the
+    // status then says why.
+    bool waitForSectors(std::unique_lock<std::mutex> &lock, std::size_t maxSectors);
+    // With the lock held: frees the first n buffered sectors for the producer.
+    void consumed(std::size_t n);
     void run();
 
     const std::uint64_t m_size;
@@ -66,6 +77,7 @@ private:
     std::size_t m_count = 0;    // sectors buffered
     std::uint64_t m_produced = 0;
     std::uint64_t m_consumed = 0;
+    std::size_t m_acquired = 0; // sectors at m_head the consumer holds in place
     bool m_producerDone = false;
     // Sectors a waiting side is waiting for (0: not waiting). The other side
     // wakes it only once that many are there, not after every small file:

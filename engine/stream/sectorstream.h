@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace corvanth::engine {
 
@@ -31,6 +32,18 @@ public:
     // maxSectors sectors into buf. Returns 0 once the stream is no longer
     // Running (status() tells whether it finished, was canceled or failed).
     virtual std::size_t read(std::uint8_t *buf, std::size_t maxSectors) = 0;
+    // The in-place form of read() for a consumer that only passes sectors on
+    // (to a file, a device, a pipe): blocks as read() does, then points data
+    // at up to maxSectors delivered sectors, one contiguous run, and returns
+    // how many; 0 (data null) once the stream is no longer Running. The run
+    // stays valid and unchanged until release(), the next acquire() or read(),
+    // or the stream's end of life. A stream that keeps its sectors in a
+    // buffer hands them out where they lie; the others read into a buffer of
+    // their own (one copy, as read() makes).
+    virtual std::size_t acquire(const std::uint8_t *&data, std::size_t maxSectors);
+    // Gives back the run of the last acquire(), so that its room can be
+    // refilled. Harmless without one.
+    virtual void release() {}
     // Stops the stream from either end; pending and later reads return 0.
     virtual void cancel() = 0;
 
@@ -41,6 +54,9 @@ public:
     // How full the stream's buffer is, 0..100, for progress displays; a
     // stream without a buffer reads as full.
     virtual int fillPercent() const { return 100; }
+
+private:
+    std::vector<std::uint8_t> m_acquired; // acquire()'s buffer for streams without one
 };
 
 } // namespace corvanth::engine

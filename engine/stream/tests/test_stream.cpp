@@ -1,6 +1,7 @@
 #include "engine/stream/extentcontentstream.h"
 #include "engine/stream/fileblocksource.h"
 #include "engine/stream/filecontentstream.h"
+#include "engine/stream/filesectorstream.h"
 #include "engine/stream/ringbufferstream.h"
 
 #include <gtest/gtest.h>
@@ -140,18 +141,115 @@ TEST(RingBufferStream, ProducerFailuresAndWrongSizesFail)
         {"producer throws", 100, [](SectorSink &) -> Result<void> { throw std::runtime_error("boom"); },
          errc::WriteFailed},
     };
-    for (const auto &c : cases) {
-        RingBufferStream s(c.size, 32, c.producer);
-        s.start();
-        std::vector<std::uint8_t> buf(2048 * 8);
-        std::uint64_t total = 0;
-        while (std::size_t n = s.read(buf.data(), 8))
-            total += n;
-        EXPECT_EQ(s.status(), SectorStream::Status::Failed) << c.what;
-        EXPECT_EQ(s.errorCode(), c.code) << c.what;
-        EXPECT_FALSE(s.errorText().empty()) << c.what;
-        EXPECT_LE(total, c.size) << c.what;
+    for (const bool inPlace : {false, true}) {
+        for (const auto &c : cases) {
+            RingBufferStream s(c.size, 32, c.producer);
+            s.start();
+            std::vector<std::uint8_t> buf(2048 * 8);
+            std::uint64_t total = 0;
+            const std::uint8_t *run = nullptr;
+            while (std::size_t n = inPlace ? s.acquire(run, 8) : s.read(buf.data(), 8)) {
+                total += n;
+                s.release();
+            }
+            EXPECT_EQ(s.status(), SectorStream::Status::Failed) << c.what << (inPlace ? " in place" : "");
+            EXPECT_EQ(s.errorCode(), c.code) << c.what;
+            EXPECT_FALSE(s.errorText().empty()) << c.what;
+            EXPECT_LE(total, c.size) << c.what;
+            if (c.code == errc::ReadFailed)
+                EXPECT_LE(total, 50u) << c.what; // nothing after the failing sector
+        }
     }
+}
+
+namespace {
+
+// Waits until the producer has filled percent of the ring.
+void waitUntilFilled(const RingBufferStream &s, int percent = 100)
+{
+    for (int i = 0; i < 500 && s.fillPercent() < percent; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(s.fillPercent(), percent);
+}
+
+// Checks that the n sectors at run are sectors first.. of pattern().
+void expectPattern(const std::uint8_t *run, std::size_t n, std::uint64_t first)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(run[i * 2048], std::uint8_t(first + i)) << "sector " << first + i;
+        ASSERT_EQ(run[i * 2048 + 2047], std::uint8_t(first + i)) << "sector " << first + i;
+    }
+}
+
+} // namespace
+
+TEST(RingBufferStream, AcquireHandsOutRunsInPlaceThatEndWhereTheRingWraps)
+{
+    // 40 sectors through a ring of 16, taken 10 at a time once the ring is full.
+    RingBufferStream s(40, 16, pattern(40));
+    s.start();
+    const std::uint8_t *run = nullptr;
+    const std::size_t expected[] = {10, 6, 10, 6, 8}; // runs 2 and 4 stop at the ring's end
+    std::uint64_t seen = 0;
+    for (std::size_t want : expected) {
+        waitUntilFilled(s, int(std::min<std::uint64_t>(40 - seen, 16) * 100 / 16));
+        const std::size_t n = s.acquire(run, 10);
+        ASSERT_EQ(n, want) << "after " << seen;
+        ASSERT_NE(run, nullptr);
+        // A held run is not refilled, even though the producer has more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        expectPattern(run, n, seen);
+        seen += n;
+        s.release();
+    }
+    s.release(); // nothing held: harmless
+    EXPECT_EQ(s.acquire(run, 10), 0u);
+    EXPECT_EQ(run, nullptr);
+    EXPECT_EQ(s.status(), SectorStream::Status::Finished);
+}
+
+TEST(RingBufferStream, AcquireAndReadTakeTurnsWithoutLosingSectors)
+{
+    // A run that is not released is given back by the next call of either kind.
+    RingBufferStream s(1000, 16, pattern(1000));
+    s.start();
+    std::vector<std::uint8_t> buf(5 * 2048);
+    const std::uint8_t *run = nullptr;
+    std::uint64_t seen = 0;
+    for (int turn = 0;; ++turn) {
+        std::size_t n = 0;
+        if (turn % 2 == 0) {
+            n = s.acquire(run, 7);
+            expectPattern(run, n, seen);
+        } else {
+            n = s.read(buf.data(), 5);
+            expectPattern(buf.data(), n, seen);
+        }
+        if (n == 0)
+            break;
+        seen += n;
+    }
+    EXPECT_EQ(seen, 1000u);
+    EXPECT_EQ(s.status(), SectorStream::Status::Finished);
+}
+
+TEST(RingBufferStream, ACancelLeavesAHeldRunIntactAndEndsTheStream)
+{
+    RingBufferStream s(1000000, 16, pattern(1000000));
+    s.start();
+    waitUntilFilled(s);
+    const std::uint8_t *run = nullptr;
+    const std::size_t n = s.acquire(run, 8);
+    ASSERT_EQ(n, 8u);
+    std::thread other([&s] { s.cancel(); });
+    other.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    expectPattern(run, n, 0);
+    s.release();
+    EXPECT_EQ(s.acquire(run, 8), 0u);
+    EXPECT_EQ(run, nullptr);
+    EXPECT_EQ(s.status(), SectorStream::Status::Canceled);
+    EXPECT_EQ(s.errorCode(), 0);
 }
 
 TEST(FileContentStream, ReadsTheRecordedSizeAndFailsOnAShrunkFile)
@@ -212,6 +310,27 @@ TEST(ExtentContentStream, JoinsPartialExtentsAcrossBlocks)
             break;
     }
     EXPECT_TRUE(failed);
+}
+
+TEST(FileSectorStream, AcquireReadsIntoItsOwnBufferAndPadsTheLastSector)
+{
+    std::string contents(2 * 2048 + 10, 'x');
+    contents[2048] = 'y';
+    const std::string path = tempFile(contents);
+    auto s = FileSectorStream::open(path);
+    ASSERT_TRUE(s.ok());
+    const std::uint8_t *run = nullptr;
+    ASSERT_EQ((*s)->acquire(run, 8), 3u);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run[0], 'x');
+    EXPECT_EQ(run[2048], 'y');
+    EXPECT_EQ(run[2 * 2048 + 9], 'x');
+    EXPECT_EQ(run[2 * 2048 + 10], 0); // padding of the partial sector
+    (*s)->release();
+    EXPECT_EQ((*s)->acquire(run, 8), 0u);
+    EXPECT_EQ(run, nullptr);
+    EXPECT_EQ((*s)->status(), SectorStream::Status::Finished);
+    std::remove(path.c_str());
 }
 
 TEST(FileBlockSource, ReadsBlocksAndRefusesThePastEnd)
