@@ -1,10 +1,10 @@
 #include "engine/stream/hostfolder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
+
+#include "engine/stream/folderlister.h"
 
 namespace corvanth::engine {
 
@@ -23,53 +23,49 @@ FileTimes hostTimes(const struct stat &st)
 // them is left out instead of being walked for ever.
 using FolderIds = std::set<std::pair<dev_t, ino_t>>;
 
-Result<void> addInto(ProjectTree &tree, const std::string &host, ProjectNode &folder, FolderIds &open)
+std::pair<dev_t, ino_t> idOf(const struct stat &st) { return {st.st_dev, st.st_ino}; }
+
+Result<void> addInto(ProjectTree &tree, FolderLister &lister, const std::string &host,
+                     const FolderLister::Ticket &ticket, ProjectNode &folder, FolderIds &open)
 {
-    DIR *dir = ::opendir(host.c_str());
-    if (!dir)
+    const HostListing listing = lister.take(ticket);
+    if (!listing.listed)
         return makeError(errc::ReadFailed, "cannot list " + host);
-    const int fd = ::dirfd(dir);
-    Result<void> result;
+    // The sub-folders are listed ahead while this folder's files are added.
+    std::vector<std::string> subPaths;
+    for (const HostEntry &e : listing.entries)
+        if (S_ISDIR(e.info.st_mode) && !open.count(idOf(e.info)))
+            subPaths.push_back(host + "/" + e.name);
+    const std::vector<FolderLister::Ticket> subs = lister.ask(std::move(subPaths));
+    std::size_t sub = 0;
     std::string path;
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        struct stat st {};
-        // Links are followed, as the programs follow them; one that leads
-        // nowhere (or round in a circle of links) is left out.
-        if (::fstatat(fd, name, &st, 0) != 0)
-            continue;
-        path.assign(host).append("/").append(name);
+    for (const HostEntry &e : listing.entries) {
+        const struct stat &st = e.info;
+        path.assign(host).append("/").append(e.name);
         if (S_ISDIR(st.st_mode)) {
-            const auto id = std::make_pair(st.st_dev, st.st_ino);
+            const auto id = idOf(st);
             if (open.count(id))
                 continue;
-            auto made = tree.createDir(name, folder);
-            if (!made) {
-                result = made.error();
-                break;
-            }
+            auto made = tree.createDir(e.name, folder);
+            if (!made)
+                return made.error();
             (*made)->times = hostTimes(st);
             open.insert(id);
-            result = addInto(tree, path, **made, open);
+            auto result = addInto(tree, lister, path, subs[sub++], **made, open);
             open.erase(id);
             if (!result)
-                break;
+                return result;
         } else if (S_ISREG(st.st_mode)) {
             FileSource src;
             src.size = static_cast<std::uint64_t>(st.st_size);
             src.sourcePath = path; // read as a FileContentStream of the size above
             src.times = hostTimes(st);
-            auto added = tree.addFile(folder, name, std::move(src));
-            if (!added) {
-                result = added.error();
-                break;
-            }
+            auto added = tree.addFile(folder, e.name, std::move(src));
+            if (!added)
+                return added.error();
         }
     }
-    ::closedir(dir);
-    return result;
+    return {};
 }
 
 } // namespace
@@ -82,8 +78,9 @@ Result<void> addHostFolder(ProjectTree &tree, const std::string &hostFolder, con
     struct stat st {};
     if (::stat(hostFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return makeError(errc::ReadFailed, "cannot list " + hostFolder);
-    FolderIds open{{st.st_dev, st.st_ino}};
-    return addInto(tree, hostFolder, *dest, open);
+    FolderIds open{idOf(st)};
+    FolderLister lister;
+    return addInto(tree, lister, hostFolder, lister.ask({hostFolder}).front(), *dest, open);
 }
 
 } // namespace corvanth::engine

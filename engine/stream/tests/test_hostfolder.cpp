@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 using namespace corvanth::engine;
@@ -67,4 +68,41 @@ TEST_F(HostFolderWalk, AMissingSourceFolderFails)
     ProjectTree tree;
     EXPECT_FALSE(addHostFolder(tree, (root / "nothing").string(), "\\").ok());
     EXPECT_FALSE(addHostFolder(tree, root.string(), "\\no such folder").ok());
+}
+
+// Folders are listed on several threads ahead of the walk; the project still
+// gets every folder and file, each folder's entries in the order the host
+// lists them, as one thread reading the folders in turn would add them.
+TEST_F(HostFolderWalk, AWideAndDeepTreeArrivesWholeInTheHostsOrder)
+{
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 25; ++b) {
+            const fs::path dir = fs::path("src") / ("a" + std::to_string(a)) / ("b" + std::to_string(b));
+            for (int f = 0; f < (a + b) % 4; ++f)
+                file(dir / ("f" + std::to_string(f)), std::string(std::size_t(a * 100 + b + f), 'x'));
+            fs::create_directories(root / dir / "deep" / "er" / "est");
+        }
+    file("src/top.txt", "top");
+
+    ProjectTree tree;
+    ASSERT_TRUE(addHostFolder(tree, (root / "src").string(), "\\").ok());
+    std::size_t files = 0;
+    std::function<void(const fs::path &, const ProjectNode &)> same = [&](const fs::path &host, const ProjectNode &node) {
+        std::vector<std::string> want;
+        for (const auto &e : fs::directory_iterator(host))
+            want.push_back(e.path().filename().string());
+        std::vector<std::string> got;
+        for (const auto &c : node.children()) {
+            got.push_back(c->name());
+            if (c->isDir()) {
+                same(host / c->name(), *c);
+            } else {
+                EXPECT_EQ(c->size, fs::file_size(host / c->name())) << c->path();
+                ++files;
+            }
+        }
+        EXPECT_EQ(got, want) << host;
+    };
+    same(root / "src", tree.root());
+    EXPECT_EQ(files, 451u); // top.txt and (a + b) % 4 files in every b folder
 }
