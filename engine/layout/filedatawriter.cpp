@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/layout/filereadahead.h"
@@ -15,17 +16,28 @@ namespace corvanth::engine {
 
 namespace {
 
+// a < b as foldName(a) < foldName(b), without making the folded copies.
+bool foldedLess(std::string_view a, std::string_view b)
+{
+    const auto up = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (up(a[i]) != up(b[i]))
+            return up(a[i]) < up(b[i]);
+    return a.size() < b.size();
+}
+
 // Depth first, siblings by folded name: the order the directory trees list
 // them, so that a tree read front to back reads the data front to back.
 void collect(const ProjectNode &folder, std::vector<const ProjectNode *> &files)
 {
-    // Each name folded once, not once per comparison.
-    std::vector<std::pair<std::string, const ProjectNode *>> kids;
+    std::vector<const ProjectNode *> kids;
     kids.reserve(folder.children().size());
     for (const auto &c : folder.children())
-        kids.emplace_back(foldName(c->name()), c.get());
-    std::sort(kids.begin(), kids.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[key, k] : kids) {
+        kids.push_back(c.get());
+    std::sort(kids.begin(), kids.end(),
+              [](const ProjectNode *a, const ProjectNode *b) { return foldedLess(a->name(), b->name()); });
+    for (const ProjectNode *k : kids) {
         if (k->isDir())
             collect(*k, files);
         else
