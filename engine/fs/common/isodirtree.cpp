@@ -26,6 +26,8 @@ constexpr std::size_t kCeEntry = 28;
 
 std::size_t baseLength(std::size_t idLen) { return 33 + idLen + (idLen % 2 == 0 ? 1 : 0); }
 
+static_assert(sizeof(IsoDirNode) <= 16, "one node per file: kept to 16 bytes");
+
 // Pass 1 only measures records: it needs an identifier's length, not its bytes.
 constexpr char kUnread[256] = {};
 
@@ -194,21 +196,27 @@ const CivilDateTime &IsoDirTree::dateOf(const Node &n) const
 
 std::string_view IsoDirTree::id(const Node &n, std::string &scratch) const
 {
-    if (n.kept || n.idLength == 0)
-        return {n.kept, n.idLength};
+    if (n.relocationFolder)
+        return m_relocationId;
+    if (n.idLength == 0)
+        return {};
+    if (n.renamed)
+        return m_kept.at({n.src, n.relocated});
     scratch = m_namer->identifier(*n.src);
     return scratch;
 }
 
-IsoDirTree::Node IsoDirTree::makeNode(const ProjectNode &src, std::string_view id, bool renamed)
+IsoDirTree::Node IsoDirTree::makeNode(const ProjectNode &src, std::string_view id, bool renamed, bool relocated)
 {
     Node n;
     n.src = &src;
     n.idLength = std::uint8_t(id.size());
     n.isDir = src.isDir();
+    n.relocated = relocated;
     // Most identifiers are the namer's own; only renumbered ones take room.
+    n.renamed = renamed;
     if (renamed)
-        n.kept = m_ids.keep(id).data();
+        m_kept[{&src, relocated}] = m_ids.keep(id);
     return n;
 }
 
@@ -307,7 +315,7 @@ Result<void> IsoDirTree::relocate()
                 f.src = m_tree[0].node.src;
                 f.isDir = true;
                 f.relocationFolder = true;
-                f.kept = m_ids.keep(name).data();
+                m_relocationId = name;
                 f.idLength = std::uint8_t(name.size());
                 folder = f.dir = std::uint32_t(m_tree.size());
                 Directory dir;
@@ -322,9 +330,8 @@ Result<void> IsoDirTree::relocate()
             const ProjectNode &src = *c.src;
             const std::string name = movedNames.claim(std::string(id(c, scratch)), key,
                                                       [&](unsigned n) { return namer.variant(src, n); });
-            Node moved = makeNode(src, name, name != namer.identifier(src));
+            Node moved = makeNode(src, name, name != namer.identifier(src), true);
             moved.dir = c.dir;
-            moved.relocated = true;
             Directory &movedDir = m_tree[c.dir];
             movedDir.node = moved;
             movedDir.parent = folder;
@@ -348,6 +355,8 @@ Result<void> IsoDirTree::build(const ProjectNode &root, const IsoNamer &namer, c
     m_rootTime = rootTime;
     m_namer = &namer;
     m_ids = NameStore();
+    m_kept.clear();
+    m_relocationId.clear();
     m_tree.clear();
     Directory top;
     top.node.src = &root;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/fs/common/namestore.h"
@@ -30,16 +31,16 @@ namespace corvanth::engine::iso {
 class IsoNamer;
 class SystemUseProvider;
 
-// One per file and folder of a tree: 24 bytes, as a tree of 100,000 files
+// One per file and folder of a tree: 16 bytes, as a tree of 100,000 files
 // holds 100,000 of them. What only folders need lives in their IsoDirectory.
 // The identifier is the namer's identifier of src unless it was renumbered
-// (or is the relocation folder's): then its bytes are kept by the tree.
+// (or is the relocation folder's): then the tree keeps its bytes aside.
 struct IsoDirNode {
     const ProjectNode *src = nullptr; // the project node (the root's for the root and the relocation folder)
-    const char *kept = nullptr;       // renumbered identifier bytes; null: namer.identifier(*src)
     std::uint32_t dir = 0;            // folders and placeholders: index of the (moved) directory
     std::uint8_t idLength = 0;        // identifier bytes (root: 0)
     bool isDir : 1 = false;
+    bool renamed : 1 = false; // the identifier is kept by the tree
     // Relocation of deep directories: the folder that holds them, the
     // placeholder left at the old place (dir: the moved directory), and the
     // moved directory's own entry in the relocation folder.
@@ -114,12 +115,25 @@ private:
     std::vector<std::uint8_t> pathTable(bool bigEndian) const;
     Result<void> buildChildren(std::uint32_t dir);
     // A node for id, keeping the bytes only when the namer would not give them back.
-    Node makeNode(const ProjectNode &src, std::string_view id, bool renamed);
+    Node makeNode(const ProjectNode &src, std::string_view id, bool renamed, bool relocated = false);
     void sortChildren(std::uint32_t dir);
     Result<void> relocate();
 
     const IsoNamer *m_namer = nullptr;
     std::vector<Directory> m_tree; // by directory index; the root first
+    // Renumbered identifiers by node: a project node has one entry in a
+    // tree, or two when its folder was relocated (the placeholder and the
+    // moved folder).
+    struct KeptKey {
+        const ProjectNode *src;
+        bool relocated;
+        bool operator==(const KeptKey &) const = default;
+    };
+    struct KeptHash {
+        std::size_t operator()(const KeptKey &k) const { return std::hash<const void *>{}(k.src) ^ k.relocated; }
+    };
+    std::unordered_map<KeptKey, std::string_view, KeptHash> m_kept;
+    std::string m_relocationId;
     NameStore m_ids;
     std::vector<std::uint32_t> m_dirs; // breadth first = path table order
     Options m_opt;

@@ -25,6 +25,8 @@ const std::vector<std::string> &files()
         "a/b/c/d/e/f/g/h/i/j/k/l/deep leaf.txt",
         "a/b/c/d/e/f/g/h/i/j/sibling.txt",
         "a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r/s/t/deepest.txt",
+        // A second deep "h": renumbered in the relocation folder.
+        "x/b/c/d/e/f/g/h/twin.txt",
     };
     return f;
 }
@@ -124,5 +126,6 @@ TEST(RockRidge, LongNamesModesAndDeepTreesSurvive)
         // had to move.
         const ToolRun plain = run("isoinfo -l -i " + quote(img));
         EXPECT_EQ(plain.out.find("RR_MOVED") != std::string::npos, !manyDirectories) << plain.out;
+        EXPECT_EQ(plain.out.find("H~1") != std::string::npos, !manyDirectories) << plain.out;
     }
 }
