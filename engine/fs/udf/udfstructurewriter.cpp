@@ -24,23 +24,23 @@ LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
 
 // A folder's file identifiers, padded to whole blocks, into `bytes` (reused
 // from folder to folder).
-void directoryBytes(const UdfVolume& v, const UdfFolder& dir, std::vector<uint8_t>& bytes,
-                    std::vector<uint8_t>& scratch)
+void directoryBytes(const UdfVolume& v, uint32_t index, std::vector<uint8_t>& bytes, std::vector<uint8_t>& scratch)
 {
+    const UdfTree& tree = *v.tree;
+    const UdfFolder& dir = tree.folder(index);
     bytes.clear();
     bytes.reserve(size_t(dir.dataBlocks()) * blockSize);
     const auto here = [&] { return dir.dataBlock + uint32_t(bytes.size() / blockSize); };
-    const UdfEntry& parent = *v.tree->folder(dir.parent).self;
-    appendFileIdentifier(bytes, here(), v.traits(), fcParent | fcDirectory, entryAddress(v, parent), {});
-    for (size_t i = 0; i < dir.children.size(); ++i) {
-        const UdfEntry& c = dir.children[i];
+    appendFileIdentifier(bytes, here(), v.traits(), fcParent | fcDirectory, entryAddress(v, tree.entryOf(dir.parent)),
+                         {});
+    tree.eachChild(index, [&](const UdfEntry& c, size_t at) {
         uint8_t fc = 0;
         if (c.isDir())
             fc |= fcDirectory;
         if (c.node->hidden)
             fc |= fcHidden;
-        appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, c), v.tree->name(dir, i, scratch));
-    }
+        appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, c), tree.name(dir, at, scratch));
+    });
     bytes.resize(size_t(dir.dataBlocks()) * blockSize, 0);
 }
 
@@ -99,7 +99,7 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
             return makeError(errc::UnsupportedFormat,
                              "UDF: file too fragmented for one file entry: " + node.path());
         if (folder) {
-            directoryBytes(v, *folder, dir, name);
+            directoryBytes(v, e.folder, dir, name);
             return out.write(dir.data(), folder->dataBlocks());
         }
         return {};

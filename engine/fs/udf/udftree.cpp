@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 #include "engine/fs/common/uniquenames.h"
 #include "engine/fs/udf/udffiledescriptors.h"
@@ -67,11 +66,12 @@ std::vector<std::vector<uint8_t>> folderNames(const ProjectNode& folder, bool& n
     return names;
 }
 
-UdfFolder folderFor(UdfEntry& self, uint32_t parent)
+UdfFolder folderFor(const ProjectNode& node, uint32_t parent, uint32_t uniqueId)
 {
     UdfFolder f;
-    f.self = &self;
+    f.node = &node;
     f.parent = parent;
+    f.uniqueId = uniqueId;
     return f;
 }
 
@@ -79,13 +79,8 @@ UdfFolder folderFor(UdfEntry& self, uint32_t parent)
 
 Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
 {
-    static_assert(std::is_nothrow_move_constructible_v<UdfFolder>,
-                  "folders must move, not copy, so that entries keep their addresses");
     auto tree = std::make_unique<UdfTree>();
-    tree->m_root.node = &root;
-    tree->m_root.uniqueId = 0;
-    tree->m_root.folder = 0;
-    tree->m_folders.push_back(folderFor(tree->m_root, 0));
+    tree->m_folders.push_back(folderFor(root, 0, 0));
 
     // Iterative walk: deep trees must not exhaust the stack.
     std::vector<uint32_t> pending { 0 };
@@ -93,17 +88,14 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
         const uint32_t index = pending.back();
         pending.pop_back();
         ++tree->m_directories;
-        const ProjectNode& folder = *tree->m_folders[index].self->node;
+        const ProjectNode& folder = *tree->m_folders[index].node;
         bool numbered = false;
         const std::vector<std::vector<uint8_t>> names = folderNames(folder, numbered);
         // The parent entry; the root's parent is the root itself.
         uint64_t bytes = fileIdentifierSize(0);
-        uint16_t subdirs = 0;
-        std::vector<UdfEntry> children;
-        children.reserve(names.size());
+        uint32_t subdirs = 0;
         size_t at = 0;
         for (const auto& child : folder.children()) {
-            children.push_back(UdfEntry { child.get(), uint32_t(tree->m_nextUniqueId++) });
             bytes += fileIdentifierSize(uint32_t(names[at++].size()));
             if (child->isDir())
                 ++subdirs;
@@ -112,29 +104,29 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
         }
         if (bytes > maxExtentBytes)
             return makeError(errc::UnsupportedFormat, "UDF: too many entries in one folder: " + folder.path());
-        UdfFolder& f = tree->m_folders[index];
-        f.dataBytes = uint32_t(bytes);
-        // Entries pointing at a folder: its identifier in the parent (or the
-        // root's own parent entry) and each sub-folder's parent entry.
-        f.linkCount = uint16_t(1 + subdirs);
-        f.children = std::move(children);
-        if (numbered)
-            for (const auto& n : names)
-                f.numbered.push_back(tree->m_names.keep(n));
-        // The children are in place now: sub-folders may point at them.
+        const uint32_t firstChildId = uint32_t(tree->m_nextUniqueId);
+        tree->m_nextUniqueId += folder.children().size();
+        {
+            UdfFolder& f = tree->m_folders[index];
+            f.dataBytes = uint32_t(bytes);
+            f.firstChildId = firstChildId;
+            f.firstSub = uint32_t(tree->m_folders.size());
+            f.subCount = subdirs;
+            if (numbered)
+                for (const auto& n : names)
+                    f.numbered.push_back(tree->m_names.keep(n));
+        }
         const size_t first = tree->m_folders.size();
-        for (size_t i = 0; i < tree->m_folders[index].children.size(); ++i) {
-            UdfEntry& c = tree->m_folders[index].children[i];
-            if (!c.node->isDir())
-                continue;
-            c.folder = uint32_t(tree->m_folders.size());
-            tree->m_folders.push_back(folderFor(c, index));
+        uint32_t id = firstChildId;
+        for (const auto& child : folder.children()) {
+            if (child->isDir())
+                tree->m_folders.push_back(folderFor(*child, index, id));
+            ++id;
         }
         for (size_t i = tree->m_folders.size(); i-- > first;)
             pending.push_back(uint32_t(i));
     }
-    // The table lives through the write; the entries stay where they are.
-    tree->m_folders.shrink_to_fit();
+    tree->m_folders.shrink_to_fit(); // the table lives through the write
     return tree;
 }
 
@@ -142,23 +134,25 @@ std::span<const uint8_t> UdfTree::name(const UdfFolder& folder, size_t child, st
 {
     if (!folder.numbered.empty())
         return folder.numbered[child];
-    scratch = encodedName(*folder.children[child].node);
+    scratch = encodedName(*folder.node->children()[child]);
     return scratch;
 }
 
 uint32_t UdfTree::assignBlocks(uint32_t first)
 {
+    // The order of inBlockOrder(): a folder's entry, its identifiers, its
+    // files' entries, then its sub-folders.
     uint32_t next = first;
-    auto place = [&](UdfEntry& e) {
-        e.entryBlock = next++;
-        if (e.isDir()) {
-            UdfFolder& f = m_folders[e.folder];
-            f.dataBlock = next;
-            next += f.dataBlocks();
-        }
-        return true;
-    };
-    walk(*this, place);
+    std::vector<uint32_t> stack { 0 };
+    while (!stack.empty()) {
+        UdfFolder& f = m_folders[stack.back()];
+        stack.pop_back();
+        f.entryBlock = next++;
+        f.dataBlock = next;
+        next += f.dataBlocks() + uint32_t(f.node->children().size() - f.subCount);
+        for (uint32_t k = f.subCount; k-- > 0;)
+            stack.push_back(f.firstSub + k);
+    }
     return next;
 }
 

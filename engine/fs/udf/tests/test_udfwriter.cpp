@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/fs/udf/udfreader.h"
+#include "engine/fs/udf/udftree.h"
 #include "engine/stream/extentcontentstream.h"
 #include "engine/stream/filecontentstream.h"
 #include "udfimagefixture.h"
@@ -251,6 +252,36 @@ TEST(UdfWriterFolders, LargeFolderWhoseIdentifiersCrossBlockBoundaries)
             ASSERT_EQ(run("7z x -y -o'" + x.string() + "' '" + image.string() + "'", out), 0) << out;
             EXPECT_EQ(compareTrees(src, x), "");
         }
+    }
+}
+
+TEST(UdfWriterFolders, LinkCountHoldsAtItsFieldsLimit)
+{
+    // The file entry's link count is 16 bits: a folder with more sub-folders
+    // than that says 65535, not the count cut to 16 bits.
+    for (const int folders : { 2, 65534, 65535, 70000 }) {
+        ProjectTree tree;
+        for (int i = 0; i < folders; ++i)
+            ASSERT_TRUE(tree.createDir("d" + std::to_string(i), "\\").ok());
+        FileSource one;
+        one.size = 1;
+        one.content = [] { return std::unique_ptr<ContentStream>(); };
+        ASSERT_TRUE(tree.addFile("\\", "file", one).ok());
+        auto udf = udf::UdfTree::build(tree.root());
+        ASSERT_TRUE(udf);
+        EXPECT_EQ((*udf)->linkCount((*udf)->root()), std::min(folders + 1, 0xFFFF)) << folders;
+        // Every entry once, and the file's entry after the root's identifiers.
+        size_t entries = 0;
+        uint32_t fileBlock = 0;
+        (*udf)->assignBlocks(0);
+        (*udf)->inBlockOrder([&](const udf::UdfEntry& e) {
+            ++entries;
+            if (!e.isDir())
+                fileBlock = e.entryBlock;
+            return true;
+        });
+        EXPECT_EQ(entries, size_t(folders) + 2);
+        EXPECT_EQ(fileBlock, 1 + (*udf)->folder(0).dataBlocks());
     }
 }
 
