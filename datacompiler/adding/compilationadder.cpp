@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,47 +128,54 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
 
 void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
 {
-    DIR *dir = ::opendir(path.constData());
-    if (!dir)
+    if (!m_scan)
+        m_scan = std::make_unique<FolderScan>();
+    const FolderListing listing = m_scan->take(path.toStdString());
+    if (!listing.opened)
         return;
-    const int fd = ::dirfd(dir);
+    // Its sub-folders come next, depth first; a link back to a folder being
+    // scanned is never entered, so it is not read either.
+    std::vector<std::string> below;
+    for (const FolderEntry &entry : listing.entries) {
+        if (entry.statOk && entry.folder && !m_openFolders.count(DirId{entry.device, entry.inode})
+            && !std::strchr(entry.name.c_str(), '\\'))
+            below.push_back(path.toStdString() + '/' + entry.name);
+    }
+    m_scan->expect(below);
+
     // Names stay bytes (Qt's file-name encoding is UTF-8 here, as the
     // document's) and become text only where the window shows them.
     QByteArray childPath;
-    while (!m_cancelled) {
-        const dirent *entry = ::readdir(dir);
-        if (!entry)
+    for (const FolderEntry &entry : listing.entries) {
+        if (m_cancelled)
             break;
-        const char *raw = entry->d_name;
-        if ((raw[0] == '.' && raw[1] == '\0') || (raw[0] == '.' && raw[1] == '.' && raw[2] == '\0'))
-            continue;
+        const char *raw = entry.name.c_str();
         if (m_sincePump.elapsed() >= PumpIntervalMs) {
             m_progress.name = QFile::decodeName(raw);
             pumpNow();
             if (m_cancelled)
                 break;
         }
-        struct stat st;
-        // Links are followed; one that leads nowhere is left out.
-        if (::fstatat(fd, raw, &st, 0) != 0)
+        // A link that leads nowhere is left out.
+        if (!entry.statOk)
             continue;
         childPath.clear();
         childPath.append(path).append('/').append(raw);
         if (std::strchr(raw, '\\')) {
-            if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))
+            if (entry.folder || entry.file)
                 m_progress.refusedPaths.append(QFile::decodeName(childPath));
             continue;
         }
-        if (m_lastDateSecs != st.st_mtim.tv_sec || m_lastDate.isEmpty()) {
-            m_lastDateSecs = st.st_mtim.tv_sec;
-            m_lastDate = m_dates.fileTimeText(st.st_mtim.tv_sec).toUtf8();
+        if (m_lastDateSecs != entry.modified || m_lastDate.isEmpty()) {
+            m_lastDateSecs = entry.modified;
+            m_lastDate = m_dates.fileTimeText(entry.modified).toUtf8();
         }
         NewItemUtf8 item;
         item.name = raw;
         item.date = m_lastDate.constData();
         item.hidden = raw[0] == '.';
-        if (S_ISDIR(st.st_mode)) {
-            const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        if (entry.folder) {
+            const DirId id{entry.device, entry.inode};
             // A link back to a folder being scanned would never end.
             if (m_openFolders.count(id))
                 continue;
@@ -184,10 +189,10 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
             m_openFolders.insert(id);
             addFolder(QByteArray(childPath), child);
             m_openFolders.erase(id);
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (entry.file) {
             m_totals.files += 1;
             m_progress.addedFiles += 1;
-            item.size = st.st_size;
+            item.size = entry.size;
             m_totals.size += item.size;
             QByteArray link;
             // Only a path of 260 bytes or more can have 260 characters.
@@ -200,7 +205,6 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
             m_document.appendFile(element, item);
         }
     }
-    ::closedir(dir);
 }
 
 QString CompilationAdder::sourceFor(const QString &path, const QString &fileName)

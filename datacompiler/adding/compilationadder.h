@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include <pugixml.hpp>
 
+#include "datacompiler/adding/folderscan.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/document/itemdate.h"
 
@@ -115,6 +117,7 @@ private:
     std::function<void()> m_pump;
     QElapsedTimer m_sincePump;
     std::set<DirId> m_openFolders; // the folders being scanned, to stop link loops
+    std::unique_ptr<FolderScan> m_scan; // made with the first folder
     qint64 m_lastDateSecs = 0;
     QByteArray m_lastDate;
     int m_yesNo = OverwriteAnswer::None;
