@@ -85,12 +85,8 @@ protected:
     // it and waits for its start-up (the drive list filled).
     Tfrm_Main &start(const QStringList &parameters = {})
     {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !window || (!window->tmr_Start->isActive() && window->cb_Drive->count() == 1); }, 30000));
+        showWith(parameters);
+        EXPECT_TRUE(startedUp(1));
         return *window;
     }
 

@@ -57,11 +57,8 @@ protected:
     // lets the start-up run.
     Tfrm_Main &start(const QStringList &parameters = {})
     {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
+        showWith(parameters);
+        EXPECT_TRUE(startedUp());
         return *window;
     }
 

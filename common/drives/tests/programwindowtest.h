@@ -6,6 +6,8 @@
 // derived fixture says how to wait for the window's job (JobRunning); a
 // window left open is aborted, waited for and freed after the test.
 #include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -15,13 +17,14 @@
 
 #include <cstdlib>
 
+#include "common/drives/tests/settingsfile.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
 
 template <class Window>
-class ProgramWindowTest : public ::testing::Test
+class ProgramWindowTest : public ::testing::Test, protected SettingsFileAccess
 {
 protected:
     void SetUp() override
@@ -62,17 +65,29 @@ protected:
             corvanth::engine::VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
     }
 
-    static void writeSettings(const QByteArray &bytes)
+    // Creates the window, hands it `parameters` as its command line and
+    // shows it; the start timer then runs the start-up.
+    Window &showWith(const QStringList &parameters)
     {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        window = new Window;
+        ReadCommandLine(parameters, *window);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return *window;
     }
 
-    static QByteArray settingsBytes()
+    // Waits for the start-up to end. The start timer's handler runs all of
+    // it before control comes back, so a stopped timer means it is over,
+    // however slow a loaded machine is; with `driveCount` the drive list
+    // must be filled too.
+    bool startedUp(int driveCount = -1)
     {
-        QFile file(AppFolders::settingsFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return QTest::qWaitFor(
+            [&] {
+                return !window
+                       || (!window->tmr_Start->isActive() && (driveCount < 0 || window->cb_Drive->count() == driveCount));
+            },
+            30000);
     }
 
     // True when the window was closed and freed.

@@ -29,14 +29,5 @@ class LedgerineDiscTest : public ProgramWindowTest<Tfrm_Main>
 protected:
     bool JobRunning() const override { return window->BurnRoad->JobRunning(); }
 
-    // Creates the window, hands it `parameters` as its command line and
-    // shows it; the start timer then runs the start-up.
-    Tfrm_Main &start(const QStringList &parameters)
-    {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
+    Tfrm_Main &start(const QStringList &parameters) { return showWith(parameters); }
 };

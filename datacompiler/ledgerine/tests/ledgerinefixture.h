@@ -14,10 +14,11 @@
 #include <memory>
 
 #include "common/drives/tests/drivedialogscript.h"
+#include "common/drives/tests/settingsfile.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "platform/appfolders.h"
 
-class LedgerineWindowTest : public ::testing::Test
+class LedgerineWindowTest : public ::testing::Test, protected SettingsFileAccess
 {
 protected:
     void SetUp() override
@@ -43,19 +44,6 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-
-    static void writeSettings(const QByteArray &bytes)
-    {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray settingsBytes()
-    {
-        QFile file(AppFolders::settingsFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // Creates the window (create handler) without showing it.

@@ -71,21 +71,12 @@ protected:
         return iso;
     }
 
-    // Creates the window, hands it `parameters` as its command line and shows it.
-    Tfrm_Main &start(const QStringList &parameters)
-    {
-        window = new Tfrm_Main;
-        ReadCommandLine(parameters, *window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return *window;
-    }
+    Tfrm_Main &start(const QStringList &parameters) { return showWith(parameters); }
 
     // Waits until the start-up has run (the drive list is filled).
     void waitForStartUp()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window && !window->tmr_Start->isActive() && window->cb_Drive->count() == 1; },
-                                    30000));
+        EXPECT_TRUE(startedUp(1) && window);
     }
 
 };

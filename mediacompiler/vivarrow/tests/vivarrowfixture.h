@@ -75,7 +75,7 @@ protected:
             });
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window || !window->tmr_Start->isActive(); }, 30000));
+        EXPECT_TRUE(startedUp());
         return *window;
     }
 
