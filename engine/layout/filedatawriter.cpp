@@ -156,24 +156,22 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
 {
     if (auto r = out.expectAt(m_first); !r)
         return r;
-    const FileReadAhead::Limits limits;
-    FileReadAhead ahead(m_order, limits);
+    FileReadAhead ahead(m_order, FileReadAhead::Limits{});
+    const bool placed = static_cast<bool>(ctx.options().placeFile);
     for (const ProjectNode *f : m_order) {
         if (f->isImported() || f->size == 0)
             continue;
         if (ctx.canceled())
             return makeError(errc::Canceled, "canceled");
-        if (auto r = out.zeroTo(ctx.files().firstLba(f)); !r)
-            return r;
-        if (FileReadAhead::covers(*f, limits)) {
-            auto bytes = ahead.take(*f);
-            if (!bytes)
-                return bytes.error();
-            if (auto r = writeBytes(out, *bytes); !r)
+        // Files follow each other unless the options placed them.
+        if (placed)
+            if (auto r = out.zeroTo(ctx.files().firstLba(f)); !r)
                 return r;
-        } else if (auto r = writeStream(ctx, out, *f); !r) {
+        auto ready = ahead.take(*f);
+        if (!ready)
+            return ready.error();
+        if (auto r = ready->empty() ? writeStream(ctx, out, *f) : writeBytes(out, *ready); !r)
             return r;
-        }
     }
     return out.expectAt(m_first + m_blocks);
 }

@@ -66,8 +66,9 @@ FileReadAhead::~FileReadAhead()
 bool FileReadAhead::covers(const ProjectNode &file, const Limits &limits)
 {
     // A quarter of the ring at most, so that readers never wait long for room.
+    // A new file without a content factory is a host file.
     return !file.isDir() && !file.isImported() && !file.content() && file.size > 0 &&
-           file.size <= limits.ringBytes / 4 && !file.sourcePath().empty();
+           file.size <= limits.ringBytes / 4;
 }
 
 bool FileReadAhead::place(std::size_t bytes, std::uint64_t &at) const
@@ -183,7 +184,7 @@ Result<std::span<const std::uint8_t>> FileReadAhead::take(const ProjectNode &fil
 {
     const std::size_t index = m_taken.load();
     if (index >= m_files.size() || m_files[index] != &file)
-        return makeError(errc::LayoutMismatch, "layout: file read ahead out of order: " + file.path());
+        return std::span<const std::uint8_t>();
     // The file taken before is written by now.
     m_freed.store(m_takenEnd);
     if (m_readersWaiting.load())

@@ -5,9 +5,9 @@
 // several readers hide that while the writer still takes every file's bytes
 // in image order, so the image is the same byte for byte.
 //
-// The writer calls take() for every file that covers() says is read ahead, in
-// the order of the list given to the constructor. Other files (large ones,
-// content factories, imported data) it reads itself, as before. Created,
+// The writer calls take() for every file, in the order of the list given to
+// the constructor; the files that are not read ahead (large ones, content
+// factories, imported data) it reads itself, as before. Created,
 // used and destroyed by the layout/producer thread; the readers are its own.
 
 #include <atomic>
@@ -45,8 +45,9 @@ public:
     // True for a new host file small enough to be read ahead with `limits`.
     static bool covers(const ProjectNode &file, const Limits &limits);
 
-    // The bytes of the next covered file, which must be `file`; they stay
-    // valid until the next take(). The error is the one reading it gave.
+    // The bytes of `file`, valid until the next take(), or none when it is
+    // not the next file read ahead (the writer reads it itself then). The
+    // error is the one reading it gave.
     Result<std::span<const std::uint8_t>> take(const ProjectNode &file);
 
 private:

@@ -81,10 +81,12 @@ TEST_F(ReadAhead, EveryFileArrivesWholeAndInOrderThroughASmallRing)
         FileReadAhead ahead(order, small);
         int taken = 0;
         for (const ProjectNode *f : order) {
-            if (!FileReadAhead::covers(*f, small))
-                continue;
             auto bytes = ahead.take(*f);
             ASSERT_TRUE(bytes.ok()) << bytes.error().text;
+            if (!FileReadAhead::covers(*f, small)) {
+                EXPECT_TRUE(bytes->empty()) << f->name();
+                continue;
+            }
             EXPECT_EQ(std::string(bytes->begin(), bytes->end()), contents[f->name()]) << f->name();
             ++taken;
         }
@@ -117,11 +119,11 @@ TEST_F(ReadAhead, AMissingOrShrunkFileFailsAtThatFileAndAnEarlyStopDoesNotHang)
     EXPECT_NE(shrunk.error().text.find("file became shorter while it was written: " + (root / "f9").string()),
               std::string::npos);
 
-    // Asked for another file than the next one, it refuses instead of
-    // handing out the wrong bytes.
+    // Asked for another file than the next one, it hands out no bytes
+    // rather than the wrong ones.
     auto skipped = ahead.take(*order[11]);
-    ASSERT_FALSE(skipped.ok());
-    EXPECT_EQ(skipped.error().code, errc::LayoutMismatch);
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_TRUE(skipped->empty());
     // The readers wait for room with thirty files untaken; the destructor
     // must still end them.
 }
