@@ -30,7 +30,10 @@ class FileReadAhead {
 public:
     struct Limits {
         unsigned threads = 3;              // readers besides the writer
-        std::size_t ringBytes = 16u << 20; // file bytes read but not yet taken
+        // File bytes read but not yet taken. 4 MiB keep three readers as
+        // far ahead as 16 did (the same time on 100,000 small files), and
+        // the ring is most of the memory an image of that many files takes.
+        std::size_t ringBytes = 4u << 20;
         std::size_t files = 4096;          // files read but not yet taken
     };
 
