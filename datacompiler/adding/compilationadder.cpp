@@ -18,6 +18,11 @@ bool statFollow(const QByteArray &path, struct stat *st)
     return ::stat(path.constData(), st) == 0;
 }
 
+std::pair<std::uint64_t, std::uint64_t> idOf(const struct stat &st)
+{
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
 bool isHiddenName(const QString &name)
 {
     return name.startsWith(QLatin1Char('.'));
@@ -86,9 +91,9 @@ void CompilationAdder::addOne(const QString &givenPath)
         m_totals.folders += 1;
         m_progress.path = path;
         const pugi::xml_node element = m_document.appendFolder(m_target, item);
-        const DirId id{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        const DirId id = idOf(st);
         m_openFolders.insert(id);
-        addFolder(local, element);
+        addFolder(local, element, nullptr);
         m_openFolders.erase(id);
         return;
     }
@@ -126,29 +131,44 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
     return true;
 }
 
-void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
+void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
+                                  const corvanth::engine::FolderLister::Ticket &ticket)
 {
-    if (!m_scan)
-        m_scan = std::make_unique<FolderScan>();
-    const FolderListing listing = m_scan->take(path.toStdString());
-    if (!listing.opened)
+    using corvanth::engine::FolderLister;
+    if (!m_lister)
+        m_lister = std::make_unique<FolderLister>();
+    const corvanth::engine::HostListing listing =
+        ticket ? m_lister->take(ticket) : FolderLister::list(path.toStdString());
+    if (!listing.listed)
         return;
-    // Its sub-folders come next, depth first; a link back to a folder being
-    // scanned is never entered, so it is not read either.
+    // Its sub-folders come next, depth first, and are listed ahead; a link
+    // back to a folder being scanned is never entered, so it is not listed
+    // either.
     std::vector<std::string> below;
-    for (const FolderEntry &entry : listing.entries) {
-        if (entry.statOk && entry.folder && !m_openFolders.count(DirId{entry.device, entry.inode})
-            && !std::strchr(entry.name.c_str(), '\\'))
+    std::vector<std::size_t> belowAt;
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const corvanth::engine::HostEntry &entry = listing.entries[i];
+        if (S_ISDIR(entry.info.st_mode) && !m_openFolders.count(idOf(entry.info))
+            && !std::strchr(entry.name.c_str(), '\\')) {
             below.push_back(path.toStdString() + '/' + entry.name);
+            belowAt.push_back(i);
+        }
     }
-    m_scan->expect(below);
+    std::vector<FolderLister::Ticket> tickets(listing.entries.size());
+    {
+        std::vector<FolderLister::Ticket> asked = m_lister->ask(std::move(below));
+        for (std::size_t k = 0; k < asked.size(); ++k)
+            tickets[belowAt[k]] = std::move(asked[k]);
+    }
 
     // Names stay bytes (Qt's file-name encoding is UTF-8 here, as the
     // document's) and become text only where the window shows them.
     QByteArray childPath;
-    for (const FolderEntry &entry : listing.entries) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         if (m_cancelled)
             break;
+        const corvanth::engine::HostEntry &entry = listing.entries[i];
+        const struct stat &st = entry.info;
         const char *raw = entry.name.c_str();
         if (m_sincePump.elapsed() >= PumpIntervalMs) {
             m_progress.name = QFile::decodeName(raw);
@@ -156,26 +176,23 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
             if (m_cancelled)
                 break;
         }
-        // A link that leads nowhere is left out.
-        if (!entry.statOk)
-            continue;
         childPath.clear();
         childPath.append(path).append('/').append(raw);
         if (std::strchr(raw, '\\')) {
-            if (entry.folder || entry.file)
+            if (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))
                 m_progress.refusedPaths.append(QFile::decodeName(childPath));
             continue;
         }
-        if (m_lastDateSecs != entry.modified || m_lastDate.isEmpty()) {
-            m_lastDateSecs = entry.modified;
-            m_lastDate = m_dates.fileTimeText(entry.modified).toUtf8();
+        if (m_lastDateSecs != st.st_mtim.tv_sec || m_lastDate.isEmpty()) {
+            m_lastDateSecs = st.st_mtim.tv_sec;
+            m_lastDate = m_dates.fileTimeText(st.st_mtim.tv_sec).toUtf8();
         }
         NewItemUtf8 item;
         item.name = raw;
         item.date = m_lastDate.constData();
         item.hidden = raw[0] == '.';
-        if (entry.folder) {
-            const DirId id{entry.device, entry.inode};
+        if (S_ISDIR(st.st_mode)) {
+            const DirId id = idOf(st);
             // A link back to a folder being scanned would never end.
             if (m_openFolders.count(id))
                 continue;
@@ -187,12 +204,12 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element)
             m_totals.folders += 1;
             const pugi::xml_node child = m_document.appendFolder(element, item);
             m_openFolders.insert(id);
-            addFolder(QByteArray(childPath), child);
+            addFolder(QByteArray(childPath), child, tickets[i]);
             m_openFolders.erase(id);
-        } else if (entry.file) {
+        } else if (S_ISREG(st.st_mode)) {
             m_totals.files += 1;
             m_progress.addedFiles += 1;
-            item.size = entry.size;
+            item.size = st.st_size;
             m_totals.size += item.size;
             QByteArray link;
             // Only a path of 260 bytes or more can have 260 characters.

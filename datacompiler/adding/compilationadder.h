@@ -20,9 +20,9 @@
 
 #include <pugixml.hpp>
 
-#include "datacompiler/adding/folderscan.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/document/itemdate.h"
+#include "engine/stream/folderlister.h"
 
 // The answers of the overwrite question, as the dialog keeps them.
 namespace OverwriteAnswer {
@@ -102,7 +102,9 @@ private:
 
     void addOne(const QString &path);
     bool replaceExisting(pugi::xml_node existing);
-    void addFolder(const QByteArray &path, pugi::xml_node element);
+    // The listing comes from `ticket`, or is made here without one.
+    void addFolder(const QByteArray &path, pugi::xml_node element,
+                   const corvanth::engine::FolderLister::Ticket &ticket);
     QString sourceFor(const QString &path, const QString &fileName);
     void pumpNow();
 
@@ -117,7 +119,7 @@ private:
     std::function<void()> m_pump;
     QElapsedTimer m_sincePump;
     std::set<DirId> m_openFolders; // the folders being scanned, to stop link loops
-    std::unique_ptr<FolderScan> m_scan; // made with the first folder
+    std::unique_ptr<corvanth::engine::FolderLister> m_lister; // made with the first folder
     qint64 m_lastDateSecs = 0;
     QByteArray m_lastDate;
     int m_yesNo = OverwriteAnswer::None;
