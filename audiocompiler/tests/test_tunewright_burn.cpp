@@ -9,6 +9,7 @@
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
+#include "engine/audio/tests/albumcheck.h"
 #include "engine/devices/faultplan.h"
 
 using namespace corvanth::engine;
@@ -50,21 +51,17 @@ TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
                              AudioTest::makeAudio(QDir(source.path()), QStringLiteral("three"), Flac, mono)};
     add({files[0], files[1], files[2]});
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 3);
-    const struct { const char *title, *performer, *isrc; int pause; } rows[] = {
-        {"Morning Tone", "Sine Ensemble", "DEA012600001", 2},
-        {"Second Wave", "Sine Ensemble", "DEA012600002", 1},
-        {"Caf\xc3\xa9 Finale", "Guest Oscillator", "DEA012600003", 3},
-    };
+    const auto &rows = AudioTest::kAlbum;
     for (int i = 0; i < 3; ++i) {
         TrackRow::setText(row(i), TrackRow::Title, QString::fromUtf8(rows[i].title));
         TrackRow::setText(row(i), TrackRow::Performer, QString::fromUtf8(rows[i].performer));
         TrackRow::setText(row(i), TrackRow::Isrc, QString::fromLatin1(rows[i].isrc));
         TrackRow::setText(row(i), TrackRow::Pause, QString::number(rows[i].pause));
     }
-    w.str_Title = QStringLiteral("Tone Album");
-    w.str_Performer = QStringLiteral("Sine Ensemble");
-    w.str_Message = QStringLiteral("test burn");
-    w.str_EAN = QStringLiteral("4006381333931");
+    w.str_Title = QString::fromLatin1(AudioTest::kAlbumTitle);
+    w.str_Performer = QString::fromLatin1(AudioTest::kAlbumPerformer);
+    w.str_Message = QString::fromLatin1(AudioTest::kAlbumMessage);
+    w.str_EAN = QString::fromLatin1(AudioTest::kAlbumMcn);
     w.RenumberTracks();
     w.UpdateSizeMeter();
 
@@ -81,59 +78,7 @@ TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
     const QString cue = source.filePath(QStringLiteral("out.cue"));
     vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
     ASSERT_TRUE(QFile::exists(source.filePath(QStringLiteral("out.bin"))));
-    // Each track's sectors from ffmpeg's decode; the first track owns the
-    // 2-second lead-in pregap, the others their pauses.
-    QByteArray pcm[3];
-    qint64 sectors[3];
-    for (int i = 0; i < 3; ++i) {
-        pcm[i] = AudioTest::ffmpegPcm(files[i]);
-        ASSERT_GT(pcm[i].size(), 0);
-        sectors[i] = (pcm[i].size() + 2351) / 2352;
-    }
-    const qint64 start2 = sectors[0] + 75 * rows[1].pause;
-    const qint64 start3 = start2 + sectors[1] + 75 * rows[2].pause;
-    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
-        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
-    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"),
-                                QStringLiteral("%1 audio").arg(start2, 6, 10, QLatin1Char('0')),
-                                QStringLiteral("%1 audio").arg(start3, 6, 10, QLatin1Char('0')),
-                                QStringLiteral("%1 leadout").arg(start3 + sectors[2], 6, 10, QLatin1Char('0')),
-                                QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
-                                QStringLiteral("TITLE: Tone Album"), QStringLiteral("TITLE: Second Wave"),
-                                QStringLiteral("PERFORMER: Guest Oscillator")})
-        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
-    const QByteArray sheet = run(QStringLiteral("cat"), {cue});
-    for (const auto &r : rows)
-        EXPECT_TRUE(sheet.contains(QByteArray("ISRC ") + r.isrc)) << sheet.toStdString();
-
-    // bchunk's WAVs: each source's PCM, then silence up to the next track;
-    // the resampled one within one sample.
-    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")},
-        source.path());
-    for (int i = 0; i < 3; ++i) {
-        QFile wav(source.filePath(QStringLiteral("trk0%1.wav").arg(i + 1)));
-        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
-        const QByteArray got = wav.readAll().mid(44);
-        ASSERT_GE(got.size(), sectors[i] * 2352) << i;
-        const QByteArray music = got.left(pcm[i].size());
-        if (i < 2)
-            EXPECT_TRUE(music == pcm[i]) << "track " << i + 1 << " differs by up to "
-                                         << AudioTest::maxSampleDifference(music, pcm[i]);
-        else
-            EXPECT_LE(AudioTest::maxSampleDifference(music, pcm[i]), 1) << "resampled track";
-        const QByteArray rest = got.mid(pcm[i].size());
-        EXPECT_EQ(rest.count('\0'), rest.size()) << "track " << i + 1;
-    }
-
-    // The CD-Text packs, decoded by libburn's cdrskin.
-    const QByteArray v07tRaw =
-        run(QStringLiteral("cdrskin"), {QStringLiteral("textfile_to_v07t=") + source.filePath(QStringLiteral("out.cdt"))});
-    const QString v07t = QString::fromLatin1(v07tRaw);
-    for (const char *line : {"Album Title         = Tone Album", "Artist Name         = Sine Ensemble",
-                             "Album Message       = test burn", "Track 01 Title      = Morning Tone",
-                             "Track 02 Title      = Second Wave", "Track 03 Artist     = Guest Oscillator"})
-        EXPECT_TRUE(v07t.contains(QString::fromUtf8(line))) << line << "\n" << v07t.toStdString();
-    EXPECT_TRUE(v07tRaw.contains("Track 03 Title      = Caf\xe9 Finale")) << v07t.toStdString();
+    AudioTest::checkExtractedAlbum(source.path(), files);
 }
 
 // "-b -x" with nothing loaded: the Add dialog comes first, then the burn

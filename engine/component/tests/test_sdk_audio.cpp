@@ -4,6 +4,7 @@
 #include "sdkfixture.h"
 
 #include "engine/audio/audiodecoder.h"
+#include "engine/audio/tests/albumcheck.h"
 #include "engine/audio/tests/audiofixtures.h"
 #include "engine/devices/deviceerrors.h"
 
@@ -115,19 +116,10 @@ TEST_F(SdkAudio, CompilationBurnsAndReadsBackInIndependentTools)
     // 48 kHz mono goes through one.
     const QString files[] = {tone(QStringLiteral("one"), kMp3, t1), tone(QStringLiteral("two"), kVorbis),
                              tone(QStringLiteral("three"), kFlac, t3)};
-    struct Row {
-        const char *title;
-        const char *performer;
-        const char *isrc;
-        int pause;
-    } rows[] = {
-        {"Morning Tone", "Sine Ensemble", "DEA012600001", 2},
-        {"Second Wave", "Sine Ensemble", "DEA012600002", 1},
-        {"Caf\xc3\xa9 Finale", "Guest Oscillator", "DEA012600003", 3},
-    };
-    ASSERT_TRUE(m_sdk->SetAudioFileProperty(QStringLiteral("\\"), QStringLiteral("Tone Album"),
-                                            QStringLiteral("Sine Ensemble"), {}, {}, {}, QStringLiteral("test burn"),
-                                            QStringLiteral("4006381333931"), 0, {}));
+    const auto &rows = kAlbum;
+    ASSERT_TRUE(m_sdk->SetAudioFileProperty(QStringLiteral("\\"), QString::fromLatin1(kAlbumTitle),
+                                            QString::fromLatin1(kAlbumPerformer), {}, {}, {},
+                                            QString::fromLatin1(kAlbumMessage), QString::fromLatin1(kAlbumMcn), 0, {}));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(addTrack(files[i])) << m_sdk->LastErrorText().toStdString();
         m_sdk->LoadDirectory(QStringLiteral("\\"));
@@ -150,57 +142,7 @@ TEST_F(SdkAudio, CompilationBurnsAndReadsBackInIndependentTools)
     ASSERT_TRUE(QFile::exists(tmp(QStringLiteral("out.bin")))) << extracted.toStdString();
     EXPECT_TRUE(vrecorder({QStringLiteral("info"), QStringLiteral("E")}).contains(QStringLiteral("written DAO96")));
 
-    // The sectors every track needs, from ffmpeg's decode; the first track
-    // owns the 2-second lead-in pregap, the others their pauses.
-    QByteArray pcm[3];
-    int64_t sectors[3];
-    for (int i = 0; i < 3; ++i) {
-        pcm[i] = ffmpegPcm(files[i]);
-        ASSERT_GT(pcm[i].size(), 0);
-        sectors[i] = (pcm[i].size() + 2351) / 2352;
-    }
-    const int64_t start2 = sectors[0] + 75 * rows[1].pause;
-    const int64_t start3 = start2 + sectors[1] + 75 * rows[2].pause;
-    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
-        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
-    for (const QString &row : {QStringLiteral("1: 00:02:00  000000 audio"),
-                               QStringLiteral("%1 audio").arg(start2, 6, 10, QLatin1Char('0')),
-                               QStringLiteral("%1 audio").arg(start3, 6, 10, QLatin1Char('0')),
-                               QStringLiteral("%1 leadout").arg(start3 + sectors[2], 6, 10, QLatin1Char('0')),
-                               QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
-                               QStringLiteral("TITLE: Tone Album"), QStringLiteral("TITLE: Second Wave"),
-                               QStringLiteral("PERFORMER: Guest Oscillator")})
-        EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
-    const QByteArray sheet = run(QStringLiteral("cat"), {cue});
-    for (const Row &r : rows)
-        EXPECT_TRUE(sheet.contains(QByteArray("ISRC ") + r.isrc)) << sheet.toStdString();
-
-    // bchunk's WAVs: the PCM of each source, then silence up to the next track.
-    QDir::setCurrent(m_tmp.path());
-    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")});
-    for (int i = 0; i < 3; ++i) {
-        QFile wav(tmp(QStringLiteral("trk0%1.wav").arg(i + 1)));
-        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
-        const QByteArray got = wav.readAll().mid(44);
-        ASSERT_GE(got.size(), sectors[i] * 2352) << i;
-        const QByteArray music = got.left(pcm[i].size());
-        if (i < 2)
-            EXPECT_TRUE(music == pcm[i]) << "track " << i + 1 << " differs by up to " << maxSampleDifference(music, pcm[i]);
-        else
-            EXPECT_LE(maxSampleDifference(music, pcm[i]), 1) << "resampled track " << i + 1;
-        const QByteArray rest = got.mid(pcm[i].size());
-        EXPECT_EQ(rest.count('\0'), rest.size()) << "track " << i + 1;
-    }
-
-    // The CD-Text pack file, decoded by libburn.
-    const QByteArray v07tRaw = run(QStringLiteral("cdrskin"), {QStringLiteral("textfile_to_v07t=") + tmp(QStringLiteral("out.cdt"))});
-    const QString v07t = QString::fromLatin1(v07tRaw);
-    for (const char *row : {"Album Title         = Tone Album", "Artist Name         = Sine Ensemble",
-                            "Album Message       = test burn", "Track 01 Title      = Morning Tone",
-                            "Track 02 Title      = Second Wave", "Track 03 Artist     = Guest Oscillator"})
-        EXPECT_TRUE(v07t.contains(QString::fromUtf8(row))) << row << "\n" << v07t.toStdString();
-    // ISO 8859-1 in the packs: the accented title comes back as written.
-    EXPECT_TRUE(v07tRaw.contains("Track 03 Title      = Caf\xe9 Finale")) << v07t.toStdString();
+    checkExtractedAlbum(m_tmp.path(), files);
     const QVector<TCDTextTrack> text = m_sdk->ReadCDText(0);
     ASSERT_EQ(text.size(), 3);
     EXPECT_EQ(text[2].Title, QStringLiteral("Caf\u00e9 Finale"));
