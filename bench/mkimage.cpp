@@ -102,8 +102,10 @@ bool writeToDevice(SectorStream &stream, const std::string &target)
         return false;
     }
     // Written from the stream's buffer in place: for /dev/null nothing is
-    // copied after the file data was read.
-    constexpr std::size_t kPullSectors = 512;
+    // copied after the file data was read. Pulls of half the default buffer
+    // wake this thread half as often as 1 MiB pulls; every wake-up costs the
+    // producer time.
+    constexpr std::size_t kPullSectors = 1024;
     const std::uint8_t *data = nullptr;
     while (std::size_t n = stream.acquire(data, kPullSectors)) {
         const bool written = writeAll(fd, data, n * 2048);

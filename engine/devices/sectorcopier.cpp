@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/devices/deviceerrors.h"
@@ -32,6 +33,30 @@ bool writeAll(int fd, const uint8_t *data, std::size_t len, uint64_t offset)
     return true;
 }
 
+// Hands what was written to the disk in windows while the copy goes on. An
+// image larger than the kernel's dirty-page limit otherwise sits in the page
+// cache until the fdatasync at the end, which then waits for gigabytes the
+// disk could have been writing all along. Only a hint: a pipe or /dev/null
+// refuses it and nothing changes.
+class EarlyWriteback {
+public:
+    EarlyWriteback(int fd, uint64_t start) : m_fd(fd), m_started(start) {}
+
+    void written(uint64_t end)
+    {
+        while (m_usable && end - m_started >= kWindowBytes) {
+            m_usable = ::sync_file_range(m_fd, off_t(m_started), off_t(kWindowBytes), SYNC_FILE_RANGE_WRITE) == 0;
+            m_started += kWindowBytes;
+        }
+    }
+
+private:
+    static constexpr uint64_t kWindowBytes = 8u << 20;
+    int m_fd;
+    uint64_t m_started; // first byte not yet handed to the disk
+    bool m_usable = true;
+};
+
 } // namespace
 
 CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteObserver &observer)
@@ -43,6 +68,7 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
     const uint64_t totalBytes = total * sectorSize;
     const uint64_t failAt = options.failPercent < 0 ? UINT64_MAX : total * uint64_t(options.failPercent) / 100;
     const auto started = Clock::now();
+    EarlyWriteback writeback(options.fd, options.byteOffset);
 
     observer.progress(0, totalBytes);
     while (out.sectorsWritten < total) {
@@ -83,6 +109,7 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
             return out;
         }
         out.sectorsWritten += got;
+        writeback.written(options.byteOffset + out.sectorsWritten * sectorSize);
         if (options.rateKBps > 0) {
             // Sleep until the paced schedule has caught up with what was written.
             const double due = double(out.sectorsWritten * sectorSize) / (double(options.rateKBps) * 1024.0);
