@@ -19,6 +19,13 @@ SectorWriter::SectorWriter(SectorSink &sink, std::uint64_t firstLba, std::uint64
 
 Result<void> SectorWriter::flush()
 {
+    if (auto r = commitRoom(); !r)
+        return r;
+    return flushBatch();
+}
+
+Result<void> SectorWriter::flushBatch()
+{
     const std::size_t whole = m_batch.size() - m_partial;
     if (whole == 0)
         return {};
@@ -28,17 +35,29 @@ Result<void> SectorWriter::flush()
     return {};
 }
 
+Result<void> SectorWriter::commitRoom()
+{
+    const std::size_t used = m_roomUsed;
+    m_room = nullptr;
+    m_roomGranted = m_roomUsed = 0;
+    if (used > 0 && !m_sink.commit(used))
+        return makeError(errc::Canceled, "canceled");
+    return {};
+}
+
 Result<void> SectorWriter::put(const std::uint8_t *data, std::size_t bytes)
 {
     const std::size_t before = m_partial + bytes;
     const std::uint64_t blocksAfter = m_position + (before + kBlockSize - 1) / kBlockSize;
     if (blocksAfter > m_end)
         return makeError(errc::LayoutMismatch, "layout: a writer went past the computed image end");
+    if (auto r = commitRoom(); !r)
+        return r;
     m_batch.insert(m_batch.end(), data, data + bytes);
     m_position += before / kBlockSize;
     m_partial = before % kBlockSize;
     if (m_batch.size() >= kBatchBytes)
-        return flush();
+        return flushBatch();
     return {};
 }
 
@@ -68,8 +87,10 @@ Result<std::uint8_t *> SectorWriter::appendBlocks(std::uint64_t count)
         return makeError(errc::LayoutMismatch, "layout: a writer went past the computed image end");
     // A full batch goes first, so that the new blocks stay in place until
     // the caller's next call.
+    if (auto r = commitRoom(); !r)
+        return r.error();
     if (m_batch.size() >= kBatchBytes)
-        if (auto r = flush(); !r)
+        if (auto r = flushBatch(); !r)
             return r.error();
     const std::size_t at = m_batch.size();
     m_batch.resize(at + static_cast<std::size_t>(count * kBlockSize));
@@ -84,28 +105,39 @@ Result<void> SectorWriter::writeStream(std::uint64_t bytes, const Fill &fill)
     const std::uint64_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
     if (m_position + blocks > m_end)
         return makeError(errc::LayoutMismatch, "layout: a writer went past the computed image end");
-    if (auto r = flush(); !r)
+    if (auto r = flushBatch(); !r)
         return r;
     constexpr std::size_t kMaxRun = 512; // sectors per fill
     std::vector<std::uint8_t> own;
     std::uint64_t left = bytes;
     while (left > 0) {
         const std::size_t want = std::size_t(std::min<std::uint64_t>((left + kBlockSize - 1) / kBlockSize, kMaxRun));
-        std::size_t granted = 0;
-        std::uint8_t *dst = m_sink.reserve(want, granted);
-        const bool inPlace = dst != nullptr;
-        if (!inPlace) {
+        if (m_roomUsed == m_roomGranted) {
+            if (auto r = commitRoom(); !r)
+                return r;
+            // Room for more than this stream: the next ones fill the rest.
+            m_room = m_sink.reserve(kMaxRun, m_roomGranted);
+            if (!m_room)
+                m_roomGranted = 0;
+        }
+        const bool inPlace = m_room != nullptr;
+        std::uint8_t *dst = nullptr;
+        std::size_t granted = want;
+        if (inPlace) {
+            dst = m_room + m_roomUsed * kBlockSize;
+            granted = std::min(want, m_roomGranted - m_roomUsed);
+        } else {
             own.resize(want * kBlockSize);
             dst = own.data();
-            granted = want;
         }
         const std::size_t len = std::size_t(std::min<std::uint64_t>(left, granted * kBlockSize));
         if (auto r = fill(dst, len); !r)
             return r;
         std::memset(dst + len, 0, granted * kBlockSize - len);
         const std::size_t used = (len + kBlockSize - 1) / kBlockSize;
-        const bool ok = inPlace ? m_sink.commit(used) : m_sink.writeSectors(dst, used);
-        if (!ok)
+        if (inPlace)
+            m_roomUsed += used;
+        else if (!m_sink.writeSectors(dst, used))
             return makeError(errc::Canceled, "canceled");
         m_position += used;
         left -= len;

@@ -40,17 +40,26 @@ public:
     Result<void> zeroTo(std::uint64_t lba);
     // Checks that the writer is at lba (a writer about to write its block lba).
     Result<void> expectAt(std::uint64_t lba) const;
-    // Sends what is batched to the sink.
+    // Sends what is batched or filled in place to the sink.
     Result<void> flush();
 
 private:
     Result<void> put(const std::uint8_t *data, std::size_t bytes);
+    Result<void> flushBatch();
+    // Hands the sink what was filled in its room; before anything else is
+    // sent, which would land in the same room.
+    Result<void> commitRoom();
 
     SectorSink &m_sink;
     std::uint64_t m_position; // next block to be completed
     std::uint64_t m_end;
     std::vector<std::uint8_t> m_batch;
     std::size_t m_partial = 0; // bytes of an unfinished block at the batch end
+    // The sink's room that writeStream() fills, kept from one stream to the
+    // next: many small files share one reserve and one commit.
+    std::uint8_t *m_room = nullptr;
+    std::size_t m_roomGranted = 0;
+    std::size_t m_roomUsed = 0;
 };
 
 } // namespace corvanth::engine

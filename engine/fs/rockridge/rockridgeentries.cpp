@@ -1,5 +1,8 @@
 #include "engine/fs/rockridge/rockridgeentries.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/fs/common/isobytes.h"
 #include "engine/fs/common/isodate.h"
 #include "engine/fs/common/isodirtree.h"
@@ -12,24 +15,36 @@ namespace {
 using iso::IsoDirNode;
 using iso::RecordRole;
 
-std::string entry(const char sig[2], const std::string &data)
+// A SUSP entry of dataBytes zero bytes after its header, for the caller to
+// fill: every record of the tree asks for its entries, so each one is made
+// with a single allocation.
+std::string entry(const char sig[2], std::size_t dataBytes)
 {
-    std::string e;
-    e += sig[0];
-    e += sig[1];
-    e += char(4 + data.size());
-    e += char(1);
-    return e + data;
+    std::string e(4 + dataBytes, '\0');
+    e[0] = sig[0];
+    e[1] = sig[1];
+    e[2] = char(4 + dataBytes);
+    e[3] = char(1);
+    return e;
 }
 
-std::string both32(std::uint32_t v)
+std::uint8_t *dataOf(std::string &e) { return reinterpret_cast<std::uint8_t *>(e.data()) + 4; }
+
+std::string entry(const char sig[2], std::string_view data)
 {
-    std::uint8_t b[8];
-    iso::put32both(b, v);
-    return std::string(reinterpret_cast<char *>(b), 8);
+    std::string e = entry(sig, data.size());
+    std::copy(data.begin(), data.end(), e.begin() + 4);
+    return e;
 }
 
-std::string sp() { return entry("SP", std::string("\xBE\xEF\x00", 3)); }
+std::string both32(const char sig[2], std::uint32_t v)
+{
+    std::string e = entry(sig, 8);
+    iso::put32both(dataOf(e), v);
+    return e;
+}
+
+std::string sp() { return entry("SP", std::string_view("\xBE\xEF\x00", 3)); }
 
 std::string er()
 {
@@ -47,29 +62,33 @@ std::string er()
 
 std::string px(bool dir, std::uint32_t links)
 {
-    return entry("PX", both32(dir ? RockRidgeEntries::kDirMode : RockRidgeEntries::kFileMode) + both32(links) +
-                           both32(0) + both32(0));
+    std::string e = entry("PX", 32); // mode, links, owner 0, group 0
+    iso::put32both(dataOf(e), dir ? RockRidgeEntries::kDirMode : RockRidgeEntries::kFileMode);
+    iso::put32both(dataOf(e) + 8, links);
+    return e;
 }
 
 std::string tf(const FileTimes &t)
 {
-    std::string data(1, char(0x07)); // creation, modification, access
-    for (const CivilDateTime *d : {&t.created, &t.modified, &t.accessed}) {
-        std::uint8_t b[7];
-        iso::encodeRecordDate(*d, b);
-        data.append(reinterpret_cast<char *>(b), 7);
-    }
-    return entry("TF", data);
+    std::string e = entry("TF", 1 + 3 * 7);
+    std::uint8_t *d = dataOf(e);
+    d[0] = 0x07; // creation, modification, access
+    iso::encodeRecordDate(t.created, d + 1);
+    iso::encodeRecordDate(t.modified, d + 8);
+    iso::encodeRecordDate(t.accessed, d + 15);
+    return e;
 }
 
 // NM entries hold at most 250 bytes each; longer names continue.
-void nm(const std::string &name, std::vector<std::string> &out)
+void nm(std::string_view name, std::vector<std::string> &out)
 {
     std::size_t at = 0;
     do {
         const std::size_t n = std::min<std::size_t>(250, name.size() - at);
-        const bool more = at + n < name.size();
-        out.push_back(entry("NM", std::string(1, char(more ? 1 : 0)) + name.substr(at, n)));
+        std::string e = entry("NM", 1 + n);
+        e[4] = char(at + n < name.size() ? 1 : 0);
+        std::copy_n(name.begin() + std::ptrdiff_t(at), n, e.begin() + 5);
+        out.push_back(std::move(e));
         at += n;
     } while (at < name.size());
 }
@@ -100,6 +119,7 @@ std::vector<std::string> RockRidgeEntries::entries(const iso::IsoDirTree &tree, 
                                                    const IsoDirNode &node, RecordRole role) const
 {
     std::vector<std::string> out;
+    out.reserve(4);
     const bool isDir = node.isDir || node.placeholder;
     if (role == RecordRole::Self && dir == 0) {
         out.push_back(sp());
@@ -112,13 +132,13 @@ std::vector<std::string> RockRidgeEntries::entries(const iso::IsoDirTree &tree, 
     out.push_back(px(isDir, links(tree, shown)));
     out.push_back(tf(timesOf(tree, shown)));
     if (role == RecordRole::Parent && moved)
-        out.push_back(entry("PL", both32(tree.directory(movedFrom).lba)));
+        out.push_back(both32("PL", tree.directory(movedFrom).lba));
     if (role == RecordRole::Entry) {
-        nm(node.relocationFolder ? std::string(kRelocationName) : node.src->name(), out);
+        nm(node.relocationFolder ? std::string_view(kRelocationName) : std::string_view(node.src->name()), out);
         if (node.placeholder)
-            out.push_back(entry("CL", both32(tree.directory(node.dir).lba)));
+            out.push_back(both32("CL", tree.directory(node.dir).lba));
         if (node.relocated)
-            out.push_back(entry("RE", std::string()));
+            out.push_back(entry("RE", std::size_t(0)));
     }
     return out;
 }
