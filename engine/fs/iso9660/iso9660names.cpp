@@ -1,5 +1,7 @@
 #include "engine/fs/iso9660/iso9660names.h"
 
+#include <algorithm>
+
 #include "engine/fs/common/textcodec.h"
 #include "engine/project/projectnode.h"
 
@@ -24,23 +26,31 @@ std::size_t Iso9660Names::maxLength() const
 std::string Iso9660Names::mapChars(const std::string &utf8, bool keepDots) const
 {
     const bool romeo = m_opt.isoLevel == IsoLevel::Romeo;
+    const auto map = [&](char32_t cp) {
+        if (cp >= 'A' && cp <= 'Z')
+            return char(cp);
+        if (cp >= '0' && cp <= '9')
+            return char(cp);
+        if (cp >= 'a' && cp <= 'z')
+            return romeo || m_opt.allowLowercaseNames ? char(cp) : char(cp - 'a' + 'A');
+        if (cp == '.' && keepDots)
+            return '.';
+        if (romeo && cp >= 0x20 && cp < 0x7F && cp != '/' && cp != '\\' && cp != ';' && cp != '*' && cp != '?' &&
+            cp != ':' && cp != '"' && cp != '<' && cp != '>' && cp != '|')
+            return char(cp);
+        return '_';
+    };
     std::string out;
     out.reserve(utf8.size());
-    for (char32_t cp : text::decodeUtf8(utf8)) {
-        char c = '_';
-        if (cp >= 'A' && cp <= 'Z')
-            c = char(cp);
-        else if (cp >= '0' && cp <= '9')
-            c = char(cp);
-        else if (cp >= 'a' && cp <= 'z')
-            c = romeo || m_opt.allowLowercaseNames ? char(cp) : char(cp - 'a' + 'A');
-        else if (cp == '.' && keepDots)
-            c = '.';
-        else if (romeo && cp >= 0x20 && cp < 0x7F && cp != '/' && cp != '\\' && cp != ';' && cp != '*' &&
-                 cp != '?' && cp != ':' && cp != '"' && cp != '<' && cp != '>' && cp != '|')
-            c = char(cp);
-        out += c;
+    // Identifiers are made again while the directories are written: plain
+    // ASCII names, nearly all of them, skip the decoding.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char c : utf8)
+            out += map(char32_t(static_cast<unsigned char>(c)));
+        return out;
     }
+    for (char32_t cp : text::decodeUtf8(utf8))
+        out += map(cp);
     return out;
 }
 
