@@ -111,6 +111,19 @@ std::vector<uint8_t> encodeCompressed(std::u16string_view text, size_t maxBytes)
     return out;
 }
 
+void encodeCompressedUtf8(std::string_view utf8, size_t maxBytes, std::vector<uint8_t>& out)
+{
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; });
+    if (!ascii || utf8.empty() || maxBytes < 2) {
+        out = encodeCompressed(utf8ToUtf16(utf8), maxBytes);
+        return;
+    }
+    // ASCII is one UTF-16 unit a byte, all of them below 0x100.
+    const size_t n = std::min(utf8.size(), maxBytes - 1);
+    out.assign(1, 8);
+    out.insert(out.end(), utf8.begin(), utf8.begin() + ptrdiff_t(n));
+}
+
 std::u16string decodeCompressed(const uint8_t* data, size_t length)
 {
     std::u16string out;

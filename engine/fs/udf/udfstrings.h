@@ -20,6 +20,9 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // byte. Longer text is cut at a character boundary (a surrogate pair is never
 // split). Empty text gives an empty result (no compression byte).
 std::vector<uint8_t> encodeCompressed(std::u16string_view text, size_t maxBytes);
+// The same for UTF-8 text, into `out` (its room is reused): names of a
+// hundred thousand files are encoded, nearly all of them plain ASCII.
+void encodeCompressedUtf8(std::string_view utf8, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Decodes a compressed Unicode string (compression byte first). Unknown
 // compression ids give an empty string.

@@ -34,7 +34,9 @@ std::vector<uint8_t> fitName(const std::string& utf8, UniqueNames<std::vector<ui
 
 std::vector<uint8_t> encodedName(const ProjectNode& node)
 {
-    return encodeCompressed(utf8ToUtf16(node.name()), maxNameBytes);
+    std::vector<uint8_t> out;
+    encodeCompressedUtf8(node.name(), maxNameBytes, out);
+    return out;
 }
 
 // The encoded names of a folder's children, in order; numbered says whether
@@ -134,7 +136,7 @@ std::span<const uint8_t> UdfTree::name(const UdfFolder& folder, size_t child, st
 {
     if (!folder.numbered.empty())
         return folder.numbered[child];
-    scratch = encodedName(*folder.node->children()[child]);
+    encodeCompressedUtf8(folder.node->children()[child]->name(), maxNameBytes, scratch);
     return scratch;
 }
 

@@ -81,11 +81,14 @@ TEST(UdfStrings, CompressionChoosesEightOrSixteenBits)
         { "\xD0\x9F\xD1\x80\xD0\xB8", 16, 7 },     // Cyrillic needs 16 bits
         { "\xF0\x9F\x98\x80", 16, 5 },              // a surrogate pair
     };
+    std::vector<uint8_t> reused(300, 0xAA); // what an earlier name left behind
     for (const Case& c : cases) {
         const auto enc = encodeCompressed(utf8ToUtf16(c.utf8), 255);
         ASSERT_EQ(enc.size(), c.bytes) << c.utf8;
         EXPECT_EQ(enc[0], c.id) << c.utf8;
         EXPECT_EQ(utf16ToUtf8(decodeCompressed(enc.data(), enc.size())), c.utf8);
+        encodeCompressedUtf8(c.utf8, 255, reused);
+        EXPECT_EQ(reused, enc) << c.utf8;
     }
     // 16-bit units are big-endian.
     const auto cyr = encodeCompressed(u"\u041F", 255);
@@ -97,6 +100,11 @@ TEST(UdfStrings, CuttingKeepsWholeCharacters)
 {
     const std::u16string long8(300, u'a');
     EXPECT_EQ(encodeCompressed(long8, 255).size(), 255u);
+    std::vector<uint8_t> utf8;
+    encodeCompressedUtf8(std::string(300, 'a'), 255, utf8);
+    EXPECT_EQ(utf8, encodeCompressed(long8, 255));
+    encodeCompressedUtf8("", 255, utf8);
+    EXPECT_TRUE(utf8.empty());
     const std::u16string long16(200, u'\u4E2D');
     EXPECT_EQ(encodeCompressed(long16, 255).size(), 1u + 2 * 127);
     // 126 wide units, then a surrogate pair straddling the limit: the pair goes.
