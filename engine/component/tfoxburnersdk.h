@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/component/backgroundrelease.h"
 #include "engine/component/sdkenums.h"
 #include "engine/component/sdkoptions.h"
 #include "engine/component/sdkrecords.h"
@@ -318,6 +319,8 @@ private:
     int m_sessionToContinue = -1;
     int m_diskSession = 0;
     int m_directoryCount = 0;
+    // Declared before the project: it outlives what it frees.
+    corvanth::engine::BackgroundRelease m_release;
     std::unique_ptr<corvanth::engine::ProjectTree> m_tree;
     std::unique_ptr<corvanth::engine::SourceProbes> m_probes;
 

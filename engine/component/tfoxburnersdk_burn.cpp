@@ -113,10 +113,14 @@ void TFoxBurnerSDK::Prepare()
             return fail(derr::NotSupportedYet, QStringLiteral("This project type is not supported yet"));
 
         ArrangementOrder order;
+        // Kept here too, so that the entries are freed on the release thread
+        // once the layout no longer needs them.
+        std::shared_ptr<std::unordered_map<const ProjectNode *, TFileEntry>> arranged;
         if (m_compareFiles) {
             // Sorting compares each node many times; its entry is built
             // once. The tree cannot change while the job holds the order.
             auto entries = std::make_shared<std::unordered_map<const ProjectNode *, TFileEntry>>();
+            arranged = entries;
             order = [this, entries](const ProjectNode &a, const ProjectNode &b) {
                 const auto entry = [&](const ProjectNode &node) -> const TFileEntry & {
                     auto it = entries->find(&node);
@@ -137,8 +141,10 @@ void TFoxBurnerSDK::Prepare()
         if (!builder)
             return failPrepare(builder.error());
         job->builder = std::move(builder.value());
-        if (auto r = job->builder->prepare(); !r)
-            return failPrepare(r.error());
+        const auto prepared = job->builder->prepare();
+        m_release.hand(std::move(arranged));
+        if (!prepared)
+            return failPrepare(prepared.error());
         if (plan->freeSectors >= 0 && job->builder->sizeInSectors() > uint64_t(plan->freeSectors))
             return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
         m_job = std::move(job);

@@ -3,6 +3,8 @@
 
 #include "engine/cue/cuesheet.h"
 
+#include <utility>
+
 #include "engine/component/preparedjob.h"
 #include "engine/component/sourceprobes.h"
 #include "engine/devices/device.h"
@@ -103,10 +105,14 @@ QVector<TFileEntry> TFoxBurnerSDK::LoadDirectory(const QString &Path)
 
 void TFoxBurnerSDK::ClearAll()
 {
-    m_tree->clear();
+    // The job refers to the project's nodes: it goes first, here.
+    m_job.reset();
+    if (m_tree->root().children().empty())
+        m_tree->clear();
+    else
+        m_release.hand(std::exchange(m_tree, std::make_unique<ProjectTree>()));
     m_probes.reset();
     m_audioProps.clear();
-    m_job.reset();
     m_cueSheet.reset();
     clearRawProject();
     m_directoryCount = 0;
