@@ -72,6 +72,7 @@ public:
     }
 
     std::uint64_t ceBlocks() const { return m_ceBlock + (m_ceOffset > 0 ? 1 : 0); }
+    bool overran() const { return m_overran; }
 
 private:
     std::vector<Extent> extents(const IsoDirNode &c) const
@@ -127,6 +128,12 @@ private:
 
         if (m_pos % kBlock + len > kBlock)
             m_pos = (m_pos / kBlock + 1) * kBlock;
+        // Names are made again in pass 2: a project changed since pass 1
+        // could make them longer than the directory's blocks.
+        if (m_buf && m_pos + len > m_buf->size()) {
+            m_overran = true;
+            return;
+        }
         std::uint64_t ceLba = 0;
         std::uint32_t ceOffset = 0;
         if (!continuation.empty())
@@ -183,6 +190,7 @@ private:
     std::vector<std::uint8_t> *m_ce;
     std::vector<std::uint8_t> *m_buf = nullptr;
     std::string m_scratch;
+    bool m_overran = false;
     std::uint64_t m_pos = 0;
     std::uint64_t m_ceBlock = 0;
     std::uint32_t m_ceOffset = 0;
@@ -326,6 +334,9 @@ Result<void> IsoDirTree::write(SectorWriter &out, const FileDataPlan &files) con
             return r;
         buf.assign(d.bytes, 0);
         emit.directory(index, &buf);
+        if (emit.overran())
+            return makeError(errc::LayoutMismatch, "layout: the project changed after it was laid out: " +
+                                                       d.node.src->path());
         if (auto r = out.write(buf.data(), d.bytes / kBlock); !r)
             return r;
     }

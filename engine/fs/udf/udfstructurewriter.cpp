@@ -23,8 +23,9 @@ LongAd entryAddress(const UdfVolume& v, const UdfEntry& e)
 }
 
 // A folder's file identifiers, padded to whole blocks, into `bytes` (reused
-// from folder to folder).
-void directoryBytes(const UdfVolume& v, uint32_t index, std::vector<uint8_t>& bytes, std::vector<uint8_t>& scratch)
+// from folder to folder). False when they are not the size laid out for
+// them: the names are made again here, from a project that may have changed.
+bool directoryBytes(const UdfVolume& v, uint32_t index, std::vector<uint8_t>& bytes, std::vector<uint8_t>& scratch)
 {
     const UdfTree& tree = *v.tree;
     const UdfFolder& dir = tree.folder(index);
@@ -41,7 +42,10 @@ void directoryBytes(const UdfVolume& v, uint32_t index, std::vector<uint8_t>& by
             fc |= fcHidden;
         appendFileIdentifier(bytes, here(), v.traits(), fc, entryAddress(v, c), tree.name(dir, at, scratch));
     });
+    if (bytes.size() != dir.dataBytes)
+        return false;
     bytes.resize(size_t(dir.dataBlocks()) * blockSize, 0);
+    return true;
 }
 
 } // namespace
@@ -99,7 +103,9 @@ Result<void> writeFileSystemStructures(const UdfVolume& v, LayoutContext& ctx, S
             return makeError(errc::UnsupportedFormat,
                              "UDF: file too fragmented for one file entry: " + node.path());
         if (folder) {
-            directoryBytes(v, e.folder, dir, name);
+            if (!directoryBytes(v, e.folder, dir, name))
+                return makeError(errc::LayoutMismatch, "layout: the project changed after it was laid out: " +
+                                                           node.path());
             return out.write(dir.data(), folder->dataBlocks());
         }
         return {};

@@ -134,7 +134,9 @@ Result<std::unique_ptr<UdfTree>> UdfTree::build(const ProjectNode& root)
 
 std::span<const uint8_t> UdfTree::name(const UdfFolder& folder, size_t child, std::vector<uint8_t>& scratch) const
 {
-    if (!folder.numbered.empty())
+    // A child beyond the numbered ones is one the project gained after the
+    // layout; the writer's block count refuses that image.
+    if (child < folder.numbered.size())
         return folder.numbered[child];
     encodeCompressedUtf8(folder.node->children()[child]->name(), maxNameBytes, scratch);
     return scratch;

@@ -296,6 +296,29 @@ TEST(ImageBuilder, AFileThatShrankFailsTheStream)
     EXPECT_EQ(stream->errorCode(), errc::ReadFailed);
 }
 
+TEST(ImageBuilder, NamesThatGrewAfterTheLayoutFailTheStream)
+{
+    // The trees make their names again while they write: names made longer
+    // after the layout must fail the image, not overrun a directory.
+    for (ImageKind kind : {ImageKind::Iso9660, ImageKind::Udf, ImageKind::IsoUdf}) {
+        ProjectTree tree;
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(tree.addFile("\\", "f" + std::to_string(i), text("x")).ok());
+        ImageOptions o;
+        o.kind = kind;
+        ImageBuilder b(tree, o);
+        ASSERT_TRUE(b.prepare().ok());
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(tree.renameFile("\\f" + std::to_string(i), "\\" + std::string(60, 'n') + std::to_string(i)).ok());
+        auto stream = b.open();
+        std::vector<std::uint8_t> buf(2048 * 16);
+        while (stream->read(buf.data(), 16)) {
+        }
+        EXPECT_EQ(stream->status(), SectorStream::Status::Failed) << int(kind);
+        EXPECT_EQ(stream->errorCode(), errc::LayoutMismatch) << int(kind);
+    }
+}
+
 TEST(FileDataWriter, WritesThroughSinksWithAndWithoutInPlaceRoom)
 {
     ProjectTree tree;
