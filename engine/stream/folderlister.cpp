@@ -1,5 +1,7 @@
 #include "engine/stream/folderlister.h"
 
+#include <system_error>
+
 #include <dirent.h>
 #include <fcntl.h>
 
@@ -22,8 +24,13 @@ struct FolderLister::Request {
 
 FolderLister::FolderLister(unsigned threads)
 {
-    for (unsigned i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { run(); });
+    try {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { run(); });
+    } catch (const std::system_error &) {
+        // Out of threads: fewer list ahead; without any, take() lists every
+        // folder itself.
+    }
 }
 
 FolderLister::~FolderLister()

@@ -12,6 +12,8 @@
 #include <functional>
 #include <unistd.h>
 
+#include "engine/stream/folderlister.h"
+
 using namespace corvanth::engine;
 namespace fs = std::filesystem;
 
@@ -105,4 +107,25 @@ TEST_F(HostFolderWalk, AWideAndDeepTreeArrivesWholeInTheHostsOrder)
     };
     same(root / "src", tree.root());
     EXPECT_EQ(files, 451u); // top.txt and (a + b) % 4 files in every b folder
+}
+
+// Without threads (none could be had) every folder is listed when it is
+// taken; with them, folders asked for and never taken do not hold up the end.
+TEST_F(HostFolderWalk, TheListerWorksWithoutThreadsAndDropsWhatIsNotTaken)
+{
+    for (int i = 0; i < 30; ++i)
+        file(fs::path("src") / ("d" + std::to_string(i)) / "f", "x");
+    for (unsigned threads : {0u, 2u}) {
+        FolderLister lister(threads);
+        std::vector<std::string> paths;
+        for (int i = 0; i < 30; ++i)
+            paths.push_back((root / "src" / ("d" + std::to_string(i))).string());
+        const auto tickets = lister.ask(paths);
+        const HostListing first = lister.take(tickets[0]);
+        ASSERT_TRUE(first.listed) << threads;
+        ASSERT_EQ(first.entries.size(), 1u);
+        EXPECT_EQ(first.entries[0].name, "f");
+        EXPECT_EQ(first.entries[0].info.st_size, 1);
+        EXPECT_FALSE(lister.take(lister.ask({(root / "none").string()})[0]).listed);
+    }
 }
