@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +13,32 @@
 #include "engine/devices/sectorcopier.h"
 
 namespace corvanth::engine {
+
+namespace {
+
+// The file an image named `path` ends up in. A symbolic link is followed to
+// the file it names (or would name), so the image is written beside that
+// file and replaces it, and the link stays a link; renaming over the link
+// itself would turn it into a plain file.
+std::string finalTarget(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = path;
+    // Followed by hand: a link to a file that does not exist yet names it
+    // all the same. A chain longer than the system would follow is a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec)))
+            return p.lexically_normal().string();
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec)
+            return path;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return path;
+}
+
+} // namespace
 
 DriveInfo ImageWriterDevice::info() const
 {
@@ -48,7 +76,8 @@ Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &
         stream.cancel();
         return makeError(derr::ImagePathNotSet, "No image file name was given");
     }
-    const std::string part = m_path + ".part";
+    const std::string target = finalTarget(m_path);
+    const std::string part = target + ".part";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         stream.cancel();
@@ -64,10 +93,10 @@ Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &
         std::remove(part.c_str());
         return outcome.result;
     }
-    if (std::rename(part.c_str(), m_path.c_str()) != 0) {
+    if (std::rename(part.c_str(), target.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         std::remove(part.c_str());
-        return makeError(derr::WriteFailed, "Cannot create " + m_path + ": " + why);
+        return makeError(derr::WriteFailed, "Cannot create " + target + ": " + why);
     }
     return {};
 }

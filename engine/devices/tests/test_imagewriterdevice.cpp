@@ -43,6 +43,29 @@ TEST_F(ImageWriterTest, WritesTheImageOnlyWhenComplete)
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
+// A link as the image's name: the file it names gets the image (also one
+// that does not exist yet), and the link is still a link afterwards.
+TEST_F(ImageWriterTest, ALinkedNameWritesTheFileItNamesAndStaysALink)
+{
+    for (const bool targetExists : {true, false}) {
+        const std::string real = m_dir + "/real.iso", link = m_dir + "/link.iso";
+        std::filesystem::remove(real);
+        std::filesystem::remove(link);
+        if (targetExists)
+            std::ofstream(real) << "old";
+        std::filesystem::create_symlink("real.iso", link);
+        ImageWriterDevice dev;
+        dev.setImagePath(link);
+        MemorySectorStream stream(5);
+        RecordingObserver o;
+        ASSERT_TRUE(dev.write(stream, {}, o).ok()) << targetExists;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << targetExists;
+        EXPECT_EQ(std::filesystem::file_size(real), 5u * 2048) << targetExists;
+        EXPECT_FALSE(std::filesystem::exists(real + ".part"));
+        EXPECT_FALSE(std::filesystem::exists(link + ".part"));
+    }
+}
+
 TEST_F(ImageWriterTest, AbortLeavesNoImageBehind)
 {
     ImageWriterDevice dev;
