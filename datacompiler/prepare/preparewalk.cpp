@@ -90,7 +90,7 @@ QString PrepareWalk::GetNodePath(pugi::xml_node Node)
     return GetNodePath(Node.parent()) + QLatin1Char('\\') + attr(Node, "name");
 }
 
-void PrepareWalk::AddNodes(pugi::xml_node Node)
+void PrepareWalk::ExpectFiles(pugi::xml_node Node)
 {
     // The engine probes the files on its threads while the walk hands over
     // the rest; it needs them in the order the walk will add them.
@@ -99,8 +99,16 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
     sources.reserve(std::size_t(std::clamp(m_s.expectedFiles, 0, 1 << 20)));
     collectSources(Node, sources);
     m_sdk.ExpectSources(std::move(sources));
+    m_expecting = true;
+}
+
+void PrepareWalk::AddNodes(pugi::xml_node Node)
+{
+    if (!m_expecting)
+        ExpectFiles(Node);
     addChildren(Node, GetNodePath(Node));
     m_sdk.ExpectSources({});
+    m_expecting = false;
 }
 
 void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &sources)

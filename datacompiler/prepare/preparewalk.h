@@ -57,6 +57,9 @@ public:
     PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSink log,
                 const std::atomic<bool> *cancel = nullptr);
 
+    // Lets the engine probe the files below Node ahead of the walk; AddNodes
+    // (Node) does it itself when it was not done before.
+    void ExpectFiles(pugi::xml_node Node);
     // Walks Node (the root or a `dir` element) and everything below it.
     void AddNodes(pugi::xml_node Node);
     // Runs the engine's Prepare, announced in the log unless `announce` is
@@ -89,6 +92,7 @@ private:
     LogSink m_log;
     const std::atomic<bool> *m_cancel;
     int m_errors = 0;
+    bool m_expecting = false;
     std::atomic<qint64> m_filesWalked{0};
     QString m_cannotFile, m_cannotFolder, m_preparing;
 };
