@@ -1,5 +1,7 @@
 #include "engine/component/backgroundrelease.h"
 
+#include <system_error>
+
 namespace corvanth::engine {
 
 BackgroundRelease::~BackgroundRelease()
@@ -19,10 +21,18 @@ void BackgroundRelease::hand(std::shared_ptr<void> object)
         return;
     {
         std::lock_guard lock(m_mutex);
-        m_pending.push_back(std::move(object));
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error &) {
+                // No thread to be had: the caller frees it, as it would
+                // without this.
+            }
+        }
+        if (m_thread.joinable())
+            m_pending.push_back(std::move(object));
     }
+    object.reset();
     m_work.notify_one();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/stream/filecontentstream.h"
 
@@ -43,8 +44,14 @@ SourceProbes::SourceProbes(std::vector<std::string> paths, unsigned threads)
     // A short list is probed faster by the walk itself than threads start.
     threads = unsigned(std::min<std::size_t>(threads, m_paths.size() / 64));
     m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { run(); });
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            m_threads.emplace_back([this] { run(); });
+        } catch (const std::system_error &) {
+            // Fewer threads, or none: the walk probes what they do not.
+            break;
+        }
+    }
 }
 
 SourceProbes::~SourceProbes()

@@ -4,6 +4,7 @@
 #include "engine/cue/cuesheet.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/component/preparedjob.h"
 #include "engine/component/sourceprobes.h"
@@ -42,6 +43,26 @@ CivilDateTime civilOf(const QDateTime &dt)
 QDateTime qtOf(const CivilDateTime &c)
 {
     return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second, c.millisecond), Qt::UTC);
+}
+
+// Only a project of plain host files is freed on the release thread: an
+// imported file or a content of its own may hold the last reference to a
+// reader of the drive or to a decoder, which must end on the thread that
+// uses them.
+bool onlyHostFiles(const ProjectNode &root)
+{
+    std::vector<const ProjectNode *> folders{&root};
+    while (!folders.empty()) {
+        const ProjectNode *folder = folders.back();
+        folders.pop_back();
+        for (const auto &child : folder->children()) {
+            if (child->isDir())
+                folders.push_back(child.get());
+            else if (child->isImported() || child->content())
+                return false;
+        }
+    }
+    return true;
 }
 
 bool isFileProject(TProjectType type)
@@ -107,7 +128,7 @@ void TFoxBurnerSDK::ClearAll()
 {
     // The job refers to the project's nodes: it goes first, here.
     m_job.reset();
-    if (m_tree->root().children().empty())
+    if (m_tree->root().children().empty() || !onlyHostFiles(m_tree->root()))
         m_tree->clear();
     else
         m_release.hand(std::exchange(m_tree, std::make_unique<ProjectTree>()));
