@@ -15,7 +15,7 @@
 # RUNS (rounds, default 3), KEEP=1 keeps the trees.
 set -euo pipefail
 
-BUILD_DIR=${1:-/work/build}
+BUILD_DIR=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
 MOLDPLATE=${MOLDPLATE:-$BUILD_DIR/bin/moldplate}
 MKIMAGE=${MKIMAGE:-$BUILD_DIR/bin/mkimage}
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
