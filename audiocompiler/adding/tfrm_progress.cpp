@@ -15,19 +15,13 @@
 #include "common/lang/language.h"
 #include "common/style/logline.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "common/style/named.h"
 
 namespace {
 
 constexpr int CompactHeight = 197;
 constexpr int LogHeight = 334;
 constexpr quint32 Red = 255;
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 } // namespace
 

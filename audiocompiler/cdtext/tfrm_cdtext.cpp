@@ -15,6 +15,7 @@
 #include "audiocompiler/tunewright/tfrm_main.h"
 #include "common/lang/language.h"
 #include "common/options/tupdown.h"
+#include "common/style/named.h"
 
 Tfrm_CDText *frm_CDText = nullptr;
 
@@ -23,13 +24,6 @@ namespace {
 constexpr int IsrcLength = 12;
 constexpr int McnLength = 13;
 constexpr int MaxPause = 99;
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QString Label(const char *key)
 {

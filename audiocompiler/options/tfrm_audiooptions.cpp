@@ -19,17 +19,11 @@
 #include "common/settings/inifile.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
+#include "common/style/named.h"
 
 namespace Tunewright {
 
 namespace {
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QLineEdit *digitBox(QWidget *parent, const char *name, int maxLength)
 {

@@ -17,19 +17,13 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/style/named.h"
 
 namespace {
 
 // The glyph of each tool-bar button, in the order of ToolbarButtons(): burn,
 // options, add, paste, CD-Text, up, down, remove, disc information, erase.
 constexpr int Glyphs[] = {0, 1, 2, 3, 5, 9, 10, 6, 7, 8};
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
 {

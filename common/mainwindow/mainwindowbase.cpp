@@ -23,17 +23,11 @@
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
+#include "common/style/named.h"
 
 TMainWindowBase *frm_Main = nullptr;
 
 namespace {
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QTimer *makeTimer(QObject *owner, const char *name, int interval)
 {

@@ -15,17 +15,7 @@
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
-
-namespace {
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-} // namespace
+#include "common/style/named.h"
 
 bool TMainWindowBase::SelectDriveLetter(const QString &Letter)
 {

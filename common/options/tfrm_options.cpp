@@ -20,19 +20,9 @@
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/options/settingcontrols.h"
 #include "common/options/tupdown.h"
+#include "common/style/named.h"
 
 Tfrm_Options *frm_Options = nullptr;
-
-namespace {
-
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
 
 Tfrm_Options::Tfrm_Options(TMainWindowBase &main) : TFormDialog(&main), m_main(main)
 {

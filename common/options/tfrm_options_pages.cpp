@@ -17,15 +17,9 @@
 
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/options/tupdown.h"
+#include "common/style/named.h"
 
 namespace {
-
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit *digitBox(QWidget *parent, const char *name, int maxLength)
 {

@@ -36,17 +36,11 @@
 #include "common/settings/colorvalue.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/uiseam.h"
+#include "common/style/named.h"
 
 namespace {
 
 constexpr int ToolButtonSide = 36;
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QFrame *separator(QWidget *parent)
 {

@@ -20,19 +20,13 @@
 #include "common/mainwindow/timagelist.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/style/named.h"
 
 namespace {
 
 // The glyphs of the shared image lists this tool bar shows: burn, options,
 // disc information, erase.
 constexpr int Glyphs[] = {0, 1, 7, 8};
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 QAction *item(QObject *owner, const char *name, const QKeySequence &shortcut = {})
 {

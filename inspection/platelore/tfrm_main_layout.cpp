@@ -18,15 +18,9 @@
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
 #include "platform/uiseam.h"
+#include "common/style/named.h"
 
 namespace {
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
 
 // A read-only report list without headers.
 QTreeWidget *reportList(QWidget *owner, const char *name, int columns)

@@ -24,6 +24,7 @@
 #include "inspection/trothscan/tfrm_verify.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
+#include "common/style/named.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ constexpr int ColumnCount = 3;
 QString text(const char *section, const char *key, const char *english)
 {
     return GetLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(english));
-}
-
-template <typename T>
-T *named(T *object, const char *name)
-{
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
 }
 
 // Rows order by the clicked column's text, without regard to case, and by
