@@ -26,6 +26,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "bench/programworld.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -143,16 +144,6 @@ double PlainCopySeconds(const QString &folder, const QString &target)
     return seconds;
 }
 
-void WriteSettings(const QString &configHome)
-{
-    const QString folder = configHome + QStringLiteral("/Corvanth/Corvanth");
-    QDir().mkpath(folder);
-    QFile f(folder + QStringLiteral("/corvanth.ini"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=0\nAutoISO=0\nISOFileSystem=1\n"
-                "FileLength=2\n");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,13 +151,8 @@ int main(int argc, char **argv)
     const Options o = ParseArguments(argc, argv);
     const QString source = o.dir + QStringLiteral("/src");
     const QString drives = o.dir + QStringLiteral("/drives");
-    const QString config = o.dir + QStringLiteral("/config");
-    QDir(drives).removeRecursively();
-    QDir(config).removeRecursively();
-    setenv("CORVANTH_VRECORDER_DIR", drives.toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::enterProgramWorld(o.dir, "[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nVerify=0\nAutoISO=0\nISOFileSystem=1\n"
+                               "FileLength=2\n");
     QApplication app(argc, argv);
 
     std::printf("generating %lld MB in %d files under %s ...\n", o.totalMB, o.files, qPrintable(source));
@@ -181,7 +167,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot set up the virtual recorder\n");
         return 1;
     }
-    WriteSettings(config);
 
     WarmCache(source);
     // The copy runs beside an idle event loop, whose stalls are the

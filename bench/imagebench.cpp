@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/programworld.h"
 #include "bench/benchtools.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/mediumstate.h"
@@ -219,15 +220,6 @@ void Report(const char *what, qint64 bytes, const Phases &p, const char *copyNam
     std::printf("  %-36s %8.2f s  %7.1f MB/s  (burn %.2fx)\n", copyName, copy, mb / copy, p.total() / copy);
 }
 
-void WriteSettings(const QString &configHome)
-{
-    const QString folder = configHome + QStringLiteral("/Corvanth/Corvanth");
-    QDir().mkpath(folder);
-    QFile f(folder + QStringLiteral("/corvanth.ini"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=0\n");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -235,13 +227,7 @@ int main(int argc, char **argv)
     const Options o = ParseArguments(argc, argv);
     const QString images = o.dir + QStringLiteral("/images");
     const QString drives = o.dir + QStringLiteral("/drives");
-    const QString config = o.dir + QStringLiteral("/config");
-    QDir(drives).removeRecursively();
-    QDir(config).removeRecursively();
-    setenv("CORVANTH_VRECORDER_DIR", drives.toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", config.toLocal8Bit().constData(), 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::enterProgramWorld(o.dir, "[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=0\n");
     QApplication app(argc, argv);
 
     std::printf("generating the images under %s ...\n", qPrintable(images));
@@ -249,7 +235,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the images\n");
         return 1;
     }
-    WriteSettings(config);
     VirtualDriveStore store(drives.toStdString());
     if (!store.ensureInitialized().ok()) {
         std::fprintf(stderr, "cannot set up the virtual recorder\n");
