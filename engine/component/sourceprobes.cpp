@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <system_error>
 
+#include "engine/base/workerthreads.h"
 #include "engine/stream/filecontentstream.h"
 
 namespace corvanth::engine {
@@ -43,15 +43,8 @@ SourceProbes::SourceProbes(std::vector<std::string> paths, unsigned threads)
         threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, MaxThreads);
     // A short list is probed faster by the walk itself than threads start.
     threads = unsigned(std::min<std::size_t>(threads, m_paths.size() / 64));
-    m_threads.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        try {
-            m_threads.emplace_back([this] { run(); });
-        } catch (const std::system_error &) {
-            // Fewer threads, or none: the walk probes what they do not.
-            break;
-        }
-    }
+    // The walk probes what no thread got to.
+    startWorkers(m_threads, threads, [this] { run(); });
 }
 
 SourceProbes::~SourceProbes()

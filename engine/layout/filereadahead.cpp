@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/workerthreads.h"
 #include "engine/project/projectnode.h"
 
 namespace corvanth::engine {
@@ -49,15 +49,9 @@ FileReadAhead::FileReadAhead(const std::vector<const ProjectNode *> &order, Limi
     m_ring = std::make_unique_for_overwrite<std::uint8_t[]>(m_limits.ringBytes);
     m_slots = std::make_unique<Slot[]>(m_window);
     const std::size_t threads = std::min<std::size_t>(std::max(m_limits.threads, 1u), m_files.size());
-    try {
-        for (std::size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { readerLoop(); });
-    } catch (const std::system_error &) {
-        // Out of threads: those started read alone; without any, the writer
-        // reads every file itself.
-        if (m_threads.empty())
-            m_files.clear();
-    }
+    // Without any reader the writer reads every file itself.
+    if (startWorkers(m_threads, threads, [this] { readerLoop(); }) == 0)
+        m_files.clear();
 }
 
 FileReadAhead::~FileReadAhead()

@@ -1,9 +1,9 @@
 #include "engine/stream/folderlister.h"
 
-#include <system_error>
-
 #include <dirent.h>
 #include <fcntl.h>
+
+#include "engine/base/workerthreads.h"
 
 namespace corvanth::engine {
 
@@ -24,13 +24,8 @@ struct FolderLister::Request {
 
 FolderLister::FolderLister(unsigned threads)
 {
-    try {
-        for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { run(); });
-    } catch (const std::system_error &) {
-        // Out of threads: fewer list ahead; without any, take() lists every
-        // folder itself.
-    }
+    // Without any lister take() lists every folder itself.
+    startWorkers(m_threads, threads, [this] { run(); });
 }
 
 FolderLister::~FolderLister()
