@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/support/testfiles.h"
 #include "common/drives/tests/programwindowtest.h"
 
 #include <cstdlib>
@@ -45,12 +46,7 @@ protected:
     // Writes `bytes` to `relative` below `root`, folders made as needed.
     static QString writeFile(const QString &root, const QString &relative, const QByteArray &bytes)
     {
-        const QString path = root + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-        return path;
+        return TestFiles::writeFile(root + QLatin1Char('/') + relative, bytes);
     }
 
     // Creates the window with `parameters` as its command line, shows it and

@@ -5,14 +5,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "tests/support/testfiles.h"
 #include "platform/appfolders.h"
 
 struct SettingsFileAccess {
     static void writeSettings(const QByteArray &bytes)
     {
-        QFile file(AppFolders::settingsFilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        TestFiles::writeFile(AppFolders::settingsFilePath(), bytes);
     }
 
     static QByteArray settingsBytes()

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "tests/support/testfiles.h"
 #include "common/drives/tests/drivedialogscript.h"
 #include "common/drives/tests/settingsfile.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
@@ -39,11 +40,7 @@ protected:
     // Writes `bytes` to a file of the program folder.
     void programFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = program.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        TestFiles::writeFile(program.filePath(name), bytes);
     }
 
     // Creates the window (create handler) without showing it.

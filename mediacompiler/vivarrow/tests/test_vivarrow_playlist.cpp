@@ -4,6 +4,7 @@
 // compilation type and the number of files; the types Open offers.
 #include <QTreeWidget>
 
+#include "tests/support/testfiles.h"
 #include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
 
 using namespace corvanth::engine;
@@ -27,12 +28,7 @@ class VivarrowPlaylistTest : public VivarrowTest
 protected:
     QString writeText(const QString &relative, const QByteArray &bytes)
     {
-        const QString path = source.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        return TestFiles::writeFile(source.filePath(relative), bytes);
     }
 
     // Drops `paths` on the file list and waits until it shows `count` rows.
