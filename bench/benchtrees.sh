@@ -139,10 +139,14 @@ measure_rounds() {
     local files results round row
     files=$(find "$src" -type f -not -name '.done*' | wc -l)
     results=$(mktemp)
-    find "$src" -type f -print0 | xargs -0 cat > /dev/null
     for round in $(seq 1 "${RUNS:-5}"); do
         for row in "$@"; do
             IFS='|' read -r name out cmd <<< "$row"
+            # Every row starts with the whole tree in the page cache: the
+            # machine's proactive reclaim evicts pages idle for a few
+            # seconds, so a tree warmed once is partly cold by the later
+            # rows, and which rows pay for that changes from run to run.
+            find "$src" -type f -print0 | xargs -0 cat > /dev/null
             printf '%s\t%s\n' "$name" "$(time_once "$out" "$cmd")" >> "$results"
         done
     done
