@@ -8,9 +8,9 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/audio/audiodecoder.h"
+#include "engine/component/arrangemententries.h"
 #include "engine/component/imageoptionsmapper.h"
 #include "engine/component/preparedjob.h"
 #include "engine/component/sourceprobes.h"
@@ -114,23 +114,15 @@ void TFoxBurnerSDK::Prepare()
 
         ArrangementOrder order;
         // Kept here too, so that the entries are freed on the release thread
-        // once the layout no longer needs them.
-        std::shared_ptr<std::unordered_map<const ProjectNode *, TFileEntry>> arranged;
+        // once the layout no longer needs them. The tree cannot change while
+        // the job holds the order.
+        std::shared_ptr<ArrangementEntries> arranged;
         if (m_compareFiles) {
-            // Sorting compares each node many times; its entry is built
-            // once. The tree cannot change while the job holds the order.
-            auto entries = std::make_shared<std::unordered_map<const ProjectNode *, TFileEntry>>();
-            arranged = entries;
-            order = [this, entries](const ProjectNode &a, const ProjectNode &b) {
-                const auto entry = [&](const ProjectNode &node) -> const TFileEntry & {
-                    auto it = entries->find(&node);
-                    if (it == entries->end())
-                        it = entries->emplace(&node, entryOf(node)).first;
-                    return it->second;
-                };
+            arranged = std::make_shared<ArrangementEntries>([this](const ProjectNode &node) { return entryOf(node); });
+            order = [this, entries = arranged](const ProjectNode &a, const ProjectNode &b) {
+                const auto [ea, eb] = entries->pair(a, b);
                 bool first = false;
-                const TFileEntry &ea = entry(a);
-                m_compareFiles(this, ea, entry(b), first);
+                m_compareFiles(this, ea, eb, first);
                 return first;
             };
         }
