@@ -21,7 +21,7 @@ std::string s(const QString &text)
     return text.toStdString();
 }
 
-CivilDateTime civilOf(const QDateTime &dt)
+CivilDateTime civilFields(const QDateTime &dt)
 {
     // The fields as the caller gave them: the programs have already shifted
     // dates where a file system wants UTC.
@@ -38,6 +38,23 @@ CivilDateTime civilOf(const QDateTime &dt)
     c.second = t.second();
     c.millisecond = t.msec();
     return c;
+}
+
+// A walk gives most files the dates of the file before (and one date for
+// all three), and taking a QDateTime apart costs more than comparing it.
+CivilDateTime civilOf(const QDateTime &dt)
+{
+    // Only UTC-marked times: equal instants of other kinds may carry other
+    // fields.
+    if (dt.timeSpec() != Qt::UTC || !dt.isValid())
+        return civilFields(dt);
+    thread_local QDateTime last;
+    thread_local CivilDateTime lastFields;
+    if (!last.isValid() || dt != last) {
+        lastFields = civilFields(dt);
+        last = dt;
+    }
+    return lastFields;
 }
 
 QDateTime qtOf(const CivilDateTime &c)

@@ -84,10 +84,7 @@ bool ProjectTree::isLegalName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..")
         return false;
-    for (char c : name)
-        if (c == '\\' || c == '/' || c == '\0')
-            return false;
-    return true;
+    return name.find_first_of(std::string_view("\\/\0", 3)) == std::string_view::npos;
 }
 
 std::pair<std::string, std::string> ProjectTree::splitPath(std::string_view path)
@@ -109,8 +106,14 @@ ProjectNode *ProjectTree::find(std::string_view path) const
     // full path: the folder found last is asked first.
     const std::size_t cut = path.rfind('\\');
     if (m_lastFolder && cut != std::string_view::npos && cut + 1 < path.size()
-        && path.substr(0, cut == 0 ? 1 : cut) == m_lastFolderPath)
-        return m_lastFolder->child(path.substr(cut + 1));
+        && path.substr(0, cut == 0 ? 1 : cut) == m_lastFolderPath) {
+        // Names are unique in a folder, so the same bytes are the same file:
+        // a walk sets the dates of each file right after adding it.
+        const std::string_view leaf = path.substr(cut + 1);
+        if (m_lastAdded && m_lastAdded->parent() == m_lastFolder && m_lastAdded->name() == leaf)
+            return m_lastAdded;
+        return m_lastFolder->child(leaf);
+    }
     ProjectNode *node = m_root.get();
     std::size_t i = 0;
     while (i < path.size()) {
@@ -143,8 +146,16 @@ Result<ProjectNode *> ProjectTree::folderAt(std::string_view path) const
 
 void ProjectTree::forgetFolder()
 {
+    m_lastAdded = nullptr;
     m_lastFolder = nullptr;
     m_lastFolderPath.clear();
+}
+
+void ProjectTree::dropChild(ProjectNode &folder, ProjectNode *child)
+{
+    if (child == m_lastAdded)
+        m_lastAdded = nullptr;
+    folder.takeChild(child);
 }
 
 Result<ProjectNode *> ProjectTree::createDir(std::string_view name, std::string_view destinationFolder)
@@ -193,17 +204,22 @@ Result<ProjectNode *> ProjectTree::addFile(std::string_view destinationFolder, s
     auto parent = folderAt(destinationFolder);
     if (!parent)
         return parent.error();
-    return addFile(**parent, name, std::move(source));
+    return insertFile(**parent, name, std::move(source));
 }
 
 Result<ProjectNode *> ProjectTree::addFile(ProjectNode &folder, std::string_view name, FileSource source)
 {
     if (auto r = checkNewFile(name, source); !r)
         return r.error();
+    return insertFile(folder, name, std::move(source));
+}
+
+Result<ProjectNode *> ProjectTree::insertFile(ProjectNode &folder, std::string_view name, FileSource source)
+{
     if (ProjectNode *existing = folder.child(name)) {
         if (existing->isDir())
             return makeError(errc::NameConflict, "a folder of that name exists: " + std::string(name));
-        folder.takeChild(existing);
+        dropChild(folder, existing);
     }
     auto node = std::make_unique<ProjectNode>(ProjectNode::Kind::File, std::string(name));
     node->times = source.times ? *source.times : nowTimes();
@@ -211,7 +227,8 @@ Result<ProjectNode *> ProjectTree::addFile(ProjectNode &folder, std::string_view
     node->setSourcePath(std::move(source.sourcePath), m_lastSourceFolder);
     node->setContent(std::move(source.content));
     node->setImported(std::move(source.imported));
-    return folder.addChild(std::move(node));
+    m_lastAdded = folder.addChild(std::move(node));
+    return m_lastAdded;
 }
 
 Result<void> ProjectTree::removeFile(std::string_view name, std::string_view folder)
@@ -222,7 +239,7 @@ Result<void> ProjectTree::removeFile(std::string_view name, std::string_view fol
     ProjectNode *node = (*parent)->child(name);
     if (!node || node->isDir())
         return makeError(errc::NotFound, "file not found: " + std::string(name));
-    (*parent)->takeChild(node);
+    dropChild(**parent, node);
     return {};
 }
 
@@ -253,8 +270,9 @@ Result<void> ProjectTree::renameFile(std::string_view oldPath, std::string_view 
     if (existing && existing != node) {
         if (existing->isDir())
             return makeError(errc::NameConflict, "a folder of that name exists: " + name);
-        (*target)->takeChild(existing);
+        dropChild(**target, existing);
     }
+    m_lastAdded = nullptr;
     std::unique_ptr<ProjectNode> owned = node->parent()->takeChild(node);
     owned->rename(name);
     (*target)->addChild(std::move(owned));

@@ -77,6 +77,10 @@ public:
 
 private:
     Result<ProjectNode *> folderAt(std::string_view path) const;
+    Result<ProjectNode *> insertFile(ProjectNode &folder, std::string_view name, FileSource source);
+    // Every removal goes through here, so the node added last is never one
+    // that is gone.
+    void dropChild(ProjectNode &folder, ProjectNode *child);
     // Drops the remembered folder; every change that removes or moves a
     // folder calls it.
     void forgetFolder();
@@ -87,6 +91,8 @@ private:
     // The folder folderAt() found last, under the path it was asked by.
     mutable ProjectNode *m_lastFolder = nullptr;
     mutable std::string m_lastFolderPath;
+    // The file added last: asked for by its full path right after.
+    ProjectNode *m_lastAdded = nullptr;
 };
 
 } // namespace corvanth::engine

@@ -214,3 +214,46 @@ TEST(ProjectTree, AHostFileNeedsNoFactoryButAFileNeedsSomeContent)
     EXPECT_EQ(none.error().code, errc::InvalidName);
     EXPECT_EQ(t.createDir("folder", "\\").value()->openContent(), nullptr);
 }
+
+// The file added last is found at once by its path, and never after it was
+// removed, replaced, renamed or moved away.
+TEST(ProjectTree, TheFileAddedLastIsFoundOnlyWhileItIsThere)
+{
+    struct Case {
+        const char *name;
+        void (*change)(ProjectTree &);
+        const char *gone;  // no longer found
+        const char *found; // found, and its own name
+    };
+    const Case cases[] = {
+        {"removed", [](ProjectTree &t) { ASSERT_TRUE(t.removeFile("A.TXT", "\\D").ok()); }, "\\D\\A.TXT", nullptr},
+        {"replaced under another case",
+         [](ProjectTree &t) { ASSERT_TRUE(t.addFile("\\D", "a.txt", bytes(2)).ok()); }, nullptr, "\\D\\a.txt"},
+        {"renamed", [](ProjectTree &t) { ASSERT_TRUE(t.renameFile("\\D\\A.TXT", "\\D\\B.TXT").ok()); }, "\\D\\A.TXT",
+         "\\D\\B.TXT"},
+        {"moved", [](ProjectTree &t) { ASSERT_TRUE(t.renameFile("\\D\\A.TXT", "\\A.TXT").ok()); }, "\\D\\A.TXT",
+         "\\A.TXT"},
+        {"folder removed", [](ProjectTree &t) { ASSERT_TRUE(t.removeDir("\\D").ok()); }, "\\D\\A.TXT", nullptr},
+        {"cleared", [](ProjectTree &t) { t.clear(); }, "\\D\\A.TXT", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectTree t;
+        ASSERT_TRUE(t.createDir("D", "\\").ok());
+        auto added = t.addFile("\\D", "A.TXT", bytes(1));
+        ASSERT_TRUE(added.ok());
+        EXPECT_EQ(t.find("\\D\\A.TXT"), *added);
+        EXPECT_EQ(t.find("\\D\\a.txt"), *added);
+        c.change(t);
+        if (c.gone) {
+            EXPECT_EQ(t.find(c.gone), nullptr);
+            EXPECT_FALSE(t.setTimes(c.gone, FileTimes{}).ok());
+        }
+        if (c.found) {
+            const ProjectNode *node = t.find(c.found);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->path(), c.found);
+            EXPECT_TRUE(t.setTimes(c.found, FileTimes{}).ok());
+        }
+    }
+}
