@@ -125,10 +125,11 @@ void Tfrm_Prepare::FormShow()
     dates.prepareStart = date_PrepareStart;
     m_walk = std::make_unique<PrepareWalk>(
         m_sdk, std::move(settings), [this](const QString &line, quint32 color) { Log(line, color); }, &bool_Cancel);
-    // The files are probed while the dialog waits to start its worker.
+    // The files are listed and probed while the dialog waits to start its
+    // worker: the wait counts from here, not from the end of the listing.
+    tmr_Start->start();
     if (b_AddData)
         m_walk->ExpectFiles(m_root);
-    tmr_Start->start();
 }
 
 void Tfrm_Prepare::tmr_StartTimer()
