@@ -1,13 +1,40 @@
 #include "engine/fs/iso9660/iso9660names.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/fs/common/textcodec.h"
 #include "engine/project/projectnode.h"
 
 namespace corvanth::engine {
 
-Iso9660Names::Iso9660Names(const ImageOptions &options) : m_opt(options) {}
+namespace {
+
+char mapOne(char32_t cp, bool keepDots, bool romeo, bool lowercase)
+{
+    if (cp >= 'A' && cp <= 'Z')
+        return char(cp);
+    if (cp >= '0' && cp <= '9')
+        return char(cp);
+    if (cp >= 'a' && cp <= 'z')
+        return romeo || lowercase ? char(cp) : char(cp - 'a' + 'A');
+    if (cp == '.' && keepDots)
+        return '.';
+    if (romeo && cp >= 0x20 && cp < 0x7F && cp != '/' && cp != '\\' && cp != ';' && cp != '*' && cp != '?' && cp != ':'
+        && cp != '"' && cp != '<' && cp != '>' && cp != '|')
+        return char(cp);
+    return '_';
+}
+
+} // namespace
+
+Iso9660Names::Iso9660Names(const ImageOptions &options) : m_opt(options)
+{
+    const bool romeo = m_opt.isoLevel == IsoLevel::Romeo;
+    for (int keepDots = 0; keepDots < 2; ++keepDots)
+        for (char32_t c = 0; c < 0x80; ++c)
+            m_ascii[keepDots][c] = mapOne(c, keepDots != 0, romeo, m_opt.allowLowercaseNames);
+}
 
 std::size_t Iso9660Names::maxLength() const
 {
@@ -23,34 +50,22 @@ std::size_t Iso9660Names::maxLength() const
     return 31;
 }
 
-std::string Iso9660Names::mapChars(const std::string &utf8, bool keepDots) const
+std::string Iso9660Names::mapChars(std::string_view utf8, bool keepDots) const
 {
-    const bool romeo = m_opt.isoLevel == IsoLevel::Romeo;
-    const auto map = [&](char32_t cp) {
-        if (cp >= 'A' && cp <= 'Z')
-            return char(cp);
-        if (cp >= '0' && cp <= '9')
-            return char(cp);
-        if (cp >= 'a' && cp <= 'z')
-            return romeo || m_opt.allowLowercaseNames ? char(cp) : char(cp - 'a' + 'A');
-        if (cp == '.' && keepDots)
-            return '.';
-        if (romeo && cp >= 0x20 && cp < 0x7F && cp != '/' && cp != '\\' && cp != ';' && cp != '*' && cp != '?' &&
-            cp != ':' && cp != '"' && cp != '<' && cp != '>' && cp != '|')
-            return char(cp);
-        return '_';
-    };
-    std::string out;
-    out.reserve(utf8.size());
     // Identifiers are made again while the directories are written: plain
-    // ASCII names, nearly all of them, skip the decoding.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        for (char c : utf8)
-            out += map(char32_t(static_cast<unsigned char>(c)));
-        return out;
+    // ASCII names, nearly all of them, go through a table.
+    const std::array<char, 0x80> &ascii = m_ascii[keepDots ? 1 : 0];
+    std::string out(utf8.size(), '\0');
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            out.resize(i);
+            for (char32_t cp : text::decodeUtf8(utf8.substr(i)))
+                out += cp < 0x80 ? ascii[cp] : '_';
+            return out;
+        }
+        out[i] = ascii[c];
     }
-    for (char32_t cp : text::decodeUtf8(utf8))
-        out += map(cp);
     return out;
 }
 
@@ -69,8 +84,10 @@ std::string Iso9660Names::compose(const ProjectNode &node, const std::string &ta
     }
     const std::string &name = node.name();
     const auto dot = name.rfind('.');
-    std::string base = mapChars(dot == std::string::npos || dot == 0 ? name : name.substr(0, dot), romeo);
-    std::string ext = dot == std::string::npos || dot == 0 ? std::string() : mapChars(name.substr(dot + 1), false);
+    const bool hasExt = dot != std::string::npos && dot != 0;
+    const std::string_view whole(name);
+    std::string base = mapChars(hasExt ? whole.substr(0, dot) : whole, romeo);
+    std::string ext = hasExt ? mapChars(whole.substr(dot + 1), false) : std::string();
     std::size_t baseMax;
     if (level1) {
         if (ext.size() > 3)

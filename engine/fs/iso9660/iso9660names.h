@@ -6,6 +6,9 @@
 // before a non-empty extension and ";1" when the suffix is asked for.
 // Clashes inside a folder become NAME~n (the extension is kept).
 
+#include <array>
+#include <string_view>
+
 #include "engine/fs/common/isonamer.h"
 #include "engine/layout/imageoptions.h"
 
@@ -26,10 +29,12 @@ public:
     static std::string aCharacters(const std::string &utf8);
 
 private:
-    std::string mapChars(const std::string &utf8, bool keepDots) const;
+    std::string mapChars(std::string_view utf8, bool keepDots) const;
     std::string compose(const ProjectNode &node, const std::string &tag) const;
 
     ImageOptions m_opt;
+    // The mapping of each ASCII character, without and with dots kept.
+    std::array<std::array<char, 0x80>, 2> m_ascii{};
 };
 
 } // namespace corvanth::engine

@@ -1,5 +1,7 @@
 #include "engine/fs/joliet/jolietnames.h"
 
+#include <array>
+
 #include "engine/fs/common/textcodec.h"
 #include "engine/project/projectnode.h"
 
@@ -26,13 +28,20 @@ std::string asciiAsIs(const std::string &name)
 {
     if (name.size() > JolietNames::kMaxChars)
         return {};
+    static const std::array<char, 0x80> kAscii = [] {
+        std::array<char, 0x80> table{};
+        for (int c = 0; c < 0x80; ++c) {
+            const bool bad = c < 0x20 || c == '*' || c == '/' || c == ':' || c == ';' || c == '?' || c == '\\';
+            table[std::size_t(c)] = bad ? '_' : char(c);
+        }
+        return table;
+    }();
     std::string out(name.size() * 2, '\0');
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (static_cast<unsigned char>(c) >= 0x80)
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
             return {};
-        const bool bad = c < 0x20 || c == '*' || c == '/' || c == ':' || c == ';' || c == '?' || c == '\\';
-        out[2 * i + 1] = bad ? '_' : c;
+        out[2 * i + 1] = kAscii[c];
     }
     return out;
 }

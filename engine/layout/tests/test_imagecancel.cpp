@@ -19,8 +19,9 @@ void addManyFiles(ProjectTree &tree, int count)
 {
     for (int i = 0; i < count; ++i) {
         const std::string folder = "d" + std::to_string(i / 100);
-        if (i % 100 == 0)
+        if (i % 100 == 0) {
             EXPECT_TRUE(tree.createDir(folder, "\\").ok());
+        }
         EXPECT_TRUE(tree.addFile("\\" + folder, "f" + std::to_string(i), fakes::text(std::string(100 + i % 3000, 'x'))).ok());
     }
 }

@@ -200,10 +200,11 @@ TEST(HostileMedia, CraftedFieldsGiveErrorsNotCrashes)
         SessionReader reader(std::make_shared<fakes::MemoryMedium>(c.make()), 0);
         reader.detect();
         auto tree = reader.readTree(c.fs);
-        if (!c.readable)
+        if (!c.readable) {
             EXPECT_FALSE(tree.ok()) << c.what;
-        else if (tree.ok())
+        } else if (tree.ok()) {
             EXPECT_NE(tree->child("folder"), nullptr) << c.what;
+        }
     }
 }
 
