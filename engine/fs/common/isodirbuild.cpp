@@ -60,6 +60,7 @@ Result<void> IsoDirTree::buildChildren(std::uint32_t dir)
     // gives the same names.
     std::sort(kids.begin(), kids.end(), [](const ProjectNode *a, const ProjectNode *b) { return a->name() < b->name(); });
     UniqueNames<std::string> taken;
+    taken.reserve(kids.size());
     const auto key = [&namer](const std::string &id) { return namer.clashKey(id); };
     struct Named {
         std::string id;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace corvanth::engine {
 
@@ -17,7 +18,9 @@ template <typename Key>
 class UniqueNames {
 public:
     // Marks key as used; false when it already was.
-    bool take(const Key &key) { return m_taken.insert(key).second; }
+    bool take(Key key) { return m_taken.insert(std::move(key)).second; }
+    // Room for n names without growing the table on the way.
+    void reserve(std::size_t n) { m_taken.reserve(n); }
 
     // The first name of wanted, variant(first), variant(first + 1), ... whose
     // key (keyOf) is free, marked as used. Numbers tried for the same wanted
@@ -26,8 +29,11 @@ public:
     Name claim(Name wanted, KeyOf keyOf, Variant variant, unsigned first = 1)
     {
         Key key = keyOf(wanted);
-        if (take(key))
+        // Nearly every name is free: its key moves into the table uncopied.
+        if (!m_taken.contains(key)) {
+            m_taken.insert(std::move(key));
             return wanted;
+        }
         unsigned &next = m_next.try_emplace(std::move(key), first).first->second;
         for (;;) {
             Name name = variant(next++);
