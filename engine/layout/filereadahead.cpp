@@ -198,11 +198,15 @@ Result<std::span<const std::uint8_t>> FileReadAhead::take(const ProjectNode &fil
         m_writerWake.wait(lock, [&] { return slot.ready.load() == index + 1; });
         m_writerWaiting.store(false);
     }
-    m_takenEnd = slot.at + file.size;
+    // The slot is read before it is handed back: once m_taken moves on, a
+    // reader may claim it for a later file and change its place and error.
+    const std::uint64_t at = slot.at;
+    Result<std::span<const std::uint8_t>> result =
+        slot.error.code != 0 ? Result<std::span<const std::uint8_t>>(slot.error)
+                             : std::span<const std::uint8_t>(m_ring.get() + at % m_limits.ringBytes, std::size_t(file.size));
+    m_takenEnd = at + file.size;
     m_taken.store(index + 1);
-    if (slot.error.code != 0)
-        return slot.error;
-    return std::span<const std::uint8_t>(m_ring.get() + slot.at % m_limits.ringBytes, std::size_t(file.size));
+    return result;
 }
 
 } // namespace corvanth::engine

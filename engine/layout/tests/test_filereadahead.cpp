@@ -94,6 +94,36 @@ TEST_F(ReadAhead, EveryFileArrivesWholeAndInOrderThroughASmallRing)
     }
 }
 
+// A slot goes back to the readers as soon as its file is taken; what the
+// writer gets must still be that file's bytes and that file's error.
+TEST_F(ReadAhead, ATakenFileKeepsItsBytesAndErrorWhileReadersReuseItsSlot)
+{
+    FileReadAhead::Limits tight;
+    tight.ringBytes = 64 * 1024;
+    tight.files = 2;
+    tight.threads = 3;
+    std::vector<const ProjectNode *> order;
+    for (int i = 0; i < 300; ++i)
+        order.push_back(hostFile("f" + std::to_string(i), std::size_t(100 + i * 7 % 900)));
+    for (int i = 3; i < 300; i += 10)
+        fs::remove(root / ("f" + std::to_string(i)));
+    for (int round = 0; round < 30; ++round) {
+        FileReadAhead ahead(order, tight);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            auto bytes = ahead.take(*order[i]);
+            if (i % 10 == 3) {
+                ASSERT_FALSE(bytes.ok()) << "round " << round << ", file " << i;
+                ASSERT_NE(bytes.error().text.find("cannot open " + order[i]->sourcePath()), std::string::npos)
+                    << "round " << round << ": " << bytes.error().text;
+                continue;
+            }
+            ASSERT_TRUE(bytes.ok()) << "round " << round << ": " << bytes.error().text;
+            ASSERT_EQ(std::string(bytes->begin(), bytes->end()), contents[order[i]->name()])
+                << "round " << round << ", file " << i;
+        }
+    }
+}
+
 TEST_F(ReadAhead, AMissingOrShrunkFileFailsAtThatFileAndAnEarlyStopDoesNotHang)
 {
     FileReadAhead::Limits small;
