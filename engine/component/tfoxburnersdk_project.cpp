@@ -68,18 +68,7 @@ QDateTime qtOf(const CivilDateTime &c)
 // uses them.
 bool onlyHostFiles(const ProjectNode &root)
 {
-    std::vector<const ProjectNode *> folders{&root};
-    while (!folders.empty()) {
-        const ProjectNode *folder = folders.back();
-        folders.pop_back();
-        for (const auto &child : folder->children()) {
-            if (child->isDir())
-                folders.push_back(child.get());
-            else if (child->isImported() || child->content())
-                return false;
-        }
-    }
-    return true;
+    return forEachFile(root, [](const ProjectNode &file) { return !file.isImported() && !file.content(); });
 }
 
 bool isFileProject(TProjectType type)

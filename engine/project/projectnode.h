@@ -124,4 +124,23 @@ struct ProjectNode::Folder {
 // ASCII-only case folding used for every project name comparison.
 std::string foldName(std::string_view name);
 
+// Calls visit(file) for every file below folder, in no set order, until a
+// visit returns false. True when every file was visited.
+template <typename Visit>
+bool forEachFile(const ProjectNode &folder, Visit visit)
+{
+    std::vector<const ProjectNode *> pending{&folder};
+    while (!pending.empty()) {
+        const ProjectNode *n = pending.back();
+        pending.pop_back();
+        for (const auto &child : n->children()) {
+            if (child->isDir())
+                pending.push_back(child.get());
+            else if (!visit(*child))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace corvanth::engine

@@ -18,19 +18,13 @@ namespace {
 uint64_t lowestImportedBlock(const ProjectNode& root, uint64_t limit)
 {
     uint64_t lowest = limit;
-    std::vector<const ProjectNode*> pending { &root };
-    while (!pending.empty()) {
-        const ProjectNode* n = pending.back();
-        pending.pop_back();
-        for (const auto& c : n->children()) {
-            if (c->isDir())
-                pending.push_back(c.get());
-            else if (c->isImported())
-                for (const Extent& e : c->imported().extents)
-                    if (e.bytes > 0)
-                        lowest = std::min(lowest, e.lba);
-        }
-    }
+    forEachFile(root, [&](const ProjectNode& file) {
+        if (file.isImported())
+            for (const Extent& e : file.imported().extents)
+                if (e.bytes > 0)
+                    lowest = std::min(lowest, e.lba);
+        return true;
+    });
     return lowest;
 }
 
