@@ -78,7 +78,13 @@ Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &
     }
     const std::string target = finalTarget(m_path);
     const std::string part = target + ".part";
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Written past the page cache where the file system allows it: an image
+    // is not read again soon, the copy must reach the disk before it takes
+    // its name anyway, and filling the cache first cost more than the writing
+    // (and pushed the sources still to be read out of it).
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_DIRECT, 0644);
+    if (fd < 0 && errno == EINVAL)
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         stream.cancel();
         return makeError(derr::WriteFailed, "Cannot create " + part + ": " + std::strerror(errno));

@@ -4,13 +4,27 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace corvanth::engine {
 
-RingBufferStream::RingBufferStream(std::uint64_t sizeSectors, std::size_t capacitySectors, Producer producer)
-    : m_size(sizeSectors), m_producer(std::move(producer)), m_capacity(std::max<std::size_t>(capacitySectors, 16))
+namespace {
+
+constexpr std::size_t kRingAlignment = 4096;
+constexpr std::size_t kCapacityStep = 16; // sectors; a multiple of every granule asked for
+
+} // namespace
+
+void RingBufferStream::AlignedFree::operator()(std::uint8_t *p) const
 {
-    m_ring = std::make_unique_for_overwrite<std::uint8_t[]>(m_capacity * kSectorSize);
+    ::operator delete[](p, std::align_val_t(kRingAlignment));
+}
+
+RingBufferStream::RingBufferStream(std::uint64_t sizeSectors, std::size_t capacitySectors, Producer producer)
+    : m_size(sizeSectors), m_producer(std::move(producer)),
+      m_capacity((std::max<std::size_t>(capacitySectors, 16) + kCapacityStep - 1) / kCapacityStep * kCapacityStep)
+{
+    m_ring.reset(static_cast<std::uint8_t *>(::operator new[](m_capacity * kSectorSize, std::align_val_t(kRingAlignment))));
 }
 
 RingBufferStream::~RingBufferStream()
@@ -190,6 +204,35 @@ std::size_t RingBufferStream::acquire(const std::uint8_t *&data, std::size_t max
     // Still counted as buffered, so the producer leaves the run alone.
     m_acquired = std::min({maxSectors, m_count, m_capacity - m_head});
     data = m_acquired > 0 ? m_ring.get() + m_head * kSectorSize : nullptr;
+    return m_acquired;
+}
+
+std::size_t RingBufferStream::acquireAligned(const std::uint8_t *&data, std::size_t maxSectors, std::size_t granule)
+{
+    if (granule <= 1 || m_capacity % granule != 0 || maxSectors < granule)
+        return acquire(data, maxSectors);
+    std::unique_lock lock(m_mutex);
+    data = nullptr;
+    consumed(m_acquired);
+    m_acquired = 0;
+    // A run as long as asked for, or up to where the ring wraps: short runs
+    // are each a round trip to the disk when nothing buffers them. Half the
+    // ring at most, so the producer always has room to fill meanwhile.
+    const std::size_t need = std::min(std::clamp(maxSectors, granule, m_capacity / 2), m_capacity - m_head);
+    if (m_count < need && m_status == Status::Running && !m_producerDone) {
+        m_readerWant = need;
+        m_canRead.wait(lock, [&] { return m_status != Status::Running || m_producerDone || m_count >= need; });
+        m_readerWant = 0;
+    }
+    if (!waitForSectors(lock, maxSectors))
+        return 0;
+    std::size_t run = std::min({maxSectors, m_count, m_capacity - m_head});
+    // Only the stream's last run may end off the grid; a failing producer's
+    // leftover is handed out as it is and the stream then fails.
+    if (m_consumed + run < m_size && run >= granule)
+        run -= run % granule;
+    m_acquired = run;
+    data = m_ring.get() + m_head * kSectorSize;
     return m_acquired;
 }
 

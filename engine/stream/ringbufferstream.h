@@ -38,6 +38,7 @@ public:
     std::uint64_t size() const override { return m_size; }
     std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override;
     std::size_t acquire(const std::uint8_t *&data, std::size_t maxSectors) override;
+    std::size_t acquireAligned(const std::uint8_t *&data, std::size_t maxSectors, std::size_t granule) override;
     void release() override;
     void cancel() override;
     Status status() const override;
@@ -69,9 +70,14 @@ private:
 
     const std::uint64_t m_size;
     Producer m_producer;
+    struct AlignedFree {
+        void operator()(std::uint8_t *p) const;
+    };
     // Never read before the producer wrote it: left unfilled, so a large
-    // cache is not cleared in one pass before the first sector.
-    std::unique_ptr<std::uint8_t[]> m_ring;
+    // cache is not cleared in one pass before the first sector. Page-aligned
+    // and a whole number of pages long, so runs can go to a file opened for
+    // direct I/O where they lie.
+    std::unique_ptr<std::uint8_t[], AlignedFree> m_ring;
     std::size_t m_capacity = 0; // sectors
     std::size_t m_head = 0;     // next sector to read
     std::size_t m_count = 0;    // sectors buffered

@@ -41,6 +41,17 @@ public:
     // buffer hands them out where they lie; the others read into a buffer of
     // their own (one copy, as read() makes).
     virtual std::size_t acquire(const std::uint8_t *&data, std::size_t maxSectors);
+    // acquire() for a consumer that writes past the page cache and needs
+    // aligned runs: waits for a run of up to maxSectors that starts at a
+    // multiple of `granule` sectors from the stream's start and whose length
+    // is one too, except for the stream's last sectors. A stream that cannot
+    // promise that gives what acquire() gives; the consumer checks the
+    // addresses before relying on them.
+    virtual std::size_t acquireAligned(const std::uint8_t *&data, std::size_t maxSectors, std::size_t granule)
+    {
+        (void)granule;
+        return acquire(data, maxSectors);
+    }
     // Gives back the run of the last acquire(), so that its room can be
     // refilled. Harmless without one.
     virtual void release() {}

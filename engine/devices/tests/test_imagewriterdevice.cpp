@@ -4,8 +4,15 @@
 #include <fstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
+#include "engine/stream/ringbufferstream.h"
 #include "memorysectorstream.h"
 
 using namespace corvanth::engine;
@@ -41,6 +48,75 @@ TEST_F(ImageWriterTest, WritesTheImageOnlyWhenComplete)
     fillSector(32, want.data());
     EXPECT_TRUE(std::equal(want.begin(), want.end(), reinterpret_cast<uint8_t *>(got.data())));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+namespace {
+
+// Whether files in `dir` are written past the page cache: the file system
+// accepts direct I/O and its pages are not the file itself (as tmpfs's are).
+bool writesDirectly(const std::string &dir)
+{
+    struct statfs fs {};
+    if (::statfs(dir.c_str(), &fs) != 0 || fs.f_type == TMPFS_MAGIC)
+        return false;
+    const std::string probe = dir + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_DIRECT, 0644);
+    if (fd >= 0)
+        ::close(fd);
+    std::filesystem::remove(probe);
+    return fd >= 0;
+}
+
+} // namespace
+
+// An image from the layout's ring, of an odd number of sectors in runs of
+// every length the producer happens to commit: every byte arrives, and where
+// the file system allows it the image did not go through the page cache
+// (only its last, odd sector may be there).
+TEST_F(ImageWriterTest, AnImageFromTheRingArrivesWholeAndPastThePageCache)
+{
+    constexpr std::uint64_t kSectors = 4097;
+    RingBufferStream stream(kSectors, 1024, [](SectorSink &sink) -> Result<void> {
+        std::vector<std::uint8_t> chunk(7 * 2048);
+        for (std::uint64_t k = 0; k < kSectors;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(k % 7 + 1, kSectors - k));
+            for (std::size_t i = 0; i < n; ++i)
+                fillSector(k + i, chunk.data() + i * 2048);
+            if (!sink.writeSectors(chunk.data(), n))
+                return makeError(errc::Canceled, "canceled");
+            k += n;
+        }
+        return {};
+    });
+    stream.start();
+    ImageWriterDevice dev;
+    const std::string path = m_dir + "/ring.iso";
+    dev.setImagePath(path);
+    RecordingObserver o;
+    ASSERT_TRUE(dev.write(stream, {}, o).ok());
+    ASSERT_EQ(std::filesystem::file_size(path), kSectors * 2048);
+
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void *map = ::mmap(nullptr, kSectors * 2048, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    const auto *bytes = static_cast<const std::uint8_t *>(map);
+    if (writesDirectly(m_dir)) {
+        const std::size_t pages = (kSectors * 2048 + 4095) / 4096;
+        std::vector<unsigned char> resident(pages);
+        ASSERT_EQ(::mincore(map, kSectors * 2048, resident.data()), 0);
+        std::size_t cached = 0;
+        for (unsigned char r : resident)
+            cached += r & 1;
+        EXPECT_LE(cached, 1u) << "of " << pages << " pages";
+    }
+    std::vector<std::uint8_t> want(2048);
+    for (std::uint64_t k = 0; k < kSectors; ++k) {
+        fillSector(k, want.data());
+        ASSERT_EQ(std::memcmp(bytes + k * 2048, want.data(), 2048), 0) << "sector " << k;
+    }
+    ::munmap(map, kSectors * 2048);
 }
 
 // A link as the image's name: the file it names gets the image (also one

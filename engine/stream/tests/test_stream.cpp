@@ -233,6 +233,43 @@ TEST(RingBufferStream, AcquireAndReadTakeTurnsWithoutLosingSectors)
     EXPECT_EQ(s.status(), SectorStream::Status::Finished);
 }
 
+TEST(RingBufferStream, AlignedRunsStayOnTheGridThoughTheProducerWritesOddAmounts)
+{
+    // A producer committing 1, 2, 3... sectors at a time, an odd total, and
+    // a ring that wraps many times: every run but the last starts and ends
+    // on a page, in memory and in the stream.
+    constexpr std::uint64_t kTotal = 1001;
+    RingBufferStream s(kTotal, 48, [](SectorSink &sink) -> Result<void> {
+        std::vector<std::uint8_t> chunk(11 * 2048);
+        std::uint64_t k = 0;
+        for (std::size_t step = 1; k < kTotal; step = step % 11 + 1) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(step, kTotal - k));
+            for (std::size_t i = 0; i < n; ++i)
+                std::memset(chunk.data() + i * 2048, int((k + i) & 0xFF), 2048);
+            if (!sink.writeSectors(chunk.data(), n))
+                return makeError(errc::Canceled, "canceled");
+            k += n;
+        }
+        return {};
+    });
+    s.start();
+    const std::uint8_t *run = nullptr;
+    std::uint64_t seen = 0;
+    while (const std::size_t n = s.acquireAligned(run, 20, 2)) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(run) % 4096, 0u) << "at " << seen;
+        ASSERT_EQ(seen % 2, 0u);
+        if (seen + n < kTotal) {
+            ASSERT_EQ(n % 2, 0u) << "at " << seen;
+        }
+        ASSERT_LE(n, 20u);
+        expectPattern(run, n, seen);
+        seen += n;
+        s.release();
+    }
+    EXPECT_EQ(seen, kTotal);
+    EXPECT_EQ(s.status(), SectorStream::Status::Finished);
+}
+
 TEST(RingBufferStream, ACancelLeavesAHeldRunIntactAndEndsTheStream)
 {
     RingBufferStream s(1000000, 16, pattern(1000000));
