@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "engine/layout/filereadahead.h"
+#include "engine/layout/halfreader.h"
 #include "engine/layout/layoutcontext.h"
 #include "engine/layout/sectorwriter.h"
 #include "engine/project/projecttree.h"
@@ -83,17 +85,42 @@ Result<void> writeBytes(SectorWriter &out, std::span<const std::uint8_t> bytes)
     });
 }
 
-// A file the writer reads itself, through its content stream.
-Result<void> writeStream(const LayoutContext &ctx, SectorWriter &out, const ProjectNode &f)
+// Fills at least this long are read in two halves on two threads; shorter
+// ones would spend on the hand-over what the second thread saves.
+constexpr std::size_t kSplitFill = 256u << 10;
+
+// A file the writer reads itself, through its content stream; `helper`
+// reads half of every long fill where the stream can read at an offset.
+Result<void> writeStream(const LayoutContext &ctx, SectorWriter &out, const ProjectNode &f,
+                         std::optional<HalfReader> &helper)
 {
     std::unique_ptr<ContentStream> stream = f.openContent();
     if (!stream)
         return makeError(errc::ReadFailed, "no content for " + f.path());
     if (auto r = stream->open(); !r)
         return r;
+    const bool split = stream->readsAt() && f.size >= kSplitFill;
+    if (split && !helper)
+        helper.emplace();
+    std::uint64_t offset = 0;
     auto fill = [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
         if (ctx.canceled())
             return makeError(errc::Canceled, "canceled");
+        if (split) {
+            // Halves cut at a page, so each copy starts where the file's
+            // pages do.
+            const std::size_t half = len >= kSplitFill ? len / 2 / 4096 * 4096 : 0;
+            if (half > 0)
+                helper->post(*stream, dst + half, len - half, offset + half);
+            Result<void> mine = HalfReader::readFully(*stream, dst, half > 0 ? half : len, offset);
+            Result<void> theirs = half > 0 ? helper->wait() : Result<void>{};
+            if (!mine)
+                return mine;
+            if (!theirs)
+                return theirs;
+            offset += len;
+            return {};
+        }
         std::size_t have = 0;
         while (have < len) {
             auto n = stream->read(dst + have, len - have);
@@ -157,6 +184,7 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
     if (auto r = out.expectAt(m_first); !r)
         return r;
     FileReadAhead ahead(m_order, FileReadAhead::Limits{});
+    std::optional<HalfReader> helper; // started by the first large file
     const bool placed = static_cast<bool>(ctx.options().placeFile);
     for (const ProjectNode *f : m_order) {
         if (f->isImported() || f->size == 0)
@@ -170,7 +198,7 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
         auto ready = ahead.take(*f);
         if (!ready)
             return ready.error();
-        if (auto r = ready->empty() ? writeStream(ctx, out, *f) : writeBytes(out, *ready); !r)
+        if (auto r = ready->empty() ? writeStream(ctx, out, *f, helper) : writeBytes(out, *ready); !r)
             return r;
     }
     return out.expectAt(m_first + m_blocks);

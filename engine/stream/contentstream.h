@@ -19,6 +19,16 @@ public:
     virtual Result<void> open() = 0;
     // Copies up to len bytes; 0 means end of stream. Short reads are allowed.
     virtual Result<std::size_t> read(std::uint8_t *buf, std::size_t len) = 0;
+    // Whether readAt() works: positional reads that may run on several
+    // threads at once, between open() and close().
+    virtual bool readsAt() const { return false; }
+    // Copies up to len bytes from offset; fewer is allowed, none only at or
+    // past size(). A source that ends early is an error, as read() makes it.
+    virtual Result<std::size_t> readAt(std::uint8_t *buf, std::size_t len, std::uint64_t offset)
+    {
+        (void)buf, (void)len, (void)offset;
+        return makeError(errc::ReadFailed, "this content cannot be read at an offset");
+    }
     // Size in bytes, known before open().
     virtual std::uint64_t size() const = 0;
     virtual void close() = 0;

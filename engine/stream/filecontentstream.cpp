@@ -46,6 +46,26 @@ Result<std::size_t> FileContentStream::read(std::uint8_t *buf, std::size_t len)
     }
 }
 
+Result<std::size_t> FileContentStream::readAt(std::uint8_t *buf, std::size_t len, std::uint64_t offset)
+{
+    if (m_fd < 0)
+        return makeError(errc::ReadFailed, "read of a closed stream: " + m_path);
+    if (offset >= m_size)
+        return std::size_t(0);
+    if (len > m_size - offset)
+        len = static_cast<std::size_t>(m_size - offset);
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, buf, len, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return makeError(errc::ReadFailed, "cannot read " + m_path + ": " + std::strerror(errno));
+        if (n == 0)
+            return makeError(errc::ReadFailed, "file became shorter while it was written: " + m_path);
+        return static_cast<std::size_t>(n);
+    }
+}
+
 void FileContentStream::close()
 {
     if (m_fd >= 0)

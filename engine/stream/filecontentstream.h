@@ -2,7 +2,8 @@
 // A ContentStream over a host file, read in chunks (never loaded whole).
 // size() is the size the project recorded when the file was added; a file
 // that has shrunk since then fails the read instead of yielding short data,
-// and bytes beyond the recorded size are ignored. One thread at a time.
+// and bytes beyond the recorded size are ignored. One thread at a time,
+// except for readAt(), which several may call at once.
 
 #include <string>
 
@@ -19,6 +20,8 @@ public:
 
     Result<void> open() override;
     Result<std::size_t> read(std::uint8_t *buf, std::size_t len) override;
+    bool readsAt() const override { return true; }
+    Result<std::size_t> readAt(std::uint8_t *buf, std::size_t len, std::uint64_t offset) override;
     std::uint64_t size() const override { return m_size; }
     void close() override;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,6 +178,64 @@ TEST_F(ReadAhead, AFileThatShrinksBeforeTheImageIsWrittenFailsTheImage)
     }
     EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
     EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + (root / "f17").string()),
+              std::string::npos)
+        << stream->errorText();
+}
+
+// Large files are read in two halves on two threads: every byte still lands
+// where it belongs, for sizes around the point where the split starts and
+// ends off a page, and a large file that shrank fails the image with its
+// name instead of leaving the other half's zeros in it.
+TEST_F(ReadAhead, LargeFilesReadInHalvesArriveWholeAndAShrunkOneFailsTheImage)
+{
+    const std::size_t sizes[] = {(256u << 10) - 1, 256u << 10, (1u << 20) + 3, (3u << 20), (5u << 20) + 2049};
+    std::uint32_t seed = 12345;
+    std::vector<std::string> want;
+    ProjectTree host;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        std::string bytes(sizes[i], '\0');
+        for (char &c : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            c = char(seed >> 24);
+        }
+        const fs::path path = root / ("big" + std::to_string(i));
+        std::ofstream(path, std::ios::binary) << bytes;
+        FileSource src;
+        src.size = bytes.size();
+        src.sourcePath = path.string();
+        ASSERT_TRUE(host.addFile("\\", path.filename().string(), src).ok());
+        want.push_back(std::move(bytes));
+    }
+
+    ImageOptions opt;
+    {
+        ImageBuilder builder(host, opt);
+        ASSERT_TRUE(builder.prepare().ok());
+        auto stream = builder.open(1 << 20);
+        std::vector<std::uint8_t> image;
+        std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
+        while (const std::size_t n = stream->read(buf.data(), 64))
+            image.insert(image.end(), buf.begin(), buf.begin() + std::ptrdiff_t(n * SectorStream::kSectorSize));
+        ASSERT_EQ(stream->status(), SectorStream::Status::Finished) << stream->errorText();
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            // Each file starts on a block; its first bytes are unique.
+            std::size_t at = 0;
+            while (at + want[i].size() <= image.size() && std::memcmp(image.data() + at, want[i].data(), 64) != 0)
+                at += SectorStream::kSectorSize;
+            ASSERT_LE(at + want[i].size(), image.size()) << "file " << i << " not found";
+            EXPECT_EQ(std::memcmp(image.data() + at, want[i].data(), want[i].size()), 0) << "file " << i;
+        }
+    }
+
+    fs::resize_file(root / "big3", (1u << 20) + 5);
+    ImageBuilder builder(host, opt);
+    ASSERT_TRUE(builder.prepare().ok());
+    auto stream = builder.open(1 << 20);
+    std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
+    while (stream->read(buf.data(), 64) > 0) {
+    }
+    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
+    EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + (root / "big3").string()),
               std::string::npos)
         << stream->errorText();
 }
