@@ -99,9 +99,11 @@ Result<void> writeStream(const LayoutContext &ctx, SectorWriter &out, const Proj
         return makeError(errc::ReadFailed, "no content for " + f.path());
     if (auto r = stream->open(); !r)
         return r;
-    const bool split = stream->readsAt() && f.size >= kSplitFill;
-    if (split && !helper)
+    const bool large = stream->readsAt() && f.size >= kSplitFill;
+    if (large && !helper)
         helper.emplace();
+    // Without a helper thread every fill is read here, whole.
+    const bool split = large && helper->running();
     std::uint64_t offset = 0;
     auto fill = [&](std::uint8_t *dst, std::size_t len) -> Result<void> {
         if (ctx.canceled())
@@ -184,7 +186,7 @@ Result<void> FileDataWriter::writeData(LayoutContext &ctx, SectorWriter &out)
     if (auto r = out.expectAt(m_first); !r)
         return r;
     FileReadAhead ahead(m_order, FileReadAhead::Limits{});
-    std::optional<HalfReader> helper; // started by the first large file
+    std::optional<HalfReader> helper; // made for the first large file
     const bool placed = static_cast<bool>(ctx.options().placeFile);
     for (const ProjectNode *f : m_order) {
         if (f->isImported() || f->size == 0)

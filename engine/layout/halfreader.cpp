@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/base/workerthreads.h"
 #include "engine/stream/contentstream.h"
 
 namespace corvanth::engine {
@@ -36,6 +37,11 @@ bool spinUntil(Ready ready)
 
 } // namespace
 
+HalfReader::HalfReader()
+{
+    startWorkers(m_threads, 1, [this] { loop(); });
+}
+
 HalfReader::~HalfReader()
 {
     {
@@ -43,8 +49,8 @@ HalfReader::~HalfReader()
         m_quit.store(true);
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread &t : m_threads)
+        t.join();
 }
 
 void HalfReader::post(ContentStream &stream, std::uint8_t *dst, std::size_t len, std::uint64_t offset)
@@ -60,9 +66,7 @@ void HalfReader::post(ContentStream &stream, std::uint8_t *dst, std::size_t len,
         std::lock_guard lock(m_mutex);
         m_posted.fetch_add(1, std::memory_order_release);
     }
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { loop(); });
-    else if (m_sleepers.load() > 0)
+    if (m_sleepers.load() > 0)
         m_changed.notify_all();
 }
 

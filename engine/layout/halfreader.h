@@ -3,7 +3,8 @@
 // reads the rest. Copying a file out of the page cache runs at the speed of
 // one core; two cores copy two halves of each fill in about half the time.
 // Owned and driven by the producer thread: post() one job, then wait() for
-// it before the next post(). The helper thread starts with the first job.
+// it before the next post(). Without a helper thread (the system gave none)
+// the producer reads whole fills itself; running() says which.
 //
 // A fill takes about a tenth of a millisecond, about what waking a sleeping
 // thread can cost, so both sides first spin briefly for the other before
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/base/result.h"
 
@@ -24,11 +26,13 @@ class ContentStream;
 
 class HalfReader {
 public:
-    HalfReader() = default;
+    HalfReader();
     ~HalfReader();
     HalfReader(const HalfReader &) = delete;
     HalfReader &operator=(const HalfReader &) = delete;
 
+    // Whether the helper thread runs; post() only then.
+    bool running() const { return !m_threads.empty(); }
     // Starts reading len bytes at offset of stream into dst on the helper.
     void post(ContentStream &stream, std::uint8_t *dst, std::size_t len, std::uint64_t offset);
     // Waits for the posted job: what its readFully() gave.
@@ -55,7 +59,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::atomic<int> m_sleepers{0};
-    std::thread m_thread;
+    std::vector<std::thread> m_threads; // the helper, or none
 };
 
 } // namespace corvanth::engine

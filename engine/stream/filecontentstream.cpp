@@ -26,24 +26,10 @@ Result<void> FileContentStream::open()
 
 Result<std::size_t> FileContentStream::read(std::uint8_t *buf, std::size_t len)
 {
-    if (m_fd < 0)
-        return makeError(errc::ReadFailed, "read of a closed stream: " + m_path);
-    const std::uint64_t left = m_size - m_done;
-    if (left == 0)
-        return std::size_t(0);
-    if (len > left)
-        len = static_cast<std::size_t>(left);
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buf, len);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return makeError(errc::ReadFailed, "cannot read " + m_path + ": " + std::strerror(errno));
-        if (n == 0)
-            return makeError(errc::ReadFailed, "file became shorter while it was written: " + m_path);
-        m_done += static_cast<std::uint64_t>(n);
-        return static_cast<std::size_t>(n);
-    }
+    auto n = readAt(buf, len, m_done);
+    if (n)
+        m_done += *n;
+    return n;
 }
 
 Result<std::size_t> FileContentStream::readAt(std::uint8_t *buf, std::size_t len, std::uint64_t offset)

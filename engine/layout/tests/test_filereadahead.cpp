@@ -54,6 +54,23 @@ protected:
     std::map<std::string, std::string> contents;
 };
 
+// Writes the whole image of `host`: it must fail, naming `shrunk` as the
+// file that became shorter.
+void expectImageFailsAtShrunk(const ProjectTree &host, const fs::path &shrunk)
+{
+    ImageOptions opt;
+    ImageBuilder builder(host, opt);
+    ASSERT_TRUE(builder.prepare().ok());
+    auto stream = builder.open(1 << 20);
+    std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
+    while (stream->read(buf.data(), 64) > 0) {
+    }
+    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
+    EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + shrunk.string()),
+              std::string::npos)
+        << stream->errorText();
+}
+
 } // namespace
 
 TEST_F(ReadAhead, EveryFileArrivesWholeAndInOrderThroughASmallRing)
@@ -169,17 +186,7 @@ TEST_F(ReadAhead, AFileThatShrinksBeforeTheImageIsWrittenFailsTheImage)
     ASSERT_TRUE(addHostFolder(host, root.string(), "\\").ok());
     fs::resize_file(root / "f17", 10);
 
-    ImageOptions opt;
-    ImageBuilder builder(host, opt);
-    ASSERT_TRUE(builder.prepare().ok());
-    auto stream = builder.open(1 << 20);
-    std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
-    while (stream->read(buf.data(), 64) > 0) {
-    }
-    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
-    EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + (root / "f17").string()),
-              std::string::npos)
-        << stream->errorText();
+    expectImageFailsAtShrunk(host, root / "f17");
 }
 
 // Large files are read in two halves on two threads: every byte still lands
@@ -207,8 +214,8 @@ TEST_F(ReadAhead, LargeFilesReadInHalvesArriveWholeAndAShrunkOneFailsTheImage)
         want.push_back(std::move(bytes));
     }
 
-    ImageOptions opt;
     {
+        ImageOptions opt;
         ImageBuilder builder(host, opt);
         ASSERT_TRUE(builder.prepare().ok());
         auto stream = builder.open(1 << 20);
@@ -228,14 +235,5 @@ TEST_F(ReadAhead, LargeFilesReadInHalvesArriveWholeAndAShrunkOneFailsTheImage)
     }
 
     fs::resize_file(root / "big3", (1u << 20) + 5);
-    ImageBuilder builder(host, opt);
-    ASSERT_TRUE(builder.prepare().ok());
-    auto stream = builder.open(1 << 20);
-    std::vector<std::uint8_t> buf(64 * SectorStream::kSectorSize);
-    while (stream->read(buf.data(), 64) > 0) {
-    }
-    EXPECT_EQ(stream->status(), SectorStream::Status::Failed);
-    EXPECT_NE(stream->errorText().find("file became shorter while it was written: " + (root / "big3").string()),
-              std::string::npos)
-        << stream->errorText();
+    expectImageFailsAtShrunk(host, root / "big3");
 }
