@@ -1,5 +1,7 @@
 #include "datacompiler/prepare/preparedates.h"
 
+#include "engine/component/tfoxburnersdk.h"
+
 PrepareDates::PrepareDates(PrepareDateSettings settings) : m_s(std::move(settings))
 {
     m_compilation = m_s.compilation;
@@ -45,6 +47,19 @@ ItemTimes PrepareDates::forItemUtf8(const char *dateText)
         m_lastDate = ownDate(QString::fromUtf8(dateText));
     }
     return {m_lastDate, m_lastDate, m_lastDate};
+}
+
+const corvanth::engine::FileTimes &PrepareDates::fieldsForItemUtf8(const char *dateText)
+{
+    // Only the own dates depend on the text.
+    const bool ownDates = m_s.dateMode != 1 && m_s.dateMode != 2;
+    if (m_haveFields && (!ownDates || m_fieldsText == dateText))
+        return m_fields;
+    const ItemTimes times = forItemUtf8(dateText);
+    m_fields = TFoxBurnerSDK::TimesOf(times.created, times.modified, times.accessed);
+    m_fieldsText = dateText;
+    m_haveFields = true;
+    return m_fields;
 }
 
 QDateTime PrepareDates::ownDate(const QString &dateText) const

@@ -15,6 +15,7 @@
 #include <QTimeZone>
 
 #include "datacompiler/document/itemdate.h"
+#include "engine/project/civildatetime.h"
 
 struct ItemTimes
 {
@@ -42,6 +43,9 @@ public:
     ItemTimes forItem(const QString &dateText);
     // The same for the attribute's UTF-8 bytes, which a walk has at hand.
     ItemTimes forItemUtf8(const char *dateText);
+    // The same as the engine takes them, worked out once for each run of
+    // items that share their date text (valid until the next call).
+    const corvanth::engine::FileTimes &fieldsForItemUtf8(const char *dateText);
 
     // The compilation date as this run writes it (dateMode 1).
     const QDateTime &compilationDate() const { return m_compilation; }
@@ -62,4 +66,8 @@ private:
     // Files added together share their date text.
     QByteArray m_lastText;
     QDateTime m_lastDate;
+    // The engine's fields of the last fieldsForItemUtf8 call and its text.
+    bool m_haveFields = false;
+    QByteArray m_fieldsText;
+    corvanth::engine::FileTimes m_fields;
 };

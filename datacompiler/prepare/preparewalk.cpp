@@ -59,9 +59,25 @@ bool isDir(pugi::xml_node node)
     return std::string_view(node.name()) == "dir";
 }
 
-QString joined(const QString &folder, const QString &name)
+std::string joined(const std::string &folder, std::string_view name)
 {
-    return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '\\')
+        path += '\\';
+    path += name;
+    return path;
+}
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -106,7 +122,7 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
 {
     if (!m_expecting)
         ExpectFiles(Node);
-    addChildren(Node, GetNodePath(Node));
+    addChildren(Node, utf8(GetNodePath(Node)));
     m_sdk.ExpectSources({});
     m_expecting = false;
 }
@@ -126,12 +142,14 @@ void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &
     }
 }
 
-void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
+// The walk keeps its texts in UTF-8, as the document and the engine hold
+// them; only the ISO rules and cut names go through QString.
+void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &nodePath)
 {
     const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
-    QString folder = nodePath.isEmpty() ? QStringLiteral("\\") : nodePath;
+    std::string folder = nodePath.empty() ? std::string("\\") : nodePath;
     if (isoRules)
-        folder = PrepareNames::IsoFolderPath(folder);
+        folder = utf8(PrepareNames::IsoFolderPath(fromUtf8(folder)));
     // The cut names this folder has handed out so far.
     QStringList used;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
@@ -140,8 +158,8 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
         if (canceled() || m_errors > MaxErrors)
             return;
         const PrepareWalkItem item(child);
-        const QString itemName = PrepareWalkItem::text(item.name);
-        QString name = itemName;
+        const std::string_view itemName = item.name ? item.name : "";
+        std::string name(itemName);
         const bool folderItem = isDir(child);
 
         // Whether a call was made for this element: only then does the
@@ -149,56 +167,64 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const QString &nodePath)
         bool called = false;
         if (folderItem) {
             if (isoRules)
-                name = PrepareNames::IsoFolderName(name);
-            m_sdk.CreateDir(name, folder);
+                name = utf8(PrepareNames::IsoFolderName(fromUtf8(name)));
+            m_sdk.CreateDirUtf8(name, folder);
             called = true;
         } else {
             ++m_filesWalked;
             if (PrepareWalkItem::empty(item.parameter))
                 called = addFile(item, folder, name, used);
         }
-        const QString target = joined(folder, name);
         if (called && m_sdk.LastError() != 0)
-            logError(item, folder, name, folderItem);
+            logError(item, fromUtf8(folder), fromUtf8(name), folderItem);
         else
-            applyProperties(item, target, folderItem);
+            applyProperties(item, joined(folder, name), folderItem);
 
         if (folderItem)
-            addChildren(child, nodePath + QLatin1Char('\\') + itemName);
+            addChildren(child, nodePath + '\\' + std::string(itemName));
     }
 }
 
-bool PrepareWalk::addFile(const PrepareWalkItem &item, const QString &folder, QString &name, QStringList &used)
+bool PrepareWalk::addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name,
+                          QStringList &used)
 {
-    QString source = PrepareWalkItem::text(item.source);
-    const QString itemName = name;
-    if (PrepareNames::UsesIsoRules(m_s.maxChars))
-        name = PrepareNames::IsoFileName(name);
-    if (PrepareNames::NeedsShortening(name, m_s.maxChars)) {
-        name = PrepareNames::MakeUniqueName(PrepareNames::Shorten(name, m_s.maxChars), PrepareNames::Extension(name),
-                                            used);
-        used << name;
-    }
-    if (m_s.substitute) {
-        if (const std::optional<SubstitutedFile> other = m_s.substitute(source, itemName)) {
-            source = other->sourcePath;
-            name = other->fileName;
+    std::string source = item.source ? item.source : "";
+    const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
+    // A name has no more characters than bytes: one shorter in bytes than
+    // the limit needs no cutting, and most names are.
+    if (isoRules || name.size() >= std::size_t(std::max(m_s.maxChars, 0)) || m_s.substitute) {
+        const QString itemName = fromUtf8(name);
+        QString cut = isoRules ? PrepareNames::IsoFileName(itemName) : itemName;
+        if (PrepareNames::NeedsShortening(cut, m_s.maxChars)) {
+            cut = PrepareNames::MakeUniqueName(PrepareNames::Shorten(cut, m_s.maxChars), PrepareNames::Extension(cut),
+                                               used);
+            used << cut;
         }
+        if (m_s.substitute) {
+            if (const std::optional<SubstitutedFile> other = m_s.substitute(fromUtf8(source), itemName)) {
+                source = utf8(other->sourcePath);
+                cut = other->fileName;
+            }
+        }
+        name = utf8(cut);
     }
-    m_sdk.AddFile(source, folder, name);
+    m_sdk.AddFileUtf8(std::move(source), folder, name);
     return true;
 }
 
-void PrepareWalk::applyProperties(const PrepareWalkItem &item, const QString &target, bool folder)
+void PrepareWalk::applyProperties(const PrepareWalkItem &item, const std::string &target, bool folder)
 {
     // Errors of these calls are not the element's: they are ignored.
-    const int priority = PrepareWalkItem::text(item.priority).toInt();
-    if (priority == 25 || priority == 50 || priority == 75 || priority == 100)
-        m_sdk.SetFileUserParam(target, priority);
+    // Most items carry the priority "0", which sets nothing.
+    if (!PrepareWalkItem::empty(item.priority) && std::string_view(item.priority) != "0") {
+        const int priority = PrepareWalkItem::text(item.priority).toInt();
+        if (priority == 25 || priority == 50 || priority == 75 || priority == 100)
+            m_sdk.SetFileUserParam(fromUtf8(target), priority);
+    }
     if (item.hidden && std::string_view(item.hidden) == "1")
-        m_sdk.SetFileAttr(target, folder ? TFileAttributes(ftHidden) | ftDirectory : TFileAttributes(ftHidden));
-    const ItemTimes times = m_dates.forItemUtf8(item.date ? item.date : "");
-    m_sdk.SetFileTimes(target, times.created, times.modified, times.accessed);
+        m_sdk.SetFileAttr(fromUtf8(target),
+                          folder ? TFileAttributes(ftHidden) | ftDirectory : TFileAttributes(ftHidden));
+    m_sdk.SetFileTimesUtf8(target, m_dates.fieldsForItemUtf8(item.date ? item.date : ""));
 }
 
 void PrepareWalk::logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem)

@@ -80,10 +80,10 @@ public:
 private:
     // The sources of the files below Node, in the order of the walk.
     static void collectSources(pugi::xml_node Node, std::vector<std::string> &sources);
-    // The children of Node, whose path (GetNodePath) is nodePath.
-    void addChildren(pugi::xml_node Node, const QString &nodePath);
-    bool addFile(const PrepareWalkItem &item, const QString &folder, QString &name, QStringList &used);
-    void applyProperties(const PrepareWalkItem &item, const QString &target, bool folder);
+    // The children of Node, whose path (GetNodePath, in UTF-8) is nodePath.
+    void addChildren(pugi::xml_node Node, const std::string &nodePath);
+    bool addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name, QStringList &used);
+    void applyProperties(const PrepareWalkItem &item, const std::string &target, bool folder);
     void logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem);
 
     TFoxBurnerSDK &m_sdk;

@@ -2,7 +2,9 @@
 // Audio files decoded to what a CD holds: 16-bit little-endian stereo PCM at
 // 44.1 kHz, pulled a buffer at a time so that no track is ever held whole in
 // memory. Any format the FFmpeg libraries read (WAV, MP3, Ogg Vorbis, FLAC,
-// M4A with AAC or ALAC, WMA, AC-3, APE, WavPack, ...).
+// M4A with AAC or ALAC, WMA, AC-3, APE, WavPack, ...). FFmpeg is linked only
+// into the programs that read music (corvanth_audio_decoding): its hundred
+// libraries would otherwise add to every program's start-up.
 // Plain C++; one decoder is used by one thread at a time.
 
 #include <cstdint>
@@ -26,21 +28,19 @@ inline constexpr int DecodeFailed = 202; // broken data, or resampler trouble
 
 class AudioDecoder : public cd::PcmSource {
 public:
+    using Opener = Result<std::unique_ptr<AudioDecoder>> (*)(const std::string &path);
+
     // Opens the first audio stream of a file; refuses it with a code and a
-    // text when it cannot be decoded.
+    // text when it cannot be decoded, and every file (NotAudio) in a program
+    // that does not link the decoding library (corvanth_audio_decoding).
     static Result<std::unique_ptr<AudioDecoder>> open(const std::string &path);
-    ~AudioDecoder() override;
+    // Called before main by the decoding library a program links; returns
+    // the opener it replaces.
+    static Opener install(Opener opener);
 
     // The length the container announces, in 44.1 kHz frames (0 when it
     // announces none). Only an estimate: decodedFrames() counts.
-    std::int64_t announcedFrames() const;
-    std::size_t read(std::uint8_t *buf, std::size_t bytes) override;
-    std::string errorText() const override;
-
-private:
-    struct Impl;
-    explicit AudioDecoder(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> d;
+    virtual std::int64_t announcedFrames() const = 0;
 };
 
 // A decoder of `path` that opens at the first read and closes at the end of

@@ -37,6 +37,8 @@
 #include <map>
 #include <mutex>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,7 @@
 #include "engine/base/result.h"
 #include "engine/cd/cdtext.h"
 #include "engine/devices/mediumtype.h"
+#include "engine/project/civildatetime.h"
 
 namespace corvanth::engine {
 namespace cd {
@@ -173,6 +176,14 @@ public:
     void SetFileUserParam(const QString &FilePath, int UserParam);
     void SetFileTimes(const QString &FilePath, const QDateTime &CreationTime, const QDateTime &ModificationTime,
                       const QDateTime &AccessTime);
+    // CreateDir, AddFile and SetFileTimes for a walk that holds its texts as
+    // UTF-8 and hands over the same dates many times: nothing is converted
+    // on the way, and TimesOf takes the dates apart once.
+    void CreateDirUtf8(std::string_view Dir, std::string_view DestinationPath);
+    bool AddFileUtf8(std::string SourceFilePath, std::string_view DestinationPath, std::string_view FileName);
+    void SetFileTimesUtf8(std::string_view FilePath, const corvanth::engine::FileTimes &Times);
+    static corvanth::engine::FileTimes TimesOf(const QDateTime &CreationTime, const QDateTime &ModificationTime,
+                                               const QDateTime &AccessTime);
     void RemoveFile(const QString &FileName, const QString &Folder);
     void RemoveDir(const QString &Path);
     void RenameFile(const QString &OldPath, const QString &NewPath);

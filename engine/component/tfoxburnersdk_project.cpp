@@ -26,17 +26,21 @@ CivilDateTime civilFields(const QDateTime &dt)
     // The fields as the caller gave them: the programs have already shifted
     // dates where a file system wants UTC.
     const QDate d = dt.date();
-    const QTime t = dt.time();
-    CivilDateTime c;
     if (!d.isValid())
-        return c;
-    c.year = d.year();
-    c.month = d.month();
-    c.day = d.day();
-    c.hour = t.hour();
-    c.minute = t.minute();
-    c.second = t.second();
-    c.millisecond = t.msec();
+        return CivilDateTime{};
+    // One calendar conversion for the three fields: a walk takes apart a
+    // date for every file.
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    const int ms = dt.time().msecsSinceStartOfDay();
+    CivilDateTime c;
+    c.year = std::int16_t(year);
+    c.month = std::uint8_t(month);
+    c.day = std::uint8_t(day);
+    c.hour = std::uint8_t(ms / 3600000);
+    c.minute = std::uint8_t(ms / 60000 % 60);
+    c.second = std::uint8_t(ms / 1000 % 60);
+    c.millisecond = std::uint16_t(ms % 1000);
     return c;
 }
 
@@ -148,12 +152,16 @@ void TFoxBurnerSDK::ClearAll()
 
 void TFoxBurnerSDK::CreateDir(const QString &Dir, const QString &DestinationPath)
 {
+    CreateDirUtf8(s(Dir), s(DestinationPath));
+}
+
+void TFoxBurnerSDK::CreateDirUtf8(std::string_view Dir, std::string_view DestinationPath)
+{
     // A prepared image refers to the nodes; any change makes it stale.
     m_job.reset();
-    const std::string dest = s(DestinationPath);
-    const ProjectNode *parent = m_tree->find(dest);
-    const bool existed = parent && parent->child(s(Dir)) != nullptr;
-    auto r = m_tree->createDir(s(Dir), dest);
+    const ProjectNode *parent = m_tree->find(DestinationPath);
+    const bool existed = parent && parent->child(Dir) != nullptr;
+    auto r = m_tree->createDir(Dir, DestinationPath);
     if (!r)
         return fail(r.error());
     if (!existed) {
@@ -166,16 +174,20 @@ void TFoxBurnerSDK::CreateDir(const QString &Dir, const QString &DestinationPath
 bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &DestinationPath, const QString &FileName,
                             bool /*VideoFile*/, TSavePath /*SavePath*/)
 {
+    return AddFileUtf8(s(SourceFilePath), s(DestinationPath), s(FileName));
+}
+
+bool TFoxBurnerSDK::AddFileUtf8(std::string source, std::string_view DestinationPath, std::string_view FileName)
+{
     m_job.reset();
     if (m_projectType == ptCue)
-        return addCueSheet(SourceFilePath);
+        return addCueSheet(QString::fromStdString(source));
     if (m_projectType == ptAudio)
-        return addAudioTrack(SourceFilePath);
+        return addAudioTrack(QString::fromStdString(source));
     if (!isFileProject(m_projectType)) {
         fail(derr::NotSupportedYet, QStringLiteral("CUE and raw projects are not supported yet"));
         return false;
     }
-    const std::string source = s(SourceFilePath);
     // Taken before any refusal, so that the expected list stays in step.
     std::optional<SourceProbes::Facts> facts = m_probes ? m_probes->take(source) : std::nullopt;
     if (m_active && m_burnDevice >= 1 && m_burnDevice <= int(m_devices.size())) {
@@ -194,10 +206,10 @@ bool TFoxBurnerSDK::AddFile(const QString &SourceFilePath, const QString &Destin
     // until SetFileTimes says otherwise, it carries its source's date.
     FileSource file;
     file.size = facts->size.value();
-    file.sourcePath = source;
+    file.sourcePath = std::move(source);
     const CivilDateTime modified = CivilDateTime::fromUnixUtc(facts->modified);
     file.times = FileTimes{modified, modified, CivilDateTime::fromUnixUtc(facts->accessed)};
-    auto node = m_tree->addFile(s(DestinationPath), s(FileName), std::move(file));
+    auto node = m_tree->addFile(DestinationPath, FileName, std::move(file));
     if (!node) {
         fail(node.error());
         return false;
@@ -234,11 +246,22 @@ void TFoxBurnerSDK::SetFileUserParam(const QString &FilePath, int UserParam)
 void TFoxBurnerSDK::SetFileTimes(const QString &FilePath, const QDateTime &CreationTime,
                                  const QDateTime &ModificationTime, const QDateTime &AccessTime)
 {
+    SetFileTimesUtf8(s(FilePath), TimesOf(CreationTime, ModificationTime, AccessTime));
+}
+
+void TFoxBurnerSDK::SetFileTimesUtf8(std::string_view FilePath, const FileTimes &Times)
+{
     m_job.reset();
-    auto r = m_tree->setTimes(s(FilePath), FileTimes{civilOf(CreationTime), civilOf(ModificationTime), civilOf(AccessTime)});
+    auto r = m_tree->setTimes(FilePath, Times);
     if (!r)
         return fail(r.error());
     succeed();
+}
+
+FileTimes TFoxBurnerSDK::TimesOf(const QDateTime &CreationTime, const QDateTime &ModificationTime,
+                                 const QDateTime &AccessTime)
+{
+    return FileTimes{civilOf(CreationTime), civilOf(ModificationTime), civilOf(AccessTime)};
 }
 
 void TFoxBurnerSDK::RemoveFile(const QString &FileName, const QString &Folder)

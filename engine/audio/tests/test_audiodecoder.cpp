@@ -122,6 +122,31 @@ TEST(AudioDecoder, RefusesWhatItCannotDecode)
     }
 }
 
+TEST(AudioDecoder, AProgramWithoutDecodingRefusesEveryFileAndEndsItsTracksAtOnce)
+{
+    QTemporaryDir tmp;
+    const QString wav = makeAudio(QDir(tmp.path()), QStringLiteral("tone"), {"wav", "wav", "pcm_s16le"});
+    ASSERT_FALSE(wav.isEmpty());
+    ASSERT_TRUE(AudioDecoder::open(wav.toStdString()).ok());
+
+    // As in a program that does not link the decoding library.
+    const AudioDecoder::Opener linked = AudioDecoder::install(nullptr);
+    auto dec = AudioDecoder::open(wav.toStdString());
+    const auto frames = decodedFrames(wav.toStdString());
+    auto track = openWhenRead(wav.toStdString());
+    std::uint8_t buf[64];
+    const std::size_t got = track->read(buf, sizeof buf);
+    AudioDecoder::install(linked);
+
+    ASSERT_FALSE(dec.ok());
+    EXPECT_EQ(dec.error().code, aerr::NotAudio);
+    EXPECT_NE(dec.error().text.find(wav.toStdString()), std::string::npos) << dec.error().text;
+    EXPECT_FALSE(frames.ok());
+    EXPECT_EQ(got, 0u);
+    EXPECT_FALSE(track->errorText().empty());
+    EXPECT_TRUE(AudioDecoder::open(wav.toStdString()).ok());
+}
+
 TEST(AudioDecoder, TruncatedFileEndsWithoutCrashing)
 {
     // Half a FLAC file: what is there decodes, the rest is missing, nothing breaks.
