@@ -3,9 +3,9 @@
 # usual tools, on the same generated trees: "moldplate ISO TREE IMAGE -X"
 # (ISO 9660 level 3 + Joliet, offscreen), "mkimage" (the engine alone),
 # "xorriso -as mkisofs -J" and "genisoimage -J". Wall time and peak memory
-# of each whole process, then the program's own phases read from its log:
-# start-up and the adding walk (to "Applying settings"), the Prepare walk
-# (to "Build process started") and the engine's writing (to the end).
+# of each whole process, then the program's own phases (start-up, the adding
+# walk, the Prepare dialog's start timer and walk, the engine's Prepare and
+# writing, the write-done timer, the exit) from bench/moldplatephases.sh.
 # Run by hand; never part of the test suite.
 #
 #   bench/moldplaterun.sh [BUILD_DIR]
@@ -38,29 +38,16 @@ mkdir -p "$CONFIG/Corvanth/Corvanth"
 printf '[Corvanth]\nAutoISO=0\nISOFileSystem=1\nFileLength=2\nSleep=0\n' > "$CONFIG/Corvanth/Corvanth/corvanth.ini"
 MOLD="env XDG_CONFIG_HOME='$CONFIG' CORVANTH_VRECORDER_DIR='$BENCH_DIR/vrecorder' QT_QPA_PLATFORM=offscreen '$MOLDPLATE' ISO"
 
-# phases SRC: one run of the program, its phases from the log's stamps.
+# phases SRC: the program's own phases on SRC, to the millisecond, where
+# uprobes can be set (root and linux-perf; bench/moldplatephases.sh). The
+# log's stamps have whole seconds only.
 phases() {
-    local src=$1 start end log="$CONFIG/Corvanth/Corvanth/log.txt"
-    start=$(date +%s.%N)
-    sh -c "$MOLD '$src' '$BENCH_DIR/phases.iso' -X" > /dev/null 2>&1
-    end=$(date +%s.%N)
-    rm -f "$BENCH_DIR/phases.iso"
-    python3 - "$log" "$start" "$end" <<'PY'
-import datetime, sys
-log, start, end = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
-def stamp(text):
-    for line in open(log, encoding='utf-8'):
-        if line.startswith('[') and text in line:
-            t = datetime.datetime.strptime(line[1:9], '%H:%M:%S').time()
-            day = datetime.datetime.fromtimestamp(start).date()
-            return datetime.datetime.combine(day, t).timestamp()
-    return None
-applying, started, done = stamp('Applying settings'), stamp('Build process started'), stamp('completed successfully')
-if None in (applying, started, done):
-    print('  phases: the log lacks a stamp'); sys.exit()
-print(f"  phases (log stamps, whole seconds): start-up and adding {max(applying - start, 0):.0f} s,"
-      f" Prepare walk {started - applying:.0f} s, writing {done - started:.0f} s, exit {max(end - done, 0):.1f} s")
-PY
+    local src=$1
+    if command -v perf > /dev/null && [ -w /sys/kernel/tracing/uprobe_events ]; then
+        RUNS=$RUNS BENCH_DIR=$BENCH_DIR CONFIG=$CONFIG "$(dirname "${BASH_SOURCE[0]}")/moldplatephases.sh" "$src" "$BUILD_DIR"
+    else
+        echo "  phases: run bench/moldplatephases.sh '$src' as root (uprobes through linux-perf)"
+    fi
 }
 
 run_set() {

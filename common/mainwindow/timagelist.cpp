@@ -174,6 +174,14 @@ TImageList::TImageList(const QString &name, Look look, int size, QObject *parent
     , m_size(size)
 {
     setObjectName(name);
-    for (int i = 0; i < GlyphCount; ++i)
-        m_icons.append(makeIcon(i, look, size));
+    m_icons.resize(GlyphCount);
+}
+
+QIcon TImageList::icon(int index) const
+{
+    if (index < 0 || index >= GlyphCount)
+        return QIcon();
+    if (m_icons[index].isNull())
+        m_icons[index] = makeIcon(index, m_look, m_size);
+    return m_icons[index];
 }

@@ -4,7 +4,8 @@
 // 6 remove, 7 disc information, 8 erase, 9 move up, 10 move down) drawn at one size in one of three
 // looks: "png" (the standard set), "xp" and "img" (the alternative sets the
 // `Icons` setting chooses). The objectName is the list's name ("png_24").
-// User-interface thread.
+// A glyph is drawn the first time it is asked for: a window builds six
+// lists and shows one. User-interface thread.
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -21,10 +22,10 @@ public:
 
     int Size() const { return m_size; }
     Look look() const { return m_look; }
-    QIcon icon(int index) const { return m_icons.value(index); }
+    QIcon icon(int index) const;
 
 private:
-    QList<QIcon> m_icons;
+    mutable QList<QIcon> m_icons;
     Look m_look;
     int m_size;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,22 @@ qint64 CompilationDocument::sizeOf(pugi::xml_node node)
     return std::strtoll(node.attribute("size").value(), nullptr, 10);
 }
 
+CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(pugi::xml_node node)
+{
+    // One pass over the attributes, each name compared by its length first:
+    // a count walks every element of the compilation.
+    const char *size = nullptr;
+    const char *parameter = nullptr;
+    for (pugi::xml_attribute a = node.first_attribute(); a && !(size && parameter); a = a.next_attribute()) {
+        const std::string_view key = a.name();
+        if (key == "size" && !size)
+            size = a.value();
+        else if (key == "parameter" && !parameter)
+            parameter = a.value();
+    }
+    return {size ? std::strtoll(size, nullptr, 10) : 0, parameter && parameter[0] != '\0'};
+}
+
 bool CompilationDocument::isImported(pugi::xml_node node)
 {
     return node.attribute("parameter").value()[0] != '\0';
@@ -330,8 +347,9 @@ SubtreeCounts CompilationDocument::sumChildren(pugi::xml_node node) const
         top.next = child.next_sibling();
         if (child.type() != pugi::node_element)
             continue;
-        if (m_countImported || !isImported(child))
-            top.counts.size = addSizes(top.counts.size, std::max<qint64>(0, sizeOf(child)));
+        const SizeAndOrigin item = sizeAndOrigin(child);
+        if (m_countImported || !item.imported)
+            top.counts.size = addSizes(top.counts.size, std::max<qint64>(0, item.size));
         if (!isFolder(child)) {
             top.counts.files += 1;
             continue;

@@ -115,6 +115,14 @@ public:
     pugi::xml_document &xml() { return m_doc; }
 
 private:
+    struct SizeAndOrigin
+    {
+        qint64 size;
+        bool imported;
+    };
+    // sizeOf and isImported of one element together.
+    static SizeAndOrigin sizeAndOrigin(pugi::xml_node node);
+
     const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
     // The counts of the children and, through the cache, of their subtrees.
     SubtreeCounts sumChildren(pugi::xml_node node) const;
