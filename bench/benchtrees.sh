@@ -12,6 +12,14 @@ SMALL_FILES=${SMALL_FILES:-100000}
 BIG_FILES=${BIG_FILES:-3}
 BIG_MB=${BIG_MB:-3072}
 
+# moldplate_config DIR: the ISO maker's settings folder for the benchmarks,
+# ISO 9660 level 3 + Joliet as mkimage and the other tools write, and no
+# keep-awake switch.
+moldplate_config() {
+    mkdir -p "$1/Corvanth/Corvanth"
+    printf '[Corvanth]\nAutoISO=0\nISOFileSystem=1\nFileLength=2\nSleep=0\n' > "$1/Corvanth/Corvanth/corvanth.ini"
+}
+
 # make_small DIR N: N small files of random content (0 to 8 KiB), twenty to a
 # folder (5,000 folders for 100,000 files, two levels deep), names of 1 to
 # 64 characters; the same tree on every run.

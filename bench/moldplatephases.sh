@@ -25,10 +25,9 @@ GROUP=corvanth_moldplate
 [ -x "$MOLDPLATE" ] || { echo "$MOLDPLATE not found"; exit 1; }
 command -v perf > /dev/null || { echo "perf not found (Debian's linux-perf)"; exit 1; }
 [ -w "$TRACING/uprobe_events" ] || { echo "$TRACING/uprobe_events is not writable (run as root)"; exit 1; }
-if [ ! -f "$CONFIG/Corvanth/Corvanth/corvanth.ini" ]; then
-    mkdir -p "$CONFIG/Corvanth/Corvanth"
-    printf '[Corvanth]\nAutoISO=0\nISOFileSystem=1\nFileLength=2\nSleep=0\n' > "$CONFIG/Corvanth/Corvanth/corvanth.ini"
-fi
+# shellcheck source=bench/benchtrees.sh
+source "$(dirname "${BASH_SOURCE[0]}")/benchtrees.sh"
+[ -f "$CONFIG/Corvanth/Corvanth/corvanth.ini" ] || moldplate_config "$CONFIG"
 
 # Probe NAME at the entry (b) and the return (e) of the function SYMBOL.
 PROBES=(

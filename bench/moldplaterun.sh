@@ -34,8 +34,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/benchtrees.sh"
 # The program's own settings folder: Joliet at ISO level 3, as mkimage and
 # the other tools write.
 CONFIG="$BENCH_DIR/moldplate-config"
-mkdir -p "$CONFIG/Corvanth/Corvanth"
-printf '[Corvanth]\nAutoISO=0\nISOFileSystem=1\nFileLength=2\nSleep=0\n' > "$CONFIG/Corvanth/Corvanth/corvanth.ini"
+moldplate_config "$CONFIG"
 MOLD="env XDG_CONFIG_HOME='$CONFIG' CORVANTH_VRECORDER_DIR='$BENCH_DIR/vrecorder' QT_QPA_PLATFORM=offscreen '$MOLDPLATE' ISO"
 
 # phases SRC: the program's own phases on SRC, to the millisecond, where

@@ -234,10 +234,6 @@ QString CompilationDocument::attribute(pugi::xml_node node, const char *name)
     return QString::fromUtf8(node.attribute(name).value());
 }
 
-qint64 CompilationDocument::sizeOf(pugi::xml_node node)
-{
-    return std::strtoll(node.attribute("size").value(), nullptr, 10);
-}
 
 CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(pugi::xml_node node)
 {
@@ -255,9 +251,14 @@ CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(pugi::xml_
     return {size ? std::strtoll(size, nullptr, 10) : 0, parameter && parameter[0] != '\0'};
 }
 
+qint64 CompilationDocument::sizeOf(pugi::xml_node node)
+{
+    return sizeAndOrigin(node).size;
+}
+
 bool CompilationDocument::isImported(pugi::xml_node node)
 {
-    return node.attribute("parameter").value()[0] != '\0';
+    return sizeAndOrigin(node).imported;
 }
 
 pugi::xml_node CompilationDocument::getNode(const QString &name, pugi::xml_node parent)

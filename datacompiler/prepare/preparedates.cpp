@@ -27,12 +27,7 @@ QDateTime PrepareDates::toUtcFields(QDate date, QTime time, const QTimeZone &zon
     return QDateTime(utc.date(), utc.time(), Qt::UTC);
 }
 
-ItemTimes PrepareDates::forItem(const QString &dateText)
-{
-    return forItemUtf8(dateText.toUtf8().constData());
-}
-
-ItemTimes PrepareDates::forItemUtf8(const char *dateText)
+ItemTimes PrepareDates::forItem(const QString &dateText) const
 {
     switch (m_s.dateMode) {
     case 1:
@@ -42,11 +37,8 @@ ItemTimes PrepareDates::forItemUtf8(const char *dateText)
     default:
         break;
     }
-    if (m_lastDate.isNull() || m_lastText != dateText) {
-        m_lastText = dateText;
-        m_lastDate = ownDate(QString::fromUtf8(dateText));
-    }
-    return {m_lastDate, m_lastDate, m_lastDate};
+    const QDateTime own = ownDate(dateText);
+    return {own, own, own};
 }
 
 const corvanth::engine::FileTimes &PrepareDates::fieldsForItemUtf8(const char *dateText)
@@ -55,7 +47,7 @@ const corvanth::engine::FileTimes &PrepareDates::fieldsForItemUtf8(const char *d
     const bool ownDates = m_s.dateMode != 1 && m_s.dateMode != 2;
     if (m_haveFields && (!ownDates || m_fieldsText == dateText))
         return m_fields;
-    const ItemTimes times = forItemUtf8(dateText);
+    const ItemTimes times = forItem(QString::fromUtf8(dateText));
     m_fields = TFoxBurnerSDK::TimesOf(times.created, times.modified, times.accessed);
     m_fieldsText = dateText;
     m_haveFields = true;

@@ -40,11 +40,10 @@ public:
     explicit PrepareDates(PrepareDateSettings settings);
 
     // The times for an item whose `date` attribute is `dateText`.
-    ItemTimes forItem(const QString &dateText);
-    // The same for the attribute's UTF-8 bytes, which a walk has at hand.
-    ItemTimes forItemUtf8(const char *dateText);
-    // The same as the engine takes them, worked out once for each run of
-    // items that share their date text (valid until the next call).
+    ItemTimes forItem(const QString &dateText) const;
+    // The same for the attribute's UTF-8 bytes, as the engine takes them:
+    // worked out once for each run of items that share their date text
+    // (files added together do). Valid until the next call.
     const corvanth::engine::FileTimes &fieldsForItemUtf8(const char *dateText);
 
     // The compilation date as this run writes it (dateMode 1).
@@ -63,9 +62,6 @@ private:
     PrepareDateSettings m_s;
     QDateTime m_compilation;
     ItemDateFormat m_format;
-    // Files added together share their date text.
-    QByteArray m_lastText;
-    QDateTime m_lastDate;
     // The engine's fields of the last fieldsForItemUtf8 call and its text.
     bool m_haveFields = false;
     QByteArray m_fieldsText;

@@ -30,22 +30,11 @@ std::string avText(int err)
     return buf;
 }
 
-struct Impl {
-    AVFormatContext *format = nullptr;
-    AVCodecContext *codec = nullptr;
-    SwrContext *swr = nullptr;
-    AVPacket *packet = nullptr;
-    AVFrame *frame = nullptr;
-    int stream = -1;
-    // Converted PCM not yet handed out.
-    std::vector<std::uint8_t> pending;
-    std::size_t pendingPos = 0;
-    bool inputDone = false;  // the demuxer has ended; the decoder is being drained
-    bool decoderDone = false;
-    bool finished = false;   // the resampler is flushed too
-    std::string error;
-
-    ~Impl()
+// The decoder's state is FFmpeg's: demuxer, decoder, resampler and the
+// converted PCM not yet read.
+class FfmpegDecoder final : public AudioDecoder {
+public:
+    ~FfmpegDecoder() override
     {
         swr_free(&swr);
         av_frame_free(&frame);
@@ -54,12 +43,33 @@ struct Impl {
         avformat_close_input(&format);
     }
 
-    EngineError fail(int code, const std::string &path, const std::string &why)
+    std::int64_t announcedFrames() const override
     {
-        return makeError(code, "Cannot decode " + path + ": " + why);
+        const AVStream *st = format->streams[stream];
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+            return av_rescale_q(st->duration, st->time_base, AVRational{1, kCdRate});
+        if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+            return av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, kCdRate});
+        return 0;
     }
 
-    Result<void> open(const std::string &path)
+    std::size_t read(std::uint8_t *buf, std::size_t bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            if (pendingPos == pending.size() && (finished || !refill()))
+                break;
+            const std::size_t n = std::min(bytes - done, pending.size() - pendingPos);
+            std::memcpy(buf + done, pending.data() + pendingPos, n);
+            pendingPos += n;
+            done += n;
+        }
+        return done;
+    }
+
+    std::string errorText() const override { return error; }
+
+    Result<void> openFile(const std::string &path)
     {
         if (int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr); r < 0)
             return fail(aerr::CannotOpen, path, avText(r));
@@ -90,6 +100,7 @@ struct Impl {
         return openResampler(path);
     }
 
+private:
     // The resampler follows the first frame's format: containers often
     // announce a layout or sample format the decoder does not deliver.
     Result<void> openResampler(const std::string &path)
@@ -206,48 +217,33 @@ struct Impl {
         pending.resize(old + std::size_t(got) * kCdFrameBytes);
         return true;
     }
-};
 
-class FfmpegDecoder final : public AudioDecoder {
-public:
-    explicit FfmpegDecoder(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+    AVFormatContext *format = nullptr;
+    AVCodecContext *codec = nullptr;
+    SwrContext *swr = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    int stream = -1;
+    // Converted PCM not yet handed out.
+    std::vector<std::uint8_t> pending;
+    std::size_t pendingPos = 0;
+    bool inputDone = false;  // the demuxer has ended; the decoder is being drained
+    bool decoderDone = false;
+    bool finished = false;   // the resampler is flushed too
+    std::string error;
 
-    std::int64_t announcedFrames() const override
+    EngineError fail(int code, const std::string &path, const std::string &why)
     {
-        const AVStream *st = d->format->streams[d->stream];
-        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-            return av_rescale_q(st->duration, st->time_base, AVRational{1, kCdRate});
-        if (d->format->duration != AV_NOPTS_VALUE && d->format->duration > 0)
-            return av_rescale_q(d->format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, kCdRate});
-        return 0;
+        return makeError(code, "Cannot decode " + path + ": " + why);
     }
-
-    std::size_t read(std::uint8_t *buf, std::size_t bytes) override
-    {
-        std::size_t done = 0;
-        while (done < bytes) {
-            if (d->pendingPos == d->pending.size() && (d->finished || !d->refill()))
-                break;
-            const std::size_t n = std::min(bytes - done, d->pending.size() - d->pendingPos);
-            std::memcpy(buf + done, d->pending.data() + d->pendingPos, n);
-            d->pendingPos += n;
-            done += n;
-        }
-        return done;
-    }
-
-    std::string errorText() const override { return d->error; }
-
-private:
-    std::unique_ptr<Impl> d;
 };
 
 Result<std::unique_ptr<AudioDecoder>> openWithFfmpeg(const std::string &path)
 {
-    auto impl = std::make_unique<Impl>();
-    if (auto r = impl->open(path); !r)
+    auto decoder = std::make_unique<FfmpegDecoder>();
+    if (auto r = decoder->openFile(path); !r)
         return r.error();
-    return std::unique_ptr<AudioDecoder>(std::make_unique<FfmpegDecoder>(std::move(impl)));
+    return std::unique_ptr<AudioDecoder>(std::move(decoder));
 }
 
 // Runs before main in every program that links this library.

@@ -44,23 +44,6 @@ CivilDateTime civilFields(const QDateTime &dt)
     return c;
 }
 
-// A walk gives most files the dates of the file before (and one date for
-// all three), and taking a QDateTime apart costs more than comparing it.
-CivilDateTime civilOf(const QDateTime &dt)
-{
-    // Only UTC-marked times: equal instants of other kinds may carry other
-    // fields.
-    if (dt.timeSpec() != Qt::UTC || !dt.isValid())
-        return civilFields(dt);
-    thread_local QDateTime last;
-    thread_local CivilDateTime lastFields;
-    if (!last.isValid() || dt != last) {
-        lastFields = civilFields(dt);
-        last = dt;
-    }
-    return lastFields;
-}
-
 QDateTime qtOf(const CivilDateTime &c)
 {
     return QDateTime(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute, c.second, c.millisecond), Qt::UTC);
@@ -261,7 +244,7 @@ void TFoxBurnerSDK::SetFileTimesUtf8(std::string_view FilePath, const FileTimes 
 FileTimes TFoxBurnerSDK::TimesOf(const QDateTime &CreationTime, const QDateTime &ModificationTime,
                                  const QDateTime &AccessTime)
 {
-    return FileTimes{civilOf(CreationTime), civilOf(ModificationTime), civilOf(AccessTime)};
+    return FileTimes{civilFields(CreationTime), civilFields(ModificationTime), civilFields(AccessTime)};
 }
 
 void TFoxBurnerSDK::RemoveFile(const QString &FileName, const QString &Folder)
