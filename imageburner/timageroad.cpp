@@ -40,8 +40,12 @@ bool TImageRoad::ApplyJobOptions()
 bool TImageRoad::PreBurnCheck()
 {
     TFoxBurnerSDK *sdk = Burner();
-    for (;;) {
-        QApplication::processEvents();
+    qint64 size = 0;
+    QString required;
+    const QString insertEmpty = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.");
+
+    DiscCheck check;
+    check.beforeRead = [&] {
         if (m_image.txt_Image->text().isEmpty() && m_image.ChooseImage)
             m_image.ChooseImage();
         const QString path = m_image.txt_Image->text();
@@ -62,21 +66,13 @@ bool TImageRoad::PreBurnCheck()
         }
         // Measured now: the size display's measurement may not have run yet
         // (a burn from the command line starts right after the image loads).
-        const qint64 size = ImageFile::ImageSize(path);
-        const QString required = GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
+        size = ImageFile::ImageSize(path);
+        required = GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
             + GetLangString("Messages", "Empty", "empty") + ImageDecision::RequiredDiscSuffix(size);
-
-        RunForm(frm_ReadDisc, &f);
-        QApplication::processEvents();
-        f.Drives.ModalOK = false;
-        const QString insertEmpty = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.");
-        if (f.Drives.sdk_NoDisc) {
-            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), insertEmpty + TwoBreaks + required))
-                continue;
-            return false;
-        }
-
-        const TMediumInfo &medium = sdk->MediumInformation();
+        return true;
+    };
+    check.noDiscMedia = [&] { return insertEmpty + TwoBreaks + required; };
+    check.judge = [&](const TMediumInfo &medium) {
         PreBurn::MediumFacts facts;
         facts.mediumTypeCode = medium.MediumTypeCode;
         facts.status = medium.MediumStatus;
@@ -89,34 +85,32 @@ bool TImageRoad::PreBurnCheck()
         const ImageDecision::Decision decision = ImageDecision::Decide(facts, size);
         switch (decision.action) {
         case ImageDecision::Action::TooSmall:
-            if (AskForDisc(GetLangString("Messages", "NotEnough", "There is not enough space on the disc.") + QLatin1Char('\r')
-                               + QLocale().toString(decision.availableMB) + QLatin1Char(' ')
-                               + GetLangString("Messages", "MBAvail", "MB is available") + QStringLiteral(", ")
-                               + QLocale().toString(qRound64(double(size) / 1048576)) + QLatin1Char(' ')
-                               + GetLangString("Messages", "MBRequired", "MB is required") + QLatin1Char('.'),
-                           GetLangString("Messages", "InsertAnother", "Please insert another disc and click OK to continue.")
-                               + TwoBreaks + required))
-                continue;
-            return false;
+            return AskAgain(GetLangString("Messages", "NotEnough", "There is not enough space on the disc.") + QLatin1Char('\r')
+                                + QLocale().toString(decision.availableMB) + QLatin1Char(' ')
+                                + GetLangString("Messages", "MBAvail", "MB is available") + QStringLiteral(", ")
+                                + QLocale().toString(qRound64(double(size) / 1048576)) + QLatin1Char(' ')
+                                + GetLangString("Messages", "MBRequired", "MB is required") + QLatin1Char('.'),
+                            GetLangString("Messages", "InsertAnother", "Please insert another disc and click OK to continue.")
+                                + TwoBreaks + required);
         case ImageDecision::Action::InsertEmpty:
-            if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."), insertEmpty + TwoBreaks + required))
-                continue;
-            return false;
+            return AskAgain(GetLangString("Messages", "NotEmpty", "The disc is not empty."), insertEmpty + TwoBreaks + required);
         case ImageDecision::Action::OfferErase: {
             bool cancelled = false;
-            if (OfferErase(cancelled))
-                break;
-            // A later copy counts the refused disc as done and goes on.
-            if (cancelled && f.pnl_Process->isVisible())
-                FinishProcess();
-            return false;
+            if (!OfferErase(cancelled)) {
+                // A later copy counts the refused disc as done and goes on.
+                if (cancelled && f.pnl_Process->isVisible())
+                    FinishProcess();
+                return DiscVerdict::Stop;
+            }
+            break;
         }
         case ImageDecision::Action::Start:
             break;
         }
         f.Job.int_DisplaySpeedUnit = PreBurn::DisplaySpeedUnit(facts.mediumTypeCode);
-        return true;
-    }
+        return DiscVerdict::Start;
+    };
+    return CheckDisc(check);
 }
 
 void TImageRoad::BeginCopy()

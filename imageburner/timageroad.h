@@ -48,6 +48,8 @@ protected:
     QString FirstProgressLine(double ImageSize) override;
     // The window closes once a read-back stopped by its close has ended.
     bool CloseAfterStoppedReadBack() const override { return true; }
+    // A failed or cancelled copy gets no footer and keeps the disc in.
+    bool QuietAfterFailure() const override { return true; }
 
 private:
     BuildFailure BuildCueProject();

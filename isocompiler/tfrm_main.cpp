@@ -163,8 +163,7 @@ void Tfrm_Main::FinishProcess()
 
 void Tfrm_Main::btn_CancelClick()
 {
-    TCompilationWindow::btn_CancelClick();
-    MakeRoad->NoteCancelled();
+    MakeRoad->Cancel();
 }
 
 QString Tfrm_Main::CancelQuestion() const

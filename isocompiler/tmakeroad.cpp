@@ -87,7 +87,6 @@ bool TMakeRoad::PreBurnCheck()
                 return false;
             }
         }
-        QApplication::processEvents();
         file = Seam::getSaveFileName(&f, QStringLiteral("dlg_Save"), QString(), QString(),
                                      QStringLiteral("ISO Image File (*.iso)"));
         if (file.trimmed().isEmpty())

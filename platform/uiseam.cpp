@@ -66,6 +66,8 @@ QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMes
     if (testMode()) {
         result = escapeButton(buttons);
         if (auto a = detail::takeAnswer(Answer::Message, shown, QStringLiteral("message box \"%1\"").arg(shown))) {
+            if (a->whileShown)
+                a->whileShown();
             if (buttons.testFlag(a->button))
                 result = a->button;
             else

@@ -94,6 +94,17 @@ void expectMessage(const QString &textContains, QMessageBox::StandardButton answ
     queue(std::move(a));
 }
 
+void expectMessageAfter(const QString &textContains, QMessageBox::StandardButton answer,
+                        std::function<void()> whileShown)
+{
+    Answer a;
+    a.kind = Answer::Message;
+    a.match = textContains;
+    a.button = answer;
+    a.whileShown = std::move(whileShown);
+    queue(std::move(a));
+}
+
 void answerDialog(const QString &objectName, std::function<void(QDialog &)> act)
 {
     Answer a;

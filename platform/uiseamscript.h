@@ -40,6 +40,11 @@ FailureHook failureHook();
 // `times` answers that many boxes in a row; -1 answers every further match
 // (such an answer is never reported as unused).
 void expectMessage(const QString &textContains, QMessageBox::StandardButton answer, int times = 1);
+// As expectMessage, once, but `whileShown` runs while the box is open, before
+// the answer (it may run the event loop, as the box's modal run would): an
+// answer that comes late.
+void expectMessageAfter(const QString &textContains, QMessageBox::StandardButton answer,
+                        std::function<void()> whileShown);
 
 // Modal runs of our own dialogs, matched by the dialog's objectName.
 // answerDialog: `act` runs once the dialog is shown inside its modal run; it

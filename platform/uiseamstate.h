@@ -18,6 +18,8 @@ struct Answer
     QMessageBox::StandardButton button = QMessageBox::NoButton;
     int times = 1;                    // -1: every further match
     std::function<void(QDialog &)> act;
+    // A message box's time on screen: runs before the answer is given.
+    std::function<void()> whileShown;
     bool keepRunning = false;
     QStringList paths;
     QColor color;

@@ -33,11 +33,14 @@ TAudioRoad::TAudioRoad(TMainWindowBase &window, const Parts &parts, const AudioP
 
 bool TAudioRoad::PreBurnCheck()
 {
-    TFoxBurnerSDK *sdk = Burner();
-    for (;;) {
+    const QString required = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.")
+        + TwoBreaks + GetLangString("Messages", "Required", "Disc required for the compilation:") + QLatin1Char(' ')
+        + GetLangString("Messages", "Empty", "empty") + QStringLiteral(" CD-R/RW");
+
+    DiscCheck check;
+    check.beforeRead = [&] {
         if (m_audio.StopPlayback)
             m_audio.StopPlayback();
-        QApplication::processEvents();
         if (m_audio.lw_Files->topLevelItemCount() == 0) {
             if (m_audio.RunAddDialog)
                 m_audio.RunAddDialog();
@@ -46,36 +49,24 @@ bool TAudioRoad::PreBurnCheck()
                 return false;
             }
         }
-        RunForm(frm_ReadDisc, &f);
-        QApplication::processEvents();
-        f.Drives.ModalOK = false;
-        const QString required = GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.")
-            + TwoBreaks + GetLangString("Messages", "Required", "Disc required for the compilation:")
-            + QLatin1Char(' ') + GetLangString("Messages", "Empty", "empty") + QStringLiteral(" CD-R/RW");
-        if (f.Drives.sdk_NoDisc) {
-            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), required))
-                continue;
-            return false;
-        }
-        const TMediumInfo &medium = sdk->MediumInformation();
-        if (medium.MediumTypeCode < FirstCdCode || medium.MediumTypeCode > LastCdCode) {
-            if (AskForDisc(GetLangString("Messages", "WrongKind",
-                                         "Your compilation cannot be written on this kind of disc."),
-                           required))
-                continue;
-            return false;
-        }
+        return true;
+    };
+    check.noDiscMedia = [&] { return required; };
+    check.judge = [&](const TMediumInfo &medium) {
+        if (medium.MediumTypeCode < FirstCdCode || medium.MediumTypeCode > LastCdCode)
+            return AskAgain(GetLangString("Messages", "WrongKind",
+                                          "Your compilation cannot be written on this kind of disc."),
+                            required);
         f.Job.int_DisplaySpeedUnit = CdSpeedUnit;
         if (medium.MediumStatus == mtEmptyDisk)
-            return true;
+            return DiscVerdict::Start;
         if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).rewritable) {
             bool cancelled = false;
-            return OfferErase(cancelled);
+            return OfferErase(cancelled) ? DiscVerdict::Start : DiscVerdict::Stop;
         }
-        if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."), required))
-            continue;
-        return false;
-    }
+        return AskAgain(GetLangString("Messages", "NotEmpty", "The disc is not empty."), required);
+    };
+    return CheckDisc(check);
 }
 
 QString TAudioRoad::HeaderLine()

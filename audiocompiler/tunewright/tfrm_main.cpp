@@ -309,6 +309,5 @@ void Tfrm_Main::FinishProcess()
 
 void Tfrm_Main::btn_CancelClick()
 {
-    TMainWindowBase::btn_CancelClick();
-    AudioRoad->NoteCancelled();
+    AudioRoad->Cancel();
 }

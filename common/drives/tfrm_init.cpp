@@ -17,12 +17,10 @@ Tfrm_Init::Tfrm_Init(QWidget *owner)
 {
     setObjectName(QStringLiteral("frm_Init"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
-    CreateWorker("thr_Init", "tmr_Init", thr_Init, tmr_Init,
-                 [this] {
-                     m_main = frm_Main;
-                     m_sdk = MainBurner();
-                 },
-                 [this] { thr_InitExecute(); });
+    CreateWorker("thr_Init", "tmr_Init", thr_Init, tmr_Init, [this]() -> std::function<void()> {
+        return [main = frm_Main, sdk = MainBurner(), noSdk = str_NoSDK, scsiError = str_SCSIError,
+                noDrive = str_NoDrive] { InitWork(main, sdk, noSdk, scsiError, noDrive); };
+    });
     FormCreate();
 }
 
@@ -47,12 +45,11 @@ void Tfrm_Init::FormShow()
     StartWorker();
 }
 
-void Tfrm_Init::thr_InitExecute()
+void Tfrm_Init::InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QString &str_NoSDK,
+                         const QString &str_SCSIError, const QString &str_NoDrive)
 {
-    TFoxBurnerSDK *sdk = m_sdk;
-    TMainWindowBase *main = m_main;
-    auto report = [this, main](const QString &message) {
-        thr_Init->Synchronize([main, message] { main->Drives.str_InitMessage = message; });
+    auto report = [main](const QString &message) {
+        TWorkerThread::Post([main, message] { main->Drives.str_InitMessage = message; });
     };
     if (!sdk) {
         report(str_NoSDK);
@@ -93,6 +90,6 @@ void Tfrm_Init::thr_InitExecute()
         const TDeviceInfo info = sdk->DeviceInfo(i);
         const QString entry = sdk->Devices(i).left(1) + QStringLiteral(": ") + info.VendorID + QLatin1Char(' ')
             + info.ProductID;
-        thr_Init->Synchronize([main, entry] { main->cb_Drive->addItem(entry); });
+        TWorkerThread::Post([main, entry] { main->cb_Drive->addItem(entry); });
     }
 }

@@ -40,11 +40,11 @@ public:
 private:
     void FormCreate();
     void FormShow() override;
-    void thr_InitExecute();
+    // The worker's run, on what was taken on the user-interface thread
+    // before it started; posts back through its channel.
+    static void InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QString &str_NoSDK,
+                         const QString &str_SCSIError, const QString &str_NoDrive);
 
-    // Taken on the user-interface thread before the worker starts.
-    TMainWindowBase *m_main = nullptr;
-    TFoxBurnerSDK *m_sdk = nullptr;
     QString str_NoSDK;
     QString str_SCSIError;
     QString str_NoDrive;

@@ -18,12 +18,11 @@ Tfrm_ReadDisc::Tfrm_ReadDisc(QWidget *owner)
 {
     setObjectName(QStringLiteral("frm_ReadDisc"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
-    CreateWorker("thr_Read", "tmr_Read", thr_Read, tmr_Read,
-                 [this] {
-                     m_main = frm_Main;
-                     m_sdk = MainBurner();
-                 },
-                 [this] { thr_ReadExecute(); });
+    CreateWorker("thr_Read", "tmr_Read", thr_Read, tmr_Read, [this]() -> std::function<void()> {
+        return [main = frm_Main, sdk = MainBurner(), dialog = this, found = OnDiscFound] {
+            ReadWork(main, sdk, dialog, found);
+        };
+    });
     FormCreate();
 }
 
@@ -53,33 +52,35 @@ void Tfrm_ReadDisc::FormShow()
     StartWorker(StartAtOnce);
 }
 
-void Tfrm_ReadDisc::thr_ReadExecute()
+void Tfrm_ReadDisc::ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_ReadDisc *dialog,
+                             const std::function<void()> &found)
 {
-    TMainWindowBase *main = m_main;
+    // The dialog is only named in what is posted back: a post runs only
+    // while the dialog's worker component, and so the dialog, lives.
     bool noDisc = true;
     int discClass = 1;
     QString damagedState;
-    if (m_sdk) {
-        const int device = m_sdk->GetBurnDevice();
-        m_sdk->GetDeviceInfo(device);
-        m_sdk->GetMediumInformation(0);
-        const int code = m_sdk->MediumInformation().MediumTypeCode;
+    if (sdk) {
+        const int device = sdk->GetBurnDevice();
+        sdk->GetDeviceInfo(device);
+        sdk->GetMediumInformation(0);
+        const int code = sdk->MediumInformation().MediumTypeCode;
         // Any engine error counts as "no disc".
-        if (m_sdk->LastError() == 0 && code != 0) {
+        if (sdk->LastError() == 0 && code != 0) {
             noDisc = false;
             discClass = DiscClass(code);
-        } else if (m_sdk->LastError() == corvanth::engine::derr::BadState) {
+        } else if (sdk->LastError() == corvanth::engine::derr::BadState) {
             // Not "no disc": a disc is there whose recorded state is damaged,
             // and inserting another would lose it.
-            damagedState = m_sdk->LastErrorText();
+            damagedState = sdk->LastErrorText();
         }
     }
-    thr_Read->Synchronize([main, noDisc, discClass] {
+    TWorkerThread::Post([main, noDisc, discClass] {
         main->Drives.sdk_NoDisc = noDisc;
         main->Drives.IsItDVD = discClass;
     });
     if (!damagedState.isEmpty())
-        thr_Read->Synchronize([this, damagedState] { Seam::showError(this, damagedState); });
-    if (!noDisc && OnDiscFound)
-        thr_Read->Synchronize(OnDiscFound);
+        TWorkerThread::Post([dialog, damagedState] { Seam::showError(dialog, damagedState); });
+    if (!noDisc && found)
+        TWorkerThread::Post(found);
 }

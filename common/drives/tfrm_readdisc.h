@@ -41,10 +41,9 @@ public:
 private:
     void FormCreate();
     void FormShow() override;
-    void thr_ReadExecute();
-
-    TMainWindowBase *m_main = nullptr;
-    TFoxBurnerSDK *m_sdk = nullptr;
+    // The worker's run: holds copies only, posts back through its channel.
+    static void ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_ReadDisc *dialog,
+                         const std::function<void()> &found);
 };
 
 extern Tfrm_ReadDisc *frm_ReadDisc;

@@ -21,19 +21,18 @@ void TSplashDialog::keyPressEvent(QKeyEvent *event)
 }
 
 void TSplashDialog::CreateWorker(const char *threadName, const char *timerName, TWorkerThread *&thread,
-                                 QTimer *&timer, std::function<void()> beforeStart, std::function<void()> execute)
+                                 QTimer *&timer, std::function<std::function<void()>()> begin)
 {
     m_worker = thread = new TWorkerThread(this);
     m_worker->setObjectName(QString::fromLatin1(threadName));
-    m_worker->OnExecute = std::move(execute);
     m_worker->OnTerminate = [this] { close(); };
     m_start = timer = new QTimer(this);
     m_start->setObjectName(QString::fromLatin1(timerName));
     m_start->setInterval(10);
     m_start->setSingleShot(true);
-    m_begin = [this, beforeStart = std::move(beforeStart)] {
+    m_begin = [this, begin = std::move(begin)] {
         m_start->stop();
-        beforeStart();
+        m_worker->OnExecute = begin();
         m_worker->Start();
     };
     connect(m_start, &QTimer::timeout, this, [this] { m_begin(); });
@@ -49,8 +48,10 @@ void TSplashDialog::StartWorker(bool atOnce)
     m_start->start();
 }
 
-void TSplashDialog::WaitForWorker()
+bool TSplashDialog::WaitForWorker()
 {
-    if (m_worker)
-        m_worker->Wait();
+    if (!m_worker || m_worker->AbortAndWait())
+        return true;
+    qWarning("%s: the worker did not stop in time", qPrintable(objectName()));
+    return false;
 }

@@ -30,17 +30,19 @@ protected:
     virtual void FormShow() = 0;
 
     // Creates the worker (objectName threadName) and its 10 ms single-shot
-    // start timer (objectName timerName). The timer's run calls
-    // `beforeStart` on the user-interface thread, then starts the worker,
-    // which runs `execute`; the worker's end closes the dialog.
+    // start timer (objectName timerName). The timer's run calls `begin` on
+    // the user-interface thread, which takes what the work needs and returns
+    // the work; the worker runs it, and its end closes the dialog. The work
+    // holds copies, never the dialog: it posts through TWorkerThread::Post.
     void CreateWorker(const char *threadName, const char *timerName, TWorkerThread *&thread, QTimer *&timer,
-                      std::function<void()> beforeStart, std::function<void()> execute);
+                      std::function<std::function<void()>()> begin);
     // Starts the start timer (FormShow); `atOnce` starts the worker
     // straight away instead.
     void StartWorker(bool atOnce = false);
-    // Blocks until the worker has ended. A dialog's destructor calls it
-    // first: the work uses the dialog's members and writes into the window.
-    void WaitForWorker();
+    // Asks the worker to stop and waits for it, bounded; false when it still
+    // runs (its posts are then dropped). A dialog's destructor calls it
+    // first: the work writes into the window.
+    bool WaitForWorker();
 
 private:
     TWorkerThread *m_worker = nullptr;

@@ -3,6 +3,34 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
+#include <mutex>
+
+struct TWorkerThread::Channel
+{
+    std::mutex mutex;
+    QObject *receiver = nullptr;
+
+    void post(std::function<void()> f)
+    {
+        std::lock_guard lock(mutex);
+        // Posted under the lock: the receiver cannot go between the check
+        // and the post, since cutting the channel takes the lock first.
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, std::move(f), Qt::QueuedConnection);
+    }
+    void cut()
+    {
+        std::lock_guard lock(mutex);
+        receiver = nullptr;
+    }
+};
+
+namespace {
+
+thread_local std::shared_ptr<TWorkerThread::Channel> *tl_channel = nullptr;
+
+} // namespace
+
 TWorkerThread::TWorkerThread(QObject *owner)
     : QObject(owner)
 {
@@ -10,7 +38,10 @@ TWorkerThread::TWorkerThread(QObject *owner)
 
 TWorkerThread::~TWorkerThread()
 {
-    if (AbortAndWait()) {
+    const bool stopped = AbortAndWait();
+    if (m_channel)
+        m_channel->cut();
+    if (stopped) {
         delete m_thread;
         return;
     }
@@ -28,9 +59,13 @@ void TWorkerThread::Start()
     delete m_thread;
     // A copy: the thread must not read this object, which may be gone when
     // a handler overruns the destructor's wait.
-    m_thread = QThread::create([execute = OnExecute] {
+    m_channel = std::make_shared<Channel>();
+    m_channel->receiver = this;
+    m_thread = QThread::create([execute = OnExecute, channel = m_channel]() mutable {
+        tl_channel = &channel;
         if (execute)
             execute();
+        tl_channel = nullptr;
     });
     // Queued to this object's thread: posted after every Synchronize() call
     // of the execute handler, so it is served after them.
@@ -48,7 +83,16 @@ bool TWorkerThread::Running() const
 
 void TWorkerThread::Synchronize(std::function<void()> f)
 {
-    QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    if (m_channel)
+        m_channel->post(std::move(f));
+    else
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+void TWorkerThread::Post(std::function<void()> f)
+{
+    if (tl_channel && *tl_channel)
+        (*tl_channel)->post(std::move(f));
 }
 
 bool TWorkerThread::Wait(unsigned long ms)
@@ -61,4 +105,12 @@ bool TWorkerThread::AbortAndWait(unsigned long ms)
     if (Running() && OnAbort)
         OnAbort();
     return Wait(ms);
+}
+
+void TWorkerThread::KeepUntilEnded(QObject *object)
+{
+    if (!Running())
+        return;
+    object->setParent(nullptr);
+    connect(m_thread, &QThread::finished, object, &QObject::deleteLater);
 }

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 class TWorkerThread : public QObject
 {
@@ -35,12 +36,25 @@ public:
     bool Running() const;
     // From the execute handler: run `f` on the owner's thread, queued.
     void Synchronize(std::function<void()> f);
+    // The same from the execute handler without naming the component: a
+    // handler that outlives a timed-out wait reaches nothing of its owner
+    // through it, and what it posts then is dropped. Outside an execute
+    // handler it does nothing.
+    static void Post(std::function<void()> f);
     // Blocks until the execute handler has returned, at most `ms`; false
     // when it is still running.
     bool Wait(unsigned long ms = kWaitBoundMs);
     // OnAbort, then Wait.
     bool AbortAndWait(unsigned long ms = kWaitBoundMs);
+    // After a wait that timed out: `object`, which the running handler
+    // uses, leaves its parent and is deleted only once the handler ended.
+    void KeepUntilEnded(QObject *object);
+
+    // What the worker thread shares with the component: where its posts go,
+    // cut when the component stops waiting for it.
+    struct Channel;
 
 private:
+    std::shared_ptr<Channel> m_channel;
     QThread *m_thread = nullptr;
 };

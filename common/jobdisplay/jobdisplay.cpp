@@ -132,20 +132,31 @@ void TMainWindowBase::sdk_BurnerEraseDone(const QString &Error)
 
 void TMainWindowBase::btn_CancelClick()
 {
+    // A window whose job runs on a road forwards its Cancel there; this is
+    // the plain answer of a window without one.
     if (Job.bool_Verifying) {
-        Job.bool_StopVerify = true;
-        AddToLog(JobDisplay::TimeStamp()
-                       + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
-                                       QStringLiteral("Operation cancelled by user")),
-                   ColorValue::Red);
+        StopVerifyByUser();
         return;
     }
     if (Seam::messageBox(this, CancelQuestion(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    ShowCancelling();
+}
+
+void TMainWindowBase::StopVerifyByUser()
+{
+    Job.bool_StopVerify = true;
+    AddToLog(JobDisplay::TimeStamp()
+                 + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
+                                 QStringLiteral("Operation cancelled by user")),
+             ColorValue::Red);
+}
+
+void TMainWindowBase::ShowCancelling()
+{
     btn_Cancel->setEnabled(false);
     AddToLog(JobDisplay::TimeStamp() + str_Cancelling, ColorValue::Red);
     pnl_Action->setText(str_Cancelling + QStringLiteral("..."));
-    QApplication::processEvents();
     CompleteProgress();
     if (sdk_Burner)
         sdk_Burner->Abort();
@@ -184,20 +195,18 @@ void TMainWindowBase::tmr_ProgressTimer()
     UpdateProgress();
 }
 
-void TMainWindowBase::thr_BurnExecute()
-{
-    sdk_Burner->Burn();
-}
-
 void TMainWindowBase::CreateEngine()
 {
-    sdk_Burner = new TFoxBurnerSDK(this);
-    sdk_Burner->setObjectName(QStringLiteral("sdk_Burner"));
+    // The worker first: Qt deletes a window's children in the order they
+    // were made, so the worker is stopped and joined before the component
+    // it burns with goes (the window's destructor does it earlier still).
     thr_Burn = new TWorkerThread(this);
     thr_Burn->setObjectName(QStringLiteral("thr_Burn"));
+    sdk_Burner = new TFoxBurnerSDK(this);
+    sdk_Burner->setObjectName(QStringLiteral("sdk_Burner"));
     // No terminate handler: the end of a burn arrives as the engine's
     // burn-done event.
-    thr_Burn->OnExecute = [this] { thr_BurnExecute(); };
+    thr_Burn->OnExecute = [sdk = sdk_Burner] { sdk->Burn(); };
     thr_Burn->OnAbort = [sdk = QPointer<TFoxBurnerSDK>(sdk_Burner)] {
         if (sdk)
             sdk->Abort();

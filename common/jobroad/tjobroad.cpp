@@ -129,8 +129,20 @@ int TJobRoad::DeviceNumber() const
 
 bool TJobRoad::JobRunning() const
 {
-    return m_busy > 0 || f.Job.bool_Burning || f.Job.bool_Verifying || (f.thr_Burn && f.thr_Burn->Running())
-        || f.tmr_WriteDone->isActive() || (m_jobParts.tmr_Verify && m_jobParts.tmr_Verify->isActive());
+    // The state says it; the worker, the timed ends and a phase still on
+    // the stack are waited for too, so a close never comes in between.
+    return m_busy > 0 || JobMachine::Running(m_state) || f.Job.bool_Burning || f.Job.bool_Verifying
+        || (f.thr_Burn && f.thr_Burn->Running()) || f.tmr_WriteDone->isActive()
+        || (m_jobParts.tmr_Verify && m_jobParts.tmr_Verify->isActive());
+}
+
+bool TJobRoad::Fire(JobMachine::Event event)
+{
+    const std::optional<JobMachine::State> next = JobMachine::Next(m_state, event, m_cancelled);
+    if (!next)
+        return false;
+    m_state = *next;
+    return true;
 }
 
 bool TJobRoad::AllowClose()
@@ -143,30 +155,54 @@ bool TJobRoad::AllowClose()
 
 void TJobRoad::StopForClose()
 {
-    if (f.Job.bool_Verifying) {
-        if (!f.Job.bool_StopVerify)
-            f.btn_CancelClick();
+    using JobMachine::CancelAnswer;
+    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    case CancelAnswer::StopReadBack:
+        Cancel();
         if (CloseAfterStoppedReadBack())
             CloseWhenIdle();
         return;
-    }
-    if (f.Job.bool_Burning && f.btn_Cancel->isEnabled()) {
-        f.btn_CancelClick();
-        // The user chose to go on: the window stays.
-        if (f.btn_Cancel->isEnabled())
+    case CancelAnswer::Ask:
+        if (f.btn_Cancel->isEnabled()) {
+            Cancel();
+            // The user chose to go on: the window stays.
+            if (!m_cancelled && JobMachine::Running(m_state))
+                return;
+        }
+        break;
+    case CancelAnswer::Nothing:
+        if (m_state == JobMachine::State::Verifying && !CloseAfterStoppedReadBack())
             return;
+        break;
     }
     // A confirmed cancel, an abort, a dialog of the check or the end of a
     // copy runs; it ends on its own, and the window then closes as asked.
     CloseWhenIdle();
 }
 
-void TJobRoad::NoteCancelled()
+void TJobRoad::Cancel()
 {
-    // The cancel question was answered Yes: the button is off while the
-    // engine still has to report the end of the burn.
-    if (f.Job.bool_Burning && !f.btn_Cancel->isEnabled())
-        m_userAborted = true;
+    using JobMachine::CancelAnswer;
+    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    case CancelAnswer::Nothing:
+        return;
+    case CancelAnswer::StopReadBack:
+        f.StopVerifyByUser();
+        return;
+    case CancelAnswer::Ask:
+        break;
+    }
+    if (!f.btn_Cancel->isEnabled())
+        return;
+    const bool yes = Seam::messageBox(&f, f.CancelQuestion(), QMessageBox::Warning,
+                                      QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+    // The question is modal: the job went on while it was open and may have
+    // ended, or been cancelled by a close.
+    if (!yes || !JobMachine::YesStillCancels(m_state, m_cancelled))
+        return;
+    m_cancelled = true;
+    f.ShowCancelling();
 }
 
 void TJobRoad::SaveLogFile()

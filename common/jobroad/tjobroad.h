@@ -26,10 +26,13 @@
 
 #include <functional>
 
+#include "common/jobroad/jobmachine.h"
+
 class QCheckBox;
 class QTimer;
 class TFoxBurnerSDK;
 class TMainWindowBase;
+struct TMediumInfo;
 
 class TJobRoad : public QObject
 {
@@ -85,6 +88,9 @@ public:
     void BeforeBurn();
     void ResetProgress();
     void SwitchToProcessView();
+    // The progress view at the end of a copy: reset for the next one, the
+    // job's real end after the last.
+    void ShowEndOfCopy();
 
     // --- One copy --------------------------------------------------------------
     void StartProcess();
@@ -107,9 +113,16 @@ public:
     // of a copy to finish on its own) and refuses the close.
     bool AllowClose();
 
-    // The window's cancel command ran; tells a confirmed abort apart from a
-    // failure when the engine reports the end of the burn.
-    void NoteCancelled();
+    // The window's cancel command: the job's state decides (JobMachine):
+    // nothing, the read-back stopped, or the question; a Yes that comes
+    // after the job ended (or was cancelled) changes nothing. A confirmed
+    // cancel ends the job at the next step whatever runs: nothing more is
+    // built or written, and the copy ends once, as cancelled.
+    void Cancel();
+    // Where the job stands.
+    JobMachine::State State() const { return m_state; }
+    // A cancel was confirmed for the job that runs.
+    bool CancelConfirmed() const { return m_cancelled; }
 
     // A job that cannot start (an unattended run with nothing to burn, or no
     // drive to burn to): says why in an error box, burns nothing, ends the
@@ -193,6 +206,10 @@ protected:
     // The log's footer at the end of a copy: the total time and the average
     // speed once the log holds more than its header.
     virtual void AddFooter();
+    // Whether a copy whose burn failed or was cancelled ends without the
+    // footer and without opening the tray (the image burner's).
+    virtual bool QuietAfterFailure() const { return false; }
+    bool CopyFailedOrCancelled() const;
 
     // --- For the hooks ----------------------------------------------------------
     TFoxBurnerSDK *Burner() const;
@@ -212,6 +229,21 @@ protected:
     // The insert-disc dialog with its two texts; true when the user
     // confirmed (the check then starts again).
     bool AskForDisc(const QString &message, const QString &media);
+    // The disc check at the start of a copy, shared by the roads that burn
+    // a disc: `beforeRead` (false ends the check), the disc read, the
+    // insert-disc dialog while there is no disc (`noDiscMedia` its second
+    // text), then `judge` on the medium read; an inserted disc starts the
+    // whole check again.
+    enum class DiscVerdict { Start, Again, Stop };
+    struct DiscCheck
+    {
+        std::function<bool()> beforeRead;
+        std::function<QString()> noDiscMedia;
+        std::function<DiscVerdict(const TMediumInfo &)> judge;
+    };
+    bool CheckDisc(const DiscCheck &check);
+    // AskForDisc as a verdict: Again when the user inserted another disc.
+    DiscVerdict AskAgain(const QString &message, const QString &media);
     // Asks to erase the rewritable disc in the drive and erases it; false
     // when the user cancelled (`cancelled`) or the erase failed (shown).
     bool OfferErase(bool &cancelled);
@@ -234,6 +266,12 @@ private:
     void StopForClose();
     // Emits JobEnded once for the job that is open.
     void EndJob(bool succeeded);
+    // Moves the job by `event` as the table says; false when the event
+    // means nothing in the job's state.
+    bool Fire(JobMachine::Event event);
+    // After a step that may have let a cancel in: ends the copy as
+    // cancelled and says true when one was confirmed.
+    bool EndIfCancelled();
     // The burn worker of copy `copy` has returned; a copy still burning got
     // no burn-done and ends as failed.
     void BurnWorkEnded(int copy);
@@ -244,7 +282,8 @@ private:
     // Phases of the job on the stack (check, start, verification, end).
     int m_busy = 0;
     bool m_closePending = false;
-    bool m_userAborted = false;
+    JobMachine::State m_state = JobMachine::State::Idle;
+    bool m_cancelled = false;
     // The first progress event is writing its log lines.
     int m_inStartLines = 0;
     // Counts the copies handed to the burn worker.

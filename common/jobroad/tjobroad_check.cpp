@@ -11,6 +11,7 @@
 #include "common/drives/tfrm_readdisc.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "platform/systemactions.h"
 #include "platform/uiseam.h"
 
@@ -29,6 +30,34 @@ bool TJobRoad::AskForDisc(const QString &message, const QString &media)
     return f.Drives.ModalOK;
 }
 
+TJobRoad::DiscVerdict TJobRoad::AskAgain(const QString &message, const QString &media)
+{
+    return AskForDisc(message, media) ? DiscVerdict::Again : DiscVerdict::Stop;
+}
+
+bool TJobRoad::CheckDisc(const DiscCheck &check)
+{
+    for (;;) {
+        if (check.beforeRead && !check.beforeRead())
+            return false;
+        RunForm(frm_ReadDisc, &f);
+        f.Drives.ModalOK = false;
+        if (f.Drives.sdk_NoDisc) {
+            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), check.noDiscMedia()))
+                continue;
+            return false;
+        }
+        switch (check.judge(Burner()->MediumInformation())) {
+        case DiscVerdict::Start:
+            return true;
+        case DiscVerdict::Again:
+            continue;
+        case DiscVerdict::Stop:
+            return false;
+        }
+    }
+}
+
 bool TJobRoad::OfferErase(bool &cancelled)
 {
     cancelled = false;
@@ -43,7 +72,6 @@ bool TJobRoad::OfferErase(bool &cancelled)
     f.Drives.str_EraseError.clear();
     RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
     DismountDrive(DriveLetter());
-    QApplication::processEvents();
     if (!f.Drives.str_EraseError.isEmpty()) {
         Seam::showError(&f, f.Drives.str_EraseError);
         return false;

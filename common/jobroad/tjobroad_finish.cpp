@@ -29,15 +29,16 @@ void TJobRoad::tmr_VerifyTimer()
 {
     Busy busy(*this);
     m_jobParts.tmr_Verify->stop();
-    QApplication::processEvents();
+    if (!Fire(JobMachine::Event::VerifyStarted))
+        return;
     DismountDrive(DriveLetter());
 
     f.tmr_100->start();
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
     VerifyWrittenDisc();
-    QApplication::processEvents();
     f.Job.bool_Verifying = false;
+    Fire(JobMachine::Event::VerifyEnded);
     f.tmr_WriteDone->start();
 }
 
@@ -57,7 +58,6 @@ void TJobRoad::VerifyWrittenDisc()
     f.Job.bool_StopVerify = false;
     f.Job.bool_Verifying = true;
 
-    QApplication::processEvents();
     const QString root = DriveLetter() + QLatin1Char(':');
     // The view is a snapshot of the disc, taken after the dismount.
     const DiscReadBack source(root);
@@ -105,7 +105,6 @@ void TJobRoad::FinishProcess()
     TFoxBurnerSDK *sdk = Burner();
     if (sdk)
         sdk->ClearAll();
-    QApplication::processEvents();
     if (WritesToDrive())
         DismountDrive(DriveLetter());
     f.tmr_Elapsed->stop();
@@ -115,16 +114,14 @@ void TJobRoad::FinishProcess()
     f.btn_Cancel->setEnabled(false);
     f.Job.bool_Burning = false;
     bool_BurnStarted = false;
-    ResetProgress();
+    ShowEndOfCopy();
 
     if (!f.Job.bool_CancelPrepare && sdk && WritesToDrive()) {
-        QApplication::processEvents();
         sdk->UnlockDevice(DeviceNumber());
-        if (f.Settings.Eject)
+        if (f.Settings.Eject && !(QuietAfterFailure() && CopyFailedOrCancelled()))
             sdk->EjectDevice(DeviceNumber());
     }
 
-    QApplication::processEvents();
     if (f.Settings.bool_Sleep)
         SystemCritical.setIsCritical(false);
     if (f.Settings.bool_SaveLog)
@@ -137,10 +134,12 @@ void TJobRoad::FinishProcess()
 
     ++f.Job.int_Copy;
     // A window waiting to close starts no further copy.
-    if (f.Job.int_Copy < f.Settings.int_Copies && !m_closePending) {
+    if (f.Job.int_Copy < f.Settings.int_Copies && !m_closePending && !m_cancelled) {
+        Fire(JobMachine::Event::CopyEnded);
         BeforeBurn();
         return;
     }
+    Fire(m_copyFailed ? JobMachine::Event::LastCopyFailed : JobMachine::Event::LastCopyEnded);
     EndJob(!m_copyFailed);
 
     if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
@@ -153,11 +152,28 @@ void TJobRoad::FinishProcess()
     }
 }
 
+void TJobRoad::ShowEndOfCopy()
+{
+    ResetProgress();
+    // The last copy's view stays until Advance: a copy that succeeded shows
+    // its bar full, as its "100%" caption says; one that did not keeps its
+    // failure's caption and an empty bar.
+    const bool last = f.Job.int_Copy + 1 >= f.Settings.int_Copies || m_closePending || m_cancelled;
+    if (last && !m_copyFailed && bool_BurnStarted)
+        f.prg_Disc->setValue(f.prg_Disc->maximum());
+}
+
+bool TJobRoad::CopyFailedOrCancelled() const
+{
+    return bool_JobFailed || m_cancelled;
+}
+
 void TJobRoad::AddFooter()
 {
     // The totals speak of a burn; a copy that ended before writing (its
-    // project failed or was cancelled) has none.
-    if (!bool_BurnStarted || LogLineCount() <= 7)
+    // project failed or was cancelled) has none, nor has a failed burn of
+    // a program that leaves it out.
+    if (!bool_BurnStarted || LogLineCount() <= 7 || (QuietAfterFailure() && CopyFailedOrCancelled()))
         return;
     AddLine(QString(), ColorValue::Black);
     AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
@@ -170,6 +186,7 @@ void TJobRoad::btn_AdvanceClick()
 {
     f.btn_Advance->hide();
     f.pnl_Options->show();
+    Fire(JobMachine::Event::Advance);
     SwitchToProjectView();
 }
 
@@ -178,7 +195,6 @@ void TJobRoad::SwitchToProjectView()
     f.pnl_Process->hide();
     f.pnl_Project->show();
     f.setWindowTitle(f.Job.str_SavedCaption);
-    QApplication::processEvents();
     if (f.prg_Win7) {
         f.prg_Win7->setProgress(0);
         f.prg_Win7->setVisible(false);

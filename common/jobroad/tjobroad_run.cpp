@@ -27,10 +27,12 @@ void TJobRoad::StartJob()
     f.Job.int_Copy = 0;
     f.Job.str_SavedCaption = f.windowTitle();
     m_jobOpen = true;
+    m_cancelled = false;
     if (!Burner() || !ApplyJobOptions()) {
         EndJob(false);
         return;
     }
+    Fire(JobMachine::Event::Start);
     BeforeBurn();
 }
 
@@ -56,13 +58,14 @@ void TJobRoad::BeforeBurn()
     Busy busy(*this);
     if (!Burner() || !PreBurnCheck()) {
         // No copy (or no further copy) is burned.
+        Fire(JobMachine::Event::CheckRefused);
         EndJob(false);
         return;
     }
+    Fire(JobMachine::Event::CheckPassed);
     f.str_Writing = WritingText();
     ResetProgress();
     bool_BurnStarted = false;
-    QApplication::processEvents();
     SwitchToProcessView();
 }
 
@@ -78,7 +81,6 @@ void TJobRoad::ResetProgress()
     f.lbl_DiscProgress->setText(ProgressCaption());
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
-    QApplication::processEvents();
 }
 
 void TJobRoad::SwitchToProcessView()
@@ -93,7 +95,6 @@ void TJobRoad::SwitchToProcessView()
     f.EnableMenus(false);
     f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
     f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
-    QApplication::processEvents();
     if (WritesToDrive())
         f.cb_WriteSpeedChange();
     StartProcess();
@@ -106,7 +107,6 @@ void TJobRoad::StartProcess()
     if (!sdk)
         return;
     f.Job.bool_CancelPrepare = false;
-    m_userAborted = false;
     m_copyFailed = false;
     if (f.prg_Win7) {
         f.prg_Win7->setProgress(0);
@@ -122,10 +122,14 @@ void TJobRoad::StartProcess()
         for (const QString &line : MoreHeaderLines())
             AddLine(line, ColorValue::Black);
     }
+    if (EndIfCancelled())
+        return;
     if (const BuildFailure failure = PrepareCopy(); failure.failed()) {
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
     }
+    if (EndIfCancelled())
+        return;
 
     f.Job.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
     if (f.prg_Win7) {
@@ -143,13 +147,18 @@ void TJobRoad::StartProcess()
     AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
     // A new line takes the look of the one before it.
     SetLastLineBold(false);
-    QApplication::processEvents();
+    if (EndIfCancelled())
+        return;
 
     f.Job.bool_Burning = true;
     f.Job.bool_Finalizing = false;
     sdk->ClearAll();
 
     const BuildFailure failure = BuildProject();
+    // A cancel confirmed while the project was built comes first: Prepare
+    // clears the engine's abort, so only the road still knows of it.
+    if (EndIfCancelled())
+        return;
     if (failure.failed()) {
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
@@ -170,7 +179,9 @@ void TJobRoad::StartProcess()
         m_jobParts.chk_Verify->setChecked(f.Settings.Verify);
     if (f.btn_Cancel->isEnabled())
         f.btn_Cancel->setFocus();
-    QApplication::processEvents();
+    if (EndIfCancelled())
+        return;
+    Fire(JobMachine::Event::Built);
 
     // The previous copy's worker returns right after its burn-done event;
     // nothing it waits for is left, so joining it cannot block.
@@ -207,11 +218,22 @@ void TJobRoad::BurnWorkEnded(int copy)
 
 std::function<void()> TJobRoad::BurnWork()
 {
-    return [window = &f] { window->thr_BurnExecute(); };
+    // The component only: the worker never reads the window.
+    return [sdk = Burner()] { sdk->Burn(); };
+}
+
+bool TJobRoad::EndIfCancelled()
+{
+    if (!m_cancelled)
+        return false;
+    const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
+    EndCopyAfterPrepare(cancelled, cancelled);
+    return true;
 }
 
 void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
 {
+    Fire(JobMachine::Event::BuildFailed);
     f.tmr_Elapsed->stop();
     f.tmr_Main->stop();
     f.tmr_Progress->stop();
@@ -250,9 +272,7 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
             f.tmr_Main->start();
             f.lbl_Written->show();
             AddTimedLine(Text(m_jobParts.str_BurnStart), ColorValue::Black);
-            QApplication::processEvents();
         } catch (const std::exception &) {
-            QApplication::processEvents();
         }
         return;
     }
@@ -284,12 +304,12 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         f.prg_Win7->setProgress(100);
     if (m_jobParts.chk_Verify)
         f.Settings.Verify = m_jobParts.chk_Verify->isChecked();
-    QApplication::processEvents();
+    Fire(Error.isEmpty() ? JobMachine::Event::BurnSucceeded : JobMachine::Event::BurnFailed);
 
     if (!Error.isEmpty()) {
         bool_JobFailed = true;
         f.Job.int_Copy = f.Settings.int_Copies;
-        if (m_userAborted) {
+        if (m_cancelled) {
             const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
             AddTimedLine(cancelled, ColorValue::Red);
             ShowFailure(cancelled);
@@ -307,9 +327,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         AddTimedLine(OutcomeLine(QString()), ColorValue::Green);
         QApplication::beep();
     }
-    m_userAborted = false;
     Q_EMIT CopyBurned(bool_JobFailed);
-    QApplication::processEvents();
     if (f.Settings.Verify && !bool_JobFailed && m_jobParts.tmr_Verify) {
         m_jobParts.tmr_Verify->setSingleShot(true);
         m_jobParts.tmr_Verify->start();

@@ -1,5 +1,6 @@
 #include "common/mainwindow/mainwindowbase.h"
 
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,8 +17,10 @@
 #include <QTreeWidget>
 
 #include "common/drives/drivevolumes.h"
+#include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "common/settings/colorvalue.h"
 #include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
@@ -62,6 +65,11 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
 
 TMainWindowBase::~TMainWindowBase()
 {
+    // A running job is stopped before any child goes: the burn worker reads
+    // the engine component. One that does not stop in time keeps the
+    // component alive until it has ended.
+    if (thr_Burn && !thr_Burn->AbortAndWait() && sdk_Burner)
+        thr_Burn->KeepUntilEnded(sdk_Burner);
     delete prg_Win7;
     if (frm_Main == this)
         frm_Main = nullptr;

@@ -225,10 +225,16 @@ public:
     virtual void ReportUnreadableFile(const QString &FileName, bool EndedEarly);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);
-    // Stops a running read-back check, or aborts a burn after asking.
+    // Stops a running read-back check, or aborts a burn after asking. A
+    // window with a job road forwards it to the road, which decides.
     virtual void btn_CancelClick();
     // The question the cancel command asks before it aborts a job.
     virtual QString CancelQuestion() const;
+    // The user stopped the read-back: the walk stops, the log says so.
+    void StopVerifyByUser();
+    // A confirmed cancel as the window shows it: the button off, the log's
+    // "Cancelling", the progress completed, and the engine's abort.
+    void ShowCancelling();
 
     // --- Drives (common/drives, common/jobdisplay) ----------------------------
     // Start-up: the drive scan dialog, and on failure its report, after
@@ -260,8 +266,6 @@ public:
     // Engine events: the track or session is being closed; an erase ended.
     void sdk_BurnerFinalize();
     void sdk_BurnerEraseDone(const QString &Error);
-    // Execute handler of thr_Burn: the engine's Burn.
-    void thr_BurnExecute();
     // Click on the size gauge: choose its colour.
     void prg_DataClick();
 

@@ -65,9 +65,10 @@ bool TBurnRoad::PreBurnCheck()
     const bool boot = f.CompilationType == QStringLiteral("BOOT");
     const PreBurn::Need need = boot ? PreBurn::Need::Boot
                                     : (m_parts.NeedsBlankDisc ? PreBurn::Need::Blank : PreBurn::Need::Data);
+    QString required;
 
-    // The insert-disc dialog's OK starts the whole check again.
-    for (;;) {
+    DiscCheck check;
+    check.beforeRead = [&] {
         if (f.Settings.MultiLabel && !str_MultiLabel.isEmpty()) {
             sdk->Options().VolumeLabel = str_MultiLabel;
         } else {
@@ -75,22 +76,13 @@ bool TBurnRoad::PreBurnCheck()
             if (m_parts.txt_DiscName)
                 sdk->Options().VolumeLabel = m_parts.txt_DiscName->text();
         }
-        QApplication::processEvents();
-
-        const QString required = RequiredDiscText();
-        RunForm(frm_ReadDisc, &f);
-        QApplication::processEvents();
-        f.Drives.ModalOK = false;
-
-        if (f.Drives.sdk_NoDisc) {
-            if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."),
-                           GetLangString("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks
-                               + required))
-                continue;
-            return false;
-        }
-
-        const TMediumInfo &medium = sdk->MediumInformation();
+        required = RequiredDiscText();
+        return true;
+    };
+    check.noDiscMedia = [&] {
+        return GetLangString("v5.2", "InsertDisc", "Please insert a writable disc to continue.") + TwoBreaks + required;
+    };
+    check.judge = [&](const TMediumInfo &medium) {
         PreBurn::MediumFacts facts;
         facts.mediumTypeCode = medium.MediumTypeCode;
         facts.status = medium.MediumStatus;
@@ -108,39 +100,34 @@ bool TBurnRoad::PreBurnCheck()
             // Prepare.
             if (image.isEmpty() || !QFileInfo(f.Settings.BootImage).isFile()) {
                 Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
-                return false;
+                return DiscVerdict::Stop;
             }
         }
 
         const PreBurn::Decision decision = PreBurn::Decide(facts, need, MultiDVD);
         switch (decision.action) {
         case PreBurn::Action::Start:
-            break;
+            return DiscVerdict::Start;
         case PreBurn::Action::OfferErase: {
             bool cancelled = false;
             if (OfferErase(cancelled))
-                break;
+                return DiscVerdict::Start;
             // A later copy of a job that needs a blank disc counts the
             // refused disc as done and goes on with the rest of the job.
             if (cancelled && need != PreBurn::Need::Data && f.pnl_Process->isVisible())
                 FinishProcess();
-            return false;
+            return DiscVerdict::Stop;
         }
         case PreBurn::Action::InsertNotWritable:
-            if (AskForDisc(GetLangString("Messages", "NotWritable", "The disc is not writable."),
-                           GetLangString("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
-                               + required))
-                continue;
-            return false;
+            return AskAgain(GetLangString("Messages", "NotWritable", "The disc is not writable."),
+                            GetLangString("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks
+                                + required);
         case PreBurn::Action::InsertNotEmpty:
-            if (AskForDisc(GetLangString("Messages", "NotEmpty", "The disc is not empty."),
-                           GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
-                               + required))
-                continue;
-            return false;
+            return AskAgain(GetLangString("Messages", "NotEmpty", "The disc is not empty."),
+                            GetLangString("v5.2", "InsertEmpty", "Please insert an empty disc to continue.") + TwoBreaks
+                                + required);
         }
-        break;
-    }
-    return true;
+        return DiscVerdict::Stop;
+    };
+    return CheckDisc(check);
 }
-

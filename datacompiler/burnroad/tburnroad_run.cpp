@@ -74,7 +74,6 @@ TBurnRoad::BuildFailure TBurnRoad::ReimportSession()
 {
     TFoxBurnerSDK *sdk = Burner();
     AddTimedLine(GetLangString("Captions2", "LoadSession", "Loading session"), ColorValue::Black);
-    QApplication::processEvents();
     const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
     // Burning without the earlier session would leave its files behind on
     // the new one, so a failed re-import ends the job here.
@@ -118,10 +117,8 @@ TBurnRoad::BuildFailure TBurnRoad::BuildProject()
             return failure;
     }
 
-    QApplication::processEvents();
     if (m_parts.RunPrepare)
         m_parts.RunPrepare(true);
-    QApplication::processEvents();
 
     const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
     if (f.Job.bool_CancelPrepare) {

@@ -47,8 +47,7 @@ void TDiscCompilationWindow::FinishProcess()
 
 void TDiscCompilationWindow::btn_CancelClick()
 {
-    TCompilationWindow::btn_CancelClick();
-    BurnRoad->NoteCancelled();
+    BurnRoad->Cancel();
 }
 
 bool TDiscCompilationWindow::JobAllowsClose()

@@ -74,6 +74,14 @@ TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
 
 TFoxBurnerSDK::~TFoxBurnerSDK()
 {
+    // A running burn is stopped as an erase is, and waited for, bounded: it
+    // reads this component until its call returns.
+    {
+        m_abort = true;
+        std::unique_lock lock(m_burnCallMutex);
+        if (!m_burnCallEnded.wait_for(lock, kBurnStopWait, [this] { return m_burnCalls == 0; }))
+            qWarning("TFoxBurnerSDK: a burn did not stop in time");
+    }
     dropDevices();
     if (!m_eraseThread.joinable())
         return;
@@ -91,6 +99,21 @@ TFoxBurnerSDK::~TFoxBurnerSDK()
         m_eraseThread.join();
     else
         m_eraseThread.detach();
+}
+
+TFoxBurnerSDK::BurnCall::BurnCall(TFoxBurnerSDK &owner) : sdk(owner)
+{
+    std::lock_guard lock(sdk.m_burnCallMutex);
+    ++sdk.m_burnCalls;
+}
+
+TFoxBurnerSDK::BurnCall::~BurnCall()
+{
+    // Notified under the lock: the waiting destructor may free the
+    // component as soon as it has the lock back.
+    std::lock_guard lock(sdk.m_burnCallMutex);
+    --sdk.m_burnCalls;
+    sdk.m_burnCallEnded.notify_all();
 }
 
 void TFoxBurnerSDK::succeed()

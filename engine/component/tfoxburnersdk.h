@@ -368,6 +368,17 @@ private:
     std::deque<std::function<void()>> m_events;
     bool m_delivering = false;
     std::atomic<bool> m_burning{false};
+    // Burn and BurnISO calls running on a worker; the destructor stops them
+    // and waits until none is inside the component any more.
+    std::mutex m_burnCallMutex;
+    std::condition_variable m_burnCallEnded;
+    int m_burnCalls = 0;
+    struct BurnCall {
+        explicit BurnCall(TFoxBurnerSDK &sdk);
+        ~BurnCall();
+        TFoxBurnerSDK &sdk;
+    };
+    static constexpr std::chrono::seconds kBurnStopWait{10};
 
     bool m_quickErase = true;
     // What the erase thread shares with the component; it outlives a

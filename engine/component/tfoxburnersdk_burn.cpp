@@ -162,6 +162,7 @@ void TFoxBurnerSDK::finishBurn(const QString &error)
 
 void TFoxBurnerSDK::Burn()
 {
+    const BurnCall call(*this);
     m_burning = true;
     std::unique_ptr<PreparedJob> job = std::move(m_job);
     if (!job) {
@@ -224,6 +225,7 @@ WriteRequest TFoxBurnerSDK::writeRequest(const PreparedJob &job) const
 
 bool TFoxBurnerSDK::BurnISO(const QString &FilePath)
 {
+    const BurnCall call(*this);
     m_burning = true;
     // No Prepare runs before this call, so a stop asked for before it is
     // taken as belonging to an earlier job.

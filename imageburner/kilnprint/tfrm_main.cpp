@@ -225,8 +225,7 @@ void Tfrm_Main::FinishProcess()
 
 void Tfrm_Main::btn_CancelClick()
 {
-    TMainWindowBase::btn_CancelClick();
-    ImageRoad->NoteCancelled();
+    ImageRoad->Cancel();
 }
 
 void Tfrm_Main::Options1Click()

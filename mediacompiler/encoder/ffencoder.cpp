@@ -5,8 +5,32 @@
 #include <QPointer>
 #include <QThread>
 
+#include <QDeadlineTimer>
+
 #include <chrono>
+#include <mutex>
 #include <sys/resource.h>
+
+struct TFFEncoder::Link
+{
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    TFFEncoder *owner = nullptr;
+
+    // Queued to the encoder's thread while the encoder waits for the worker
+    // or has not let go of it; dropped after that.
+    void post(std::function<void(TFFEncoder &)> f)
+    {
+        std::lock_guard lock(mutex);
+        if (TFFEncoder *o = owner)
+            QMetaObject::invokeMethod(o, [o, f = std::move(f)] { f(*o); }, Qt::QueuedConnection);
+    }
+    void cut()
+    {
+        std::lock_guard lock(mutex);
+        owner = nullptr;
+    }
+};
 
 TFFEncoder::TFFEncoder(QObject *parent)
     : QObject(parent)
@@ -17,11 +41,20 @@ TFFEncoder::TFFEncoder(QObject *parent)
 
 TFFEncoder::~TFFEncoder()
 {
-    // No signal leaves a dying encoder: its queued events go with it.
+    // No signal leaves a dying encoder: its queued events go with it. A
+    // worker that does not stop in time reaches nothing of it afterwards
+    // and its thread frees itself when it ends.
     Stop();
+    if (link_)
+        link_->cut();
     if (thread_) {
-        thread_->wait();
-        delete thread_;
+        if (thread_->wait(QDeadlineTimer(qint64(kWaitBoundMs)))) {
+            delete thread_;
+        } else {
+            qWarning("TFFEncoder: the conversion did not stop in time");
+            QObject::disconnect(thread_, nullptr, this, nullptr);
+            connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+        }
     }
 }
 
@@ -75,14 +108,17 @@ bool TFFEncoder::Start()
 {
     if (Busy())
         return false;
-    stop_ = false;
-    thread_ = QThread::create([this, tasks = tasks_, threads = threads_]() mutable {
-        Work(std::move(tasks), threads);
+    if (link_)
+        link_->cut();
+    link_ = std::make_shared<Link>();
+    link_->owner = this;
+    thread_ = QThread::create([link = link_, tasks = tasks_, threads = threads_]() mutable {
+        Work(link, std::move(tasks), threads);
     });
-    connect(thread_, &QThread::finished, this, [this] {
+    connect(thread_, &QThread::finished, this, [this, link = link_] {
         thread_->deleteLater();
         thread_ = nullptr;
-        Q_EMIT OnTerminate(TFFTerminate{-1, !stop_, false, {}});
+        Q_EMIT OnTerminate(TFFTerminate{-1, !link->stop, false, {}});
     });
     thread_->start(QThread::LowestPriority);
     return true;
@@ -90,18 +126,21 @@ bool TFFEncoder::Start()
 
 void TFFEncoder::Stop()
 {
-    stop_ = true;
+    if (link_)
+        link_->stop = true;
 }
 
-void TFFEncoder::Wait()
+bool TFFEncoder::Wait(unsigned long ms)
 {
-    if (thread_)
-        thread_->wait();
+    Stop();
+    if (thread_ && !thread_->wait(QDeadlineTimer(qint64(ms))))
+        return false;
     // Delivers what the worker queued, the final termination included.
     QCoreApplication::sendPostedEvents(this);
+    return true;
 }
 
-void TFFEncoder::Work(std::vector<Task> tasks, int threads)
+void TFFEncoder::Work(const std::shared_ptr<Link> &link, std::vector<Task> tasks, int threads)
 {
     // Qt's lowest priority is no change on Linux; a nice value is, and the
     // encoder's slice threads inherit it.
@@ -112,8 +151,8 @@ void TFFEncoder::Work(std::vector<Task> tasks, int threads)
         if (!task.hasOutput)
             continue;
         TFFTerminate end{static_cast<int>(i), false, false, {}};
-        if (stop_) {
-            QMetaObject::invokeMethod(this, [this, end] { Q_EMIT OnTerminate(end); }, Qt::QueuedConnection);
+        if (link->stop) {
+            link->post([end](TFFEncoder &e) { Q_EMIT e.OnTerminate(end); });
             continue;
         }
         Clock::time_point lastReport{};
@@ -122,21 +161,20 @@ void TFFEncoder::Work(std::vector<Task> tasks, int threads)
         job.target = task.target.toStdString();
         job.settings = task.settings;
         job.threads = threads;
-        job.stop = &stop_;
-        job.onProgress = [this, &lastReport](const Encoder::Progress &p) {
+        job.stop = &link->stop;
+        job.onProgress = [&link, &lastReport](const Encoder::Progress &p) {
             // A dozen updates a second is all a progress bar can show.
             const auto now = Clock::now();
             if (now - lastReport < std::chrono::milliseconds(80))
                 return;
             lastReport = now;
             const TFFProgress progress{p.totalDuration, p.currentDuration, p.currentSize};
-            QMetaObject::invokeMethod(this, [this, progress] { Q_EMIT OnProgress(progress); },
-                                      Qt::QueuedConnection);
+            link->post([progress](TFFEncoder &e) { Q_EMIT e.OnProgress(progress); });
         };
         const Encoder::Result result = Encoder::Transcode(job);
         end.Finished = result.outcome == Encoder::Outcome::Finished;
         end.Exception = result.outcome == Encoder::Outcome::Failed;
         end.ExceptionMsg = QString::fromStdString(result.error);
-        QMetaObject::invokeMethod(this, [this, end] { Q_EMIT OnTerminate(end); }, Qt::QueuedConnection);
+        link->post([end](TFFEncoder &e) { Q_EMIT e.OnTerminate(end); });
     }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class QThread;
@@ -48,8 +49,11 @@ public:
     // task still waiting ends unfinished.
     void Stop();
     bool Busy() const { return thread_ != nullptr; }
-    // Blocks until the worker has ended (shutdown and tests).
-    void Wait();
+    // Stops the worker and blocks until it has ended, at most `ms`; false
+    // when it still runs. What it queued, the final termination included,
+    // is delivered before this returns.
+    static constexpr unsigned long kWaitBoundMs = 30000;
+    bool Wait(unsigned long ms = kWaitBoundMs);
 
     // Slice threads for the MPEG-2 encoder; 0 is one per core.
     void SetThreads(int threads) { threads_ = threads; }
@@ -67,11 +71,14 @@ private:
         Encoder::DvdSettings settings;
         bool hasOutput = false;
     };
-    void Work(std::vector<Task> tasks, int threads);
+    // What the worker shares with the encoder: the stop request and where
+    // its events go, cut when the encoder stops waiting for it.
+    struct Link;
+    static void Work(const std::shared_ptr<Link> &link, std::vector<Task> tasks, int threads);
+    std::shared_ptr<Link> link_;
 
     std::vector<Task> tasks_;
     QString lastError_;
     int threads_ = 0;
     QThread *thread_ = nullptr;
-    std::atomic<bool> stop_{false};
 };

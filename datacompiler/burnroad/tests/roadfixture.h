@@ -80,11 +80,7 @@ public:
     // The program's close query: no phase of a job loses its window.
     void FormCloseQuery(bool &CanClose) override { CanClose = road->AllowClose(); }
     void FinishProcess() override { road->FinishProcess(); }
-    void btn_CancelClick() override
-    {
-        TMainWindowBase::btn_CancelClick();
-        road->NoteCancelled();
-    }
+    void btn_CancelClick() override { road->Cancel(); }
 
     // The program's Prepare: the files of the source folder as the
     // compilation's root, walked by the real Prepare dialog, which then runs

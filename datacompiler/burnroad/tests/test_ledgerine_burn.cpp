@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 
 #include "common/drives/tests/drivedialogscript.h"
+#include "common/drives/tworkerthread.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
@@ -255,6 +257,36 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     // Once the job is over the window closes.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+TEST_F(LedgerineBurn, DeletingTheWindowDuringABurnStopsTheBurnFirst)
+{
+    // A window freed by any road other than the guarded close (a fixture,
+    // a parent going) must stop and join its burn before the engine
+    // component it burns with goes, and at once, not after the worker's
+    // bound.
+    makeFile(QStringLiteral("big.bin"), 24 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 3000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+        runDialog(QString::fromLatin1(dialog));
+    Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+    ASSERT_TRUE(w.thr_Burn->Running());
+
+    QElapsedTimer clock;
+    clock.start();
+    delete window.data();
+    EXPECT_LT(clock.elapsed(), 5000) << "the burn was not stopped before the window's children went";
+    // The aborted burn left the engine's documented state on the disc.
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->damaged());
 }
 
 TEST_F(LedgerineBurn, UdfCompilationFromTheCommandLine)

@@ -1,0 +1,72 @@
+#pragma once
+// The life of one job as a state machine: its states, the events that move
+// between them, and how a cancel, a close request or a drive change is
+// answered in each state. Every program's road walks this one table
+// (TJobRoad fires the events; its hooks do the work of a state), so where a
+// late answer, a cancel before Prepare or a close during a question is
+// decided can be read here, in one place.
+//
+// Pure: no Qt widgets, no engine. tests/test_jobmachine.cpp walks the table.
+#include <optional>
+
+namespace JobMachine {
+
+enum class State {
+    Idle,          // no job: the compilation view
+    Checking,      // the pre-burn check of a copy (disc questions, dialogs)
+    Building,      // the copy's log header, the work before it (conversion), the project and Prepare
+    Writing,       // the burn worker runs
+    Closing,       // the engine closes the track or session (finalize event)
+    Verifying,     // the read-back of the written disc; its end arrives as an event
+    EndingCopy,    // the burn (or the read-back) ended: the timed end of the copy
+    BetweenCopies, // a copy ended, the next one is checked
+    Done,          // the job's last copy succeeded: process view until Advance
+    Failed,        // the job ended without success
+    Cancelled,     // the job ended by the user's confirmed cancel
+};
+
+enum class Event {
+    Start,           // the job's command
+    CheckPassed,     // the disc takes the copy
+    CheckRefused,    // the check ended the job (the user gave up, a refusal)
+    Built,           // the project is prepared: the worker starts
+    BuildFailed,     // the project or the work before it failed
+    CancelConfirmed, // the user said Yes to the cancel question
+    Finalizing,      // the engine's finalize event
+    BurnSucceeded,   // the engine's burn-done without an error
+    BurnFailed,      // the engine's burn-done with an error (an abort too)
+    VerifyStarted,   // the verification timer fired
+    VerifyEnded,     // the read-back reported its end
+    CopyEnded,       // FinishProcess, a further copy follows
+    LastCopyEnded,   // FinishProcess of the last copy, which succeeded
+    LastCopyFailed,  // FinishProcess of the last copy, which did not
+    Advance,         // back to the compilation
+};
+
+// The state an event leads to; none when the event means nothing there
+// (a late engine event, a second end): the road then does nothing.
+std::optional<State> Next(State from, Event event, bool cancelled);
+
+// Whether a job is under way: a close is refused and the drive stays.
+bool Running(State state);
+
+// What a press of Cancel (or a close request, which asks the same) does.
+enum class CancelAnswer {
+    Nothing,        // no job, or a cancel was already confirmed
+    StopReadBack,   // the read-back stops at once, without a question
+    Ask,            // "Are you sure you want to cancel?"
+};
+CancelAnswer OnCancel(State state, bool cancelled);
+
+// Whether a Yes given to the cancel question still cancels: the job may have
+// ended (or been cancelled) while the question was open.
+bool YesStillCancels(State state, bool cancelled);
+
+// What a change of the drive chosen does while a job is in a state: a job
+// keeps its drive until it has ended.
+bool DriveChangeAllowed(State state);
+
+// The names, for the log of a test and for ARCHITECTURE.md's table.
+const char *Name(State state);
+
+} // namespace JobMachine
