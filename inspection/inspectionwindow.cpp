@@ -37,6 +37,5 @@ TInspectionWindow::TInspectionWindow(QWidget *parent)
     TopRow->addWidget(cb_Drive, 1);
     ClientColumn->addWidget(pnl_Top);
     setCentralWidget(client);
-
-    connect(cb_Drive, &QComboBox::activated, this, Seam::guarded(this, &TMainWindowBase::cb_DriveChange));
+    // The base already answers the drive box's choice (cb_DriveChange).
 }

@@ -9,6 +9,7 @@
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
+#include "common/jobroad/tests/cancelonlog.h"
 #include "engine/audio/tests/albumcheck.h"
 #include "engine/devices/faultplan.h"
 
@@ -283,4 +284,112 @@ TEST_F(TunewrightTest, DriveParameterIsOneLetter)
         EXPECT_EQ(window->sdk_Burner->BurnDevice(), c.row + 1) << c.drive;
         delete window.data();
     }
+}
+
+// A cancel confirmed at any moment of the job ends it: while the project is
+// built (the engine's Prepare clears its own abort, so only the road still
+// knows), or in the header of a later copy. Nothing more is written, the
+// copy ends once, and the log says it was cancelled.
+TEST_F(TunewrightTest, ACancelConfirmedWhileTheProjectIsBuiltOrALaterCopyStartsEndsTheJob)
+{
+    struct Case
+    {
+        const char *what;
+        QString line;   // the log line at which Cancel is pressed
+        int copies;
+        int burnsStarted;
+    };
+    const Case cases[] = {
+        {"while the project is built", QStringLiteral("Preparing compilation"), 1, 0},
+        {"in the header of the second copy", QStringLiteral("Disc #2 of 2"), 2, 1},
+    };
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav), tone(QStringLiteral("b"), Wav)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+        w.Settings.int_Copies = c.copies;
+        if (c.copies > 1) {
+            insertDialog([&](QDialog &d, QLabel &, QLabel &) {
+                ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+                QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btn_OK")), Qt::LeftButton);
+            });
+        }
+        auto *cancel = new CancelOnLog(w, c.line);
+        int ended = 0;
+        bool succeeded = true;
+        auto connection = QObject::connect(w.AudioRoad, &TJobRoad::JobEnded, &w, [&](bool ok) {
+            ++ended;
+            succeeded = ok;
+        });
+        w.BurnCompilation1Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+        EXPECT_TRUE(cancel->pressed);
+        const QString log = w.mem_MainLog->toPlainText();
+        EXPECT_EQ(log.count(QStringLiteral("Cancelling")), 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Burn process started")), c.burnsStarted) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("Burn process completed successfully")), c.burnsStarted);
+        EXPECT_EQ(ended, 1);
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Operation cancelled by user"));
+        EXPECT_FALSE(w.btn_Cancel->isVisible());
+        EXPECT_TRUE(w.btn_Advance->isVisible());
+        // The disc of the cancelled copy was never written.
+        w.sdk_Burner->GetMediumInformation(0);
+        EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+        QObject::disconnect(connection);
+        delete cancel;
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
+}
+
+// A Yes to the cancel question given after the job ended changes nothing.
+TEST_F(TunewrightTest, ALateYesToTheCancelQuestionChangesNothing)
+{
+    // Slow enough that the question comes while the burn still runs, on a
+    // loaded machine too.
+    FaultPlan f;
+    f.writeRateKBps = 200;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 4)});
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent > 0; }, 60000));
+    ASSERT_TRUE(w.btn_Cancel->isVisible() && w.btn_Cancel->isEnabled());
+    Seam::Script::expectMessageAfter(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes, [&] {
+        // The question stays open until the job has ended.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+    });
+    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+    QTest::qWait(200);
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("cancelled"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Burn process completed successfully")), 1);
+    EXPECT_EQ(w.pnl_Action->text(), QStringLiteral("Process completed successfully"));
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+}
+
+// Yes to "save your compilation?" keeps the window open unless the save
+// happened: a cancelled save dialog or a failed write keeps the tracks.
+TEST_F(TunewrightTest, AYesToSaveThatDoesNotSaveKeepsTheWindowOpen)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    w.Settings.bool_Confirm = true;
+    const QString unwritable = source.filePath(QStringLiteral("no such folder/list.pls"));
+    for (const QString &answer : {QString(), unwritable}) {
+        SCOPED_TRACE(answer.isEmpty() ? "save dialog cancelled" : "save failed");
+        expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::Yes);
+        Seam::Script::answerFileDialog(QStringLiteral("dlg_Save_M3U"), answer.isEmpty() ? QStringList() : QStringList{answer});
+        if (!answer.isEmpty())
+            expectMessage(QStringLiteral("no such folder"), QMessageBox::Ok);
+        EXPECT_FALSE(w.close());
+        EXPECT_FALSE(closedAndFreed());
+        EXPECT_EQ(w.lw_Files->topLevelItemCount(), 1);
+    }
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(closedAndFreed());
 }

@@ -215,8 +215,9 @@ void Tfrm_Main::FormCloseQuery(bool &CanClose)
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
-        if (answer == QMessageBox::Yes)
-            SavePlaylist1Click();
+        // A compilation the user wanted kept is never dropped unsaved.
+        if (answer == QMessageBox::Yes && !SavePlaylist())
+            return;
     }
     SaveWindowSettings();
     CanClose = true;

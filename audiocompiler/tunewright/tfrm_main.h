@@ -109,6 +109,9 @@ public:
     void LoadCUE(const QString &FilePath);
     void OpenPlaylist1Click();
     void SavePlaylist1Click();
+    // The save dialog and the write; false when the user cancelled the
+    // dialog or the write failed (said in an error box).
+    bool SavePlaylist();
 
     // --- Playback (the engine plays) -------------------------------------------
     void btn_PlayClick();

@@ -88,9 +88,14 @@ void Tfrm_Main::OpenPlaylist1Click()
 
 void Tfrm_Main::SavePlaylist1Click()
 {
+    SavePlaylist();
+}
+
+bool Tfrm_Main::SavePlaylist()
+{
     QString file = Seam::getSaveFileName(this, QStringLiteral("dlg_Save_M3U"), QString(), QString(), SaveFilter);
     if (file.isEmpty())
-        return;
+        return false;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pls");
     QList<Playlists::PlaylistEntry> rows;
@@ -106,6 +111,9 @@ void Tfrm_Main::SavePlaylist1Click()
     // Written beside the file first: a failed save leaves an older playlist
     // of that name as it was, and says why.
     QString error;
-    if (!Playlists::writePlaylist(file, rows, &error))
+    if (!Playlists::writePlaylist(file, rows, &error)) {
         Seam::showError(this, file + QStringLiteral("\r\r") + error);
+        return false;
+    }
+    return true;
 }

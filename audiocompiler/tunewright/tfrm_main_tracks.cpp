@@ -215,8 +215,9 @@ void Tfrm_Main::NewCompilation1Click()
                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
-        if (answer == QMessageBox::Yes)
-            SavePlaylist1Click();
+        // A compilation the user wanted kept is never dropped unsaved.
+        if (answer == QMessageBox::Yes && !SavePlaylist())
+            return;
     }
     lw_Files->clear();
     RenumberTracks();

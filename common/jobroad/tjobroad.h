@@ -88,9 +88,9 @@ public:
     void BeforeBurn();
     void ResetProgress();
     void SwitchToProcessView();
-    // The progress view at the end of a copy: reset for the next one, the
-    // job's real end after the last.
-    void ShowEndOfCopy();
+    // The progress view at the end of a copy (`burned`: its burn started):
+    // reset for the next one, the job's real end after the last.
+    void ShowEndOfCopy(bool burned);
 
     // --- One copy --------------------------------------------------------------
     void StartProcess();

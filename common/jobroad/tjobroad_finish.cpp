@@ -113,8 +113,9 @@ void TJobRoad::FinishProcess()
 
     f.btn_Cancel->setEnabled(false);
     f.Job.bool_Burning = false;
+    const bool burned = bool_BurnStarted;
     bool_BurnStarted = false;
-    ShowEndOfCopy();
+    ShowEndOfCopy(burned);
 
     if (!f.Job.bool_CancelPrepare && sdk && WritesToDrive()) {
         sdk->UnlockDevice(DeviceNumber());
@@ -152,14 +153,14 @@ void TJobRoad::FinishProcess()
     }
 }
 
-void TJobRoad::ShowEndOfCopy()
+void TJobRoad::ShowEndOfCopy(bool burned)
 {
     ResetProgress();
     // The last copy's view stays until Advance: a copy that succeeded shows
     // its bar full, as its "100%" caption says; one that did not keeps its
     // failure's caption and an empty bar.
     const bool last = f.Job.int_Copy + 1 >= f.Settings.int_Copies || m_closePending || m_cancelled;
-    if (last && !m_copyFailed && bool_BurnStarted)
+    if (last && !m_copyFailed && burned)
         f.prg_Disc->setValue(f.prg_Disc->maximum());
 }
 

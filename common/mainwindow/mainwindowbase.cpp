@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -192,10 +193,19 @@ void TMainWindowBase::FormCloseQuery(bool &CanClose)
 
 void TMainWindowBase::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while the close query runs (its save question is
+    // open) waits for that query's answer instead of answering on its own.
+    if (m_inCloseQuery) {
+        event->ignore();
+        return;
+    }
     bool canClose = false;
+    m_inCloseQuery = true;
     // An error inside the close query keeps the window open, as a refused
     // close would.
-    if (!Seam::runGuarded(this, [&] { FormCloseQuery(canClose); }) || !canClose) {
+    const bool ran = Seam::runGuarded(this, [&] { FormCloseQuery(canClose); });
+    m_inCloseQuery = false;
+    if (!ran || !canClose) {
         event->ignore();
         return;
     }
@@ -204,12 +214,40 @@ void TMainWindowBase::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+namespace {
+
+// The close box reaches the window system's window first: while the close
+// query runs, Qt takes a second close request there as already granted and
+// destroys the window, which ends the program with the query's question
+// unanswered. Such a request waits for that answer instead.
+class CloseDuringQuery : public QObject
+{
+public:
+    CloseDuringQuery(QObject *parent, const bool &inQuery) : QObject(parent), m_inQuery(inQuery) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !m_inQuery)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    const bool &m_inQuery;
+};
+
+} // namespace
+
 void TMainWindowBase::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (b_Shown || event->spontaneous())
         return;
     b_Shown = true;
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(new CloseDuringQuery(this, m_inCloseQuery));
     Seam::runGuarded(this, [this] { FormShow(); });
 }
 

@@ -362,6 +362,8 @@ private:
     void tmr_StartTimer();
 
     bool b_Shown = false;
+    // The close query runs (its questions may be open).
+    bool m_inCloseQuery = false;
 };
 
 // The program's one main window; set by the base constructor, cleared by

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sched.h>
 
+#include "common/jobroad/tests/cancelonlog.h"
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
@@ -308,4 +309,24 @@ TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
     EXPECT_EQ(w.pnl_Action->text(), u"Process failed"_s);
     EXPECT_FALSE(QFile::exists(image(u"big.iso.part"_s)));
     EXPECT_EQ(QFileInfo(image(u"big.iso"_s)).size(), 512 * 1024) << "the old file stays";
+}
+
+// A cancel confirmed before the project is built ends the make there: no
+// image and no part file, one end, the log says it was cancelled.
+TEST_F(MoldplateMakeTest, ACancelBeforeTheProjectIsBuiltWritesNoImage)
+{
+    writeSettings("[Corvanth]\nFS=0\n");
+    writeFile(source.path(), u"a.txt"_s, "a");
+    const QString file = image(u"new.iso"_s);
+    Tfrm_Main &w = withFiles({source.path() + u"/a.txt"_s});
+    auto *cancel = new CancelOnLog(w, u"Applying settings"_s);
+    // No Prepare dialog: the cancel comes before it.
+    Seam::Script::answerFileDialog(u"dlg_Save"_s, {file});
+    w.btn_Burn->click();
+    ASSERT_TRUE(jobEnded());
+    EXPECT_TRUE(cancel->pressed);
+    EXPECT_EQ(log().count(u"Operation cancelled by user"_s), 1) << log().toStdString();
+    EXPECT_FALSE(log().contains(u"Build process"_s)) << log().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file + u".part"_s));
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,6 +214,9 @@ TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
     // Eject on: the tray is open and unlocked after the job.
     EXPECT_TRUE(recorder().trayOpen());
     EXPECT_FALSE(recorder().trayLocked());
+    // The view shows the job's real end: its bar full, as its caption says.
+    EXPECT_EQ(w.prg_Disc->value(), w.prg_Disc->maximum());
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("100% "))) << w.windowTitle().toStdString();
 
     QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     EXPECT_TRUE(w.pnl_Project->isVisible());

@@ -12,6 +12,7 @@
 #include "engine/image/tests/imagefixtures.h"
 #include "engine/image/tests/nrgfixture.h"
 #include "engine/image/tests/dmgfixture.h"
+#include "common/jobroad/tests/cancelonlog.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
 
@@ -236,4 +237,54 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
     EXPECT_EQ(w.sdk_Burner->SessionInformation().LastTrack, 2);
     w.sdk_Burner->GetTrackInformation(0, 2);
     EXPECT_EQ(w.sdk_Burner->TrackInformation().StartLBA, 375);
+}
+
+// A copy that failed or was cancelled ends as the image burner's copies do:
+// no footer of totals and the disc stays in, even with Eject on; a cancel
+// confirmed while the image is prepared writes nothing at all.
+TEST_F(KilnprintTest, AFailedOrCancelledCopyWritesNoFooterAndKeepsTheDiscIn)
+{
+    struct Case
+    {
+        const char *what;
+        int failPercent;       // the burn fails there; 0: it does not
+        QString cancelAt;      // Cancel pressed when the log shows this
+        QString outcome;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a burn that fails", 50, QString(), QStringLiteral("Burn process failed (Write error)"), true},
+        {"a cancel while the image is prepared", 0, QStringLiteral("Preparing compilation"),
+         QStringLiteral("Operation cancelled by user"), false},
+    };
+    writeSettings("[Corvanth]\nSleep=0\nEject=1\nSaveLog=1\nVerify=1\n");
+    const QString iso = source.filePath(QStringLiteral("big.iso"));
+    TestFiles::makeFile(iso, 6 << 20, 'b');
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok()); // DVD-R
+        FaultPlan f;
+        f.burnFailPercent = c.failPercent;
+        f.burnFailText = "Write error";
+        ASSERT_TRUE(recorder().setFaults(f).ok());
+        CancelOnLog *cancel = c.cancelAt.isEmpty() ? nullptr : new CancelOnLog(w, c.cancelAt);
+        w.btn_BurnClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000));
+        const QString log = w.mem_MainLog->toPlainText();
+        EXPECT_EQ(log.count(c.outcome), 1) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Total time"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Average write speed"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Verify process")));
+        EXPECT_EQ(log.contains(QStringLiteral("Burn process started")), c.written) << log.toStdString();
+        EXPECT_FALSE(recorder().trayOpen());
+        EXPECT_FALSE(recorder().trayLocked());
+        w.sdk_Burner->GetMediumInformation(0);
+        if (!c.written)
+            EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+        delete cancel;
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
 }

@@ -2,6 +2,7 @@
 // its summary, the write-speed list, Refresh, Copy and a drive change.
 #include "platelorefixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
 
@@ -125,8 +126,22 @@ TEST_F(PlateloreTest, SpeedsFollowTheDiscAndTheDriveAndRefreshDoesNotDuplicate)
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(summary(w), first);
 
+    // A drive change reads the new drive's disc once.
+    struct ShowCounter : QObject
+    {
+        int reads = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QStringLiteral("frm_ReadDisc"))
+                ++reads;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
     w.cb_Drive->setCurrentIndex(1);
     Q_EMIT w.cb_Drive->activated(1);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.reads, 1);
     EXPECT_EQ(w.sdk_Burner->BurnDevice(), 2);
     EXPECT_EQ(speeds(w).first(), QStringLiteral("16x"));
     EXPECT_TRUE(summary(w).startsWith(QStringLiteral("DVD+R\n")));

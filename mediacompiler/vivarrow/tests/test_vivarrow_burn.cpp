@@ -2,13 +2,16 @@
 // virtual recorder: an MP3 disc read back by isoinfo and 7-Zip, an AVCHD
 // tree read back by libudfread and udfinfo in the disc's order, the checks
 // before the burn, and the close during a cancelled burn.
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QWindow>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 
 #include "engine/devices/faultplan.h"
+#include "common/jobroad/tests/cancelonlog.h"
 #include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
 
 using namespace corvanth::engine;
@@ -201,4 +204,55 @@ TEST_F(VivarrowTest, ClosingWhileACancelledBurnEndsWaitsForIt)
     EXPECT_EQ(log().count(QStringLiteral("Operation cancelled by user")), 1) << log().toStdString();
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+// A cancel confirmed in the copy's header, before the project is built,
+// ends the job there: nothing is written and the copy ends once.
+TEST_F(VivarrowTest, ACancelBeforeTheProjectIsBuiltWritesNothing)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    makeFile(QStringLiteral("a.mp3"), 4096);
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("a.mp3"))});
+    auto *cancel = new CancelOnLog(w, QStringLiteral("Applying settings"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 30000));
+    EXPECT_TRUE(cancel->pressed);
+    EXPECT_EQ(log().count(QStringLiteral("Operation cancelled by user")), 1) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Burn process"))) << log().toStdString();
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+}
+
+// After a cancelled burn the close asked for meanwhile asks to save the
+// compilation; a second close while that question is open waits for its
+// answer instead of ending the program unsaved.
+TEST_F(VivarrowTest, ASecondCloseWhileTheSaveQuestionIsOpenWaitsForTheAnswer)
+{
+    insert(MediumState::blank(mtcDVD_R));
+    makeFile(QStringLiteral("big.mp3"), 24 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 3000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    w.Settings.bool_Confirm = true;
+    add({source.filePath(QStringLiteral("big.mp3"))});
+    runDialog(QStringLiteral("frm_Prepare"));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    int secondCloses = 0;
+    Seam::Script::expectMessageAfter(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No, [&] {
+        ++secondCloses;
+        // The close box again: the window system's window asks first.
+        QCloseEvent box;
+        QCoreApplication::sendEvent(w.windowHandle(), &box);
+        EXPECT_FALSE(box.isAccepted());
+        EXPECT_FALSE(closedAndFreed());
+        EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_FALSE(w.close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000));
+    EXPECT_EQ(secondCloses, 1);
 }

@@ -1,0 +1,103 @@
+// The job's table walked as the road walks it: every road from the command
+// to the job's end, and the answers to a cancel in each state.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/jobroad/jobmachine.h"
+
+using namespace JobMachine;
+
+namespace {
+
+State walk(const std::vector<Event> &events, bool cancelled = false)
+{
+    State s = State::Idle;
+    for (Event e : events) {
+        const auto next = Next(s, e, cancelled);
+        EXPECT_TRUE(next.has_value()) << "no move from " << Name(s);
+        if (!next)
+            break;
+        s = *next;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(JobMachine, RoadsFromTheCommandToTheEnd)
+{
+    using E = Event;
+    struct Case
+    {
+        const char *what;
+        std::vector<Event> events;
+        bool cancelled;
+        State end;
+    };
+    const Case cases[] = {
+        {"one copy burned", {E::Start, E::CheckPassed, E::Built, E::Finalizing, E::BurnSucceeded, E::LastCopyEnded},
+         false, State::Done},
+        {"verified", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::VerifyStarted, E::VerifyEnded,
+                      E::LastCopyEnded}, false, State::Done},
+        {"two copies", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::CopyEnded, E::CheckPassed, E::Built,
+                        E::BurnSucceeded, E::LastCopyEnded}, false, State::Done},
+        {"refused at the check", {E::Start, E::CheckRefused}, false, State::Failed},
+        {"refused at a later copy's check", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::CopyEnded,
+                                             E::CheckRefused}, false, State::Failed},
+        {"project failed", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, false, State::Failed},
+        {"burn failed", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::LastCopyFailed}, false, State::Failed},
+        {"cancelled while built", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, true,
+         State::Cancelled},
+        {"cancelled while written", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::LastCopyFailed}, true,
+         State::Cancelled},
+        {"a cancel ends the job after its copy", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::CopyEnded},
+         true, State::Cancelled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const State end = walk(c.events, c.cancelled);
+        EXPECT_EQ(end, c.end) << Name(end);
+        EXPECT_FALSE(Running(end));
+        EXPECT_EQ(Next(end, Event::Advance, false), State::Idle);
+    }
+}
+
+TEST(JobMachine, LateAndRepeatedEventsMoveNothing)
+{
+    // A second burn-done, a finalize after the end, a verification's end
+    // without its start: the road does nothing with them.
+    EXPECT_FALSE(Next(State::EndingCopy, Event::BurnSucceeded, false));
+    EXPECT_FALSE(Next(State::Done, Event::Finalizing, false));
+    EXPECT_FALSE(Next(State::EndingCopy, Event::VerifyEnded, false));
+    EXPECT_FALSE(Next(State::Idle, Event::Built, false));
+    EXPECT_FALSE(Next(State::Writing, Event::Start, false));
+}
+
+TEST(JobMachine, CancelIsAnsweredInEveryState)
+{
+    struct Case
+    {
+        State state;
+        CancelAnswer answer;
+    };
+    const Case cases[] = {
+        {State::Idle, CancelAnswer::Nothing},        {State::Checking, CancelAnswer::Nothing},
+        {State::Building, CancelAnswer::Ask},        {State::Writing, CancelAnswer::Ask},
+        {State::Closing, CancelAnswer::Ask},         {State::Verifying, CancelAnswer::StopReadBack},
+        {State::EndingCopy, CancelAnswer::Nothing},  {State::BetweenCopies, CancelAnswer::Nothing},
+        {State::Done, CancelAnswer::Nothing},        {State::Failed, CancelAnswer::Nothing},
+        {State::Cancelled, CancelAnswer::Nothing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Name(c.state));
+        EXPECT_EQ(OnCancel(c.state, false), c.answer);
+        // Once confirmed, a cancel is not asked for again.
+        EXPECT_EQ(OnCancel(c.state, true), CancelAnswer::Nothing);
+        // A Yes counts only where the question is asked and nothing ended
+        // the job meanwhile.
+        EXPECT_EQ(YesStillCancels(c.state, false), c.answer == CancelAnswer::Ask);
+        EXPECT_FALSE(YesStillCancels(c.state, true));
+        EXPECT_EQ(DriveChangeAllowed(c.state), !Running(c.state));
+    }
+}
