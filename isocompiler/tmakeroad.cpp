@@ -21,30 +21,30 @@
 
 namespace {
 
-TBurnRoad::Parts MakeParts(Tfrm_Main &w)
+TJobRoad::Parts MakeParts(Tfrm_Main &w)
 {
     // No copies and no verification: the disc and verify parts stay empty.
-    TBurnRoad::Parts parts;
+    TJobRoad::Parts parts;
     parts.str_BurnStart = &w.str_BurnStart;
     parts.str_TotalTime = &w.str_TotalTime;
     parts.ParamExit = &w.ParamExit;
-    parts.txt_DiscName = w.txt_DiscName;
-    parts.str_Files1 = &w.str_Files1;
-    parts.str_MB = &w.str_MB;
-    parts.str_GB = &w.str_GB;
-    parts.Profile = EngineOptions::ImageMaker;
-    parts.RunPrepare = [&w](bool addData) {
-        Tfrm_Prepare dialog(w, *w.sdk_Burner, w.RootElement);
-        dialog.b_AddData = addData;
-        Seam::execDialog(&dialog);
-    };
     return parts;
 }
 
 } // namespace
 
-TMakeRoad::TMakeRoad(Tfrm_Main &window) : TBurnRoad(window, MakeParts(window)), m_window(window)
+TMakeRoad::TMakeRoad(Tfrm_Main &window)
+    : TJobRoad(window, MakeParts(window))
+    , m_window(window)
+    , m_project(window, EngineOptions::ImageMaker,
+                [&window](bool addData) {
+                    Tfrm_Prepare dialog(window, *window.sdk_Burner, window.RootElement);
+                    dialog.b_AddData = addData;
+                    Seam::execDialog(&dialog);
+                },
+                {&window.str_Files1, &window.str_MB, &window.str_GB})
 {
+    CompilationProject::ArrangeByPriority(*window.sdk_Burner);
     setObjectName(QStringLiteral("MakeRoad"));
     connect(window.btn_Burn, &QToolButton::clicked, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.Burn1, &QAction::triggered, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
@@ -119,7 +119,7 @@ bool TMakeRoad::RoomForImage(const QString &FileName)
 
 void TMakeRoad::BeginCopy()
 {
-    TBurnRoad::BeginCopy();
+    m_project.BeginCopy();
     // The footer gives the time even of a job shorter than a second.
     f.lbl_TimeElapsedValue->setText(QStringLiteral("00:00:00"));
 }
@@ -131,7 +131,7 @@ QString TMakeRoad::TargetLine()
 
 QString TMakeRoad::HeaderLine()
 {
-    return FileSystemText();
+    return m_project.FileSystemText();
 }
 
 QString TMakeRoad::WritingText()

@@ -1,21 +1,23 @@
 #pragma once
-// The ISO maker's job on the data disc program's road (which is the shared
-// job road with the compilation's project and Prepare dialog): the Make
-// command's checks with the image file dialog and the room on its volume,
-// and what an image job writes into the log instead of a disc's lines. The
-// engine writes the image with its ordinary Burn, as the image writer is
-// the burn device; there is no drive to read, speed, release or verify.
+// The ISO maker's job on the shared job road, composing the compilation's
+// project (options, project type, Prepare dialog, the files line) as the
+// data disc road does: the Make command's checks with the image file dialog
+// and the room on its volume, and what an image job writes into the log
+// instead of a disc's lines. The engine writes the image with its ordinary
+// Burn, as the image writer is the burn device; there is no drive to read,
+// speed, release or verify.
 //
 // A collaborator of the program's main window, which forwards its Make,
 // Advance and Cancel commands and its close query here. User-interface
 // thread only.
 #include <QString>
 
-#include "datacompiler/burnroad/tburnroad.h"
+#include "common/jobroad/tjobroad.h"
+#include "datacompiler/burnroad/compilationproject.h"
 
 class Tfrm_Main;
 
-class TMakeRoad : public TBurnRoad
+class TMakeRoad : public TJobRoad
 {
     Q_OBJECT
 
@@ -34,8 +36,11 @@ public:
     void MakeFromCommandLine(const QString &FileName);
 
 protected:
+    bool ApplyJobOptions() override { return m_project.ApplyOptions(); }
     bool PreBurnCheck() override;
     void BeginCopy() override;
+    BuildFailure BuildProject() override { return m_project.Prepare(); }
+    QString FirstProgressLine(double ImageSize) override { return m_project.FilesLine(ImageSize); }
     bool WritesToDrive() const override { return false; }
     QString TargetLine() override;
     QString HeaderLine() override;
@@ -50,6 +55,7 @@ private:
     bool RoomForImage(const QString &FileName);
 
     Tfrm_Main &m_window;
+    CompilationProject m_project;
     // The command line names the image; the Make command asks for it.
     QString m_commandLineImage;
 };

@@ -72,6 +72,15 @@ public:
         }
     };
 
+    // How building a copy's project failed: the log line and the action
+    // shown; none when `line` is empty.
+    struct BuildFailure
+    {
+        QString line;
+        QString action;
+        bool failed() const { return !line.isEmpty(); }
+    };
+
     TJobRoad(TMainWindowBase &window, const Parts &parts);
     ~TJobRoad() override;
 
@@ -162,12 +171,6 @@ protected:
     virtual QStringList MoreHeaderLines() { return {}; }
     // The engine's project for this copy. An empty result goes on to the
     // burn; otherwise the copy ends with the failure's log line and action.
-    struct BuildFailure
-    {
-        QString line;
-        QString action;
-        bool failed() const { return !line.isEmpty(); }
-    };
     virtual BuildFailure BuildProject() = 0;
     // Work a copy needs before it starts, once the log's header is written
     // (the media program converts its videos here); a failure ends the copy

@@ -7,13 +7,11 @@
 TBurnRoad::TBurnRoad(TMainWindowBase &window, Parts parts)
     : TJobRoad(window, parts)
     , m_parts(std::move(parts))
+    , m_project(window, m_parts.Profile, m_parts.RunPrepare,
+                {m_parts.str_Files1, m_parts.str_MB, m_parts.str_GB})
 {
-    if (TFoxBurnerSDK *sdk = Burner()) {
-        sdk->SetOnCompareFilesForArrangement(
-            [](QObject *, const TFileEntry &File1, const TFileEntry &File2, bool &ShouldFirstFileGoBeforeSecond) {
-                sdk_BurnerCompareFilesForArrangement(File1, File2, ShouldFirstFileGoBeforeSecond);
-            });
-    }
+    if (TFoxBurnerSDK *sdk = Burner())
+        CompilationProject::ArrangeByPriority(*sdk);
 }
 
 TBurnRoad::~TBurnRoad() = default;
@@ -21,5 +19,5 @@ TBurnRoad::~TBurnRoad() = default;
 void TBurnRoad::sdk_BurnerCompareFilesForArrangement(const TFileEntry &File1, const TFileEntry &File2,
                                                      bool &ShouldFirstFileGoBeforeSecond)
 {
-    ShouldFirstFileGoBeforeSecond = File1.UserParam > File2.UserParam;
+    CompilationProject::ComparePriority(File1, File2, ShouldFirstFileGoBeforeSecond);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The burn job of the data disc program on the shared job road
 // (common/jobroad/tjobroad.h): its pre-burn check (disc questions, erase
-// offer, boot image), the engine options of the compilation, the project
-// handed to the engine (a continued session re-imported with its edits,
-// then the Prepare dialog) and its log lines.
+// offer, boot image), the compilation's project (CompilationProject, which
+// the ISO maker's road composes too) with a continued session re-imported
+// with its edits before the Prepare dialog, and its log lines.
 //
 // A collaborator of the program's main window: it works on the window's
 // shared members (TMainWindowBase) and on the few controls and texts the
@@ -15,6 +15,7 @@
 
 #include "common/jobroad/tjobroad.h"
 #include "datacompiler/engineoptions/engineoptions.h"
+#include "datacompiler/burnroad/compilationproject.h"
 #include "datacompiler/burnroad/preburndecision.h"
 #include "engine/component/sdkrecords.h"
 
@@ -88,8 +89,6 @@ protected:
     QString HeaderLine() override;
     BuildFailure BuildProject() override;
     QString FirstProgressLine(double ImageSize) override;
-    // The file-system text of the log header (e.g. "ISO Level 2 + Joliet").
-    QString FileSystemText();
 
 private:
     QString RequiredDiscText() const;
@@ -98,4 +97,5 @@ private:
     BuildFailure ReimportSession();
 
     Parts m_parts;
+    CompilationProject m_project;
 };

@@ -49,7 +49,7 @@ void TBurnRoad::btn_BurnClick()
 
 bool TBurnRoad::ApplyJobOptions()
 {
-    return EngineOptions::ApplyOptions(f, *Burner(), m_parts.Profile, &f);
+    return m_project.ApplyOptions();
 }
 
 QString TBurnRoad::RequiredDiscText() const

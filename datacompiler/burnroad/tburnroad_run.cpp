@@ -41,32 +41,13 @@ QString NamePart(const QString &path)
 
 void TBurnRoad::BeginCopy()
 {
-    TFoxBurnerSDK *sdk = Burner();
-    const int fsIndex = f.cb_FS->currentIndex();
-    if (f.CompilationType == QStringLiteral("BOOT"))
-        sdk->SetProjectType(ptData);
-    else if (fsIndex == 0)
-        sdk->SetProjectType(ptUDFDVD);
-    else if (fsIndex == 1)
-        sdk->SetProjectType(ptData);
-    else if (fsIndex == 2)
-        sdk->SetProjectType(ptISOUDF);
-    // Checked by the Burn command before the disc was read; the settings
-    // cannot change while the job runs.
-    EngineOptions::ApplyOptions(f, *sdk, m_parts.Profile, &f);
-}
-
-QString TBurnRoad::FileSystemText()
-{
-    TFoxBurnerSDK *sdk = Burner();
-    return BurnTexts::FileSystemText(f.cb_FS->currentIndex(), f.cb_FS->currentText(), sdk->UDFOptions().Version,
-                                     sdk->ISOInfo().Level, sdk->Options().Switches.testFlag(osJolietFileSystem));
+    m_project.BeginCopy();
 }
 
 QString TBurnRoad::HeaderLine()
 {
     TFoxBurnerSDK *sdk = Burner();
-    return f.DiscType() + QStringLiteral(", ") + FileSystemText() + QStringLiteral(", ")
+    return f.DiscType() + QStringLiteral(", ") + m_project.FileSystemText() + QStringLiteral(", ")
         + QString::number(sdk->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
 }
 
@@ -110,36 +91,15 @@ TBurnRoad::BuildFailure TBurnRoad::ReimportSession()
 
 TBurnRoad::BuildFailure TBurnRoad::BuildProject()
 {
-    TFoxBurnerSDK *sdk = Burner();
     if (SuccessImport) {
         const BuildFailure failure = ReimportSession();
         if (failure.failed())
             return failure;
     }
-
-    if (m_parts.RunPrepare)
-        m_parts.RunPrepare(true);
-
-    const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
-    if (f.Job.bool_CancelPrepare) {
-        const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
-        return {cancelled, cancelled};
-    }
-    // The engine's own failure comes first: the Prepare dialog counts it
-    // among the errors too, and only its code tells the user what to change
-    // (a file too big for ISO 9660, a compilation too big for the disc).
-    if (sdk->LastError() != 0) {
-        return {failed + QStringLiteral(" (") + BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText())
-                    + QLatin1Char(')'),
-                failed};
-    }
-    if (f.Job.int_PrepareErrors >= 1)
-        return {failed, failed};
-    return {};
+    return m_project.Prepare();
 }
 
 QString TBurnRoad::FirstProgressLine(double ImageSize)
 {
-    return QString::number(f.Totals.int_TotalFiles) + QLatin1Char(' ') + Text(m_parts.str_Files1) + QStringLiteral(" (")
-        + BurnTexts::ImageSizeText(ImageSize, Text(m_parts.str_MB), Text(m_parts.str_GB)) + QLatin1Char(')');
+    return m_project.FilesLine(ImageSize);
 }
