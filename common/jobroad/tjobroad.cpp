@@ -15,6 +15,7 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/jobdisplay.h"
+#include "common/jobdisplay/windowjobview.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
@@ -25,6 +26,7 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
     : QObject(&window)
     , f(window)
     , m_jobParts(parts)
+    , m_view(std::make_unique<WindowJobView>(window))
 {
     setObjectName(QStringLiteral("BurnRoad"));
     // The log observes the road.
@@ -163,7 +165,7 @@ void TJobRoad::StopForClose()
             CloseWhenIdle();
         return;
     case CancelAnswer::Ask:
-        if (f.btn_Cancel->isEnabled()) {
+        if (m_view->CancelEnabled()) {
             Cancel();
             // The user chose to go on: the window stays.
             if (!m_cancelled && JobMachine::Running(m_state))
@@ -192,7 +194,7 @@ void TJobRoad::Cancel()
     case CancelAnswer::Ask:
         break;
     }
-    if (!f.btn_Cancel->isEnabled())
+    if (!m_view->CancelEnabled())
         return;
     const bool yes = Seam::messageBox(&f, f.CancelQuestion(), QMessageBox::Warning,
                                       QMessageBox::Yes | QMessageBox::No)

@@ -14,9 +14,10 @@
 // and the verification (VerifyWrittenDisc, which reads every file back by
 // default).
 //
-// The log observes the road (LineAdded goes to the window's log); the
-// progress view reads the job's progress state (TMainWindowBase::Job)
-// that only the road and the engine's events write.
+// The log observes the road (LineAdded goes to the window's log); the rest
+// of what the job shows goes through its view (JobView); the progress view
+// reads the job's progress state (TMainWindowBase::Job) that only the road
+// and the engine's events write.
 //
 // A collaborator of the program's main window; the window forwards its job
 // commands and its FinishProcess here. User-interface thread only.
@@ -25,8 +26,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "common/jobroad/jobmachine.h"
+#include "common/jobroad/jobview.h"
 
 class QCheckBox;
 class QTimer;
@@ -216,6 +219,8 @@ protected:
 
     // --- For the hooks ----------------------------------------------------------
     TFoxBurnerSDK *Burner() const;
+    // What the job shows.
+    JobView &View() { return *m_view; }
     void AddLine(const QString &text, quint32 color);
     void AddTimedLine(const QString &text, quint32 color);
     void SetLastLineBold(bool bold);
@@ -280,6 +285,7 @@ private:
     void BurnWorkEnded(int copy);
 
     Parts m_jobParts;
+    std::unique_ptr<JobView> m_view;
     bool m_jobOpen = false;
     bool m_copyFailed = false;
     // Phases of the job on the stack (check, start, verification, end).

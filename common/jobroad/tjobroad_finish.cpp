@@ -128,10 +128,7 @@ void TJobRoad::FinishProcess()
     if (f.Settings.bool_SaveLog)
         SaveLogFile();
 
-    f.pnl_Options->hide();
-    f.btn_Cancel->hide();
-    f.btn_Advance->show();
-    f.btn_Advance->setFocus();
+    m_view->CopyEnded();
 
     ++f.Job.int_Copy;
     // A window waiting to close starts no further copy.
@@ -161,7 +158,7 @@ void TJobRoad::ShowEndOfCopy(bool burned)
     // failure's caption and an empty bar.
     const bool last = f.Job.int_Copy + 1 >= f.Settings.int_Copies || m_closePending || m_cancelled;
     if (last && !m_copyFailed && burned)
-        f.prg_Disc->setValue(f.prg_Disc->maximum());
+        m_view->ShowCompleted();
 }
 
 bool TJobRoad::CopyFailedOrCancelled() const
@@ -185,21 +182,11 @@ void TJobRoad::AddFooter()
 
 void TJobRoad::btn_AdvanceClick()
 {
-    f.btn_Advance->hide();
-    f.pnl_Options->show();
     Fire(JobMachine::Event::Advance);
     SwitchToProjectView();
 }
 
 void TJobRoad::SwitchToProjectView()
 {
-    f.pnl_Process->hide();
-    f.pnl_Project->show();
-    f.setWindowTitle(f.Job.str_SavedCaption);
-    if (f.prg_Win7) {
-        f.prg_Win7->setProgress(0);
-        f.prg_Win7->setVisible(false);
-    }
-    f.EnableMenus(true);
-    f.mem_MainLog->clear();
+    m_view->ShowProject(f.Job.str_SavedCaption);
 }

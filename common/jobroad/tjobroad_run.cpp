@@ -71,30 +71,15 @@ void TJobRoad::BeforeBurn()
 
 void TJobRoad::ResetProgress()
 {
-    f.lbl_TimeElapsedValue->setText(QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(QStringLiteral("..."));
-    f.lbl_Written->clear();
-    f.lbl_UsageValue->setText(QStringLiteral("0%"));
-    f.prg_Buffer->setValue(0);
-    f.prg_Disc->setMaximum(100);
-    f.prg_Disc->setValue(0);
-    f.lbl_DiscProgress->setText(ProgressCaption());
+    m_view->ResetProgress(ProgressCaption());
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
 }
 
 void TJobRoad::SwitchToProcessView()
 {
-    f.lbl_Written->clear();
-    f.btn_Advance->hide();
-    f.pnl_Options->show();
-    f.btn_Cancel->show();
-    f.pnl_Project->hide();
-    f.pnl_Process->show();
-    f.btn_Cancel->setEnabled(true);
-    f.EnableMenus(false);
-    f.pnl_Action->setText(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."));
-    f.lbl_TimeRemainingValue->setText(GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
+    m_view->ShowProcess(GetLangString("Messages", "Prepare", "Preparing compilation") + QStringLiteral("..."),
+                        GetLangString("v3.0", "Calculation", "calculation") + QStringLiteral("..."));
     if (WritesToDrive())
         f.cb_WriteSpeedChange();
     StartProcess();
@@ -108,10 +93,7 @@ void TJobRoad::StartProcess()
         return;
     f.Job.bool_CancelPrepare = false;
     m_copyFailed = false;
-    if (f.prg_Win7) {
-        f.prg_Win7->setProgress(0);
-        f.prg_Win7->setVisible(false);
-    }
+    m_view->TaskbarAtStart();
     BeginCopy();
     // The first copy of a job opens the log with its header.
     const QString header = HeaderLine();
@@ -132,10 +114,7 @@ void TJobRoad::StartProcess()
         return;
 
     f.Job.str_SpeedText = sdk->SpeedToText(sdk->BurnSpeed());
-    if (f.prg_Win7) {
-        f.prg_Win7->setStyle(tbpsNormal);
-        f.prg_Win7->setVisible(true);
-    }
+    m_view->TaskbarWriting();
     int_ElapsedSeconds = 0;
     f.tmr_Elapsed->start();
 
@@ -177,8 +156,7 @@ void TJobRoad::StartProcess()
         AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
     if (m_jobParts.chk_Verify)
         m_jobParts.chk_Verify->setChecked(f.Settings.Verify);
-    if (f.btn_Cancel->isEnabled())
-        f.btn_Cancel->setFocus();
+    m_view->FocusCancel();
     if (EndIfCancelled())
         return;
     Fire(JobMachine::Event::Built);
@@ -246,12 +224,7 @@ void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
 void TJobRoad::ShowFailure(const QString &action)
 {
     m_copyFailed = true;
-    f.pnl_Action->setText(action);
-    // The one-shot "100%" caption of a burn's end would read as success.
-    f.tmr_100->stop();
-    f.setWindowTitle(action + QStringLiteral(" - ") + f.Job.str_SavedCaption);
-    if (f.prg_Win7)
-        f.prg_Win7->setStyle(tbpsError);
+    m_view->ShowFailure(action);
 }
 
 void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize)
@@ -270,7 +243,7 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
             f.Job.dbl_ImageSize = 0;
             f.Job.dbl_BytesWritten = 0;
             f.tmr_Main->start();
-            f.lbl_Written->show();
+            m_view->WritingStarted();
             AddTimedLine(Text(m_jobParts.str_BurnStart), ColorValue::Black);
         } catch (const std::exception &) {
         }
@@ -300,8 +273,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
     f.tmr_Main->stop();
     f.tmr_Progress->stop();
     f.tmr_100->start();
-    if (f.prg_Win7)
-        f.prg_Win7->setProgress(100);
+    m_view->TaskbarDone();
     if (m_jobParts.chk_Verify)
         f.Settings.Verify = m_jobParts.chk_Verify->isChecked();
     Fire(Error.isEmpty() ? JobMachine::Event::BurnSucceeded : JobMachine::Event::BurnFailed);
@@ -321,9 +293,9 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
     } else {
         bool_JobFailed = false;
         // With a verification to come the copy's outcome is not known yet.
-        f.pnl_Action->setText(f.Settings.Verify && m_jobParts.tmr_Verify
-                                  ? GetLangString("Strings2", "VerifyStart", "Verify process started")
-                                  : GetLangString("Messages", "Success", "Process completed successfully"));
+        m_view->SetAction(f.Settings.Verify && m_jobParts.tmr_Verify
+                              ? GetLangString("Strings2", "VerifyStart", "Verify process started")
+                              : GetLangString("Messages", "Success", "Process completed successfully"));
         AddTimedLine(OutcomeLine(QString()), ColorValue::Green);
         QApplication::beep();
     }
