@@ -2,6 +2,11 @@
 #include "sdkfixture.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
 #include <QStandardPaths>
 
 #include "engine/devices/deviceerrors.h"
@@ -218,6 +223,36 @@ TEST_F(SdkBurn, AbortEndsWithOneBurnDoneAndADamagedDisc)
     m_sdk->GetMediumInformation(0);
     EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtOther);
     EXPECT_EQ(m_sdk->MediumInformation().MediumFreeSize, 0);
+}
+
+// A component freed while its burn runs on a worker stops that burn first
+// and waits for it to leave the component, as it does with an erase.
+TEST_F(SdkBurn, DestroyingTheComponentStopsARunningBurn)
+{
+    useMedium(mtcDVD_R);
+    FaultPlan f;
+    f.writeRateKBps = 1024; // about 4 s for the file below
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    m_sdk->SetProjectType(ptData);
+    m_sdk->AddFile(makeFile(QStringLiteral("big.bin"), 4 << 20), QStringLiteral("\\"), QStringLiteral("BIG.BIN"));
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0);
+    TFoxBurnerSDK *sdk = m_sdk.get();
+    std::atomic<bool> returned{false};
+    std::thread worker([sdk, &returned] {
+        sdk->Burn();
+        returned = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.process.size() >= 2; }, 30000));
+    QElapsedTimer clock;
+    clock.start();
+    m_sdk.reset();
+    EXPECT_TRUE(returned) << "the component went while its burn still ran in it";
+    EXPECT_LT(clock.elapsed(), 5000);
+    worker.join();
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->damaged());
 }
 
 // A cancel between Prepare and the start of the burn worker stops that burn
