@@ -63,6 +63,19 @@ QString DriveSelection::LayeredDiscType(const TMediumInfo &medium)
     return result;
 }
 
+void TMainWindowBase::cb_DriveChosen()
+{
+    // A job keeps its drive until it has ended: the choice goes back.
+    if (JobHoldsDrive && JobHoldsDrive()) {
+        if (sdk_Burner) {
+            const QSignalBlocker quiet(cb_Drive);
+            cb_Drive->setCurrentIndex(sdk_Burner->BurnDevice() - 1);
+        }
+        return;
+    }
+    cb_DriveChange();
+}
+
 void TMainWindowBase::cb_DriveChange()
 {
     TFoxBurnerSDK *sdk = sdk_Burner;

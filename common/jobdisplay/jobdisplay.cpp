@@ -220,7 +220,7 @@ void TMainWindowBase::CreateEngine()
     connect(sdk_Burner, &TFoxBurnerSDK::OnEraseDone, this,
             [this](QObject *, const QString &error) { sdk_BurnerEraseDone(error); });
     // Only the user's choice is a change: rows set from code raise nothing.
-    connect(cb_Drive, &QComboBox::activated, this, guarded(&TMainWindowBase::cb_DriveChange));
+    connect(cb_Drive, &QComboBox::activated, this, guarded(&TMainWindowBase::cb_DriveChosen));
     connect(cb_WriteSpeed, &QComboBox::activated, this, guarded(&TMainWindowBase::cb_WriteSpeedChange));
     connect(btn_Info, &QToolButton::clicked, this, guarded(&TMainWindowBase::btn_InfoClick));
     connect(btn_Erase, &QToolButton::clicked, this, guarded(&TMainWindowBase::btn_EraseClick));

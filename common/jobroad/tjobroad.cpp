@@ -33,9 +33,13 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
     connect(this, &TJobRoad::LineAdded, &window,
             [&window](const QString &text, quint32 color) { window.AddToLog(text, color); });
     Connect();
+    window.JobHoldsDrive = [this] { return !JobMachine::DriveChangeAllowed(m_state); };
 }
 
-TJobRoad::~TJobRoad() = default;
+TJobRoad::~TJobRoad()
+{
+    f.JobHoldsDrive = nullptr;
+}
 
 void TJobRoad::Connect()
 {

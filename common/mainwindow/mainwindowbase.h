@@ -190,6 +190,11 @@ public:
     // A new drive was chosen in cb_Drive: make it the burn device, read the
     // disc and rebuild the write-speed list.
     virtual void cb_DriveChange();
+    // The user's choice in the drive box: cb_DriveChange, unless a job
+    // holds the drive.
+    void cb_DriveChosen();
+    // Set by a job road: whether its job holds the drive now.
+    std::function<bool()> JobHoldsDrive;
     // The row of cb_Disc whose fixed speed list the drive change offers
     // when the drive holds no disc; a program that writes one kind of disc
     // names that kind's row.

@@ -168,3 +168,40 @@ TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
 }
 
 } // namespace
+
+namespace {
+
+// A drive chosen while the job writes is refused: the job keeps its drive
+// and the box goes back to it; once the job has ended the choice counts.
+TEST_F(JobRoadTest, AJobKeepsItsDriveUntilItHasEnded)
+{
+    addDrive('F');
+    EngineWindow &w = window();
+    // The window lists the drives again, F beside E.
+    w.burner->SetActive(false);
+    w.burner->SetActive(true);
+    w.cb_Drive->clear();
+    for (int i = 1; i <= w.burner->DeviceCount(); ++i)
+        w.cb_Drive->addItem(w.burner->Devices(i));
+    w.cb_Drive->setCurrentIndex(0);
+    w.burner->SetBurnDevice(1);
+    ASSERT_EQ(w.cb_Drive->count(), 2);
+    road();
+    int tried = 0;
+    QObject::connect(w.mem_MainLog, &QTextEdit::textChanged, &w, [&] {
+        if (tried > 0 || !w.mem_MainLog->toPlainText().contains(u"FIRST"_s))
+            return;
+        ++tried;
+        w.cb_Drive->setCurrentIndex(1);
+        Q_EMIT w.cb_Drive->activated(1);
+        EXPECT_EQ(w.cb_Drive->currentIndex(), 0);
+        EXPECT_EQ(w.sdk_Burner->BurnDevice(), 1);
+    });
+    runJob(1);
+    EXPECT_EQ(tried, 1);
+    EXPECT_EQ(count(u"Burn process completed successfully"_s), 1);
+    EXPECT_EQ(w.sdk_Burner->BurnDevice(), 1);
+    EXPECT_TRUE(w.sdk_Burner->Devices(1).startsWith(u"E"_s));
+}
+
+} // namespace
