@@ -350,12 +350,13 @@ TEST_F(TunewrightTest, ALateYesToTheCancelQuestionChangesNothing)
     // Slow enough that the question comes while the burn still runs, on a
     // loaded machine too.
     FaultPlan f;
-    f.writeRateKBps = 200;
+    f.writeRateKBps = 100;
     ASSERT_TRUE(recorder().setFaults(f).ok());
     Tfrm_Main &w = start();
     add({tone(QStringLiteral("a"), Wav, 4)});
     w.BurnCompilation1Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent > 0; }, 60000));
+    ASSERT_EQ(w.AudioRoad->State(), JobMachine::State::Writing);
     ASSERT_TRUE(w.btn_Cancel->isVisible() && w.btn_Cancel->isEnabled());
     Seam::Script::expectMessageAfter(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes, [&] {
         // The question stays open until the job has ended.
