@@ -355,7 +355,7 @@ TEST_F(TunewrightTest, ALateYesToTheCancelQuestionChangesNothing)
     Tfrm_Main &w = start();
     add({tone(QStringLiteral("a"), Wav, 4)});
     w.BurnCompilation1Click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.AudioRoad->bool_BurnStarted; }, 60000));
     ASSERT_EQ(w.AudioRoad->State(), JobMachine::State::Writing);
     ASSERT_TRUE(w.btn_Cancel->isVisible() && w.btn_Cancel->isEnabled());
     Seam::Script::expectMessageAfter(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes, [&] {
