@@ -3,6 +3,8 @@
 // their own.
 #include "datacompiler/burnroad/tests/roadfixture.h"
 
+#include "common/jobroad/tests/cancelonlog.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -229,6 +231,31 @@ TEST_F(RoadTest, RefusedEraseOfferStartsNothing)
     EXPECT_FALSE(win.road->JobRunning());
     EXPECT_TRUE(win.pnl_Project->isVisible());
     EXPECT_EQ(win.prepareRuns, 0);
+}
+
+// A cancel confirmed in the copy's header ends the job before its project
+// is built: no Prepare, nothing written, one end, the log says cancelled.
+TEST_F(RoadTest, CancelBeforeThePrepareEndsTheJobWithNothingWritten)
+{
+    makeFile(QStringLiteral("a.txt"), 10);
+    RoadWindow &win = window();
+    win.Settings.int_Copies = 2;
+    int ended = 0;
+    QObject::connect(win.road, &TJobRoad::JobEnded, &win, [&](bool) { ++ended; });
+    auto *cancel = new CancelOnLog(win, QStringLiteral("Applying settings"));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(cancel->pressed);
+    EXPECT_EQ(win.prepareRuns, 0);
+    EXPECT_EQ(ended, 1);
+    const QString text = log();
+    EXPECT_EQ(text.count(QStringLiteral("Operation cancelled by user")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Burn process"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Disc #2 of 2")));
+    EXPECT_EQ(win.road->State(), JobMachine::State::Cancelled);
+    win.sdk->GetMediumInformation(0);
+    EXPECT_EQ(win.sdk->MediumInformation().MediumStatus, mtEmptyDisk);
 }
 
 TEST_F(RoadTest, CancelDuringTheBurnEndsWithOneBurnDone)
