@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,13 +34,14 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
     connect(this, &TJobRoad::LineAdded, &window,
             [&window](const QString &text, quint32 color) { window.AddToLog(text, color); });
     Connect();
-    window.JobHoldsDrive = [this] { return !JobMachine::DriveChangeAllowed(m_state); };
+    // The road may go before the window (or with its children, after the
+    // window's own members): the window asks only a road that is there.
+    window.JobHoldsDrive = [road = QPointer<TJobRoad>(this)] {
+        return road && !JobMachine::DriveChangeAllowed(road->m_state);
+    };
 }
 
-TJobRoad::~TJobRoad()
-{
-    f.JobHoldsDrive = nullptr;
-}
+TJobRoad::~TJobRoad() = default;
 
 void TJobRoad::Connect()
 {

@@ -200,11 +200,11 @@ void TMainWindowBase::closeEvent(QCloseEvent *event)
         return;
     }
     bool canClose = false;
-    m_inCloseQuery = true;
+    setInCloseQuery(true);
     // An error inside the close query keeps the window open, as a refused
     // close would.
     const bool ran = Seam::runGuarded(this, [&] { FormCloseQuery(canClose); });
-    m_inCloseQuery = false;
+    setInCloseQuery(false);
     if (!ran || !canClose) {
         event->ignore();
         return;
@@ -223,22 +223,29 @@ namespace {
 class CloseDuringQuery : public QObject
 {
 public:
-    CloseDuringQuery(QObject *parent, const bool &inQuery) : QObject(parent), m_inQuery(inQuery) {}
+    using QObject::QObject;
+    // Set by the window while its close query runs; the filter keeps its
+    // own flag, as it may outlive the window's members by a moment.
+    bool inQuery = false;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::Close || !m_inQuery)
+        if (event->type() != QEvent::Close || !inQuery)
             return false;
         event->ignore();
         return true;
     }
-
-private:
-    const bool &m_inQuery;
 };
 
 } // namespace
+
+void TMainWindowBase::setInCloseQuery(bool running)
+{
+    m_inCloseQuery = running;
+    if (auto *guard = static_cast<CloseDuringQuery *>(m_closeGuard.data()))
+        guard->inQuery = running;
+}
 
 void TMainWindowBase::showEvent(QShowEvent *event)
 {
@@ -246,8 +253,11 @@ void TMainWindowBase::showEvent(QShowEvent *event)
     if (b_Shown || event->spontaneous())
         return;
     b_Shown = true;
-    if (QWindow *handle = windowHandle())
-        handle->installEventFilter(new CloseDuringQuery(this, m_inCloseQuery));
+    if (QWindow *handle = windowHandle()) {
+        auto *guard = new CloseDuringQuery(this);
+        handle->installEventFilter(guard);
+        m_closeGuard = guard;
+    }
     Seam::runGuarded(this, [this] { FormShow(); });
 }
 

@@ -8,6 +8,7 @@
 // its own window. All members are used on the user-interface thread only.
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -367,8 +368,11 @@ private:
     void tmr_StartTimer();
 
     bool b_Shown = false;
-    // The close query runs (its questions may be open).
+    // The close query runs (its questions may be open); the guard on the
+    // window system's window is told too.
     bool m_inCloseQuery = false;
+    QPointer<QObject> m_closeGuard;
+    void setInCloseQuery(bool running);
 };
 
 // The program's one main window; set by the base constructor, cleared by
