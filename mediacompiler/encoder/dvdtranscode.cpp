@@ -26,16 +26,22 @@ namespace {
 // No sound is recorded below this rate; a stream that claims less would make
 // the resampler turn each of its samples into a second of sound.
 constexpr int kMinAudioRate = 1000;
-// How far, in seconds, the sound may run ahead of the picture, or the
-// picture jump ahead of itself, before the file's timing counts as broken:
-// ten minutes, or as long again as the picture so far. The DVD muxer holds
-// everything one stream is ahead until the other catches up, so this bounds
-// its memory, and the length of the output, by what the source really holds.
-constexpr double kMinLeadSeconds = 600;
+// How far, in seconds, a stream may jump ahead of where its last frame
+// ended before the file's timing counts as broken: ten minutes, or as long
+// again as the stream so far. The filters fill such a gap (silence, the
+// picture repeated) out of nothing, so this bounds the time and memory of
+// a conversion, and the length of its output, by what the source holds.
+constexpr double kMinJumpSeconds = 600;
 
-double LeadAllowed(double pictureSeconds)
+double JumpAllowed(double streamSeconds)
 {
-    return std::max(kMinLeadSeconds, pictureSeconds);
+    return std::max(kMinJumpSeconds, streamSeconds);
+}
+
+std::string JumpReason(const char *stream, double jump, double at)
+{
+    return std::string("The ") + stream + " jumps " + std::to_string(static_cast<long long>(jump)) + " s ahead at "
+        + std::to_string(static_cast<long long>(at)) + " s: the file's timing cannot be converted";
 }
 
 std::string LowRateReason(int rate)
@@ -158,6 +164,7 @@ private:
     int64_t videoEnd_ = 0;
     int64_t lastVideoStart_ = AV_NOPTS_VALUE;
     int64_t nextAudioPts_ = 0;   // in the audio stream's time base
+    double audioSeconds_ = 0;    // of sound decoded
     int64_t audioSamplesOut_ = 0; // 48 kHz samples the audio chains gave
     int64_t audioSamplesSent_ = 0; // of them, those encoded
 };
@@ -387,9 +394,8 @@ std::string Converter::FilterVideo(AVFrame *frame)
     frame->pts = pts;
     if (pts != AV_NOPTS_VALUE) {
         const double start = VideoSeconds(pts), before = VideoSeconds(videoEnd_);
-        if (start - before > LeadAllowed(before))
-            return "The video jumps " + std::to_string(static_cast<long long>(start - before)) + " s ahead at "
-                + std::to_string(static_cast<long long>(before)) + " s: the file's timing cannot be converted";
+        if (start - before > JumpAllowed(before))
+            return JumpReason("video", start - before, before);
         // A frame lasts as long as its packet says, else one frame of the
         // stream's rate, else as long as the one before.
         int64_t duration = frame->pkt_duration;
@@ -434,12 +440,11 @@ std::string Converter::FilterAudio(AVFrame *frame)
     // follows on from the one before.
     if (pts == AV_NOPTS_VALUE)
         pts = nextAudioPts_;
+    const double jump = (pts - nextAudioPts_) * av_q2d(streamBase);
+    if (jump > JumpAllowed(audioSeconds_))
+        return JumpReason("audio", jump, nextAudioPts_ * av_q2d(streamBase));
+    audioSeconds_ += static_cast<double>(frame->nb_samples) / frame->sample_rate;
     nextAudioPts_ = pts + av_rescale_q(frame->nb_samples, rateBase, streamBase);
-
-    const double soundEnd = nextAudioPts_ * av_q2d(streamBase), picture = VideoSeconds(videoEnd_);
-    if (soundEnd - picture > LeadAllowed(picture))
-        return "The audio runs " + std::to_string(static_cast<long long>(soundEnd - picture))
-            + " s ahead of the video: the file's timing cannot be converted";
     frame->pts = av_rescale_q(pts, streamBase, rateBase);
 
     const std::string format = FrameFormat(*frame, false);

@@ -9,9 +9,9 @@
 // to own, as the media program reserves it; nothing else is deleted.
 //
 // A conversion fails with its reason, rather than take time and memory out
-// of all proportion to the source, when the file's timing is broken: sound
-// at a rate no sound has, sound far ahead of the picture, a picture that
-// jumps far ahead; and when it would write no picture at all.
+// of all proportion to the source, when the file's timing is broken (sound
+// at a rate no sound has, sound or picture that jumps far ahead), and when
+// it would write no picture at all.
 #include "mediacompiler/encoder/dvdsettings.h"
 
 #include <atomic>

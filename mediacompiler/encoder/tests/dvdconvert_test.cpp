@@ -404,7 +404,7 @@ TEST(DvdConvert, BrokenTimingFailsAtOnceWithItsReason)
         // Sound that starts two hours after the picture.
         {"late_sound.mkv", {L("-f"), L("lavfi"), L("-i"), picture, L("-itsoffset"), L("7200"), L("-f"), L("lavfi"),
                             L("-i"), L("sine=duration=2"), L("-c:v"), L("mpeg4"), L("-c:a"), L("aac")},
-         "ahead of the video: the file's timing cannot be converted"},
+         "The audio jumps 7199 s ahead at 0 s: the file's timing cannot be converted"},
         // A picture that jumps ten hours after its first second.
         {"jump.mkv", {L("-f"), L("lavfi"), L("-i"), picture, L("-vf"), L("setpts='if(gte(N,25),PTS+36000/TB,PTS)'"),
                       L("-fps_mode"), L("passthrough"), L("-c:v"), L("libx264")},
@@ -423,6 +423,17 @@ TEST(DvdConvert, BrokenTimingFailsAtOnceWithItsReason)
         EXPECT_FALSE(QFile::exists(target)) << c.name;
         EXPECT_FALSE(QFile::exists(target + L(".part"))) << c.name;
     }
+    // Eleven minutes of real sound beside a one-second picture are no
+    // broken timing: converted, in memory that follows the sound.
+    const QString still = dir.filePath(L("still.mkv"));
+    ASSERT_TRUE(Ffmpeg({L("-f"), L("lavfi"), L("-i"), L("testsrc=size=160x120:rate=25:duration=1"), L("-f"),
+                        L("lavfi"), L("-i"), L("sine=sample_rate=8000:duration=660"), L("-c:v"), L("mpeg4"),
+                        L("-c:a"), L("aac"), L("-b:a"), L("16k"), still}));
+    const ChildRun run = ConvertInChild(PalJob(still, still + L(".mpg")));
+    EXPECT_EQ(run.outcome, Encoder::Outcome::Finished) << run.error;
+    EXPECT_NEAR(CountFrames(still + L(".mpg"), L("a:0")) * 1152 / 48000.0, 660, 1);
+    EXPECT_LT(run.peakKb, 300 * 1024);
+
     // The media program learns the rate when the file is added.
     TFFEncoder encoder;
     EXPECT_LT(encoder.AddTask(dir.filePath(L("one_hertz.mkv"))), 0);
