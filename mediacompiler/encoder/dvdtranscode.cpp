@@ -49,6 +49,15 @@ std::string LowRateReason(int rate)
     return "The audio stream's sample rate of " + std::to_string(rate) + " Hz is too low for sound";
 }
 
+// A decoded time, or none when it lies so far out that arithmetic on it
+// could overflow (no real file comes near: 2^50 ticks of a 90 kHz clock are
+// some 400 years).
+int64_t SaneTime(int64_t t)
+{
+    constexpr int64_t kLimit = int64_t(1) << 50;
+    return t > -kLimit && t < kLimit ? t : AV_NOPTS_VALUE;
+}
+
 int InterruptWhenStopped(void *flag)
 {
     return flag && static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0;
@@ -388,7 +397,7 @@ std::string Converter::CloseAudioChain()
 std::string Converter::FilterVideo(AVFrame *frame)
 {
     const AVRational timeBase = video_.stream->time_base;
-    int64_t pts = frame->best_effort_timestamp;
+    int64_t pts = SaneTime(frame->best_effort_timestamp);
     if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
         pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, timeBase);
     frame->pts = pts;
@@ -397,17 +406,22 @@ std::string Converter::FilterVideo(AVFrame *frame)
         if (start - before > JumpAllowed(before))
             return JumpReason("video", start - before, before);
         // A frame lasts as long as its packet says, else one frame of the
-        // stream's rate, else as long as the one before.
-        int64_t duration = frame->pkt_duration;
-        if (duration <= 0) {
+        // stream's rate, else as long as the one before; never longer than
+        // a jump may be.
+        int64_t duration = SaneTime(frame->pkt_duration);
+        if (duration == AV_NOPTS_VALUE || duration <= 0) {
             const AVRational rate = av_guess_frame_rate(input_.get(), video_.stream, frame);
             if (rate.num > 0 && rate.den > 0)
                 duration = av_rescale_q(1, av_inv_q(rate), timeBase);
             else if (lastVideoStart_ != AV_NOPTS_VALUE && pts > lastVideoStart_)
                 duration = pts - lastVideoStart_;
+            else
+                duration = 0;
         }
+        const int64_t longest = static_cast<int64_t>(JumpAllowed(before) / av_q2d(timeBase));
+        duration = std::clamp<int64_t>(duration, 0, longest);
         lastVideoStart_ = pts;
-        videoEnd_ = std::max(videoEnd_, pts + std::max<int64_t>(duration, 0));
+        videoEnd_ = std::max(videoEnd_, pts + duration);
     }
 
     const std::string format = FrameFormat(*frame, true);
@@ -433,14 +447,14 @@ std::string Converter::FilterAudio(AVFrame *frame)
         return LowRateReason(frame->sample_rate);
     const AVRational streamBase = audio_.stream->time_base;
     const AVRational rateBase{1, frame->sample_rate};
-    int64_t pts = frame->best_effort_timestamp;
+    int64_t pts = SaneTime(frame->best_effort_timestamp);
     if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
         pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, streamBase);
     // Some containers leave audio frames without a time; such a frame
     // follows on from the one before.
     if (pts == AV_NOPTS_VALUE)
         pts = nextAudioPts_;
-    const double jump = (pts - nextAudioPts_) * av_q2d(streamBase);
+    const double jump = (static_cast<double>(pts) - static_cast<double>(nextAudioPts_)) * av_q2d(streamBase);
     if (jump > JumpAllowed(audioSeconds_))
         return JumpReason("audio", jump, nextAudioPts_ * av_q2d(streamBase));
     audioSeconds_ += static_cast<double>(frame->nb_samples) / frame->sample_rate;
