@@ -137,13 +137,14 @@ std::string Screen::line(std::string &raw)
         ScreenedFile f{w[1].text, FileType::Binary};
         if (type == "MOTOROLA")
             f.type = FileType::Motorola;
-        else if (type == "WAVE")
+        else if (type == "WAVE" || type == "AIFF" || type == "MP3")
             f.type = FileType::Wave;
         else if (type != "BINARY")
             return "files of type " + w.back().text + " cannot be burned";
         if (m_sheet.files.size() >= kMaxFiles)
             return "too many files";
-        replace(w.size() - 1, type);
+        // libcue knows these types, but a type is all it is to the reading.
+        replace(w.size() - 1, f.type == FileType::Wave ? std::string("WAVE") : type);
         m_sheet.files.push_back(std::move(f));
     } else if (key == "TRACK") {
         if (m_sheet.files.empty())
