@@ -304,6 +304,9 @@ TEST_F(TunewrightTest, OptionsCheckEveryNumberBeforeStoringAny)
         auto &dialog = static_cast<Tunewright::Tfrm_Options &>(d);
         EXPECT_EQ(dialog.txt_Cache->text(), QStringLiteral("128"));
         EXPECT_EQ(dialog.cb_Method->currentIndex(), 1);
+        // The Unicode switch says what it can do here.
+        EXPECT_TRUE(dialog.lbl_UnicodeNote->isVisible());
+        EXPECT_TRUE(dialog.lbl_UnicodeNote->text().contains(QStringLiteral("ISO 8859-1")));
         dialog.txt_Pause->setText(QStringLiteral("2"));
         dialog.cb_Method->setCurrentIndex(2);
         dialog.txt_Copies->setText(QStringLiteral("3"));

@@ -168,7 +168,7 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {oneTrack("    FLAGS DCP LOUD\n"), "unknown flag"},
         {"CATALOG 12\n", "13 digits"},
         {oneTrack("    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"), "out"},
-        {oneTrack("    INDEX 00 00:00:00\nFILE b.bin BINARY\n    INDEX 01 00:00:00\n"), "in its own file"},
+        {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\n    INDEX 02 00:00:00\n"), "in its own file"},
         {oneTrack("garbage here\n    INDEX 01 00:00:00\n"), "line 3: unknown command garbage"},
         {oneTrack("    TITLE \"open\n    INDEX 01 00:00:00\n"), "not closed"},
         {oneTrack("    TITLE \"" + std::string(5000, 'x') + "\"\n"), "too long"},
@@ -190,6 +190,25 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         hundred += "  TRACK " + std::to_string((i - 1) % 99 + 1) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
     EXPECT_NE(parse(hundred).error().text.find("at most 99"), std::string::npos);
     EXPECT_NE(parse(std::string(2 << 20, ' ')).error().text.find("too large"), std::string::npos);
+}
+
+// EAC's sheet of one file per track with the gaps appended to the track
+// before: a track's INDEX 00 lies in the file before its own.
+TEST(CueSheet, TrackBegunInThePreviousFileStartsInItsOwn)
+{
+    const auto sheet = parse("FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    ISRC USABC2600002\n    INDEX 00 00:12:00\n"
+                             "FILE \"b.bin\" BINARY\n    INDEX 01 00:00:00\n");
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions.at(0).tracks;
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].length, 1000) << "the gap's audio stays at the end of the track before";
+    EXPECT_EQ(sheet->sources[1].file, "/d/b.bin");
+    EXPECT_EQ(sheet->sources[1].offset, 0u);
+    EXPECT_EQ(tracks[1].sourcePregap, 0);
+    EXPECT_EQ(tracks[1].length, 300);
+    EXPECT_EQ(tracks[1].isrc, "USABC2600002");
+    EXPECT_EQ(sheet->disc.text.track(2)->title, "Two");
 }
 
 TEST(CueSheet, WrittenSheetReadsBackAsTheSameDisc)
