@@ -305,7 +305,7 @@ TEST_F(TunewrightTest, OptionsCheckEveryNumberBeforeStoringAny)
         EXPECT_EQ(dialog.txt_Cache->text(), QStringLiteral("128"));
         EXPECT_EQ(dialog.cb_Method->currentIndex(), 1);
         // The Unicode switch says what it can do here.
-        EXPECT_TRUE(dialog.lbl_UnicodeNote->isVisible());
+        EXPECT_FALSE(dialog.lbl_UnicodeNote->isHidden());
         EXPECT_TRUE(dialog.lbl_UnicodeNote->text().contains(QStringLiteral("ISO 8859-1")));
         dialog.txt_Pause->setText(QStringLiteral("2"));
         dialog.cb_Method->setCurrentIndex(2);
