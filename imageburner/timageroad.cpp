@@ -53,11 +53,12 @@ bool TImageRoad::PreBurnCheck()
             Seam::showWarning(&f, GetLangString("Messages2", "NoImage", "The disc image is not found."));
             return false;
         }
-        // A sheet without its data would burn nothing at all.
+        // A sheet without its data would burn nothing at all. One the engine
+        // cannot read goes on: adding it to the project logs the reason.
         const ImageFile::Kind kind = ImageFile::KindOf(path);
         if ((kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin)
             && !ImageFile::CueDataOf(path).missing.isEmpty()) {
-            Seam::showWarning(&f, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
+            Seam::showWarning(&f, ImageFile::CueRefusal({}));
             return false;
         }
         // Measured now: the size display's measurement may not have run yet

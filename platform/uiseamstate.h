@@ -20,6 +20,7 @@ struct Answer
     std::function<void(QDialog &)> act;
     bool keepRunning = false;
     QStringList paths;
+    QString selectedFilter;           // save dialogs: the file type chosen
     QColor color;
 };
 

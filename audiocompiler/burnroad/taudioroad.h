@@ -42,10 +42,16 @@ protected:
     bool ApplyJobOptions() override { return true; }
     bool PreBurnCheck() override;
     QString HeaderLine() override;
+    // What the chosen write method leaves out, and the CD-Text that the
+    // disc holds otherwise than it was typed.
+    QStringList MoreHeaderLines() override;
     BuildFailure BuildProject() override;
     QString FirstProgressLine(double ImageSize) override;
 
 private:
+    // Whether the write method writes CD-Text (track at once has no lead-in
+    // of the whole disc to hold it) and the track's own gaps.
+    bool DiscAtOnce() const;
     // The disc's and every row's properties, each track added as it comes;
     // a failure names what could not be added.
     BuildFailure AddTracks();

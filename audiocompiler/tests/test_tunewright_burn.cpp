@@ -284,3 +284,171 @@ TEST_F(TunewrightTest, DriveParameterIsOneLetter)
         delete window.data();
     }
 }
+
+namespace {
+
+// An album ripped into one WAV file with its EAC-style sheet: three tracks,
+// the second and third with pregaps held in the file (INDEX 00), ISRCs, a
+// catalogue number and texts for the disc and every track. The signal is a
+// rising sweep, so that no stretch of it equals another.
+struct RippedAlbum
+{
+    QString wav, cue;
+    // Where each track's index 1 lies in the file, in sectors; the file
+    // holds 450 (6 s).
+    static constexpr qint64 index1[3] = {0, 160, 330};
+    static constexpr qint64 pregap[3] = {0, 35, 30};
+    static constexpr qint64 sectors = 450;
+};
+
+RippedAlbum WriteRippedAlbum(const QDir &dir)
+{
+    RippedAlbum album;
+    album.wav = dir.filePath(QStringLiteral("Sine Ensemble - Tone Album.wav"));
+    run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("aevalsrc=0.4*sin(200*2*PI*t*(1+t/3))|0.3*sin(330*2*PI*t*(1+t/5)):s=44100:d=6"),
+                                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), album.wav});
+    album.cue = TestFiles::writeFile(dir.filePath(QStringLiteral("Sine Ensemble - Tone Album.cue")),
+                                     "REM GENRE Electronic\r\n"
+                                     "REM DATE 2003\r\n"
+                                     "REM DISCID 1C01C203\r\n"
+                                     "REM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+                                     "CATALOG 4006381333931\r\n"
+                                     "PERFORMER \"Sine Ensemble\"\r\n"
+                                     "TITLE \"Tone Album\"\r\n"
+                                     "FILE \"Sine Ensemble - Tone Album.wav\" WAVE\r\n"
+                                     "  TRACK 01 AUDIO\r\n"
+                                     "    TITLE \"Morning Tone\"\r\n"
+                                     "    PERFORMER \"Sine Ensemble\"\r\n"
+                                     "    FLAGS DCP\r\n"
+                                     "    ISRC DEA012600001\r\n"
+                                     "    INDEX 01 00:00:00\r\n"
+                                     "  TRACK 02 AUDIO\r\n"
+                                     "    TITLE \"Second Wave\"\r\n"
+                                     "    PERFORMER \"Sine Ensemble\"\r\n"
+                                     "    ISRC DEA012600002\r\n"
+                                     "    INDEX 00 00:01:50\r\n"
+                                     "    INDEX 01 00:02:10\r\n"
+                                     "  TRACK 03 AUDIO\r\n"
+                                     "    TITLE \"Caf\xc3\xa9 Finale\"\r\n"
+                                     "    PERFORMER \"Guest Oscillator\"\r\n"
+                                     "    SONGWRITER \"Ada\"\r\n"
+                                     "    ISRC DEA012600003\r\n"
+                                     "    INDEX 00 00:04:00\r\n"
+                                     "    INDEX 01 00:04:30\r\n");
+    return album;
+}
+
+} // namespace
+
+// The sheet given on the command line: every TRACK of the one file becomes
+// its own track, and the disc's texts and catalogue number go along. The
+// disc then holds the file's audio where the original disc held it.
+TEST_F(TunewrightTest, RippedAlbumSheetFromTheCommandLineBurnsTrackByTrack)
+{
+    const RippedAlbum album = WriteRippedAlbum(QDir(source.path()));
+    const QByteArray pcm = AudioTest::ffmpegPcm(album.wav);
+    ASSERT_EQ(pcm.size(), RippedAlbum::sectors * 2352);
+    runDialog(QStringLiteral("frm_Progress"));
+    window = new Tfrm_Main;
+    ReadCommandLine({album.cue, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}, *window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("3 tracks (00:06)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    ASSERT_TRUE(QFile::exists(source.filePath(QStringLiteral("out.bin"))));
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"), QStringLiteral("2: 00:04:10  000160 audio"),
+                                QStringLiteral("3: 00:06:30  000330 audio"), QStringLiteral("000450 leadout"),
+                                QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
+                                QStringLiteral("TITLE: Tone Album"), QStringLiteral("PERFORMER: Sine Ensemble"),
+                                QStringLiteral("TITLE: Second Wave"), QStringLiteral("PERFORMER: Guest Oscillator"),
+                                QStringLiteral("SONGWRITER: Ada")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    QFile sheetFile(cue);
+    ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly));
+    const QByteArray sheet = sheetFile.readAll();
+    for (const char *line : {"ISRC DEA012600001", "ISRC DEA012600002", "ISRC DEA012600003", "INDEX 00 00:01:50",
+                             "INDEX 01 00:02:10", "INDEX 00 00:04:00", "INDEX 01 00:04:30"})
+        EXPECT_TRUE(sheet.contains(line)) << line << "\n" << sheet.toStdString();
+
+    // bchunk cuts each track from its index 1 to the next one's pregap: the
+    // same stretch of ffmpeg's decode of the file.
+    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")},
+        source.path());
+    for (int i = 0; i < 3; ++i) {
+        QFile wav(source.filePath(QStringLiteral("trk0%1.wav").arg(i + 1)));
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
+        const qint64 end = i < 2 ? RippedAlbum::index1[i + 1] - RippedAlbum::pregap[i + 1] : RippedAlbum::sectors;
+        const QByteArray want = pcm.mid(RippedAlbum::index1[i] * 2352, (end - RippedAlbum::index1[i]) * 2352);
+        const QByteArray got = wav.readAll().mid(44);
+        EXPECT_EQ(got.size(), want.size()) << "track " << i + 1;
+        EXPECT_TRUE(got == want) << "track " << i + 1 << " differs by up to "
+                                 << AudioTest::maxSampleDifference(got, want);
+    }
+    // The pregaps hold the file's audio between the tracks: the disc from
+    // its first track on is the file, sector for sector.
+    QFile bin(source.filePath(QStringLiteral("out.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bin.readAll() == pcm);
+}
+
+// The log says what the write method puts on the disc: track at once has
+// no CD-Text and its own 2-second gaps; with disc at once every text CD-Text
+// cannot hold as typed is named, with what the disc gets, before the burn.
+TEST_F(TunewrightTest, LogSaysWhatTheMethodAndCdTextWrite)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=1\nMethod=0\n");
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 1.2), tone(QStringLiteral("b"), Wav, 1.2)});
+    TrackRow::setText(row(0), TrackRow::Title, QString::fromUtf8("Ελλάδα"));
+    TrackRow::setText(row(1), TrackRow::Performer, QString::fromUtf8("宇多田"));
+    TrackRow::setText(row(1), TrackRow::Title, QString::fromUtf8("Café"));
+    w.str_Performer = QString::fromUtf8("Dvořák");
+    w.str_Title = QStringLiteral("Plain");
+
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("CD-Text, "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Track at once writes no CD-Text and a 2-second pause before every track")))
+        << log.toStdString();
+    EXPECT_TRUE(vrecorder({QStringLiteral("info"), QStringLiteral("E")}).contains(QStringLiteral("written TAO")));
+
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    w.Settings.Method = 1;
+    w.ApplyOptions();
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("CD-R, CD-Text, "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Track at once")));
+    for (const char *line : {"Disc performer \"Dvořák\" is written in CD-Text as \"Dvorák\"",
+                             "Track 1 title \"Ελλάδα\" is written in CD-Text as \"??????\"",
+                             "Track 2 performer \"宇多田\" is written in CD-Text as \"???\""})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Café"))) << "ISO 8859-1 holds it as it is";
+    EXPECT_FALSE(log.contains(QStringLiteral("Plain")));
+    // Named before the burn starts.
+    EXPECT_LT(log.indexOf(QStringLiteral("Ελλάδα")), log.indexOf(QStringLiteral("Preparing compilation")));
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    // cd-info shows ISO 8859-1 letters beyond ASCII garbled: the "r" alone
+    // is checked there.
+    for (const QString &line : {QStringLiteral("PERFORMER: Dvor"), QStringLiteral("TITLE: ??????"),
+                                QStringLiteral("PERFORMER: ???")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    EXPECT_FALSE(cdInfo.contains(QString::fromUtf8("ř")));
+}

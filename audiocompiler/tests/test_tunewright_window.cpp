@@ -250,6 +250,51 @@ TEST_F(TunewrightTest, CdTextDialogEditsTheFirstSelectedRowAndTheDisc)
     w.btn_EditClick();
 }
 
+// Codes a disc cannot carry are refused in the dialog, naming the field,
+// instead of failing the burn after Burn was pressed; an ISRC's letters
+// are taken in upper case.
+TEST_F(TunewrightTest, CdTextDialogRefusesIsrcAndMcnThatNoDiscCarries)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    select({0});
+    struct Case {
+        const char *isrc, *mcn, *message;
+    };
+    const Case cases[] = {
+        {"DEA01260000", "", "ISRC: an ISRC has 12 characters"},
+        {"DE-A01260001", "", "ISRC:"},
+        {"DEA0126000X1", "", "ISRC:"},
+        {"dea012600001", "012345678905", "MCN: the catalogue number (EAN) has 13 digits"},
+        {"", "400638133393A", "MCN:"},
+    };
+    for (const Case &c : cases) {
+        answerDialog(QStringLiteral("frm_CDText"), [&c](QDialog &d) {
+            auto &dialog = static_cast<Tfrm_CDText &>(d);
+            dialog.txt_Title->setText(QStringLiteral("Kept back"));
+            dialog.txt_ISRC->setText(QString::fromLatin1(c.isrc));
+            dialog.txt_MCN->setText(QString::fromLatin1(c.mcn));
+            expectMessage(QString::fromLatin1(c.message), QMessageBox::Ok);
+            QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << c.isrc << " " << c.mcn;
+            const bool isrcFault = QByteArray(c.message).startsWith("ISRC");
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), isrcFault ? dialog.tab_Track : dialog.tab_Disc);
+            dialog.reject();
+        });
+        w.btn_EditClick();
+        EXPECT_EQ(text(0, TrackRow::Title), QString()) << "nothing stored";
+    }
+    answerDialog(QStringLiteral("frm_CDText"), [](QDialog &d) {
+        auto &dialog = static_cast<Tfrm_CDText &>(d);
+        dialog.txt_ISRC->setText(QStringLiteral("dea012600001"));
+        dialog.txt_MCN->setText(QStringLiteral("0012345678905"));
+        QTest::mouseClick(dialog.btn_OK, Qt::LeftButton);
+    });
+    w.btn_EditClick();
+    EXPECT_EQ(text(0, TrackRow::Isrc), QStringLiteral("DEA012600001"));
+    EXPECT_EQ(w.str_EAN, QStringLiteral("0012345678905"));
+}
+
 TEST_F(TunewrightTest, OptionsCheckEveryNumberBeforeStoringAny)
 {
     Tfrm_Main &w = start();
@@ -259,6 +304,9 @@ TEST_F(TunewrightTest, OptionsCheckEveryNumberBeforeStoringAny)
         auto &dialog = static_cast<Tunewright::Tfrm_Options &>(d);
         EXPECT_EQ(dialog.txt_Cache->text(), QStringLiteral("128"));
         EXPECT_EQ(dialog.cb_Method->currentIndex(), 1);
+        // The Unicode switch says what it can do here.
+        EXPECT_FALSE(dialog.lbl_UnicodeNote->isHidden());
+        EXPECT_TRUE(dialog.lbl_UnicodeNote->text().contains(QStringLiteral("ISO 8859-1")));
         dialog.txt_Pause->setText(QStringLiteral("2"));
         dialog.cb_Method->setCurrentIndex(2);
         dialog.txt_Copies->setText(QStringLiteral("3"));

@@ -181,12 +181,8 @@ void Tfrm_Main::StartUp()
     UpdateSizeMeter();
     for (const char *addOn : AudioAddOns)
         sdk_Burner->LoadBassPlugin(QString::fromLatin1(addOn));
-    if (!M3U.isEmpty() && QFileInfo(M3U).isFile()) {
-        lw_Files->clear();
-        RenumberTracks();
-        UpdateSizeMeter();
-        LoadPlayList(M3U);
-    }
+    if (!M3U.isEmpty())
+        OpenListFile(M3U);
     if (SelectDriveLetter(ParamDrive))
         cb_DriveChange();
     if (ParamBurn == QStringLiteral("-B"))

@@ -206,8 +206,11 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
             return dec.error();
-        job.cdJob.sources.push_back(
-            cd::pcmTrackSource(audio::openWhenRead(job.audioFiles[i]), job.audioSectors[i]));
+        auto pcm = audio::openWhenRead(job.audioFiles[i]);
+        if (job.audioSkips[i] > 0)
+            pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],
+                                 job.audioFiles[i] + " ends before the track begins");
+        job.cdJob.sources.push_back(cd::pcmTrackSource(std::move(pcm), job.audioSectors[i]));
     }
     BurnObserver observer(*this, nullptr);
     return job.device->writeCd(std::move(job.cdJob), writeRequest(job), observer);

@@ -127,6 +127,7 @@ void TFoxBurnerSDK::ClearAll()
         m_release.hand(std::exchange(m_tree, std::make_unique<ProjectTree>()));
     m_probes.reset();
     m_audioProps.clear();
+    m_audioRegions.clear();
     m_cueSheet.reset();
     clearRawProject();
     m_directoryCount = 0;

@@ -172,8 +172,8 @@ void Tfrm_Main::LoadImage(const QString &FileName)
         cb_Disc->setEnabled(true);
         return;
     }
-    if (!ImageFile::CueDataOf(FileName).missing.isEmpty()) {
-        Seam::showWarning(this, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
+    if (const ImageFile::CueData data = ImageFile::CueDataOf(FileName); !data.missing.isEmpty() || !data.error.isEmpty()) {
+        Seam::showWarning(this, ImageFile::CueRefusal(data));
         return;
     }
     // A CUE/BIN image is always a CD image.

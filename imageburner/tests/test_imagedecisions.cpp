@@ -48,14 +48,18 @@ TEST(ImageFile, CueDataIsWhatTheSheetNames)
     EXPECT_EQ(data.size, 2352 * 4);
     EXPECT_EQ(ImageFile::ImageSize(cue), 2352 * 4);
 
-    // A sheet that cannot be read stands for the BIN of its name.
+    // A sheet that cannot be read gives the engine's reason, not a missing
+    // BIN, whether a BIN of its name lies beside it or not.
     const QString broken = write("image.cue", "nonsense\n");
-    EXPECT_EQ(ImageFile::CueDataOf(broken).missing, dir.filePath(QStringLiteral("image.bin")));
     write("image.BIN", QByteArray(100, 'c'));
-    EXPECT_EQ(ImageFile::CueDataOf(broken).missing, QString());
-    EXPECT_EQ(ImageFile::ImageSize(broken), 100);
+    for (const QString &path : {broken, dir.filePath(QStringLiteral("image.BIN"))}) {
+        data = ImageFile::CueDataOf(path);
+        EXPECT_EQ(data.missing, QString());
+        EXPECT_TRUE(data.error.contains(QStringLiteral("line 1: unknown command nonsense"))) << data.error.toStdString();
+        EXPECT_TRUE(ImageFile::CueRefusal(data).contains(data.error));
+        EXPECT_FALSE(ImageFile::CueRefusal(data).contains(QStringLiteral("BIN file is missing")));
+    }
     EXPECT_EQ(ImageFile::CueSheetOf(dir.filePath(QStringLiteral("image.BIN"))), broken);
-    EXPECT_EQ(ImageFile::ImageSize(dir.filePath(QStringLiteral("image.BIN"))), 100);
 }
 
 TEST(ImageFile, SizeDisplayAtItsEdges)

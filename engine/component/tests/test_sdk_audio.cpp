@@ -191,3 +191,33 @@ TEST_F(SdkAudio, AFileGoneBeforePrepareFailsThePrepare)
     m_sdk->GetMediumInformation(0);
     EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
 }
+
+// A track that is a region of its file is checked against the decoded file
+// when the project is prepared, naming the file.
+TEST_F(SdkAudio, RegionOutsideItsFileFailsThePrepare)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    const QString file = tone(QStringLiteral("short"), kFlac); // 1.3 s: 98 sectors
+    EXPECT_FALSE(m_sdk->SetAudioFileRegion(QStringLiteral("01"), 0, 0, -1)) << "no such track yet";
+    ASSERT_TRUE(addTrack(file));
+    EXPECT_FALSE(m_sdk->SetAudioFileRegion(QStringLiteral("01"), 0, 0, 0));
+    struct Case {
+        qint64 first, pregap, sectors;
+        const char *reason; // empty: prepared
+    };
+    const Case cases[] = {
+        {0, 0, 98, ""}, {50, 10, -1, ""}, {98, 0, -1, "begins after the end of"}, {90, 0, 20, "runs past the end of"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(m_sdk->SetAudioFileRegion(QStringLiteral("01"), c.first, c.pregap, c.sectors));
+        m_sdk->Prepare();
+        if (*c.reason == 0) {
+            EXPECT_EQ(m_sdk->LastError(), 0) << c.first << " " << m_sdk->LastErrorText().toStdString();
+            continue;
+        }
+        EXPECT_NE(m_sdk->LastError(), 0) << c.first;
+        EXPECT_TRUE(m_sdk->LastErrorText().contains(QString::fromLatin1(c.reason)) && m_sdk->LastErrorText().contains(file))
+            << m_sdk->LastErrorText().toStdString();
+    }
+}
