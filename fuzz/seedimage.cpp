@@ -1,17 +1,32 @@
 // Turns an image file into the reader targets' sparse input form
-// (fuzz/sparseimage.h): seedimage IMAGE OUTPUT
+// (fuzz/sparseimage.h), or writes one of the crafted fan-out media
+// (fuzz/hostileshapes.h) in that form:
+//   seedimage IMAGE OUTPUT
+//   seedimage --fan-out iso|joliet|rockridge OUTPUT
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "fuzz/hostileshapes.h"
 #include "fuzz/sparseimage.h"
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--fan-out") == 0) {
+        const std::string kind = argv[2];
+        const fuzz::FanOutTree tree = kind == "joliet"      ? fuzz::FanOutTree::Joliet
+                                      : kind == "rockridge" ? fuzz::FanOutTree::RockRidge
+                                                            : fuzz::FanOutTree::Iso9660;
+        const auto image = fuzz::fanOutImage(tree);
+        std::ofstream out(argv[3], std::ios::binary);
+        out << fuzz::sparseFromImage(std::string(image.begin(), image.end()), fuzz::kFanOutClaimedBlocks);
+        return out ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: seedimage IMAGE OUTPUT\n");
+        std::fprintf(stderr, "usage: seedimage IMAGE OUTPUT | seedimage --fan-out iso|joliet|rockridge OUTPUT\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
