@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "common/drives/drivevolumes.h"
+#include "common/settings/settingsupkeep.h"
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
@@ -56,6 +57,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
 {
     frm_Main = this;
     InstallDriveVolumes();
+    InstallSettingsUpkeep();
     CreateSharedControls();
     CreateSharedCommands();
 }
