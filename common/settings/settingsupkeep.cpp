@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include <utility>
+
 #include "common/settings/inifile.h"
 #include "engine/base/atomicfile.h"
 #include "platform/appfolders.h"
@@ -10,7 +12,8 @@
 
 void InstallSettingsUpkeep()
 {
-    for (const QString &name : {AppFolders::settingsFilePath(), AppFolders::settingsFolder() + QStringLiteral("log.txt")})
+    for (const QString &name :
+         {AppFolders::settingsFilePath(), AppFolders::settingsFolder() + QStringLiteral("log.txt")})
         corvanth::engine::removeEndedWritersFiles(QFile::encodeName(name).toStdString());
 
     // Every later change would fail the same way: one message says it.

@@ -19,8 +19,8 @@ namespace corvanth::engine {
 class TreeBudget {
 public:
     // Far beyond a real disc's tree, well below what fills a machine's memory.
-    static constexpr std::uint64_t kMaxEntries = 1u << 22;       // files, folders and extents
-    static constexpr std::uint64_t kMaxFolderBlocks = 1u << 19;  // 1 GiB of folder records
+    static constexpr std::uint64_t kMaxEntries = 1u << 22;      // files, folders and extents
+    static constexpr std::uint64_t kMaxFolderBlocks = 1u << 19; // 1 GiB of folder records
 
     // Takes the blocks [first, first + count) of one folder (addresses in
     // any one space per reader). An error text naming the block when any
@@ -52,8 +52,7 @@ public:
 private:
     static std::string reachedAgain(std::uint64_t block)
     {
-        return "directory structure loops or shares a folder at block " + std::to_string(block)
-            + " (damaged medium?)";
+        return "directory structure loops or shares a folder at block " + std::to_string(block) + " (damaged medium?)";
     }
 
     std::map<std::uint64_t, std::uint64_t> m_folders; // first block -> end
