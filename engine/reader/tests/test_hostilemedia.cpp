@@ -413,7 +413,10 @@ TEST(HostileMedia, UdfFoldersAreReadOnceAndFilesMayShareAnEntry)
         SessionReader reader(std::make_shared<fakes::MemoryMedium>(img), 0);
         auto tree = reader.readTree(FsUdf);
         if (c.readable) {
-            ASSERT_TRUE(tree.ok()) << c.what << ": " << tree.error().text;
+            if (!tree.ok()) {
+                ADD_FAILURE() << c.what << ": " << tree.error().text;
+                continue;
+            }
             const FsNode *linked = tree->child(c.from);
             const FsNode *inner = tree->child("folder") ? tree->child("folder")->child(c.to) : nullptr;
             ASSERT_TRUE(linked && inner) << c.what;
@@ -424,6 +427,43 @@ TEST(HostileMedia, UdfFoldersAreReadOnceAndFilesMayShareAnEntry)
             EXPECT_NE(tree.error().text.find("loops or shares a folder at block"), std::string::npos)
                 << c.what << ": " << tree.error().text;
         }
+    }
+
+    // Two folder entries whose records are one folder's: a file's entry
+    // turned into a copy of the folder's, so the folder is listed twice
+    // through two entries that differ only in their place.
+    {
+        Image img = udfImage(UdfVersion::V201);
+        auto fids = udfFids(img);
+        ASSERT_TRUE(fids.count("folder") && fids.count("a long file name.txt"));
+        const auto entryOf = [&](const Fid &fid) -> std::uint64_t {
+            const std::uint32_t icb = udf::get32(std::span(img).subspan(fid.at, 38), 24);
+            for (std::uint64_t lba = 0; lba < img.size() / 2048; ++lba) {
+                const auto d = std::span(img).subspan(lba * 2048, 2048);
+                const std::uint16_t tag = udf::verifyTag(d);
+                if ((tag == udf::tagFileEntry || tag == udf::tagExtendedFileEntry) && udf::tagLocation(d) == icb)
+                    return lba;
+            }
+            ADD_FAILURE() << "no entry at " << icb;
+            return 0;
+        };
+        const std::uint64_t folderEntry = entryOf(fids["folder"]), fileEntry = entryOf(fids["a long file name.txt"]);
+        const std::uint32_t place = udf::tagLocation(std::span(img).subspan(fileEntry * 2048, 2048));
+        std::memcpy(block(img, fileEntry), block(img, folderEntry), 2048);
+        std::span<std::uint8_t> fe(block(img, fileEntry), 2048);
+        udf::put32(fe, 12, place);
+        const std::size_t fixed = udf::get16(fe, 0) == udf::tagExtendedFileEntry ? 216 : 176;
+        reseal(img, fileEntry, fixed + udf::get32(fe, fixed - 8) + udf::get32(fe, fixed - 4));
+        const Fid file = fids["a long file name.txt"];
+        img[file.at + 18] |= udf::fcDirectory;
+        std::span<std::uint8_t> fid(img.data() + file.at, file.length);
+        udf::finishTag(fid, udf::get16(fid, 0), udf::get16(fid, 2), udf::get32(fid, 12));
+
+        SessionReader reader(std::make_shared<fakes::MemoryMedium>(img), 0);
+        auto tree = reader.readTree(FsUdf);
+        ASSERT_FALSE(tree.ok());
+        EXPECT_NE(tree.error().text.find("loops or shares a folder at block"), std::string::npos)
+            << tree.error().text;
     }
 
     // A folder whose entry is the root's: a loop, refused at its block.
