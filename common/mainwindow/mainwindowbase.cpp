@@ -16,10 +16,10 @@
 #include <QTreeWidget>
 
 #include "common/drives/drivevolumes.h"
-#include "common/settings/settingsupkeep.h"
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/settings/settingsupkeep.h"
 #include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"

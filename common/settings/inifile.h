@@ -30,9 +30,9 @@
 // Failures (folder missing, file not writable or unreadable, disk full):
 // reads give the default, writes return false and leave the file as it was
 // (written beside and renamed over it only when complete). The layer shows
-// nothing itself; a program tells its user through the failure handler. Each write
-// holds a lock on the folder, so writers in several processes never lose
-// each other's keys. The caller creates the settings folder
+// nothing itself; a program tells its user through the failure handler.
+// Each write holds a lock on the folder, so writers in several processes
+// never lose each other's keys. The caller creates the settings folder
 // first (AppFolders::ensureSettingsFolder). User-interface thread.
 #include <QDateTime>
 #include <QString>
