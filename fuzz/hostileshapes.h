@@ -8,8 +8,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/fs/udf/udfbytes.h"
+#include "engine/fs/udf/udftag.h"
 
 namespace fuzz {
 
@@ -151,6 +155,41 @@ inline std::vector<std::uint8_t> fanOutImage(FanOutTree tree)
         detail::levels(image, isoRoot, false, tree == FanOutTree::RockRidge);
     }
     return image;
+}
+
+// The same shape made of a sound UDF image: every name of every folder is
+// made a folder and pointed at the entry of the first folder found, so that
+// folder lists itself under each of its names, as deep as a reader follows.
+// False when the image holds no folder.
+inline bool shareUdfFolder(std::vector<std::uint8_t> &image)
+{
+    namespace udf = corvanth::engine::udf;
+    constexpr std::uint8_t kFolder = 0x02, kParent = 0x08;
+    std::vector<std::size_t> names;
+    std::size_t folder = 0;
+    bool found = false;
+    for (std::size_t at = 0; at + 38 <= image.size(); at += 4) {
+        const std::span<const std::uint8_t> d(image.data() + at, std::min<std::size_t>(2048, image.size() - at));
+        if (udf::get16(d, 0) != udf::tagFileIdentifier || udf::verifyTag(d) != udf::tagFileIdentifier)
+            continue;
+        if (d[18] & kParent)
+            continue;
+        if (!found && (d[18] & kFolder)) {
+            folder = at;
+            found = true;
+        }
+        names.push_back(at);
+    }
+    if (!found)
+        return false;
+    for (const std::size_t at : names) {
+        std::uint8_t *fid = image.data() + at;
+        std::memmove(fid + 20, image.data() + folder + 20, 16);
+        fid[18] |= kFolder;
+        const std::span<std::uint8_t> d(fid, 38 + udf::get16(std::span<const std::uint8_t>(fid, 38), 36) + fid[19]);
+        udf::finishTag(d, udf::get16(d, 0), udf::get16(d, 2), udf::get32(d, 12));
+    }
+    return true;
 }
 
 } // namespace fuzz

@@ -40,3 +40,6 @@ make bridge260 --kind bridge --udf 260
 for t in iso joliet rockridge; do
   "$seedimage" --fan-out "$t" "$out/fanout-$t.seed"
 done
+for v in 201 250; do
+  "$seedimage" --fan-out-udf "$work/udf$v.img" "$out/fanout-udf$v.seed"
+done

@@ -3,6 +3,7 @@
 // (fuzz/hostileshapes.h) in that form:
 //   seedimage IMAGE OUTPUT
 //   seedimage --fan-out iso|joliet|rockridge OUTPUT
+//   seedimage --fan-out-udf UDF_IMAGE OUTPUT
 
 #include <cstdio>
 #include <cstring>
@@ -25,8 +26,20 @@ int main(int argc, char **argv)
         out << fuzz::sparseFromImage(std::string(image.begin(), image.end()), fuzz::kFanOutClaimedBlocks);
         return out ? 0 : 1;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--fan-out-udf") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!fuzz::shareUdfFolder(image)) {
+            std::fprintf(stderr, "%s holds no UDF folder\n", argv[2]);
+            return 1;
+        }
+        std::ofstream out(argv[3], std::ios::binary);
+        out << fuzz::sparseFromImage(std::string(image.begin(), image.end()), fuzz::kFanOutClaimedBlocks);
+        return out ? 0 : 1;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: seedimage IMAGE OUTPUT | seedimage --fan-out iso|joliet|rockridge OUTPUT\n");
+        std::fprintf(stderr, "usage: seedimage IMAGE OUTPUT | --fan-out iso|joliet|rockridge OUTPUT"
+                             " | --fan-out-udf UDF_IMAGE OUTPUT\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

@@ -356,16 +356,23 @@ TEST(HostileMedia, AFolderReachedTwiceIsRefusedAtOnce)
     // 100 MB.
     struct Shape {
         const char *what;
-        fuzz::FanOutTree tree;
+        std::function<Image()> make;
         FileSystemFlag fs;
     };
     const Shape shapes[] = {
-        {"ISO 9660", fuzz::FanOutTree::Iso9660, FsIso9660},
-        {"Joliet", fuzz::FanOutTree::Joliet, FsJoliet},
-        {"Rock Ridge child links", fuzz::FanOutTree::RockRidge, FsIso9660},
+        {"ISO 9660", [] { return fuzz::fanOutImage(fuzz::FanOutTree::Iso9660); }, FsIso9660},
+        {"Joliet", [] { return fuzz::fanOutImage(fuzz::FanOutTree::Joliet); }, FsJoliet},
+        {"Rock Ridge child links", [] { return fuzz::fanOutImage(fuzz::FanOutTree::RockRidge); }, FsIso9660},
+        {"UDF entries",
+         [] {
+             Image img = udfImage(UdfVersion::V250);
+             EXPECT_TRUE(fuzz::shareUdfFolder(img));
+             return img;
+         },
+         FsUdf},
     };
     for (const Shape &shape : shapes) {
-        const Image image = fuzz::fanOutImage(shape.tree);
+        const Image image = shape.make();
         const int status = runLimited(100, [&] {
             SessionReader reader(std::make_shared<SparseMedium>(image, fuzz::kFanOutClaimedBlocks), 0);
             const auto start = std::chrono::steady_clock::now();
