@@ -19,6 +19,7 @@
 #include "common/lang/language.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/settings/settingsupkeep.h"
 #include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"
@@ -56,6 +57,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
 {
     frm_Main = this;
     InstallDriveVolumes();
+    InstallSettingsUpkeep();
     CreateSharedControls();
     CreateSharedCommands();
 }
