@@ -369,3 +369,39 @@ TEST_F(LedgerineBurn, CommandLineBurnsAndContinuesADiscInALibburnDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/first/one.txt'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/second/two.txt'"))) << files.toStdString();
 }
+
+TEST_F(LedgerineBurn, ClosedRewritableDiscAskedToBeContinuedIsRefusedAndKept)
+{
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_RW)).ok());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nFinalize=1\n");
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    ASSERT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("FIRST"), QStringLiteral("-X")}),
+              0);
+    Seam::Script::verifyDone();
+    const QString before = xorrisoFiles();
+    ASSERT_TRUE(before.contains(QStringLiteral("/ONE.TXT'"))) << before.toStdString();
+
+    // The old files are imported, then the check finds the disc closed: no
+    // erase is offered (an unexpected prompt fails the test), nothing is
+    // written and the run ends as failed.
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    expectMessage(QStringLiteral("The disc cannot be continued"), QMessageBox::Ok);
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("E"),
+                            QStringLiteral("-BM"), QStringLiteral("SECOND"), QStringLiteral("-X")}),
+              1);
+    EXPECT_EQ(Seam::Script::messages().size(), 1u);
+
+    const QString after = xorrisoFiles();
+    EXPECT_TRUE(after.contains(QStringLiteral("/ONE.TXT'"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
+    const auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium.value().status(), DiscStatus::Complete);
+    EXPECT_EQ(medium.value().sessions.size(), 1u);
+}
