@@ -189,8 +189,7 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     FaultPlan f;
     f.writeRateKBps = 1024;
     ASSERT_TRUE(recorder().setFaults(f).ok());
-    const QString iso = source.filePath(QStringLiteral("big.iso"));
-    TestFiles::makeFile(iso, 6 << 20, 'b');
+    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
@@ -236,4 +235,38 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
     EXPECT_EQ(w.sdk_Burner->SessionInformation().LastTrack, 2);
     w.sdk_Burner->GetTrackInformation(0, 2);
     EXPECT_EQ(w.sdk_Burner->TrackInformation().StartLBA, 375);
+}
+
+// A file named ".iso" that cannot be an image is refused with its reason
+// before the drive is touched; an image that passes but gives no file to
+// read back fails its verification with the reason.
+TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("These are my notes, not a disc at all, ok?\n");
+    }
+    w.LoadImage(notes);
+    expectMessage(QStringLiteral("is not a whole number of 2048-byte sectors"), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_FALSE(w.ImageRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->status(), DiscStatus::Empty);
+
+    w.LoadImage(makeBareIso(QStringLiteral("bare.iso"), 1 << 20));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
+        << log.toStdString();
 }
