@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sched.h>
 
+#include "isocompiler/commandline.h"
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
@@ -252,6 +253,31 @@ TEST_F(MoldplateMakeTest, CommandLineMakesTheImageAndExits)
     const QByteArray saved = logFile();
     EXPECT_TRUE(saved.startsWith("Make ISO - Corvanth\n" + file.toUtf8() + "\nUDF 2.01\n")) << saved.constData();
     EXPECT_TRUE(saved.contains("Build process completed successfully"));
+}
+
+// A path that gives nothing makes no image and the program says so in its
+// exit status, as a made image does in its own.
+TEST_F(MoldplateMakeTest, CommandLinePathThatGivesNothingIsRefusedWithStatusOne)
+{
+    QDir(source.path()).mkpath(u"empty"_s);
+    const QString file = image(u"out.iso"_s);
+    const QString nothing = u"There is nothing to put in the image from:"_s;
+    const std::pair<QString, bool> cases[] = {{source.path() + u"/missing"_s, true}, {source.path() + u"/empty/*"_s, false}};
+    for (const auto &[path, adding] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        if (adding)
+            Seam::Script::runDialog(u"frm_Adding"_s);
+        Seam::Script::expectMessage(nothing, QMessageBox::Ok);
+        EXPECT_EQ(RunMoldplate({u"iso"_s, path, file, u"-x"_s}), 1);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(QFileInfo::exists(file + u".part"_s));
+        Seam::Script::verifyDone();
+    }
+    writeFile(source.path(), u"in/a.txt"_s, "a");
+    Seam::Script::runDialog(u"frm_Adding"_s);
+    Seam::Script::runDialog(u"frm_Prepare"_s);
+    EXPECT_EQ(RunMoldplate({u"iso"_s, source.path() + u"/in"_s, file, u"-x"_s}), 0);
+    EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
 // A small volume of its own for this test process (a private mount
