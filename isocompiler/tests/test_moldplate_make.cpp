@@ -316,6 +316,25 @@ TEST_F(MoldplateMakeTest, FullVolumeFailsTheSpaceCheck)
     EXPECT_TRUE(w.pnl_Project->isVisible());
 }
 
+// The file an image replaces stays until the image is complete: its size
+// is no room for the new one.
+TEST_F(MoldplateMakeTest, FileBeingReplacedIsNoRoom)
+{
+    SmallVolume volume(target.path(), "2m");
+    if (!volume.ok)
+        GTEST_SKIP() << "no private mount";
+    writeFile(target.path(), u"x.iso"_s, QByteArray(1200 * 1024, 'o'));
+    writeFile(source.path(), u"a.bin"_s, QByteArray(1000 * 1024, 'a'));
+    Tfrm_Main &w = withFiles({source.path() + u"/a.bin"_s});
+    Seam::Script::answerFileDialog(u"dlg_Save"_s, {image(u"x.iso"_s)});
+    Seam::Script::expectMessage(u"There is not enough space on the disc.\nDrive letter: "_s + target.path(),
+                                QMessageBox::Ok);
+    w.btn_Burn->click();
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(QFileInfo(image(u"x.iso"_s)).size(), 1200 * 1024);
+}
+
 TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
 {
     SmallVolume volume(target.path(), "8m");
@@ -324,8 +343,8 @@ TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
     writeFile(source.path(), u"a.txt"_s, "a");
     // Small enough for the space check (it counts file bytes), too big for
     // the volume once the file system is added.
-    writeFile(source.path(), u"b.bin"_s, QByteArray(7 * 1024 * 1024, 'b'));
-    writeFile(target.path(), u"big.iso"_s, QByteArray(512 * 1024, 'o'));
+    writeFile(source.path(), u"b.bin"_s, QByteArray(5 * 1024 * 1024 + 700 * 1024, 'b'));
+    writeFile(target.path(), u"big.iso"_s, QByteArray(2 * 1024 * 1024, 'o'));
     Tfrm_Main &w = withFiles({source.path() + u"/a.txt"_s, source.path() + u"/b.bin"_s});
     w.cb_FS->setCurrentIndex(2);
     make(w, image(u"big.iso"_s));
@@ -333,5 +352,9 @@ TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
     EXPECT_TRUE(log().contains(u"] Build process failed ("_s)) << log().toStdString();
     EXPECT_EQ(w.pnl_Action->text(), u"Process failed"_s);
     EXPECT_FALSE(QFile::exists(image(u"big.iso.part"_s)));
-    EXPECT_EQ(QFileInfo(image(u"big.iso"_s)).size(), 512 * 1024) << "the old file stays";
+    EXPECT_EQ(QFileInfo(image(u"big.iso"_s)).size(), 2 * 1024 * 1024) << "the old file stays";
+    // No image was made: the footer does not give the older file's size.
+    const QStringList lines = log().split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], u"Image file size: 0 MB"_s) << log().toStdString();
 }
