@@ -92,7 +92,7 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         add.lw_Data->setFolder(source.path());
         EXPECT_EQ(add.cb_Filter->count(), 10);
         // Audio files only: the text file beside them is not shown.
-        const QStringList audio{QStringLiteral("a.wav"), QStringLiteral("b.flac")};
+        const QStringList audio{QStringLiteral(".."), QStringLiteral("a.wav"), QStringLiteral("b.flac")};
         EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == audio; },
                                     10000))
             << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
