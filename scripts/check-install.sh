@@ -2,7 +2,8 @@
 # Installs a build into a scratch prefix and checks what a desktop finds
 # there: one valid desktop entry per installed program, named as the program
 # names itself, starting the program through its bin/ link, which leads to
-# the program folder holding the language and style files; and the
+# the program folder holding the language and style files and the
+# documentation Help opens; and the
 # program's icon in every hicolor size.
 # Usage: check-install.sh BUILD_DIR DESKTOP_FILE_VALIDATE
 set -euo pipefail
@@ -33,6 +34,7 @@ for name in "${programs[@]}"; do
   folder=$(dirname "$(readlink -f "$prefix/bin/$name")")
   ls "$folder"/*.lng >/dev/null 2>&1 || fail "$name: no language file beside the program"
   ls "$folder"/themes/*.vsf >/dev/null 2>&1 || fail "$name: no style files beside the program"
+  [ -s "$folder"/README.md ] || fail "$name: no documentation beside the program for Help"
   [ "$(value Icon)" = "$name" ] || fail "$name: Icon is $(value Icon)"
   for size in 16 32 48 256; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png
