@@ -29,7 +29,8 @@ for name in "${programs[@]}"; do
   [ -z "$report" ] || fail "$entry: $report"
   value() { sed -n "s/^$1=//p" "$entry"; }
   [ "$(value TryExec)" = "$prefix/bin/$name" ] || fail "$name: TryExec is $(value TryExec)"
-  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || fail "$name: Exec is $(value Exec)"
+  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || [ "$(value Exec)" = "\"$prefix/bin/$name\" %F" ] \
+    || fail "$name: Exec is $(value Exec)"
   [ -x "$prefix/bin/$name" ] || fail "$name: bin/$name does not start it"
   folder=$(dirname "$(readlink -f "$prefix/bin/$name")")
   ls "$folder"/*.lng >/dev/null 2>&1 || fail "$name: no language file beside the program"
@@ -42,6 +43,20 @@ for name in "${programs[@]}"; do
     [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
   done
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "$name: no scalable icon"
+done
+
+# The programs that take a file as their first parameter are offered for
+# the types they open; the others take no file.
+opens() {
+  entry=$prefix/share/applications/$1.desktop
+  [ "$(sed -n 's/^Exec=//p' "$entry")" = "\"$prefix/bin/$1\" %F" ] || fail "$1: Exec passes no files"
+  [ "$(sed -n 's/^MimeType=//p' "$entry")" = "$2" ] || fail "$1: MimeType is $(sed -n 's/^MimeType=//p' "$entry")"
+}
+opens kilnprint 'application/x-cd-image;application/x-cue;application/x-raw-disk-image;application/x-apple-diskimage;'
+opens tunewright 'audio/x-mpegurl;audio/x-scpls;application/x-cue;'
+for name in "${programs[@]}"; do
+  case $name in kilnprint|tunewright) continue ;; esac
+  ! grep -q '^MimeType=' "$prefix/share/applications/$name.desktop" || fail "$name: opens files it does not take"
 done
 
 # Nothing lands outside the prefix's usual places.
