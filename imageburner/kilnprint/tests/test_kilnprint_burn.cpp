@@ -270,3 +270,20 @@ TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
         << log.toStdString();
 }
+
+// An unattended run refused before the burn ends with status 1, a burned
+// image with 0.
+TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
+{
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an image");
+    }
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("The file cannot be burned as a disc image"), QMessageBox::Ok);
+    EXPECT_EQ(RunKilnprint({notes, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 1);
+    EXPECT_EQ(RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
