@@ -26,13 +26,17 @@ TEST_F(LedgerineWindowTest, OpensInsideASmallScreen)
         Tfrm_Main &w = start();
         const QRect available = w.screen()->availableGeometry();
         ASSERT_EQ(available.size(), QSize(1024, 600));
-        const QRect frame = w.frameGeometry();
-        EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                               << frame.height();
-        EXPECT_TRUE(available.contains(QRect(w.pos(), w.size().grownBy(WindowFit::FrameAllowance))));
+        const QRect outer = w.frameGeometry();
+        EXPECT_TRUE(available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
+                                               << outer.height();
+        EXPECT_TRUE(available.contains(w.geometry().marginsAdded(WindowFit::FrameAllowance)));
         EXPECT_GE(w.menuBar()->mapToGlobal(QPoint(0, 0)).y(), available.top());
-        EXPECT_EQ(w.width(), settings.isEmpty() ? 880 : 1024 - 8) << "the width fits, so it stays";
-        EXPECT_EQ(w.height(), 600 - 36);
+        const QMargins frame = WindowFit::FrameAllowance;
+        EXPECT_EQ(w.width(), settings.isEmpty() ? 880 : 1024 - frame.left() - frame.right())
+            << "the designed width fits, so it stays";
+        EXPECT_EQ(w.height(), 600 - frame.top() - frame.bottom());
+        // The title bar a window manager adds above the client has room.
+        EXPECT_GE(w.geometry().top(), available.top() + frame.top());
         w.close();
         ASSERT_TRUE(closedAndFreed());
     }
