@@ -34,13 +34,14 @@ QString WhyNotADataImage(const QString &path)
         return GetLangString("Messages2", "ImageNotAFile", "it is not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return GetLangString("Messages2", "ImageUnreadable", "it cannot be read") + QStringLiteral(" (")
-            + file.errorString() + QLatin1Char(')');
+        return GetLangString("Messages2", "ImageUnreadable", "it cannot be read") + QStringLiteral(" (") +
+               file.errorString() + QLatin1Char(')');
     const qint64 size = file.size();
     if (size == 0)
         return GetLangString("Messages2", "ImageEmpty", "it is empty");
     if (size % SectorBytes != 0)
-        return GetLangString("Messages2", "ImageNotSectors", "its size, %1 bytes, is not a whole number of 2048-byte sectors")
+        return GetLangString("Messages2", "ImageNotSectors",
+                             "its size, %1 bytes, is not a whole number of 2048-byte sectors")
             .arg(QLocale().toString(size));
     const QString noDescriptor =
         GetLangString("Messages2", "ImageNoDescriptor", "it holds no volume descriptor of ISO 9660 or UDF");

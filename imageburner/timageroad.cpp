@@ -54,18 +54,18 @@ bool TImageRoad::PreBurnCheck()
             Seam::showWarning(&f, GetLangString("Messages2", "NoImage", "The disc image is not found."));
             return false;
         }
-        // A sheet without its data would burn nothing at all.
         const ImageFile::Kind kind = ImageFile::KindOf(path);
         // Burned whole, a file that is no image makes a disc nothing can
         // read, noticed only once the disc is closed.
         if (kind == ImageFile::Kind::Iso) {
             const QString why = ImageContents::WhyNotADataImage(path);
             if (!why.isEmpty()) {
-                Refuse(GetLangString("Messages2", "NotAnImage", "The file cannot be burned as a disc image:") + QLatin1Char('\r')
-                       + path + QLatin1Char('\r') + why + QLatin1Char('.'));
+                Refuse(GetLangString("Messages2", "NotAnImage", "The file cannot be burned as a disc image:")
+                       + QLatin1Char('\r') + path + QLatin1Char('\r') + why + QLatin1Char('.'));
                 return false;
             }
         }
+        // A sheet without its data would burn nothing at all.
         if ((kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin)
             && !ImageFile::CueDataOf(path).missing.isEmpty()) {
             Seam::showWarning(&f, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));

@@ -15,7 +15,9 @@ Placement Fit(const QSize &client, const QSize &minimum, const QRect &available,
     const QSize room(std::max(1, available.width() - frameWidth), std::max(1, available.height() - frameHeight));
     // The minimum yields to the screen: a window larger than the screen is
     // the fault being mended.
-    const auto side = [](int wanted, int least, int most) { return std::max(1, std::min(std::max(wanted, least), most)); };
+    const auto side = [](int wanted, int least, int most) {
+        return std::max(1, std::min(std::max(wanted, least), most));
+    };
     Placement p;
     p.client = QSize(side(client.width(), minimum.width(), room.width()),
                      side(client.height(), minimum.height(), room.height()));
@@ -23,9 +25,12 @@ Placement Fit(const QSize &client, const QSize &minimum, const QRect &available,
     p.framePos = QPoint(available.x() + std::max(0, (available.width() - outer.width()) / 2),
                         available.y() + std::max(0, (available.height() - outer.height()) / 2));
     if (centre) {
-        const auto within = [](int wanted, int first, int room) { return std::clamp(wanted, first, first + std::max(0, room)); };
-        p.framePos = QPoint(within(centre->x() - outer.width() / 2, available.x(), available.width() - outer.width()),
-                            within(centre->y() - outer.height() / 2, available.y(), available.height() - outer.height()));
+        const auto within = [](int wanted, int first, int room) {
+            return std::clamp(wanted, first, first + std::max(0, room));
+        };
+        p.framePos =
+            QPoint(within(centre->x() - outer.width() / 2, available.x(), available.width() - outer.width()),
+                   within(centre->y() - outer.height() / 2, available.y(), available.height() - outer.height()));
     }
     return p;
 }
@@ -50,7 +55,8 @@ void PlaceOver(QWidget *dialog, const QWidget *owner)
     if (!screen)
         return;
     const QPoint centre = owner ? owner->frameGeometry().center() : screen->availableGeometry().center();
-    const Placement p = Fit(dialog->size(), dialog->minimumSize(), screen->availableGeometry(), FrameAllowance, &centre);
+    const Placement p =
+        Fit(dialog->size(), dialog->minimumSize(), screen->availableGeometry(), FrameAllowance, &centre);
     dialog->setGeometry(QRect(p.framePos + QPoint(FrameAllowance.left(), FrameAllowance.top()), p.client));
 }
 

@@ -19,8 +19,7 @@ namespace WindowFit {
 // a title bar and borders, as the common desktops draw them.
 inline constexpr QMargins FrameAllowance{4, 32, 4, 8};
 
-struct Placement
-{
+struct Placement {
     QPoint framePos; // the frame's top-left corner, the allowance included
     QSize client;    // the client area
 };
@@ -28,8 +27,8 @@ struct Placement
 // The placement of a window wanting `client`, never smaller than `minimum`
 // while that fits, inside `available`: centred there, or over `centre`
 // (a dialog over its owner) as far as the area allows.
-Placement Fit(const QSize &client, const QSize &minimum, const QRect &available,
-              const QMargins &frame = FrameAllowance, const QPoint *centre = nullptr);
+Placement Fit(const QSize &client, const QSize &minimum, const QRect &available, const QMargins &frame = FrameAllowance,
+              const QPoint *centre = nullptr);
 
 // Fits and centres a top-level window on the available area of its screen;
 // a maximised window is left to the window manager.

@@ -184,7 +184,8 @@ TEST(ImageContents, DataImagesAreTheirFileSystemsNotTheirNames)
     RunTool(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-o"), iso,
                                         dir.filePath(QStringLiteral("tree"))});
     const QString udf = write("udf-only.iso", QByteArray(4 << 20, '\0'));
-    RunTool(QStringLiteral("mkudffs"), {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("--media-type=hd"), udf});
+    RunTool(QStringLiteral("mkudffs"),
+            {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("--media-type=hd"), udf});
 
     QByteArray misplaced(40 * 2048, 'x');
     misplaced.replace(15 * 2048 + 1, 5, "CD001"); // one sector early
@@ -192,7 +193,8 @@ TEST(ImageContents, DataImagesAreTheirFileSystemsNotTheirNames)
     const Case cases[] = {
         {iso, ""},
         {udf, ""},
-        {write("notes.iso", "These are my notes, not a disc at all, ok?\n"), "its size, 43 bytes, is not a whole number"},
+        {write("notes.iso", "These are my notes, not a disc at all, ok?\n"),
+         "its size, 43 bytes, is not a whole number"},
         {write("empty.iso", ""), "it is empty"},
         {write("zeros.iso", QByteArray(40 * 2048, '\0')), "no volume descriptor of ISO 9660 or UDF"},
         {write("short.iso", QByteArray(16 * 2048, '\0')), "no volume descriptor"},

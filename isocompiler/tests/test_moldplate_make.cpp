@@ -262,7 +262,10 @@ TEST_F(MoldplateMakeTest, CommandLinePathThatGivesNothingIsRefusedWithStatusOne)
     QDir(source.path()).mkpath(u"empty"_s);
     const QString file = image(u"out.iso"_s);
     const QString nothing = u"There is nothing to put in the image from:"_s;
-    const std::pair<QString, bool> cases[] = {{source.path() + u"/missing"_s, true}, {source.path() + u"/empty/*"_s, false}};
+    // A missing path still runs the adding dialog; an empty folder's "*"
+    // adds nothing without it.
+    const std::pair<QString, bool> cases[] = {{source.path() + u"/missing"_s, true},
+                                              {source.path() + u"/empty/*"_s, false}};
     for (const auto &[path, adding] : cases) {
         SCOPED_TRACE(path.toStdString());
         if (adding)

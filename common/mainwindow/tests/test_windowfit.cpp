@@ -8,8 +8,7 @@
 TEST(WindowFit, WindowAndFrameLieInsideTheAvailableArea)
 {
     const QMargins frame = WindowFit::FrameAllowance;
-    struct Case
-    {
+    struct Case {
         const char *what;
         QSize client;
         QRect available;
@@ -31,8 +30,8 @@ TEST(WindowFit, WindowAndFrameLieInsideTheAvailableArea)
         const WindowFit::Placement p = WindowFit::Fit(c.client, minimum, c.available);
         EXPECT_EQ(p.client, c.expected);
         const QRect outer(p.framePos, p.client.grownBy(frame));
-        EXPECT_TRUE(c.available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
-                                                 << outer.height();
+        EXPECT_TRUE(c.available.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
         // Centred: as much room on either side (to a pixel of rounding).
         EXPECT_LE(std::abs((outer.left() - c.available.left()) - (c.available.right() - outer.right())), 1);
         EXPECT_LE(std::abs((outer.top() - c.available.top()) - (c.available.bottom() - outer.bottom())), 1);
@@ -44,8 +43,7 @@ TEST(WindowFit, DialogsCentreOverTheirOwnerInsideTheScreen)
 {
     const QRect screen(0, 0, 1024, 600);
     const QSize minimum(320, 240);
-    struct Case
-    {
+    struct Case {
         const char *what;
         QSize client;
         QPoint centre;

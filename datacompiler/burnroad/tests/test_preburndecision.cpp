@@ -35,7 +35,8 @@ const TFileSystemTypes Unknown = fstUnknown;
 const Case Cases[] = {
     // Write-once discs judged by status and sizes.
     {"blank DVD-R", mtcDVD_R, mtEmptyDisk, None, 0, 4 * GB, false, false, false, true, false, Action::Start},
-    {"open DVD-R with room", mtcDVD_R, mtIncompleteDisk, None, GB, 3 * GB, false, false, false, false, false, Action::Start},
+    {"open DVD-R with room", mtcDVD_R, mtIncompleteDisk, None, GB, 3 * GB, false, false, false, false, false,
+     Action::Start},
     {"closed CD-R, data", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, false, false, false, false, false,
      Action::InsertNotWritable},
     {"closed CD-R, boot", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, true, false, false, false, false,
@@ -48,8 +49,8 @@ const Case Cases[] = {
      Action::InsertNotWritable},
     {"damaged session (mtOther, no room)", mtcDVD_R, mtOther, Unknown, GB, 0, false, false, false, false, false,
      Action::InsertNotWritable},
-    {"used size 0 counts as blank for boot", mtcCD_R, mtIncompleteDisk, None, 0, GB / 2, true, false, false, true, false,
-     Action::Start},
+    {"used size 0 counts as blank for boot", mtcCD_R, mtIncompleteDisk, None, 0, GB / 2, true, false, false, true,
+     false, Action::Start},
     {"open CD-R refused for boot", mtcCD_R, mtIncompleteDisk, None, 100, GB / 2, true, false, false, false, false,
      Action::InsertNotEmpty},
     // CD-RW: rewritable but not overwritable, so judged like write-once.

@@ -27,8 +27,8 @@ TEST_F(LedgerineWindowTest, OpensInsideASmallScreen)
         const QRect available = w.screen()->availableGeometry();
         ASSERT_EQ(available.size(), QSize(1024, 600));
         const QRect outer = w.frameGeometry();
-        EXPECT_TRUE(available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
-                                               << outer.height();
+        EXPECT_TRUE(available.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
         EXPECT_TRUE(available.contains(w.geometry().marginsAdded(WindowFit::FrameAllowance)));
         EXPECT_GE(w.menuBar()->mapToGlobal(QPoint(0, 0)).y(), available.top());
         const QMargins frame = WindowFit::FrameAllowance;
