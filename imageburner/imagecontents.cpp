@@ -31,20 +31,20 @@ QString WhyNotADataImage(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return GetLangString("Messages2", "ImageNotAFile", "it is not a regular file");
+        return GetLangString("Messages2", "ImageNotAFile", "It is not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return GetLangString("Messages2", "ImageUnreadable", "it cannot be read") + QStringLiteral(" (") +
+        return GetLangString("Messages2", "ImageUnreadable", "It cannot be read") + QStringLiteral(" (") +
                file.errorString() + QLatin1Char(')');
     const qint64 size = file.size();
     if (size == 0)
-        return GetLangString("Messages2", "ImageEmpty", "it is empty");
+        return GetLangString("Messages2", "ImageEmpty", "It is empty");
     if (size % SectorBytes != 0)
         return GetLangString("Messages2", "ImageNotSectors",
-                             "its size, %1 bytes, is not a whole number of 2048-byte sectors")
+                             "Its size, %1 bytes, is not a whole number of 2048-byte sectors")
             .arg(QLocale().toString(size));
     const QString noDescriptor =
-        GetLangString("Messages2", "ImageNoDescriptor", "it holds no volume descriptor of ISO 9660 or UDF");
+        GetLangString("Messages2", "ImageNoDescriptor", "It holds no volume descriptor of ISO 9660 or UDF");
     for (qint64 sector = FirstDescriptor; sector < FirstDescriptor + DescriptorsLooked; ++sector) {
         if ((sector + 1) * SectorBytes > size || !file.seek(sector * SectorBytes))
             break;

@@ -9,7 +9,7 @@
 namespace ImageContents {
 
 // Empty when the file can be a data image; otherwise why it cannot, as a
-// phrase for the user ("its size, 43 bytes, is not a whole number of
+// sentence for the user ("Its size, 43 bytes, is not a whole number of
 // 2048-byte sectors").
 QString WhyNotADataImage(const QString &path);
 

@@ -194,12 +194,12 @@ TEST(ImageContents, DataImagesAreTheirFileSystemsNotTheirNames)
         {iso, ""},
         {udf, ""},
         {write("notes.iso", "These are my notes, not a disc at all, ok?\n"),
-         "its size, 43 bytes, is not a whole number"},
-        {write("empty.iso", ""), "it is empty"},
+         "Its size, 43 bytes, is not a whole number"},
+        {write("empty.iso", ""), "It is empty"},
         {write("zeros.iso", QByteArray(40 * 2048, '\0')), "no volume descriptor of ISO 9660 or UDF"},
         {write("short.iso", QByteArray(16 * 2048, '\0')), "no volume descriptor"},
         {write("misplaced.iso", misplaced), "no volume descriptor"},
-        {dir.filePath(QStringLiteral("tree")), "not a regular file"},
+        {dir.filePath(QStringLiteral("tree")), "It is not a regular file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
