@@ -92,7 +92,7 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         add.lw_Data->setFolder(source.path());
         EXPECT_EQ(add.cb_Filter->count(), 10);
         // Audio files only: the text file beside them is not shown.
-        const QStringList audio{QStringLiteral("a.wav"), QStringLiteral("b.flac")};
+        const QStringList audio{QStringLiteral(".."), QStringLiteral("a.wav"), QStringLiteral("b.flac")};
         EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == audio; },
                                     10000))
             << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
@@ -451,4 +451,32 @@ TEST_F(TunewrightTest, LogSaysWhatTheMethodAndCdTextWrite)
                                 QStringLiteral("PERFORMER: ???")})
         EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
     EXPECT_FALSE(cdInfo.contains(QString::fromUtf8("ř")));
+}
+
+// The exit status of an unattended burn tells a script whether it worked.
+TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
+{
+    const QString track = tone(QStringLiteral("a"), Wav, 1.2);
+    const QString playlist = source.filePath(QStringLiteral("album.m3u"));
+    {
+        QFile f(playlist);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(track.toUtf8() + "\n");
+    }
+    const QStringList command{playlist, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")};
+    FaultPlan faults;
+    faults.burnFailPercent = 50;
+    faults.burnFailText = "Write error at 50%";
+    ASSERT_TRUE(recorder().setFaults(faults).ok());
+    LetDriveDialogsRun();
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 1);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Write error at 50%"))) << logFile().toStdString();
+
+    ASSERT_TRUE(recorder().setFaults(FaultPlan()).ok());
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }

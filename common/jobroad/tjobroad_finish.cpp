@@ -82,7 +82,14 @@ void TJobRoad::VerifyWrittenDisc()
         ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
     } else if (f.Job.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
         const QString failed = GetLangString("Messages2", "VerifyFailed", "Verify process failed");
-        AddTimedLine(failed, ColorValue::Red);
+        // The line says why: a disc that gave no file at all (nothing a
+        // reader recognises) is told apart from files that could not be read.
+        const QString why = f.Job.int_UnreadableFiles != 0
+            ? GetLangString("Messages2", "VerifyUnreadable", "%1 of %2 files could not be read")
+                  .arg(f.Job.int_UnreadableFiles)
+                  .arg(int_FilesChecked)
+            : GetLangString("Messages2", "VerifyNoFiles", "no file could be found on the disc");
+        AddTimedLine(failed + QStringLiteral(" (") + why + QLatin1Char(')'), ColorValue::Red);
         ShowFailure(failed);
     } else {
         AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")

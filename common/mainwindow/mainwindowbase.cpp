@@ -17,6 +17,7 @@
 
 #include "common/drives/drivevolumes.h"
 #include "common/lang/language.h"
+#include "common/mainwindow/windowfit.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
 #include "common/settings/settingsupkeep.h"
@@ -204,6 +205,9 @@ void TMainWindowBase::showEvent(QShowEvent *event)
     if (b_Shown || event->spontaneous())
         return;
     b_Shown = true;
+    // Before the window is mapped: the designed or restored size fitted to
+    // the screen it opens on.
+    WindowFit::Place(this);
     Seam::runGuarded(this, [this] { FormShow(); });
 }
 

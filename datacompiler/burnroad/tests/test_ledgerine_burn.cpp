@@ -369,3 +369,71 @@ TEST_F(LedgerineBurn, CommandLineBurnsAndContinuesADiscInALibburnDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/first/one.txt'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/second/two.txt'"))) << files.toStdString();
 }
+
+TEST_F(LedgerineBurn, ClosedRewritableDiscAskedToBeContinuedIsRefusedAndKept)
+{
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_RW)).ok());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nFinalize=1\n");
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    ASSERT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("FIRST"), QStringLiteral("-X")}),
+              0);
+    Seam::Script::verifyDone();
+    const QString before = xorrisoFiles();
+    ASSERT_TRUE(before.contains(QStringLiteral("/ONE.TXT'"))) << before.toStdString();
+
+    // The old files are imported, then the check finds the disc closed: no
+    // erase is offered (an unexpected prompt fails the test), nothing is
+    // written and the run ends as failed.
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    expectMessage(QStringLiteral("The disc cannot be continued"), QMessageBox::Ok);
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("E"),
+                            QStringLiteral("-BM"), QStringLiteral("SECOND"), QStringLiteral("-X")}),
+              1);
+    EXPECT_EQ(Seam::Script::messages().size(), 1u);
+
+    const QString after = xorrisoFiles();
+    EXPECT_TRUE(after.contains(QStringLiteral("/ONE.TXT'"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
+    const auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium.value().status(), DiscStatus::Complete);
+    EXPECT_EQ(medium.value().sessions.size(), 1u);
+}
+
+// The same in a libburn pseudo-drive closed by its first burn: the import
+// works, the burn is refused and the drive's file keeps the first session.
+TEST_F(LedgerineBurn, ClosedLibburnDriveAskedToBeContinuedIsRefusedAndKept)
+{
+    const QString drive = QDir::cleanPath(source.filePath(QStringLiteral("pseudo-drive.bin")));
+    qputenv("CORVANTH_LIBBURN_STDIO_DRIVES", drive.toLocal8Bit());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nFinalize=1\n");
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    ASSERT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("D"),
+                            QStringLiteral("-B"), QStringLiteral("FIRST"), QStringLiteral("-X")}),
+              0);
+    Seam::Script::verifyDone();
+    const qint64 size = QFileInfo(drive).size();
+    ASSERT_GT(size, 0);
+
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    expectMessage(QStringLiteral("The disc cannot be continued"), QMessageBox::Ok);
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("D"),
+                            QStringLiteral("-BM"), QStringLiteral("SECOND"), QStringLiteral("-X")}),
+              1);
+    qunsetenv("CORVANTH_LIBBURN_STDIO_DRIVES");
+    EXPECT_EQ(QFileInfo(drive).size(), size);
+    const QString files = RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"),
+                                                              QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("/ONE.TXT'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
+}

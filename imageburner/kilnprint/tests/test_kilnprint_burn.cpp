@@ -204,8 +204,7 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     FaultPlan f;
     f.writeRateKBps = 1024;
     ASSERT_TRUE(recorder().setFaults(f).ok());
-    const QString iso = source.filePath(QStringLiteral("big.iso"));
-    TestFiles::makeFile(iso, 6 << 20, 'b');
+    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
@@ -325,4 +324,55 @@ TEST_F(KilnprintTest, SheetNamingAPipeIsRefusedWithoutWaiting)
     done = true;
     watchdog.join();
     EXPECT_FALSE(released) << "the window waited for the pipe";
+}
+
+// A file named ".iso" that cannot be an image is refused with its reason
+// before the drive is touched; an image that passes but gives no file to
+// read back fails its verification with the reason.
+TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("These are my notes, not a disc at all, ok?\n");
+    }
+    w.LoadImage(notes);
+    expectMessage(QStringLiteral("is not a whole number of 2048-byte sectors"), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_FALSE(w.ImageRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->status(), DiscStatus::Empty);
+
+    w.LoadImage(makeBareIso(QStringLiteral("bare.iso"), 1 << 20));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
+        << log.toStdString();
+}
+
+// An unattended run refused before the burn ends with status 1, a burned
+// image with 0.
+TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
+{
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an image");
+    }
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("The file cannot be burned as a disc image"), QMessageBox::Ok);
+    EXPECT_EQ(RunKilnprint({notes, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 1);
+    EXPECT_EQ(RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }
