@@ -28,6 +28,9 @@
 
 class QCheckBox;
 class QTimer;
+class ReadBackRun;
+struct ReadBackProgress;
+struct ReadBackResult;
 class TFoxBurnerSDK;
 class TMainWindowBase;
 
@@ -167,10 +170,13 @@ protected:
     // prepared project. Whatever it runs must end the copy with the
     // engine's burn-done event.
     virtual std::function<void()> BurnWork();
-    // Reads the written disc back after a successful burn; the default walks
-    // every file of the drive's disc through the window's CheckFile. Logs
-    // its outcome.
+    // Reads the written disc back after a successful burn and logs its
+    // outcome; the default reads every file of the drive's disc on worker
+    // threads (ReadBackRun). It may return before the read-back ends, and
+    // calls VerificationEnded once it has.
     virtual void VerifyWrittenDisc();
+    // The verification is over: on to the end of the copy.
+    void VerificationEnded();
     // Whether a close asked for while the read-back runs closes the window
     // once the walk has stopped and the copy has ended; otherwise the close
     // only stops the walk.
@@ -238,7 +244,12 @@ private:
     // no burn-done and ends as failed.
     void BurnWorkEnded(int copy);
 
+    // The default verification's read-back and what it shows.
+    void ShowReadBack(const ReadBackProgress &progress);
+    void ReadBackEnded(const ReadBackResult &result);
+
     Parts m_jobParts;
+    ReadBackRun *m_readBack = nullptr;
     bool m_jobOpen = false;
     bool m_copyFailed = false;
     // Phases of the job on the stack (check, start, verification, end).
