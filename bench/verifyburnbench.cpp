@@ -14,12 +14,14 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "bench/programworld.h"
-#include "common/jobroad/tjobroad.h"
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "engine/devices/mediumstate.h"
@@ -50,17 +52,15 @@ int main(int argc, char **argv)
     ReadCommandLine({QStringLiteral("data"), source + QStringLiteral("/*"), QStringLiteral("E"), QStringLiteral("-B"),
                      QStringLiteral("BENCH"), QStringLiteral("-X")},
                     *window);
-    auto *road = window->findChild<TJobRoad *>();
-    if (!road) {
-        std::fprintf(stderr, "no job road\n");
-        return 1;
-    }
     QElapsedTimer clock;
     clock.start();
     qint64 started = -1, ended = -1;
     QString outcome;
-    QObject::connect(road, &TJobRoad::LineAdded, [&](const QString &line, quint32) {
-        if (line.contains(QStringLiteral("Verify process started")))
+    // The log as the user reads it: the verification's first and last line.
+    QTextEdit *log = window->mem_MainLog;
+    QObject::connect(log, &QTextEdit::textChanged, [&] {
+        const QString line = log->document()->lastBlock().text();
+        if (started < 0 && line.contains(QStringLiteral("Verify process started")))
             started = clock.nsecsElapsed();
         else if (started >= 0 && ended < 0 && line.contains(QStringLiteral("Verify process"))) {
             ended = clock.nsecsElapsed();

@@ -163,6 +163,13 @@ protected:
     // (the media program converts its videos here); a failure ends the copy
     // as BuildProject's does.
     virtual BuildFailure PrepareCopy() { return {}; }
+    // Slow work on the built project before the burn (the audio program's
+    // Prepare decodes every track), run on the burn worker so that the
+    // window stays live; none by default. Whatever it runs touches no
+    // widget. AfterPrepare then judges it on the window's thread; a failure
+    // ends the copy as BuildProject's does.
+    virtual std::function<void()> PrepareWork() { return {}; }
+    virtual BuildFailure AfterPrepare() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).
     virtual QString FirstProgressLine(double ImageSize) = 0;
@@ -238,6 +245,11 @@ private:
     void CloseWhenIdle();
     void CloseNow();
     void StopForClose();
+    // The copy once PrepareWork has returned: AfterPrepare, then the burn.
+    void PrepareEnded();
+    // The burn of a copy whose project is ready: the progress timers, the
+    // anti-sleep and OPC lines, and the burn worker.
+    void StartBurn();
     // Emits JobEnded once for the job that is open.
     void EndJob(bool succeeded);
     // The burn worker of copy `copy` has returned; a copy still burning got
