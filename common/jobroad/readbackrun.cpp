@@ -39,8 +39,9 @@ struct ReadBackRun::Shared
     std::mutex mutex;
     std::condition_variable ended;
     ReadBackProgress latest;
-    // The file `latest` shows, by its place in the listing.
-    std::size_t current = 0;
+    // The file `latest` shows, by its place in the listing; written under
+    // the mutex, read by the readers without it to skip it when they can.
+    std::atomic<std::size_t> current{0};
     bool changed = false;
     std::vector<std::pair<QString, bool>> unreadable;
     QStringList unlisted;
