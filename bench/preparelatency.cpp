@@ -75,10 +75,24 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The machine's own noise: the same probe on an idle loop for three
+    // seconds.
+    qint64 idleLongest = 0;
+    {
+        QElapsedTimer idle, gap;
+        QTimer idleProbe;
+        QObject::connect(&idleProbe, &QTimer::timeout, [&] { idleLongest = std::max(idleLongest, gap.restart()); });
+        idle.start();
+        gap.start();
+        idleProbe.start(5);
+        while (idle.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
     QPointer<Tfrm_Main> window = new Tfrm_Main;
     ReadCommandLine({list.fileName(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}, *window);
     QElapsedTimer clock, beat;
-    qint64 prepareStart = -1, prepareEnd = -1, longest = 0, ticks = 0;
+    qint64 prepareStart = -1, prepareEnd = -1, longest = 0, longestAt = 0, ticks = 0;
     QTextEdit *log = window->mem_MainLog;
     QString outcome;
     QObject::connect(log, &QTextEdit::textChanged, [&] {
@@ -95,7 +109,11 @@ int main(int argc, char **argv)
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (prepareStart >= 0 && prepareEnd < 0) {
-            longest = std::max(longest, beat.restart());
+            const qint64 gap = beat.restart();
+            if (gap > longest) {
+                longest = gap;
+                longestAt = clock.nsecsElapsed() - prepareStart;
+            }
             ++ticks;
         }
     });
@@ -110,8 +128,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("Prepare of 76 minutes of MP3 (20 tracks): %.2f s\n", (prepareEnd - prepareStart) / 1e9);
-    std::printf("longest wait of the window's event loop meanwhile: %lld ms (%lld ticks of 5 ms)\n",
-                (long long)longest, (long long)ticks);
+    std::printf("longest wait of the window's event loop meanwhile: %lld ms, ending %.2f s into the Prepare "
+                "(%lld ticks of 5 ms)\n",
+                (long long)longest, longestAt / 1e9, (long long)ticks);
+    std::printf("longest wait of an idle event loop before the job (3 s): %lld ms\n", (long long)idleLongest);
     std::printf("%s\n", qPrintable(outcome));
     QDir(dir + QStringLiteral("/world")).removeRecursively();
     return longest < 100 ? 0 : 1;
