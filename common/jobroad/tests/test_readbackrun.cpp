@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +12,7 @@
 
 #include <climits>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,10 +92,28 @@ QString MakeUnreachableFolder(const QString &root)
     return path;
 }
 
-void RemoveTree(const QString &path)
+// Removes everything below the folder `fd`: by descriptors, as a path too
+// long for the system needs.
+void RemoveBelow(int fd)
 {
-    // rm walks by descriptors, which a path too long for the system needs.
-    QProcess::execute(u"rm"_s, {u"-rf"_s, path});
+    DIR *dir = ::fdopendir(::dup(fd));
+    if (!dir)
+        return;
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (inner >= 0) {
+            RemoveBelow(inner);
+            ::close(inner);
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        } else {
+            ::unlinkat(fd, name.c_str(), 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -144,7 +162,9 @@ TEST(ReadBackRun, AFolderThatCannotBeListedFailsAndLinksAreNotFollowed)
     const QString unreachable = MakeUnreachableFolder(dir.path());
 
     const Outcome out = ReadBack(dir.path());
-    RemoveTree(dir.path() + u"/"_s + QString(250, u'd'));
+    const int root = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    RemoveBelow(root);
+    ::close(root);
     EXPECT_TRUE(out.result.rootListed);
     // Only the one real file is the disc's: no link, no pipe.
     EXPECT_EQ(out.result.total, 1);
