@@ -121,6 +121,13 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_EQ(w.txt_Image->text(), iso);
     const QString caption = w.windowTitle();
 
+    // The verification's count as the view shows it: the image burner has
+    // no compilation, so the number of files is the disc's own.
+    QStringList counts;
+    QObject::connect(w.prg_Disc, &QProgressBar::valueChanged, &w, [&](int value) {
+        if (w.Job.bool_Verifying)
+            counts << QStringLiteral("%1/%2 %3").arg(value).arg(w.prg_Disc->maximum()).arg(w.lbl_Written->text());
+    });
     runDialog(QStringLiteral("frm_ReadDisc"));
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
@@ -128,6 +135,8 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
         << log.toStdString();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last(), QStringLiteral("2/2 2 of 2 files checked"));
     EXPECT_TRUE(w.btn_Advance->isVisible());
     EXPECT_EQ(logFile().trimmed(), log.trimmed());
 
@@ -148,11 +157,14 @@ TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
+    // The user closes the window while the read-back runs.
     bool refused = false;
-    QObject::connect(w.prg_Buffer, &QProgressBar::valueChanged, &w, [&](int value) {
-        if (!refused && w.Job.bool_Verifying && value > 0 && value < 100)
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (!refused && w.Job.bool_Verifying)
             refused = !w.close();
     });
+    watch.start(0);
     w.btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
     EXPECT_TRUE(refused) << "the close waited for the walk";
