@@ -148,22 +148,28 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         disc.text.disc = it->second.text;
         disc.mcn = it->second.code;
     }
-    for (const auto &node : tracks) {
-        // The exact length needs a decode: containers only estimate it, and
-        // a track cut short or padded would not be the file's music.
-        const std::string path = node->sourcePath();
-        auto frames = audio::decodedFrames(path);
-        if (!frames)
-            return fail(frames.error());
+    // The exact length needs a decode: containers only estimate it, and a
+    // track cut short or padded would not be the file's music.
+    std::vector<std::string> paths;
+    for (const auto &node : tracks)
+        paths.push_back(node->sourcePath());
+    const auto counts = audio::decodedFrames(paths);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i])
+            return fail(counts[i].error().code, QStringLiteral("Track %1: ").arg(i + 1)
+                                                    + QString::fromStdString(counts[i].error().text));
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto &node = tracks[i];
+        const std::int64_t frames = *counts[i];
         const AudioProps props = m_audioProps.count(node->name()) ? m_audioProps[node->name()] : AudioProps{};
         cd::Track t;
         t.mode = cd::TrackMode::Audio;
-        t.length = std::max<int64_t>(1, (*frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes);
+        t.length = std::max<int64_t>(1, (frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes);
         t.pregap = int64_t(props.pause) * kSectorsPerSecond;
         t.isrc = props.code;
         session.tracks.push_back(t);
         disc.text.tracks.push_back(props.text);
-        job->audioFiles.push_back(path);
+        job->audioFiles.push_back(paths[i]);
     }
     disc.sessions.push_back(std::move(session));
     const cd::WriteMethod method = cdWriteMethod(m_options.WriteMethod);

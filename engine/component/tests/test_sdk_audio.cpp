@@ -56,6 +56,12 @@ TEST_F(SdkAudio, FilesBecomeNumberedTracksAndUnreadableOnesAreRefused)
     EXPECT_FALSE(addTrack(junk));
     EXPECT_NE(m_sdk->LastError(), 0);
     EXPECT_TRUE(m_sdk->LastErrorText().contains(junk)) << m_sdk->LastErrorText().toStdString();
+    // A few bytes of header at 1 Hz: hours of resampled silence, refused by name.
+    const QString oneHertz = writeWav(QDir(src()), QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000);
+    EXPECT_FALSE(addTrack(oneHertz));
+    EXPECT_TRUE(m_sdk->LastErrorText().contains(oneHertz)) << m_sdk->LastErrorText().toStdString();
+    EXPECT_EQ(m_sdk->GetPlayTime(oneHertz), 0);
+    EXPECT_NE(m_sdk->LastError(), 0);
     EXPECT_FALSE(addTrack(src() + QStringLiteral("/missing.flac")));
     EXPECT_EQ(m_sdk->LastError(), audio::aerr::CannotOpen);
     ASSERT_TRUE(addTrack(b));
@@ -190,4 +196,40 @@ TEST_F(SdkAudio, AFileGoneBeforePrepareFailsThePrepare)
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());
     m_sdk->GetMediumInformation(0);
     EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+}
+
+// A file taken when it was added but damaged within: the failure names the
+// track and the file, whether the Prepare's count or the burn meets it.
+TEST_F(SdkAudio, ADecodeFailureNamesTheTrackAndTheFile)
+{
+    for (const bool beforePrepare : {true, false}) {
+        SCOPED_TRACE(beforePrepare ? "damaged before Prepare" : "damaged after Prepare");
+        useMedium(mtcCD_R);
+        m_sdk->ClearAll();
+        m_sdk->SetProjectType(ptAudio);
+        m_log = {};
+        Tone t;
+        t.seconds = 5;
+        const QString good = tone(QStringLiteral("first"), kFlac);
+        const QString bad = tone(QStringLiteral("second song"), kFlac, t);
+        ASSERT_TRUE(addTrack(good));
+        ASSERT_TRUE(addTrack(bad));
+        if (beforePrepare) {
+            ASSERT_TRUE(damageMiddle(bad));
+            m_sdk->Prepare();
+            ASSERT_NE(m_sdk->LastError(), 0);
+            EXPECT_TRUE(m_sdk->LastErrorText().startsWith(QStringLiteral("Track 2: ")))
+                << m_sdk->LastErrorText().toStdString();
+            EXPECT_TRUE(m_sdk->LastErrorText().contains(bad)) << m_sdk->LastErrorText().toStdString();
+            continue;
+        }
+        m_sdk->Prepare();
+        ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+        ASSERT_TRUE(damageMiddle(bad));
+        burnOnWorker();
+        ASSERT_EQ(m_log.burnDone.size(), 1);
+        const QString error = m_log.burnDone[0];
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Track 2: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(bad)) << error.toStdString();
+    }
 }
