@@ -76,21 +76,23 @@ std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path)
     return std::make_unique<DeferredDecoder>(path);
 }
 
-Result<std::int64_t> decodedFrames(const std::string &path)
+Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
 {
+    if (cancel.requested())
+        return makeError(errc::Canceled, "Aborted by user");
     auto dec = AudioDecoder::open(path);
     if (!dec)
         return dec.error();
-    return (*dec)->countFrames();
+    return (*dec)->countFrames(cancel);
 }
 
-std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths)
+std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel)
 {
     std::vector<Result<std::int64_t>> counts(paths.size(), Result<std::int64_t>(std::int64_t(0)));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < paths.size();)
-            counts[i] = decodedFrames(paths[i]);
+            counts[i] = decodedFrames(paths[i], cancel);
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> helpers;

@@ -95,8 +95,9 @@ public:
 
     std::string errorText() const override { return error; }
 
-    Result<std::int64_t> countFrames() override
+    Result<std::int64_t> countFrames(CancelToken cancel) override
     {
+        stop = cancel;
         try {
             std::int64_t frames = std::int64_t((pending.size() - pendingPos) / kCdFrameBytes);
             counting = true;
@@ -111,6 +112,8 @@ public:
             counted = 0;
             pending.clear();
             pendingPos = 0;
+            if (canceled)
+                return makeError(errc::Canceled, "Aborted by user");
             if (!error.empty())
                 return makeError(aerr::DecodeFailed, error);
             return frames;
@@ -209,6 +212,10 @@ private:
                 return setError("the audio data cannot be decoded: " + avText(r));
             if (inputDone)
                 return setError("the decoder did not finish");
+            if (stop.requested()) {
+                canceled = true;
+                return setError("aborted by user");
+            }
             r = av_read_frame(format, packet);
             if (r == AVERROR_EOF) {
                 inputDone = true;
@@ -332,6 +339,8 @@ private:
     bool finished = false;   // the resampler is flushed too, or the decode failed
     bool counting = false;   // countFrames: 44.1 kHz frames are counted, not converted
     std::int64_t counted = 0;
+    CancelToken stop;      // countFrames' stop request, polled between packets
+    bool canceled = false;
     std::string error;
 
     EngineError fail(int code, const std::string &why)

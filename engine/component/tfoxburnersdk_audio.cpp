@@ -153,7 +153,10 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
     std::vector<std::string> paths;
     for (const auto &node : tracks)
         paths.push_back(node->sourcePath());
-    const auto counts = audio::decodedFrames(paths);
+    const auto counts = audio::decodedFrames(paths, CancelToken(&m_abort));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i] && counts[i].error().code == errc::Canceled)
+            return failPrepare(counts[i].error());
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (!counts[i])
             return fail(counts[i].error().code, QStringLiteral("Track %1: ").arg(i + 1)

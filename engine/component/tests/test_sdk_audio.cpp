@@ -233,3 +233,38 @@ TEST_F(SdkAudio, ADecodeFailureNamesTheTrackAndTheFile)
         EXPECT_TRUE(error.contains(bad)) << error.toStdString();
     }
 }
+
+// The count of a long compilation is the longest step of an audio Prepare:
+// a cancel stops it between packets, and nothing is prepared.
+TEST_F(SdkAudio, AbortStopsThePreparesCount)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    Tone t;
+    t.seconds = 120;
+    const QString path = tone(QStringLiteral("long"), kFlac, t);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(addTrack(path));
+    std::atomic<bool> done{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread prepare([&] {
+        m_sdk->Prepare();
+        done = true;
+    });
+    // Prepare clears the flag when it starts; raised again until it returns,
+    // the flag meets the count whenever that starts.
+    while (!done) {
+        m_sdk->Abort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    prepare.join();
+    EXPECT_EQ(m_sdk->LastError(), derr::Aborted) << m_sdk->LastErrorText().toStdString();
+    EXPECT_EQ(m_sdk->LastErrorText(), QStringLiteral("Aborted by user"));
+    m_sdk->Burn();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+}
