@@ -6,6 +6,20 @@
 
 #include <cmath>
 #include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANTH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANTH_ASAN 1
+#endif
+#endif
+#ifndef CORVANTH_ASAN
+#define CORVANTH_ASAN 0
+#endif
+#if CORVANTH_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <vector>
 
 #include "engine/audio/audiodecoder.h"
@@ -214,11 +228,16 @@ QString ffmpegMake(const QDir &dir, const QString &name, const QStringList &args
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? path : QString();
 }
 
-// The bytes the C library has handed out now, on the heap and mapped.
-std::size_t heapInUse()
+// The bytes the allocator has handed out now (the C library's, on the heap
+// and mapped, or AddressSanitizer's, which replaces it).
+long long heapInUse()
 {
+#if CORVANTH_ASAN
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return (long long)(m.uordblks + m.hblkhd);
+#endif
 }
 
 } // namespace
@@ -274,8 +293,8 @@ TEST(AudioDecoder, ALowRateFrameIsConvertedInBoundedSlices)
                                      QStringLiteral("sine=f=100:r=1000:d=140"), QStringLiteral("-c:a"),
                                      QStringLiteral("flac"), QStringLiteral("-frame_size"), QStringLiteral("65535")});
     ASSERT_FALSE(path.isEmpty());
-    const std::size_t before = heapInUse();
-    std::size_t peak = before;
+    const long long before = heapInUse();
+    long long peak = before;
     QByteArray ours;
     {
         auto dec = AudioDecoder::open(path.toStdString());
@@ -283,11 +302,11 @@ TEST(AudioDecoder, ALowRateFrameIsConvertedInBoundedSlices)
         std::vector<std::uint8_t> buf(1 << 16);
         while (std::size_t n = (*dec)->read(buf.data(), buf.size())) {
             ours.append(reinterpret_cast<const char *>(buf.data()), qsizetype(n));
-            peak = std::max(peak, heapInUse() - std::size_t(ours.capacity()));
+            peak = std::max(peak, heapInUse() - (long long)ours.capacity());
         }
         EXPECT_EQ((*dec)->errorText(), "");
     }
-    EXPECT_LT(peak - before, std::size_t(4) << 20) << "a whole frame's PCM was held at once";
+    EXPECT_LT(peak - before, 4LL << 20) << "a whole frame's PCM was held at once";
     const QByteArray theirs = ffmpegPcm(path);
     EXPECT_LE(std::abs(ours.size() - theirs.size()), 4) << ours.size() << " vs " << theirs.size();
     EXPECT_LE(maxSampleDifference(ours, theirs), 1);
