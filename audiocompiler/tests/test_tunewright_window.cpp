@@ -117,10 +117,18 @@ TEST_F(TunewrightTest, AddingAppendsNumbersAndTakesTheFileNameForUntaggedFiles)
     EXPECT_EQ(w.int_TotalSeconds, 5 * (1 + 2));
 }
 
-TEST_F(TunewrightTest, RefusedFileIsLoggedAndTheDialogWaitsForOk)
+// Refused: a file that is no audio, a few bytes of header at 1 Hz (hours of
+// resampled silence, once gigabytes measured on the window's thread), and
+// an ADPCM WAV whose one block is too short to give a sample.
+TEST_F(TunewrightTest, RefusedFilesAreLoggedAndTheDialogWaitsForOk)
 {
     Tfrm_Main &w = start();
-    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QStringList refused{
+        TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z'),
+        AudioTest::writeWav(QDir(source.path()), QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000),
+        AudioTest::writeWav(QDir(source.path()), QStringLiteral("no samples.wav"), 0x11, 8000, 256, 4, 3,
+                            QByteArray("\x02\x00\xf9\x01", 4)),
+    };
     const QString good = tone(QStringLiteral("good"), Wav);
     QString shownLog;
     int tried = -1;
@@ -131,16 +139,20 @@ TEST_F(TunewrightTest, RefusedFileIsLoggedAndTheDialogWaitsForOk)
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_Cancel->property("tag").toInt() == 1; }, 20000));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.btn_Cancel->text(), QStringLiteral("OK"));
-        EXPECT_EQ(dialog.lbl_ErrorCount->text(), QStringLiteral("1"));
+        EXPECT_EQ(dialog.lbl_ErrorCount->text(), QString::number(refused.size()));
         shownLog = dialog.mem_Log->toPlainText();
         tried = dialog.TracksTried();
         QTest::mouseClick(dialog.btn_Cancel, Qt::LeftButton);
     });
-    w.drop_List->Files = {broken, good};
+    w.drop_List->Files = refused + QStringList{good};
     w.AddTracks();
-    EXPECT_TRUE(shownLog.startsWith(QStringLiteral("(Error "))) << shownLog.toStdString();
-    EXPECT_TRUE(shownLog.endsWith(QStringLiteral(") Cannot add track ") + broken)) << shownLog.toStdString();
-    EXPECT_EQ(tried, 2);
+    const QStringList lines = shownLog.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), refused.size()) << shownLog.toStdString();
+    for (int i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("(Error "))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(") Cannot add track ") + refused[i])) << lines[i].toStdString();
+    }
+    EXPECT_EQ(tried, refused.size() + 1);
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
     EXPECT_EQ(row(0).text(0), QStringLiteral("good.wav"));
 }
