@@ -1,8 +1,8 @@
 // Images made by the program, from the command line and from the window,
 // read back by independent tools: every file's bytes equal its source. The
 // tree has non-ASCII and 200-character names (cut to the file system's
-// limit, the extension kept), 12 folder levels, an empty file and an empty
-// folder; the boot image boots in qemu.
+// limit, the extension kept), two names that differ only in case, 12 folder
+// levels, an empty file and an empty folder; the boot image boots in qemu.
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
@@ -117,6 +117,8 @@ protected:
             data[i] = char((i * 131 + i / 977) & 0xFF);
         writeFile(source.path(), u"docs/data.bin"_s, data);
         writeFile(source.path(), u"docs/Readme.md"_s, "# hello\n");
+        writeFile(source.path(), u"music/same name.mp3"_s, "abcd");
+        writeFile(source.path(), u"music/Same Name.MP3"_s, "ABCDEFGHIJK");
         QDir(source.path()).mkpath(u"emptyfolder"_s);
         // Rock Ridge keeps the names on the ISO 9660 side, level 3 takes any
         // file size.
@@ -202,6 +204,19 @@ TEST_F(MoldplateImagesTest, CommandLineImagesReadBackByEveryTool)
         const QString image = target.path() + u"/"_s + QString::fromLatin1(c.type) + u".iso"_s;
         makeWithCommandLine(QString::fromLatin1(c.type), image);
         readBack(image, c.iso, c.udf);
+    }
+}
+
+TEST_F(MoldplateImagesTest, RockRidgeKeepsEveryNameAtLevelsOneAndTwo)
+{
+    // The ISO 9660 names follow the level; the Rock Ridge names are the
+    // source's own, the pair that differs only in case included.
+    for (const char *level : {"0", "1"}) {
+        SCOPED_TRACE(level);
+        writeSettings(QByteArray("[Corvanth]\nAutoISO=0\nISOFileSystem=2\nDepth=1\nFileLength=") + level + "\n");
+        const QString image = target.path() + u"/level"_s + QString::fromLatin1(level) + u".iso"_s;
+        makeWithCommandLine(u"ISO"_s, image);
+        readBack(image, true, false);
     }
 }
 

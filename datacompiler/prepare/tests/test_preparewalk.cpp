@@ -105,6 +105,48 @@ TEST_F(PrepareWalkTest, CutNamesStayUniqueAcrossASubFolderInBetween)
     EXPECT_EQ(names(QStringLiteral("\\SUB")), QStringList{QStringLiteral("DOCUMENT.TXT")});
 }
 
+TEST_F(PrepareWalkTest, NamesThatDifferOnlyInCaseStayTwoEntries)
+{
+    // A Linux folder holds such pairs. Where the walk keeps names they stay
+    // as they are; where the ISO rules spell both alike the second is
+    // numbered, and each folder's items go into the folder made for it.
+    const QString four = source(QStringLiteral("four"), 4);
+    const QString eleven = source(QStringLiteral("eleven"), 11);
+    file(doc.root(), QStringLiteral("same name.mp3"), four);
+    file(doc.root(), QStringLiteral("Same Name.MP3"), eleven);
+    file(folder(doc.root(), QStringLiteral("x y")), QStringLiteral("song.mp3"), four);
+    file(folder(doc.root(), QStringLiteral("X-Y")), QStringLiteral("song.mp3"), eleven);
+    struct Row
+    {
+        int maxChars;
+        const char *lowerFile, *upperFile, *lowerFolder, *upperFolder, *song;
+    };
+    const Row rows[] = {
+        {127, "same name.mp3", "Same Name.MP3", "x y", "X-Y", "song.mp3"},
+        {64, "same name.mp3", "Same Name.MP3", "x y", "X-Y", "song.mp3"},
+        {31, "SAME_NAME.MP3", "SAME_NAM2.MP3", "X_Y", "X_2", "SONG.MP3"},
+        {12, "SAME_NAM.MP3", "SAME_NA2.MP3", "X_Y", "X_2", "SONG.MP3"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.maxChars);
+        sdk.ClearAll();
+        PrepareWalk &w = walk(row.maxChars);
+        w.AddNodes(doc.root());
+        EXPECT_EQ(w.errors(), 0);
+        const auto sizeAt = [&](const QString &path) {
+            const auto e = entry(path);
+            return e ? e->FileSize : -1;
+        };
+        const QString lowerFolder = QStringLiteral("\\") + QString::fromUtf8(row.lowerFolder);
+        const QString upperFolder = QStringLiteral("\\") + QString::fromUtf8(row.upperFolder);
+        EXPECT_EQ(names(QStringLiteral("\\")).size(), 4) << names(QStringLiteral("\\")).join(u'|').toStdString();
+        EXPECT_EQ(sizeAt(QStringLiteral("\\") + QString::fromUtf8(row.lowerFile)), 4);
+        EXPECT_EQ(sizeAt(QStringLiteral("\\") + QString::fromUtf8(row.upperFile)), 11);
+        EXPECT_EQ(sizeAt(lowerFolder + QStringLiteral("\\") + QString::fromUtf8(row.song)), 4);
+        EXPECT_EQ(sizeAt(upperFolder + QStringLiteral("\\") + QString::fromUtf8(row.song)), 11);
+    }
+}
+
 TEST_F(PrepareWalkTest, DatesFollowTheDatesSetting)
 {
     const QString src = source(QStringLiteral("a.txt"));
