@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include "isocompiler/tests/moldplatefixture.h"
@@ -139,11 +140,14 @@ protected:
         return expected;
     }
 
-    // Makes `image` of type `type` with the program's command line.
-    void makeWithCommandLine(const QString &type, const QString &image)
+    // Makes `image` of type `type` with the program's command line, in the
+    // time zone `zone` when one is given.
+    void makeWithCommandLine(const QString &type, const QString &image, const QString &zone = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!zone.isEmpty())
+            env.insert(u"TZ"_s, zone);
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.remove(u"CORVANTH_TEST_MODE"_s);
         p.setProcessEnvironment(env);
@@ -217,6 +221,59 @@ TEST_F(MoldplateImagesTest, RockRidgeKeepsEveryNameAtLevelsOneAndTwo)
         const QString image = target.path() + u"/level"_s + QString::fromLatin1(level) + u".iso"_s;
         makeWithCommandLine(u"ISO"_s, image);
         readBack(image, true, false);
+    }
+}
+
+TEST_F(MoldplateImagesTest, IsoDatesAreTheSourcesTimesInEveryZone)
+{
+    // Times near midnight, so that a record off by the zone's offset shows
+    // another day: 02:30 UTC is the evening before in New York, 20:00 UTC
+    // the night after in Kolkata.
+    QDir(source.path()).removeRecursively();
+    struct Source
+    {
+        const char *name, *iso, *day;
+        QDateTime utc;
+    };
+    const Source sources[] = {
+        {"winter.txt", "WINTER.TXT", "Jan 15 2024", QDateTime(QDate(2024, 1, 15), QTime(2, 30), Qt::UTC)},
+        {"summer.txt", "SUMMER.TXT", "Jul 15 2024", QDateTime(QDate(2024, 7, 15), QTime(20, 0), Qt::UTC)},
+    };
+    for (const Source &f : sources) {
+        QFile file(writeFile(source.path(), QString::fromLatin1(f.name), "dated"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(f.utc, QFileDevice::FileModificationTime));
+    }
+    // The day a listing shows for `name`, in the record's own fields.
+    const auto dayOf = [](const QString &listing, const QString &name) {
+        for (const QString &line : listing.split(u'\n'))
+            if (line.contains(u"  "_s + name))
+                return line.mid(line.indexOf(u"[") - 12, 11).toStdString();
+        return std::string("<missing>");
+    };
+    for (const char *fileSystem : {"1", "2"}) {
+        const bool joliet = QByteArray(fileSystem) == "1";
+        writeSettings(QByteArray("[Corvanth]\nAutoISO=0\nFileLength=2\nISOFileSystem=") + fileSystem + "\n");
+        for (const QString &zone : {u"America/New_York"_s, u"Asia/Kolkata"_s}) {
+            SCOPED_TRACE((zone + (joliet ? u" Joliet"_s : u" Rock Ridge"_s)).toStdString());
+            const QString image = target.path() + u"/dates.iso"_s;
+            makeWithCommandLine(u"ISO"_s, image, zone);
+            const QString records = shell(u"isoinfo -l -i "_s + quoted(image)).out;
+            const QString named = shell(u"isoinfo "_s + (joliet ? u"-J"_s : u"-R"_s) + u" -l -i "_s + quoted(image)).out;
+            QTemporaryDir out;
+            const Shell extract = shell(u"xorriso -osirrox on -indev "_s + quoted(image) + u" -extract / "_s
+                                        + quoted(out.path() + u"/x"_s));
+            ASSERT_EQ(extract.status, 0) << extract.out.toStdString();
+            for (const Source &f : sources) {
+                const QString name = QString::fromLatin1(f.name);
+                EXPECT_EQ(dayOf(records, QString::fromLatin1(f.iso)), f.day) << records.toStdString();
+                EXPECT_EQ(dayOf(named, name), f.day) << named.toStdString();
+                // xorriso gives each file the time its records hold.
+                EXPECT_EQ(QFileInfo(out.path() + u"/x/"_s + name).lastModified().toUTC().toString(Qt::ISODate).toStdString(),
+                          f.utc.toString(Qt::ISODate).toStdString())
+                    << f.name;
+            }
+        }
     }
 }
 

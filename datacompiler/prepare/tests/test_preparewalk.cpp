@@ -17,13 +17,12 @@ struct LogLine
 class PrepareWalkTest : public PrepareFixture
 {
 protected:
-    PrepareWalk &walk(int maxChars, int dateMode = 0, bool isoOnly = false, const char *zone = "UTC")
+    PrepareWalk &walk(int maxChars, int dateMode = 0, const char *zone = "UTC")
     {
         PrepareWalkSettings s;
         s.root = doc.root();
         s.maxChars = maxChars;
         s.dates.dateMode = dateMode;
-        s.dates.isoOnly = isoOnly;
         s.dates.zone = QTimeZone(zone);
         s.dates.prepareStart = start;
         s.dates.compilation = QDateTime(QDate(2023, 6, 1), QTime(12, 0));
@@ -155,19 +154,19 @@ TEST_F(PrepareWalkTest, DatesFollowTheDatesSetting)
     file(doc.root(), QStringLiteral("undated.txt"), src);
     folder(doc.root(), QStringLiteral("folder"), {"0", true, local});
 
-    struct Row { int mode; bool isoOnly; QDateTime dated; QDateTime undated; };
+    // Every disc gets UTC: New York is 4 hours behind in summer, 5 in winter.
+    struct Row { int mode; QDateTime dated; QDateTime undated; };
     const Row rows[] = {
-        {0, false, QDateTime(QDate(2024, 7, 15), QTime(14, 0)), start}, // UDF: UTC in summer (-4 h)
-        {0, true, local, start},                                        // ISO: local
-        {1, false, QDateTime(QDate(2023, 6, 1), QTime(16, 0)), QDateTime(QDate(2023, 6, 1), QTime(16, 0))},
-        {2, false, QDateTime(QDate(2002, 2, 2), QTime(2, 2)), QDateTime(QDate(2002, 2, 2), QTime(2, 2))},
+        {0, QDateTime(QDate(2024, 7, 15), QTime(14, 0)), start.toUTC()},
+        {1, QDateTime(QDate(2023, 6, 1), QTime(16, 0)), QDateTime(QDate(2023, 6, 1), QTime(16, 0))},
+        {2, QDateTime(QDate(2002, 2, 2), QTime(7, 2)), QDateTime(QDate(2002, 2, 2), QTime(7, 2))},
     };
     for (const Row &row : rows) {
         sdk.ClearAll();
-        walk(127, row.mode, row.isoOnly, "America/New_York").AddNodes(doc.root());
+        walk(127, row.mode, "America/New_York").AddNodes(doc.root());
         auto fieldsOf = [](const QDateTime &d) { return QDateTime(d.date(), d.time(), Qt::UTC); };
-        EXPECT_EQ(entry(QStringLiteral("\\dated.txt"))->DateTime, fieldsOf(row.dated)) << row.mode << row.isoOnly;
-        EXPECT_EQ(entry(QStringLiteral("\\undated.txt"))->DateTime, fieldsOf(row.undated)) << row.mode << row.isoOnly;
+        EXPECT_EQ(entry(QStringLiteral("\\dated.txt"))->DateTime, fieldsOf(row.dated)) << row.mode;
+        EXPECT_EQ(entry(QStringLiteral("\\undated.txt"))->DateTime, fieldsOf(row.undated)) << row.mode;
         const auto dir = entry(QStringLiteral("\\folder"));
         ASSERT_TRUE(dir);
         EXPECT_EQ(dir->DateTime, fieldsOf(row.dated));
