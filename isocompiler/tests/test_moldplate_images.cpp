@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
-#include <QTimeZone>
 #include <QToolButton>
 
 #include "isocompiler/tests/moldplatefixture.h"
