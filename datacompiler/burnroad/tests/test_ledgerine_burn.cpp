@@ -100,6 +100,61 @@ TEST_F(LedgerineBurn, CommandLineBurnsAFolderUnattendedAndExits)
     EXPECT_TRUE(files.contains(QStringLiteral("Volume id    : 'NIGHTLY'"))) << files.toStdString();
 }
 
+TEST_F(LedgerineBurn, NamesThatDifferOnlyInCaseAreBothBurned)
+{
+    // A Linux folder holds both; every file system of the disc keeps both,
+    // Joliet and UDF under their own names, ISO 9660 under unique ones.
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/same name.mp3")), "abcd");
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/Same Name.MP3")), "ABCDEFGHIJK");
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/other.txt")), "o");
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.filePath(QStringLiteral("F")), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("X"), QStringLiteral("-X")}),
+              0);
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("3 files"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString disc = QString::fromStdString(recorder().dataPath());
+    const auto isoinfo = [&](const QStringList &args) {
+        return RunTool(QStringLiteral("isoinfo"), QStringList{QStringLiteral("-i"), disc} + args);
+    };
+    // Joliet: both names, each with its own bytes.
+    const QString joliet = isoinfo({QStringLiteral("-J"), QStringLiteral("-f")});
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/F/same name.mp3\n"))) << joliet.toStdString();
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/F/Same Name.MP3\n"))) << joliet.toStdString();
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/F/same name.mp3")}),
+              QStringLiteral("abcd"));
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/F/Same Name.MP3")}),
+              QStringLiteral("ABCDEFGHIJK"));
+    // ISO 9660: three records in F, the pair under two names.
+    const QString plain = isoinfo({QStringLiteral("-l")});
+    EXPECT_EQ(plain.count(QStringLiteral("SAME_NAME")), 2) << plain.toStdString();
+    QTemporaryDir out;
+    RunTool(QStringLiteral("xorriso"), {QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
+                                        QStringLiteral("stdio:") + disc, QStringLiteral("-extract"),
+                                        QStringLiteral("/F"), out.filePath(QStringLiteral("iso"))});
+    QStringList contents;
+    for (const QFileInfo &file : QDir(out.filePath(QStringLiteral("iso"))).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        contents << QString::fromLatin1(f.readAll());
+    }
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("ABCDEFGHIJK"), QStringLiteral("abcd"), QStringLiteral("o")}));
+    // UDF: both names, each with its own bytes.
+    RunTool(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-tudf"), QStringLiteral("-y"),
+                                   QStringLiteral("-o") + out.filePath(QStringLiteral("udf")), disc});
+    const auto udfFile = [&](const char *name) {
+        QFile f(out.filePath(QStringLiteral("udf/F/")) + QString::fromUtf8(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(udfFile("same name.mp3"), "abcd");
+    EXPECT_EQ(udfFile("Same Name.MP3"), "ABCDEFGHIJK");
+    EXPECT_TRUE(RunTool(QStringLiteral("udfinfo"), {disc}).contains(QStringLiteral("numfiles=3")));
+}
+
 TEST_F(LedgerineBurn, UnattendedRunWithNothingToBurnIsRefused)
 {
     const QString broken = source.filePath(QStringLiteral("broken.cvfl"));
