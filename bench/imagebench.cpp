@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 #include "bench/programworld.h"
@@ -185,9 +186,23 @@ void WarmCache(const QString &path)
         }
 }
 
+// Processor seconds this process spent (all its threads, not the plain
+// copies it starts): steadier than the wall time on a busy machine.
+struct Cpu
+{
+    double user = 0, sys = 0;
+    static Cpu now()
+    {
+        rusage u {};
+        getrusage(RUSAGE_SELF, &u);
+        return {u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6, u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6};
+    }
+};
+
 struct Phases
 {
     double prepare = -1, write = -1, close = -1, end = -1;
+    double user = 0, sys = 0;
     QString error;
     double total() const { return prepare + write + close + end; }
 };
@@ -209,6 +224,7 @@ Phases Burn(const QString &image)
         done = clock.nsecsElapsed();
         p.error = e;
     });
+    const Cpu before = Cpu::now();
     clock.start();
     // Waits in the event loop as the program does: a loop of timed
     // processEvents() calls spins a core the burn could use.
@@ -218,6 +234,9 @@ Phases Burn(const QString &image)
     if (window)
         loop.exec();
     const qint64 closed = clock.nsecsElapsed();
+    const Cpu after = Cpu::now();
+    p.user = after.user - before.user;
+    p.sys = after.sys - before.sys;
     if (first < 0 || finalize < first || done < finalize) {
         if (p.error.isEmpty())
             p.error = QStringLiteral("the burn did not run to its end");
@@ -261,6 +280,8 @@ void Report(const char *what, qint64 bytes, const std::vector<Phases> &burns, co
     std::printf("  %-36s %8.2f s\n", "end of the copy (log, close)", median(&Phases::end));
     std::printf("  %-36s %8.2f s  %7.1f MB/s  (rounds %.2f-%.2f s)\n", "whole burn", total, mb / total,
                 *std::min_element(totals.begin(), totals.end()), *std::max_element(totals.begin(), totals.end()));
+    std::printf("  %-36s %8.2f s user, %.2f s system\n", "processor time of the burn", median(&Phases::user),
+                median(&Phases::sys));
     for (const PlainRow &r : plain) {
         const double copy = Median(r.seconds);
         std::printf("  %-36s %8.2f s  %7.1f MB/s  (burn %.2fx; rounds %.2f-%.2f s)\n", r.name, copy, mb / copy, total / copy,
