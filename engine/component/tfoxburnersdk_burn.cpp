@@ -19,6 +19,7 @@
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/filesectorstream.h"
+#include "engine/stream/readaheadstream.h"
 
 using namespace corvanth::engine;
 
@@ -261,7 +262,9 @@ bool TFoxBurnerSDK::BurnISO(const QString &FilePath)
         request.finalize = m_options.Switches.testFlag(osFinalize);
         request.speedKBps = m_burnSpeed;
         BurnObserver observer(*this, stream.value().get());
-        result = device->write(*stream.value(), request, observer);
+        // The image is read while the last sectors are written.
+        ReadAheadStream ahead(*stream.value(), 2048);
+        result = device->write(ahead, request, observer);
     } catch (const std::exception &e) {
         result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
     }

@@ -8,13 +8,13 @@
 #include <sys/file.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/stream/ringbufferstream.h"
 #include "memorysectorstream.h"
+#include "pagecache.h"
 #include "writerprocess.h"
 
 using namespace corvanth::engine;
@@ -52,25 +52,6 @@ TEST_F(ImageWriterTest, WritesTheImageOnlyWhenComplete)
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
 
-namespace {
-
-// Whether files in `dir` are written past the page cache: the file system
-// accepts direct I/O and its pages are not the file itself (as tmpfs's are).
-bool writesDirectly(const std::string &dir)
-{
-    struct statfs fs {};
-    if (::statfs(dir.c_str(), &fs) != 0 || fs.f_type == TMPFS_MAGIC)
-        return false;
-    const std::string probe = dir + "/probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_DIRECT, 0644);
-    if (fd >= 0)
-        ::close(fd);
-    std::filesystem::remove(probe);
-    return fd >= 0;
-}
-
-} // namespace
-
 // An image from the layout's ring, of an odd number of sectors in runs of
 // every length the producer happens to commit: every byte arrives, and where
 // the file system allows it the image did not go through the page cache
@@ -98,21 +79,15 @@ TEST_F(ImageWriterTest, AnImageFromTheRingArrivesWholeAndPastThePageCache)
     ASSERT_TRUE(dev.write(stream, {}, o).ok());
     ASSERT_EQ(std::filesystem::file_size(path), kSectors * 2048);
 
+    if (writesDirectly(m_dir)) {
+        EXPECT_LE(cachedPages(path), 1) << "of " << (kSectors * 2048 + 4095) / 4096 << " pages";
+    }
     const int fd = ::open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     void *map = ::mmap(nullptr, kSectors * 2048, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
     ASSERT_NE(map, MAP_FAILED);
     const auto *bytes = static_cast<const std::uint8_t *>(map);
-    if (writesDirectly(m_dir)) {
-        const std::size_t pages = (kSectors * 2048 + 4095) / 4096;
-        std::vector<unsigned char> resident(pages);
-        ASSERT_EQ(::mincore(map, kSectors * 2048, resident.data()), 0);
-        std::size_t cached = 0;
-        for (unsigned char r : resident)
-            cached += r & 1;
-        EXPECT_LE(cached, 1u) << "of " << pages << " pages";
-    }
     std::vector<std::uint8_t> want(2048);
     for (std::uint64_t k = 0; k < kSectors; ++k) {
         fillSector(k, want.data());
