@@ -1,27 +1,33 @@
 // Image burner benchmark: the image burner burns images unattended through
-// its own window ("IMAGE E -B -X") to a virtual recorder: a 4 GB ISO to a
-// DVD-R against cp + sync of the same file, and a 700 MB CUE/BIN and a
-// 700 MB NRG to a CD against cat of the same bytes into a file + sync.
-// Each burn is split into its phases: start-up, disc check and prepare (up
-// to the first progress event), writing (to the finalize event), closing
-// the session (to the burn-done event) and the end of the copy (to the
-// window's close).
+// its own window ("IMAGE E -B -X") to a virtual recorder, side by side with
+// the same bytes written plainly, in alternating rounds: a 4 GB ISO to a
+// DVD-R against dd oflag=direct bs=4M and cp + sync of the same file, and a
+// 700 MB CUE/BIN and a 700 MB NRG (one MODE1 track, whose sectors are built
+// whole) to a CD against cat of the same bytes into a file + sync. Medians
+// of the rounds, with the burn's ratio to each plain copy, and each burn
+// split into its phases: start-up, disc check and prepare (up to the first
+// progress event), writing (to the finalize event), closing the session
+// (to the burn-done event) and the end of the copy (to the window's close).
 //
-//   imagebench [--iso-mb N] [--cd-mb N] [--dir FOLDER] [--keep]
+//   imagebench [--iso-mb N] [--cd-mb N] [--rounds N] [--only iso|bin|nrg] [--dir FOLDER] [--keep]
 //
-// Defaults: 4096 MB ISO, 700 MB CD images under /tmp/corvanth-imagebench;
-// --keep leaves the generated images for the next run. Run by hand
-// (bench/imagerun.sh); never part of the test suite.
+// Defaults: 4096 MB ISO, 700 MB CD images under /tmp/corvanth-imagebench,
+// 5 rounds; --keep leaves the generated images for the next run. Run by
+// hand (bench/imagerun.sh); never part of the test suite.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
+#include <vector>
 
 #include "bench/programworld.h"
 #include "bench/benchtools.h"
@@ -41,6 +47,8 @@ struct Options
 {
     qint64 isoMB = 4096;
     qint64 cdMB = 700;
+    int rounds = 5;
+    QString only;
     QString dir;
     bool keep = false;
 };
@@ -57,6 +65,10 @@ Options ParseArguments(int argc, char **argv)
             o.isoMB = QString::fromLocal8Bit(argv[++i]).toLongLong();
         else if (a == QStringLiteral("--cd-mb"))
             o.cdMB = QString::fromLocal8Bit(argv[++i]).toLongLong();
+        else if (a == QStringLiteral("--rounds"))
+            o.rounds = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else if (a == QStringLiteral("--only"))
+            o.only = QString::fromLocal8Bit(argv[++i]);
     }
     return o;
 }
@@ -133,8 +145,8 @@ bool MakeImages(const QString &folder, const Options &o)
     return true;
 }
 
-// The plain copy, synced as the recorder syncs: "cp FILE TARGET" or
-// "cat FILE > TARGET".
+// The plain copy, synced as the recorder syncs: "cp FILE TARGET",
+// "cat FILE > TARGET" or "dd if=FILE of=TARGET oflag=direct bs=4M".
 double PlainCopySeconds(const QString &command, const QString &file, const QString &target)
 {
     QElapsedTimer clock;
@@ -143,6 +155,9 @@ double PlainCopySeconds(const QString &command, const QString &file, const QStri
     if (command == QStringLiteral("cat")) {
         p.setStandardOutputFile(target);
         p.start(command, {file});
+    } else if (command == QStringLiteral("dd")) {
+        p.start(command, {QStringLiteral("if=") + file, QStringLiteral("of=") + target, QStringLiteral("oflag=direct"),
+                          QStringLiteral("bs=4M"), QStringLiteral("status=none")});
     } else {
         p.start(command, {file, target});
     }
@@ -151,6 +166,14 @@ double PlainCopySeconds(const QString &command, const QString &file, const QStri
     const double seconds = clock.nsecsElapsed() / 1e9;
     QFile::remove(target);
     return p.exitCode() == 0 ? seconds : -1;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // Reads the file once so that the copy and the burn start alike.
@@ -163,9 +186,23 @@ void WarmCache(const QString &path)
         }
 }
 
+// Processor seconds this process spent (all its threads, not the plain
+// copies it starts): steadier than the wall time on a busy machine.
+struct Cpu
+{
+    double user = 0, sys = 0;
+    static Cpu now()
+    {
+        rusage u {};
+        getrusage(RUSAGE_SELF, &u);
+        return {u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6, u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6};
+    }
+};
+
 struct Phases
 {
     double prepare = -1, write = -1, close = -1, end = -1;
+    double user = 0, sys = 0;
     QString error;
     double total() const { return prepare + write + close + end; }
 };
@@ -187,11 +224,19 @@ Phases Burn(const QString &image)
         done = clock.nsecsElapsed();
         p.error = e;
     });
+    const Cpu before = Cpu::now();
     clock.start();
+    // Waits in the event loop as the program does: a loop of timed
+    // processEvents() calls spins a core the burn could use.
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
-    while (window)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (window)
+        loop.exec();
     const qint64 closed = clock.nsecsElapsed();
+    const Cpu after = Cpu::now();
+    p.user = after.user - before.user;
+    p.sys = after.sys - before.sys;
     if (first < 0 || finalize < first || done < finalize) {
         if (p.error.isEmpty())
             p.error = QStringLiteral("the burn did not run to its end");
@@ -204,20 +249,52 @@ Phases Burn(const QString &image)
     return p;
 }
 
-void Report(const char *what, qint64 bytes, const Phases &p, const char *copyName, double copy)
+struct PlainRow
+{
+    const char *name, *command;
+    std::vector<double> seconds;
+};
+
+void Report(const char *what, qint64 bytes, const std::vector<Phases> &burns, const std::vector<PlainRow> &plain)
 {
     const double mb = bytes / 1048576.0;
-    std::printf("\n%s: %.0f MB\n", what, mb);
-    if (!p.error.isEmpty()) {
-        std::printf("  burn failed: %s\n", qPrintable(p.error));
-        return;
+    std::printf("\n%s: %.0f MB, medians of %zu rounds\n", what, mb, burns.size());
+    for (const Phases &p : burns)
+        if (!p.error.isEmpty()) {
+            std::printf("  burn failed: %s\n", qPrintable(p.error));
+            return;
+        }
+    const auto median = [&](double Phases::*phase) {
+        std::vector<double> v;
+        for (const Phases &p : burns)
+            v.push_back(p.*phase);
+        return Median(v);
+    };
+    std::vector<double> totals;
+    for (const Phases &p : burns)
+        totals.push_back(p.total());
+    const double total = Median(totals);
+    std::printf("  %-36s %8.2f s\n", "start-up, disc check, prepare", median(&Phases::prepare));
+    std::printf("  %-36s %8.2f s  %7.1f MB/s\n", "writing", median(&Phases::write), mb / median(&Phases::write));
+    std::printf("  %-36s %8.2f s\n", "closing the session", median(&Phases::close));
+    std::printf("  %-36s %8.2f s\n", "end of the copy (log, close)", median(&Phases::end));
+    std::printf("  %-36s %8.2f s  %7.1f MB/s  (rounds %.2f-%.2f s)\n", "whole burn", total, mb / total,
+                *std::min_element(totals.begin(), totals.end()), *std::max_element(totals.begin(), totals.end()));
+    std::printf("  %-36s %8.2f s user, %.2f s system\n", "processor time of the burn", median(&Phases::user),
+                median(&Phases::sys));
+    for (const PlainRow &r : plain) {
+        const double copy = Median(r.seconds);
+        std::printf("  %-36s %8.2f s  %7.1f MB/s  (burn %.2fx; rounds %.2f-%.2f s)\n", r.name, copy, mb / copy, total / copy,
+                    *std::min_element(r.seconds.begin(), r.seconds.end()), *std::max_element(r.seconds.begin(), r.seconds.end()));
     }
-    std::printf("  %-36s %8.2f s\n", "start-up, disc check, prepare", p.prepare);
-    std::printf("  %-36s %8.2f s  %7.1f MB/s\n", "writing", p.write, mb / p.write);
-    std::printf("  %-36s %8.2f s\n", "closing the session", p.close);
-    std::printf("  %-36s %8.2f s\n", "end of the copy (log, close)", p.end);
-    std::printf("  %-36s %8.2f s  %7.1f MB/s\n", "whole burn", p.total(), mb / p.total());
-    std::printf("  %-36s %8.2f s  %7.1f MB/s  (burn %.2fx)\n", copyName, copy, mb / copy, p.total() / copy);
+}
+
+// The machine's load while the rounds ran, to judge their noise.
+void ReportLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("  load average: %s", f.readLine().constData());
 }
 
 } // namespace
@@ -243,26 +320,44 @@ int main(int argc, char **argv)
     VirtualRecorder recorder(store.driveDir('E'));
 
     struct Run {
-        const char *what, *image, *read, *copyName, *copyCommand;
+        const char *key, *what, *image, *read;
+        std::vector<PlainRow> plain;
         int medium;            // DVD-R or CD-R
         std::int64_t capacity; // sectors; -1 for the medium's own
     };
     const Run runs[] = {
-        {"ISO to a DVD-R", "image.iso", "image.iso", "cp + sync", "cp", MediumCode::DVD_R, -1},
-        {"CUE/BIN to a CD-R", "image.cue", "image.bin", "cat + sync", "cat", MediumCode::CD_R, 400000},
-        {"NRG to a CD-R", "image.nrg", "image.nrg", "cat + sync", "cat", MediumCode::CD_R, 400000},
+        {"iso", "ISO to a DVD-R", "image.iso", "image.iso",
+         {{"dd oflag=direct bs=4M + sync", "dd", {}}, {"cp + sync", "cp", {}}}, MediumCode::DVD_R, -1},
+        {"bin", "CUE/BIN to a CD-R", "image.cue", "image.bin", {{"cat + sync", "cat", {}}}, MediumCode::CD_R, 400000},
+        {"nrg", "NRG (MODE1) to a CD-R", "image.nrg", "image.nrg", {{"cat + sync", "cat", {}}}, MediumCode::CD_R, 400000},
     };
-    for (const Run &r : runs) {
-        if (!recorder.insertMedium(MediumState::blank(r.medium, r.capacity)).ok()) {
-            std::fprintf(stderr, "cannot insert the medium\n");
-            return 1;
-        }
+    for (Run r : runs) {
+        if (!o.only.isEmpty() && o.only != QString::fromLatin1(r.key))
+            continue;
         const QString read = images + QLatin1Char('/') + QString::fromLatin1(r.read);
-        WarmCache(read);
-        const double copy = PlainCopySeconds(QString::fromLatin1(r.copyCommand), read, o.dir + QStringLiteral("/copy"));
-        WarmCache(read);
-        const Phases p = Burn(images + QLatin1Char('/') + QString::fromLatin1(r.image));
-        Report(r.what, QFileInfo(read).size(), p, r.copyName, copy);
+        std::vector<Phases> burns;
+        // The burn and the plain copies take turns, each round starting
+        // with the other, so that a change of the machine's load falls on both.
+        for (int round = 0; round < o.rounds; ++round) {
+            const auto burn = [&] {
+                if (!recorder.insertMedium(MediumState::blank(r.medium, r.capacity)).ok()) {
+                    std::fprintf(stderr, "cannot insert the medium\n");
+                    std::exit(1);
+                }
+                WarmCache(read);
+                burns.push_back(Burn(images + QLatin1Char('/') + QString::fromLatin1(r.image)));
+            };
+            if (round % 2 == 0)
+                burn();
+            for (PlainRow &p : r.plain) {
+                WarmCache(read);
+                p.seconds.push_back(PlainCopySeconds(QString::fromLatin1(p.command), read, o.dir + QStringLiteral("/copy")));
+            }
+            if (round % 2 == 1)
+                burn();
+        }
+        Report(r.what, QFileInfo(read).size(), burns, r.plain);
+        ReportLoad();
     }
     if (!o.keep)
         QDir(o.dir).removeRecursively();

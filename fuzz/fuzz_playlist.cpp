@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (list.entries.size() > Detail::kMaxEntries)
         __builtin_trap();
     for (const PlaylistEntry &e : list.entries)
-        if (e.tracks.size() > Detail::kMaxCueTracks || e.title.value_or(QString()).size() > Detail::kMaxTextChars)
+        if (e.title.value_or(QString()).size() > Detail::kMaxTextChars)
             __builtin_trap();
     // What a save writes loads back as the same files (a path with a line
     // break cannot be written and is left out; a PLS, an INI file, loses

@@ -72,10 +72,7 @@ CueData CueDataOf(const QString &path)
     const QString sheet = CueSheetOf(path);
     const auto files = corvanth::engine::cue::sheetFiles(QFile::encodeName(sheet).toStdString());
     if (!files) {
-        const QString bin = Companion(sheet, QStringLiteral(".bin"));
-        data.size = FileSize(bin);
-        if (!QFileInfo(bin).isFile())
-            data.missing = bin;
+        data.error = QString::fromStdString(files.error().text);
         return data;
     }
     for (const corvanth::engine::cue::SheetFile &f : files.value()) {
@@ -84,6 +81,13 @@ CueData CueDataOf(const QString &path)
             data.missing = QFile::decodeName(f.path.c_str());
     }
     return data;
+}
+
+QString CueRefusal(const CueData &data)
+{
+    if (data.error.isEmpty())
+        return GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing.");
+    return GetLangString("v3.0", "NoCue", "Unable to add CUE image.") + QStringLiteral("\r\r") + data.error;
 }
 
 qint64 ImageSize(const QString &path)

@@ -27,14 +27,17 @@ QString Companion(const QString &path, const QString &extension);
 QString CueSheetOf(const QString &path);
 // The data of a CUE or BIN image: the files its sheet names, their sizes
 // added up, and the first of them that is missing (empty when none is). A
-// sheet that cannot be read stands for the ".bin" of its own name (the
-// engine says what is wrong with it when the burn starts).
+// sheet that cannot be read gives the engine's reason instead.
 struct CueData
 {
     qint64 size = 0;
     QString missing;
+    QString error; // why the engine cannot read the sheet; empty when it can
 };
 CueData CueDataOf(const QString &path);
+// The warning for a sheet that cannot be burned: its data file missing, or
+// the engine's reason.
+QString CueRefusal(const CueData &data);
 
 // The image's size in bytes: its sheet's data for a CUE sheet, else the file
 // itself.

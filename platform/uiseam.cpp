@@ -127,11 +127,18 @@ QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QS
 }
 
 QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
-                        const QString &filter)
+                        const QString &filter, QString *selectedFilter)
 {
-    if (testMode())
-        return scriptedPaths(objectName).value(0);
-    return QFileDialog::getSaveFileName(owner, caption, dir, filter);
+    if (testMode()) {
+        detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
+        auto a = detail::takeAnswer(Answer::FileDialog, objectName, QStringLiteral("file dialog \"%1\"").arg(objectName));
+        if (!a)
+            return {};
+        if (selectedFilter)
+            *selectedFilter = a->selectedFilter;
+        return a->paths.value(0);
+    }
+    return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter);
 }
 
 QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir)

@@ -46,8 +46,9 @@ QString getOpenFileName(QWidget *owner, const QString &objectName, const QString
                         const QString &filter);
 QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
                              const QString &filter);
+// `selectedFilter`, when given, receives the file type the user chose.
 QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
-                        const QString &filter);
+                        const QString &filter, QString *selectedFilter = nullptr);
 QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir);
 
 // Colour dialog. Returns an invalid QColor when the user cancelled.

@@ -143,6 +143,16 @@ void answerFileDialog(const QString &objectName, const QStringList &paths)
     queue(std::move(a));
 }
 
+void answerSaveDialog(const QString &objectName, const QString &path, const QString &selectedFilter)
+{
+    Answer a;
+    a.kind = Answer::FileDialog;
+    a.match = objectName;
+    a.paths = {path};
+    a.selectedFilter = selectedFilter;
+    queue(std::move(a));
+}
+
 void answerColorDialog(const QString &objectName, const QColor &color)
 {
     Answer a;

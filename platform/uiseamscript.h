@@ -63,6 +63,9 @@ void runDialogAlways(const QString &objectName);
 // File, folder and colour dialogs, matched by the objectName given to the
 // seam call. An empty text or invalid colour answers "cancelled".
 void answerFileDialog(const QString &objectName, const QStringList &paths);
+// A save dialog answered with a name and the file type chosen in it (one
+// entry of the dialog's filter, as the caller wrote it).
+void answerSaveDialog(const QString &objectName, const QString &path, const QString &selectedFilter);
 void answerColorDialog(const QString &objectName, const QColor &color);
 
 // Results the recorded desktop actions return (defaults in brackets).

@@ -22,6 +22,7 @@ struct Answer
     std::function<void()> whileShown;
     bool keepRunning = false;
     QStringList paths;
+    QString selectedFilter;           // save dialogs: the file type chosen
     QColor color;
 };
 

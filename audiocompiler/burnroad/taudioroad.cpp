@@ -1,9 +1,9 @@
 #include "audiocompiler/burnroad/taudioroad.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <QTreeWidget>
 
+#include "audiocompiler/burnroad/cdtextchanges.h"
 #include "audiocompiler/tracklist/trackrow.h"
 #include "audiocompiler/tracklist/tracktexts.h"
 #include "common/drives/runform.h"
@@ -69,25 +69,78 @@ bool TAudioRoad::PreBurnCheck()
     return CheckDisc(check);
 }
 
+bool TAudioRoad::DiscAtOnce() const
+{
+    // The settings' write methods: 0 track at once, 1 disc at once, 2 disc
+    // at once with raw subchannel.
+    return f.Settings.Method != 0;
+}
+
 QString TAudioRoad::HeaderLine()
 {
     const QString speed = QString::number(Burner()->BurnSpeed()) + QLatin1Char(' ') + f.str_KBS;
-    return f.DiscType() + (f.Settings.CDText ? QStringLiteral(", CD-Text, ") : QStringLiteral(", ")) + speed;
+    const bool cdText = f.Settings.CDText && DiscAtOnce();
+    return f.DiscType() + (cdText ? QStringLiteral(", CD-Text, ") : QStringLiteral(", ")) + speed;
+}
+
+QStringList TAudioRoad::MoreHeaderLines()
+{
+    QStringList lines;
+    const QTreeWidget &list = *m_audio.lw_Files;
+    if (!DiscAtOnce()) {
+        bool ownGaps = false;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem &row = *list.topLevelItem(i);
+            ownGaps = ownGaps || TrackRow::seconds(row, TrackRow::Pause) != 2 || TrackRow::region(row);
+        }
+        if (f.Settings.CDText || ownGaps)
+            lines << GetLangString("v4.0", "TaoWrites",
+                                   "Track at once writes no CD-Text and a 2-second pause before every track; "
+                                   "disc at once (Options) writes them as set.");
+        return lines;
+    }
+    if (!f.Settings.CDText)
+        return lines;
+    QList<CdTextChanges::Text> texts;
+    const QString disc = GetLangString("Menus", "Disc", "Disc");
+    const std::pair<const QString *, const char *> discTexts[] = {
+        {m_audio.str_Title, "title"},       {m_audio.str_Performer, "performer"},
+        {m_audio.str_Songwriter, "songwriter"}, {m_audio.str_Composer, "composer"},
+        {m_audio.str_Arranger, "arranger"}, {m_audio.str_Message, "message"}};
+    for (const auto &[value, field] : discTexts)
+        texts.append({disc, QString::fromLatin1(field), Text(value)});
+    const std::pair<TrackRow::Text, const char *> trackTexts[] = {
+        {TrackRow::Title, "title"},       {TrackRow::Performer, "performer"}, {TrackRow::Songwriter, "songwriter"},
+        {TrackRow::Composer, "composer"}, {TrackRow::Arranger, "arranger"},   {TrackRow::Message, "message"}};
+    const QString track = GetLangString("v2.3.0", "Track", "Track") + QLatin1Char(' ');
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        for (const auto &[t, field] : trackTexts)
+            texts.append({track + QString::number(i + 1), QString::fromLatin1(field),
+                          TrackRow::text(*list.topLevelItem(i), t)});
+    }
+    return lines + CdTextChanges::Lines(texts);
 }
 
 TJobRoad::BuildFailure TAudioRoad::BuildProject()
 {
     AddTimedLine(GetLangString("Messages", "Prepare", "Preparing compilation"), ColorValue::Black);
-    QApplication::processEvents();
     TFoxBurnerSDK *sdk = Burner();
     sdk->ClearAll();
     sdk->SetProjectType(ptAudio);
     sdk->SetDiskSession(0);
     sdk->SetWriteCDTextInUnicode(f.Settings.Unicode);
-    if (const BuildFailure failure = AddTracks(); failure.failed())
-        return failure;
-    sdk->Prepare();
-    QApplication::processEvents();
+    return AddTracks();
+}
+
+std::function<void()> TAudioRoad::PrepareWork()
+{
+    // Every track is decoded for its exact length: seconds for a full CD.
+    return [sdk = Burner()] { sdk->Prepare(); };
+}
+
+TJobRoad::BuildFailure TAudioRoad::AfterPrepare()
+{
+    TFoxBurnerSDK *sdk = Burner();
     if (sdk->LastError() != 0)
         return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
 
@@ -113,10 +166,6 @@ TJobRoad::BuildFailure TAudioRoad::AddTracks()
             return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
     }
     for (int i = 0; i < m_audio.lw_Files->topLevelItemCount(); ++i) {
-        QApplication::processEvents();
-        // The row may have gone while events ran.
-        if (i >= m_audio.lw_Files->topLevelItemCount())
-            break;
         const QTreeWidgetItem &row = *m_audio.lw_Files->topLevelItem(i);
         sdk->AddFile(TrackRow::text(row, TrackRow::EngineSource), QStringLiteral("\\"), QString(), false,
                      spDontSavePath);
@@ -140,6 +189,8 @@ TJobRoad::BuildFailure TAudioRoad::AddTracks()
         } else {
             sdk->SetAudioFileProperty(name, {}, {}, {}, {}, {}, {}, {}, pause, {});
         }
+        if (const auto region = TrackRow::region(row); region && sdk->LastError() == 0)
+            sdk->SetAudioFileRegion(name, region->first, region->pregap, region->sectors);
         if (sdk->LastError() != 0)
             return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
     }

@@ -4,7 +4,8 @@
 // erase a used CD-RW); the project is every row as a track with its
 // CD-Text, ISRC and pause, the disc's CD-Text and catalogue number; a row
 // the engine refuses ends the copy before anything is written, as a failed
-// Prepare does.
+// Prepare does. The engine's Prepare, which decodes every track, runs on the
+// burn worker.
 //
 // User-interface thread, like the road it derives from.
 #include <QString>
@@ -42,10 +43,18 @@ protected:
     bool ApplyJobOptions() override { return true; }
     bool PreBurnCheck() override;
     QString HeaderLine() override;
+    // What the chosen write method leaves out, and the CD-Text that the
+    // disc holds otherwise than it was typed.
+    QStringList MoreHeaderLines() override;
     BuildFailure BuildProject() override;
+    std::function<void()> PrepareWork() override;
+    BuildFailure AfterPrepare() override;
     QString FirstProgressLine(double ImageSize) override;
 
 private:
+    // Whether the write method writes CD-Text (track at once has no lead-in
+    // of the whole disc to hold it) and the track's own gaps.
+    bool DiscAtOnce() const;
     // The disc's and every row's properties, each track added as it comes;
     // a failure names what could not be added.
     BuildFailure AddTracks();

@@ -16,6 +16,8 @@
 #include "common/lang/language.h"
 #include "common/options/tupdown.h"
 #include "common/style/named.h"
+#include "engine/cd/cddisc.h"
+#include "platform/uiseam.h"
 
 Tfrm_CDText *frm_CDText = nullptr;
 
@@ -157,6 +159,28 @@ void Tfrm_CDText::FormCreate()
 
 void Tfrm_CDText::btn_OKClick()
 {
+    // Codes a disc cannot carry are refused here, naming the field, rather
+    // than when the burn starts. Letters of an ISRC are upper case on a disc.
+    const QString isrc = txt_ISRC->text().trimmed().toUpper();
+    const QString mcn = txt_MCN->text().trimmed();
+    auto refuse = [this](QWidget *page, QLineEdit *field, const QString &why) {
+        PageControl1->setCurrentWidget(page);
+        field->setFocus();
+        Seam::showWarning(this, why);
+    };
+    if (m_row && !isrc.isEmpty() && !corvanth::engine::cd::validIsrc(isrc.toStdString())) {
+        refuse(tab_Track, txt_ISRC,
+               GetLangString("v4.0", "BadISRC",
+                             "ISRC: an ISRC has 12 characters: the country (two letters), the owner (three letters "
+                             "or digits), the year (two digits) and the number (five digits), as DEA012600001."));
+        return;
+    }
+    if (!mcn.isEmpty() && !corvanth::engine::cd::validMcn(mcn.toStdString())) {
+        refuse(tab_Disc, txt_MCN,
+               GetLangString("v4.0", "BadMCN",
+                             "MCN: the catalogue number (EAN) has 13 digits; a 12-digit UPC takes a 0 in front."));
+        return;
+    }
     if (m_row) {
         TrackRow::setText(*m_row, TrackRow::Arranger, txt_Arranger->text());
         TrackRow::setText(*m_row, TrackRow::Composer, txt_Composer->text());
@@ -164,7 +188,7 @@ void Tfrm_CDText::btn_OKClick()
         TrackRow::setText(*m_row, TrackRow::Performer, txt_performer->text());
         TrackRow::setText(*m_row, TrackRow::Message, txt_Message->text());
         TrackRow::setText(*m_row, TrackRow::Title, txt_Title->text());
-        TrackRow::setText(*m_row, TrackRow::Isrc, txt_ISRC->text());
+        TrackRow::setText(*m_row, TrackRow::Isrc, isrc);
         // An emptied pause field is no pause; the row keeps a whole number
         // the length meter and the burn can count on.
         TrackRow::setText(*m_row, TrackRow::Pause, QString::number(UpDown1->position()));
@@ -175,6 +199,6 @@ void Tfrm_CDText::btn_OKClick()
     m_main.str_Performer = txt_DiscPerformer->text();
     m_main.str_Message = txt_DiscMessage->text();
     m_main.str_Title = txt_DiscTitle->text();
-    m_main.str_EAN = txt_MCN->text();
+    m_main.str_EAN = mcn;
     accept();
 }

@@ -97,6 +97,12 @@ void Tfrm_Options::FormCreate()
     chk_Unicode = named(new QCheckBox(tab_Audio), "chk_Unicode");
     for (QCheckBox *box : {chk_CDTEXT, chk_Filename, chk_Unicode})
         audio->addWidget(box, audio->rowCount(), 0, 1, 2);
+    // What the switch can do here: a CD's text has no Unicode form that
+    // players read, so the user learns why the box changes nothing.
+    lbl_UnicodeNote = named(new QLabel(tab_Audio), "lbl_UnicodeNote");
+    lbl_UnicodeNote->setWordWrap(true);
+    lbl_UnicodeNote->setContentsMargins(20, 0, 0, 0);
+    audio->addWidget(lbl_UnicodeNote, audio->rowCount(), 0, 1, 2);
     lbl_Pause = named(new QLabel(tab_Audio), "lbl_Pause");
     txt_Pause = digitBox(tab_Audio, "txt_Pause", 2);
     UpDown1 = named(new TUpDown(txt_Pause, 0, TBurnSettings::MaxPause, tab_Audio), "UpDown1");
@@ -147,6 +153,11 @@ void Tfrm_Options::SetTexts()
     chk_BurnProof->setText(GetLangString("Settings", "Buffer", "Buffer underrun protection (BurnProof, JustLink etc.)"));
     chk_CDTEXT->setText(GetLangString("v4.0", "WriteOnCD", "Write CD-Text"));
     chk_Unicode->setText(GetLangString("v4.0", "Unicode", "Allow Unicode characters in CD-Text"));
+    lbl_UnicodeNote->setText(GetLangString(
+        "v4.0", "UnicodeNote",
+        "CD-Text is written in ISO 8859-1 (Western European), the only character set players read, with or "
+        "without this option: other letters lose their accents or become \"?\", and the burn's log names "
+        "each text that changes."));
     chk_OPC->setText(GetLangString("v3.0", "UseOPC", "Use optimum power calibration (OPC)"));
     lbl_Copies->setText(GetLangString("v3.1.2", "Copies", "Number of copies:"));
     chk_Normalize->setText(GetLangString("v12.0", "Normalize", "Normalize audio tracks"));

@@ -39,6 +39,7 @@ public:
     QLineEdit *txt_Cache = nullptr, *txt_Copies = nullptr;
     TUpDown *ud_Cache = nullptr, *ud_Copies = nullptr;
     QCheckBox *chk_CDTEXT = nullptr, *chk_Filename = nullptr, *chk_Unicode = nullptr;
+    QLabel *lbl_UnicodeNote = nullptr; // what the Unicode switch does on this system
     QLabel *lbl_Pause = nullptr, *lbl_Volume = nullptr;
     QLineEdit *txt_Pause = nullptr, *txt_Volume = nullptr;
     TUpDown *UpDown1 = nullptr, *ud_Volume = nullptr;

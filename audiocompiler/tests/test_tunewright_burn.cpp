@@ -1,10 +1,13 @@
 // Whole audio CD burns through the window against a virtual CD-R, read back
 // with independent tools (cd-info, bchunk, cdrskin's CD-Text decoder); the
 // unattended command line, a track that cannot be added, and a cancel.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <cstdio>
 
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
@@ -93,7 +96,7 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         add.lw_Data->setFolder(source.path());
         EXPECT_EQ(add.cb_Filter->count(), 10);
         // Audio files only: the text file beside them is not shown.
-        const QStringList audio{QStringLiteral("a.wav"), QStringLiteral("b.flac")};
+        const QStringList audio{QStringLiteral(".."), QStringLiteral("a.wav"), QStringLiteral("b.flac")};
         EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == audio; },
                                     10000))
             << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
@@ -298,10 +301,11 @@ TEST_F(TunewrightTest, ACancelConfirmedWhileTheProjectIsBuiltOrALaterCopyStartsE
         QString line;   // the log line at which Cancel is pressed
         int copies;
         int burnsStarted;
+        JobMachine::State pressedIn;
     };
     const Case cases[] = {
-        {"while the project is built", QStringLiteral("Preparing compilation"), 1, 0},
-        {"in the header of the second copy", QStringLiteral("Disc #2 of 2"), 2, 1},
+        {"while the project is built", QStringLiteral("Preparing compilation"), 1, 0, JobMachine::State::Building},
+        {"in the header of the second copy", QStringLiteral("Disc #2 of 2"), 2, 1, JobMachine::State::Building},
     };
     Tfrm_Main &w = start();
     add({tone(QStringLiteral("a"), Wav), tone(QStringLiteral("b"), Wav)});
@@ -325,6 +329,7 @@ TEST_F(TunewrightTest, ACancelConfirmedWhileTheProjectIsBuiltOrALaterCopyStartsE
         w.BurnCompilation1Click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
         EXPECT_TRUE(cancel->pressed);
+        EXPECT_STREQ(JobMachine::Name(cancel->stateAtPress), JobMachine::Name(c.pressedIn));
         const QString log = w.mem_MainLog->toPlainText();
         EXPECT_EQ(log.count(QStringLiteral("Cancelling")), 1) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
@@ -393,4 +398,287 @@ TEST_F(TunewrightTest, AYesToSaveThatDoesNotSaveKeepsTheWindowOpen)
     expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+namespace {
+
+// An album ripped into one WAV file with its EAC-style sheet: three tracks,
+// the second and third with pregaps held in the file (INDEX 00), ISRCs, a
+// catalogue number and texts for the disc and every track. The signal is a
+// rising sweep, so that no stretch of it equals another.
+struct RippedAlbum
+{
+    QString wav, cue;
+    // Where each track's index 1 lies in the file, in sectors; the file
+    // holds 450 (6 s).
+    static constexpr qint64 index1[3] = {0, 160, 330};
+    static constexpr qint64 pregap[3] = {0, 35, 30};
+    static constexpr qint64 sectors = 450;
+};
+
+RippedAlbum WriteRippedAlbum(const QDir &dir)
+{
+    RippedAlbum album;
+    album.wav = dir.filePath(QStringLiteral("Sine Ensemble - Tone Album.wav"));
+    run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("aevalsrc=0.4*sin(200*2*PI*t*(1+t/3))|0.3*sin(330*2*PI*t*(1+t/5)):s=44100:d=6"),
+                                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), album.wav});
+    album.cue = TestFiles::writeFile(dir.filePath(QStringLiteral("Sine Ensemble - Tone Album.cue")),
+                                     "REM GENRE Electronic\r\n"
+                                     "REM DATE 2003\r\n"
+                                     "REM DISCID 1C01C203\r\n"
+                                     "REM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+                                     "CATALOG 4006381333931\r\n"
+                                     "PERFORMER \"Sine Ensemble\"\r\n"
+                                     "TITLE \"Tone Album\"\r\n"
+                                     "FILE \"Sine Ensemble - Tone Album.wav\" WAVE\r\n"
+                                     "  TRACK 01 AUDIO\r\n"
+                                     "    TITLE \"Morning Tone\"\r\n"
+                                     "    PERFORMER \"Sine Ensemble\"\r\n"
+                                     "    FLAGS DCP\r\n"
+                                     "    ISRC DEA012600001\r\n"
+                                     "    INDEX 01 00:00:00\r\n"
+                                     "  TRACK 02 AUDIO\r\n"
+                                     "    TITLE \"Second Wave\"\r\n"
+                                     "    PERFORMER \"Sine Ensemble\"\r\n"
+                                     "    ISRC DEA012600002\r\n"
+                                     "    INDEX 00 00:01:50\r\n"
+                                     "    INDEX 01 00:02:10\r\n"
+                                     "  TRACK 03 AUDIO\r\n"
+                                     "    TITLE \"Caf\xc3\xa9 Finale\"\r\n"
+                                     "    PERFORMER \"Guest Oscillator\"\r\n"
+                                     "    SONGWRITER \"Ada\"\r\n"
+                                     "    ISRC DEA012600003\r\n"
+                                     "    INDEX 00 00:04:00\r\n"
+                                     "    INDEX 01 00:04:30\r\n");
+    return album;
+}
+
+} // namespace
+
+// The sheet given on the command line: every TRACK of the one file becomes
+// its own track, and the disc's texts and catalogue number go along. The
+// disc then holds the file's audio where the original disc held it.
+TEST_F(TunewrightTest, RippedAlbumSheetFromTheCommandLineBurnsTrackByTrack)
+{
+    const RippedAlbum album = WriteRippedAlbum(QDir(source.path()));
+    const QByteArray pcm = AudioTest::ffmpegPcm(album.wav);
+    ASSERT_EQ(pcm.size(), RippedAlbum::sectors * 2352);
+    runDialog(QStringLiteral("frm_Progress"));
+    window = new Tfrm_Main;
+    ReadCommandLine({album.cue, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}, *window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("3 tracks (00:06)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    ASSERT_TRUE(QFile::exists(source.filePath(QStringLiteral("out.bin"))));
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"), QStringLiteral("2: 00:04:10  000160 audio"),
+                                QStringLiteral("3: 00:06:30  000330 audio"), QStringLiteral("000450 leadout"),
+                                QStringLiteral("Media Catalog Number (MCN): 4006381333931"),
+                                QStringLiteral("TITLE: Tone Album"), QStringLiteral("PERFORMER: Sine Ensemble"),
+                                QStringLiteral("TITLE: Second Wave"), QStringLiteral("PERFORMER: Guest Oscillator"),
+                                QStringLiteral("SONGWRITER: Ada")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    QFile sheetFile(cue);
+    ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly));
+    const QByteArray sheet = sheetFile.readAll();
+    for (const char *line : {"ISRC DEA012600001", "ISRC DEA012600002", "ISRC DEA012600003", "INDEX 00 00:01:50",
+                             "INDEX 01 00:02:10", "INDEX 00 00:04:00", "INDEX 01 00:04:30"})
+        EXPECT_TRUE(sheet.contains(line)) << line << "\n" << sheet.toStdString();
+
+    // bchunk cuts each track from its index 1 to the next one's pregap: the
+    // same stretch of ffmpeg's decode of the file.
+    run(QStringLiteral("bchunk"), {QStringLiteral("-w"), QStringLiteral("out.bin"), cue, QStringLiteral("trk")},
+        source.path());
+    for (int i = 0; i < 3; ++i) {
+        QFile wav(source.filePath(QStringLiteral("trk0%1.wav").arg(i + 1)));
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << i;
+        const qint64 end = i < 2 ? RippedAlbum::index1[i + 1] - RippedAlbum::pregap[i + 1] : RippedAlbum::sectors;
+        const QByteArray want = pcm.mid(RippedAlbum::index1[i] * 2352, (end - RippedAlbum::index1[i]) * 2352);
+        const QByteArray got = wav.readAll().mid(44);
+        EXPECT_EQ(got.size(), want.size()) << "track " << i + 1;
+        EXPECT_TRUE(got == want) << "track " << i + 1 << " differs by up to "
+                                 << AudioTest::maxSampleDifference(got, want);
+    }
+    // The pregaps hold the file's audio between the tracks: the disc from
+    // its first track on is the file, sector for sector.
+    QFile bin(source.filePath(QStringLiteral("out.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bin.readAll() == pcm);
+}
+
+// The log says what the write method puts on the disc: track at once has
+// no CD-Text and its own 2-second gaps; with disc at once every text CD-Text
+// cannot hold as typed is named, with what the disc gets, before the burn.
+TEST_F(TunewrightTest, LogSaysWhatTheMethodAndCdTextWrite)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=1\nMethod=0\n");
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 1.2), tone(QStringLiteral("b"), Wav, 1.2)});
+    TrackRow::setText(row(0), TrackRow::Title, QString::fromUtf8("Ελλάδα"));
+    TrackRow::setText(row(1), TrackRow::Performer, QString::fromUtf8("宇多田"));
+    TrackRow::setText(row(1), TrackRow::Title, QString::fromUtf8("Café"));
+    w.str_Performer = QString::fromUtf8("Dvořák");
+    w.str_Title = QStringLiteral("Plain");
+
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("CD-Text, "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Track at once writes no CD-Text and a 2-second pause before every track")))
+        << log.toStdString();
+    EXPECT_TRUE(vrecorder({QStringLiteral("info"), QStringLiteral("E")}).contains(QStringLiteral("written TAO")));
+
+    QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    w.Settings.Method = 1;
+    w.ApplyOptions();
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("CD-R, CD-Text, "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Track at once")));
+    for (const char *line : {"Disc performer \"Dvořák\" is written in CD-Text as \"Dvorák\"",
+                             "Track 1 title \"Ελλάδα\" is written in CD-Text as \"??????\"",
+                             "Track 2 performer \"宇多田\" is written in CD-Text as \"???\""})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Café"))) << "ISO 8859-1 holds it as it is";
+    EXPECT_FALSE(log.contains(QStringLiteral("Plain")));
+    // Named before the burn starts.
+    EXPECT_LT(log.indexOf(QStringLiteral("Ελλάδα")), log.indexOf(QStringLiteral("Preparing compilation")));
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    // cd-info shows ISO 8859-1 letters beyond ASCII garbled: the "r" alone
+    // is checked there.
+    for (const QString &line : {QStringLiteral("PERFORMER: Dvor"), QStringLiteral("TITLE: ??????"),
+                                QStringLiteral("PERFORMER: ???")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    EXPECT_FALSE(cdInfo.contains(QString::fromUtf8("ř")));
+}
+
+// The exit status of an unattended burn tells a script whether it worked.
+TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
+{
+    const QString track = tone(QStringLiteral("a"), Wav, 1.2);
+    const QString playlist = source.filePath(QStringLiteral("album.m3u"));
+    {
+        QFile f(playlist);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(track.toUtf8() + "\n");
+    }
+    const QStringList command{playlist, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")};
+    FaultPlan faults;
+    faults.burnFailPercent = 50;
+    faults.burnFailText = "Write error at 50%";
+    ASSERT_TRUE(recorder().setFaults(faults).ok());
+    LetDriveDialogsRun();
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 1);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Write error at 50%"))) << logFile().toStdString();
+
+    ASSERT_TRUE(recorder().setFaults(FaultPlan()).ok());
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
+
+// The engine's Prepare decodes every track for its exact length, seconds of
+// work for a full CD: the window answers its events meanwhile.
+TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=0\n");
+    Tfrm_Main &w = start();
+    // Twenty minutes each at a rate the burn resamples.
+    AudioTest::Tone long_;
+    long_.seconds = 20 * 60;
+    long_.rate = 22050;
+    long_.stereo = false;
+    const QString track = AudioTest::makeAudio(QDir(source.path()), QStringLiteral("long"), Wav, long_);
+    ASSERT_FALSE(track.isEmpty());
+    add({track, track});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+
+    QElapsedTimer clock, beat;
+    qint64 longest = 0, prepared = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, &w, [&] {
+        if (prepared < 0) {
+            longest = std::max(longest, beat.restart());
+            if (w.mem_MainLog->toPlainText().contains(QStringLiteral("2 tracks (")))
+                prepared = clock.elapsed();
+        }
+    });
+    probe.start(5);
+    clock.start();
+    beat.start();
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    ASSERT_GT(prepared, 0);
+    std::printf("prepare of 40 minutes: %lld ms, longest wait of the event loop %lld ms\n", (long long)prepared,
+                (long long)longest);
+    // A generous bound for a loaded machine; the Prepare alone takes longer.
+    EXPECT_LT(longest, 250) << "prepared after " << prepared << " ms";
+}
+
+// The tracks' Prepare on the burn worker is a state of the job: a cancel
+// confirmed while it runs ends the copy once, as cancelled, when the Prepare
+// has returned; nothing is judged, logged as prepared or written after it.
+TEST_F(TunewrightTest, ACancelWhileTheTracksArePreparedEndsTheCopyWithNothingWritten)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=0\n");
+    Tfrm_Main &w = start();
+    AudioTest::Tone long_;
+    long_.seconds = 20 * 60;
+    long_.rate = 22050;
+    long_.stereo = false;
+    const QString track = AudioTest::makeAudio(QDir(source.path()), QStringLiteral("long"), Wav, long_);
+    ASSERT_FALSE(track.isEmpty());
+    add({track, track});
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+
+    bool pressed = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, &w, [&] {
+        if (pressed || w.AudioRoad->State() != JobMachine::State::Preparing)
+            return;
+        pressed = true;
+        expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+        w.btn_CancelClick();
+        EXPECT_TRUE(w.AudioRoad->CancelConfirmed());
+    });
+    probe.start(1);
+    int ended = 0;
+    bool succeeded = true;
+    QObject::connect(w.AudioRoad, &TJobRoad::JobEnded, &w, [&](bool ok) {
+        ++ended;
+        succeeded = ok;
+    });
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    ASSERT_TRUE(pressed);
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("2 tracks ("))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Burn process started"))) << log.toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(w.AudioRoad->State(), JobMachine::State::Cancelled);
+    w.sdk_Burner->GetMediumInformation(0);
+    EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
 }

@@ -109,41 +109,75 @@ TEST_F(TunewrightPlaylists, DroppedPlsLeavesTheRowsBeforeItAlone)
     EXPECT_EQ(labels()[0], QStringLiteral("01. First tag"));
 }
 
-TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerFileAndTheDiscTexts)
+TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
 {
+    writeSettings("[Corvanth]\nEject=0\nPause=2\n");
     Tfrm_Main &w = start();
-    const QString album = tone(QStringLiteral("Album"), Flac, 3.5);
+    const QString album = tone(QStringLiteral("Album"), Flac, 5.5);
     const QString eac = writeFile(QStringLiteral("album.cue"),
-                                  "REM GENRE Rock\r\nREM DATE 2001\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+                                  "REM GENRE Rock\r\nREM DATE 2001\r\nREM DISCID 0A00B102\r\n"
+                                  "REM COMMENT \"ExactAudioCopy v1.6\"\r\nCATALOG 0724384260927\r\n"
                                   "PERFORMER \"The Band\"\r\nTITLE \"Live TITLE\"\r\nFILE \"Album.flac\" WAVE\r\n"
                                   "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    PERFORMER \"The Band\"\r\n"
-                                  "    INDEX 01 00:00:00\r\n"
+                                  "    FLAGS DCP\r\n    ISRC GBAYE0100001\r\n    INDEX 01 00:00:00\r\n"
                                   "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
-                                  "    INDEX 00 00:01:00\r\n    INDEX 01 00:01:30\r\n");
+                                  "    ISRC GBAYE0100002\r\n    INDEX 00 00:01:00\r\n    INDEX 01 00:01:30\r\n"
+                                  "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    SONGWRITER \"Writer\"\r\n"
+                                  "    INDEX 01 00:03:00\r\n");
     answerFileDialog(QStringLiteral("dlg_Open_M3U"), {eac});
     runDialog(QStringLiteral("frm_Progress"));
     w.OpenPlaylist1Click();
-    EXPECT_EQ(rows(), (QList<Row>{{album, QStringLiteral("Guest"), QStringLiteral("Two"), 3}}));
+    // Each TRACK is its stretch of the file: the first to the second's
+    // INDEX 00, the second from its INDEX 00, the last to the file's end.
+    EXPECT_EQ(rows(), (QList<Row>{{album, QStringLiteral("The Band"), QStringLiteral("One"), 1},
+                                  {album, QStringLiteral("Guest"), QStringLiteral("Two"), 2},
+                                  {album, QString(), QStringLiteral("Three"), 2}}));
+    using R = TrackRow::Region;
+    EXPECT_EQ(TrackRow::region(row(0)), (R{0, 0, 75}));
+    EXPECT_EQ(TrackRow::region(row(1)), (R{75, 30, 120}));
+    EXPECT_EQ(TrackRow::region(row(2)), (R{225, 0, -1}));
+    EXPECT_EQ(text(0, TrackRow::Isrc), QStringLiteral("GBAYE0100001"));
+    EXPECT_EQ(text(1, TrackRow::Isrc), QStringLiteral("GBAYE0100002"));
+    EXPECT_EQ(text(2, TrackRow::Songwriter), QStringLiteral("Writer"));
+    // The album's own gaps, no pause between its tracks; the first keeps the
+    // pause every new track gets.
+    EXPECT_EQ((QStringList{text(0, TrackRow::Pause), text(1, TrackRow::Pause), text(2, TrackRow::Pause)}),
+              (QStringList{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. The Band - One"), QStringLiteral("02. Guest - Two"),
+                                     QStringLiteral("03. Three")}));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
     EXPECT_EQ(w.str_Title, QStringLiteral("Live TITLE"));
+    EXPECT_EQ(w.str_EAN, QStringLiteral("0724384260927"));
 
-    // A sheet of files, dropped with a track: only the sheet is read. Its
-    // CD-Text file is no FILE, a missing file takes its texts with it, and
-    // the disc's performer, which it does not name, stays.
+    // A sheet of files, dropped with a track: only the sheet is read. A
+    // FILE with one TRACK is that whole file; its CD-Text file is no FILE, a
+    // missing file takes its texts with it, and the disc's performer, which
+    // the sheet does not name, stays.
     const QString t1 = tone(QStringLiteral("t1"), Wav, 1.5, QStringLiteral("Tag 1"));
     const QString t3 = tone(QStringLiteral("t3"), Wav, 1.5, QStringLiteral("Tag 3"), QStringLiteral("Tag Artist"));
     const QString files = writeFile(QStringLiteral("files.cue"),
                                     "CDTEXTFILE \"files.cdt\"\nTITLE \"Files\"\n"
                                     "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"A FILE named TITLE\"\n"
+                                    "    INDEX 01 00:00:00\n"
                                     "FILE \"t2.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE \"Lost\"\n    PERFORMER \"Lost\"\n"
-                                    "FILE \"t3.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE \"\"\n");
+                                    "    INDEX 01 00:00:00\n"
+                                    "FILE \"t3.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE \"\"\n    INDEX 01 00:00:00\n");
     runDialog(QStringLiteral("frm_Progress"));
     w.drop_List->Files = {files, album};
     w.drop_ListDrop();
-    EXPECT_EQ(rows().mid(1), (QList<Row>{{t1, QString(), QStringLiteral("A FILE named TITLE"), 1},
+    EXPECT_EQ(rows().mid(3), (QList<Row>{{t1, QString(), QStringLiteral("A FILE named TITLE"), 1},
                                          {t3, QStringLiteral("Tag Artist"), QStringLiteral("Tag 3"), 1}}));
+    EXPECT_FALSE(TrackRow::region(row(3)));
+    EXPECT_EQ(text(3, TrackRow::Pause), QStringLiteral("2"));
     EXPECT_EQ(w.str_Title, QStringLiteral("Files"));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
+
+    // A sheet the reader refuses says why and adds nothing.
+    const QString bad = writeFile(QStringLiteral("bad.cue"), "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:99\n");
+    expectMessage(QStringLiteral("malformed INDEX"), QMessageBox::Ok);
+    w.drop_List->Files = {bad};
+    w.drop_ListDrop();
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 5);
 }
 
 TEST_F(TunewrightPlaylists, SavedTrackListsOpenBackEqual)
@@ -176,6 +210,21 @@ TEST_F(TunewrightPlaylists, SavedTrackListsOpenBackEqual)
         if (written.endsWith(QStringLiteral(".pls")))
             want[0].performer.clear();
         EXPECT_EQ(rows(), want);
+    }
+
+    // A name typed without extension takes the file type chosen in the
+    // dialog.
+    const struct {
+        const char *type, *file, *firstLine;
+    } typed[] = {{"M3U Playlist (*.m3u)", "typed-m3u.m3u", "#EXTM3U"}, {"PLS Playlist (*.pls)", "typed-pls.pls", "[playlist]"}};
+    for (const auto &t : typed) {
+        const QString name = QString::fromLatin1(t.file).section(QLatin1Char('.'), 0, 0);
+        Seam::Script::answerSaveDialog(QStringLiteral("dlg_Save_M3U"), source.filePath(name), QString::fromLatin1(t.type));
+        w.SavePlaylist1Click();
+        QFile saved(source.filePath(QString::fromLatin1(t.file)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << t.file;
+        EXPECT_EQ(saved.readLine().trimmed(), QByteArray(t.firstLine)) << t.file;
+        EXPECT_FALSE(QFileInfo::exists(source.filePath(name))) << t.file;
     }
 
     // A save that cannot be written says why.

@@ -41,6 +41,24 @@ long long seconds(const QTreeWidgetItem &row, Text t)
     return TrackTexts::SecondsOf(text(row, t));
 }
 
+namespace {
+// Beside the texts, where the row keeps its region.
+constexpr int RegionRole = Qt::UserRole + 1;
+} // namespace
+
+std::optional<Region> region(const QTreeWidgetItem &row)
+{
+    const QVariantList v = row.data(0, RegionRole).toList();
+    if (v.size() != 3)
+        return std::nullopt;
+    return Region{v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong()};
+}
+
+void setRegion(QTreeWidgetItem &row, const Region &r)
+{
+    row.setData(0, RegionRole, QVariantList{r.first, r.pregap, r.sectors});
+}
+
 QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track)
 {
     auto *row = new QTreeWidgetItem;

@@ -5,6 +5,8 @@
 // the rest hidden. The row order is the burn order. User-interface thread.
 #include <QString>
 
+#include <optional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -54,6 +56,19 @@ struct NewTrack
 // Appends a row with all fourteen texts; the label is its number until
 // the list is renumbered.
 QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track);
+
+// A track that is a part of its file (a cue sheet's track of an album held
+// in one file), in CD sectors (1/75 s) of the file's decoded audio. A row
+// without one is its whole file.
+struct Region
+{
+    long long first = 0;    // where the track's pregap, else its sound, begins
+    long long pregap = 0;   // sectors from `first` to the track's index 1
+    long long sectors = -1; // from index 1 on; -1: to the end of the file
+    bool operator==(const Region &) const = default;
+};
+std::optional<Region> region(const QTreeWidgetItem &row);
+void setRegion(QTreeWidgetItem &row, const Region &r);
 
 // Rebuilds every row's number label from its position, performer and title.
 void RenumberTracks(QTreeWidget &list);

@@ -75,10 +75,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     setMinimumSize(408, 320);
     resize(880, 680);
     FormCreate();
-    if (!isMaximized()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
+    // The base fits and centres it on its screen when it is first shown.
 }
 
 Tfrm_Main::~Tfrm_Main() = default;
@@ -181,12 +178,8 @@ void Tfrm_Main::StartUp()
     UpdateSizeMeter();
     for (const char *addOn : AudioAddOns)
         sdk_Burner->LoadBassPlugin(QString::fromLatin1(addOn));
-    if (!M3U.isEmpty() && QFileInfo(M3U).isFile()) {
-        lw_Files->clear();
-        RenumberTracks();
-        UpdateSizeMeter();
-        LoadPlayList(M3U);
-    }
+    if (!M3U.isEmpty())
+        OpenListFile(M3U);
     if (SelectDriveLetter(ParamDrive))
         cb_DriveChange();
     if (ParamBurn == QStringLiteral("-B"))

@@ -104,9 +104,13 @@ public:
     // Appends the tracks of a playlist (M3U, M3U8, PLS) and lays its titles
     // over the new rows.
     void LoadPlayList(const QString &FilePath);
-    // Appends the tracks of a CUE sheet's FILE entries with their titles and
-    // performers, and takes the disc's performer and title.
+    // Appends the tracks of a CUE sheet (sheettracks.h) with their CD-Text,
+    // ISRCs and gaps, and takes the disc's texts and catalogue number that
+    // the sheet gives; a sheet that cannot be read says why.
     void LoadCUE(const QString &FilePath);
+    // A new track list from a playlist or CUE sheet, as Open and the command
+    // line load one: the list cleared, the file loaded by its extension.
+    void OpenListFile(const QString &FilePath);
     void OpenPlaylist1Click();
     void SavePlaylist1Click();
     // The save dialog and the write; false when the user cancelled the

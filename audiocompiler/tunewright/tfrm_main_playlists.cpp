@@ -3,10 +3,16 @@
 // playlist library's.
 #include "audiocompiler/tunewright/tfrm_main.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 
+#include <functional>
+
+#include "audiocompiler/tracklist/sheettracks.h"
 #include "audiocompiler/tracklist/trackrow.h"
+#include "audiocompiler/tracklist/tracktexts.h"
+#include "common/lang/language.h"
 #include "common/playlist/playlist.h"
 #include "platform/uiseam.h"
 
@@ -14,15 +20,20 @@ namespace {
 
 const QString OpenFilter = QStringLiteral("All Playlists (*.m3u *.pls *.cue *.m3u8);;M3U Playlist (*.m3u);;"
                                           "PLS Playlist (*.pls);;CUE Playlist (*.cue);;M3U8 Playlist (*.m3u8)");
-const QString SaveFilter = QStringLiteral("PLS Playlist (*.pls);;M3U Playlist (*.m3u)");
+const QString PlsType = QStringLiteral("PLS Playlist (*.pls)");
+const QString M3uType = QStringLiteral("M3U Playlist (*.m3u)");
+const QString SaveFilter = PlsType + QStringLiteral(";;") + M3uType;
 
 enum class TextsOf { Playlist, CueSheet };
 
 // Adds the entries' files through the adding dialog and lays each entry's
-// texts over the row made from its own path: a file that was missing or
-// refused makes no row and takes its texts with it, and rows that were in
-// the list before the load are never touched.
-void AddEntries(Tfrm_Main &w, const QList<Playlists::PlaylistEntry> &entries, TextsOf kind)
+// texts over the row made from its own path (the n-th row of a path gets
+// the n-th entry of it); `more` then gives the row what else the entry
+// carries. A file that was missing or refused makes no row and takes its
+// texts with it, and rows that were in the list before the load are never
+// touched.
+void AddEntries(Tfrm_Main &w, const QList<Playlists::PlaylistEntry> &entries, TextsOf kind,
+                const std::function<void(QTreeWidgetItem &row, qsizetype entry)> &more = {})
 {
     w.drop_List->Files.clear();
     for (const Playlists::PlaylistEntry &e : entries)
@@ -45,8 +56,32 @@ void AddEntries(Tfrm_Main &w, const QList<Playlists::PlaylistEntry> &entries, Te
             TrackRow::setText(row, TrackRow::Title, *entry->title);
         if (entry->performer && (kind == TextsOf::Playlist || !entry->performer->isEmpty()))
             TrackRow::setText(row, TrackRow::Performer, *entry->performer);
+        if (more)
+            more(row, entry - entries.constData());
     }
     w.RenumberTracks();
+}
+
+void SetIfGiven(QTreeWidgetItem &row, TrackRow::Text t, const QString &value)
+{
+    if (!value.isEmpty())
+        TrackRow::setText(row, t, value);
+}
+
+void SetIfGiven(QString &field, const QString &value)
+{
+    if (!value.isEmpty())
+        field = value;
+}
+
+// A region's length: its pregap and its sound, of the file's whole seconds
+// when it runs to the file's end.
+long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
+{
+    constexpr long long PerSecond = 75;
+    if (r.sectors < 0)
+        return std::max(0LL, fileSeconds - (r.first + PerSecond / 2) / PerSecond);
+    return (r.pregap + r.sectors + PerSecond / 2) / PerSecond;
 }
 
 } // namespace
@@ -62,28 +97,62 @@ void Tfrm_Main::LoadCUE(const QString &FilePath)
 {
     if (!QFileInfo(FilePath).isFile())
         return;
-    const Playlists::Playlist sheet = Playlists::readPlaylist(FilePath);
+    const SheetTracks::Sheet sheet = SheetTracks::Read(FilePath);
+    if (!sheet.error.isEmpty()) {
+        Seam::showWarning(this, GetLangString("Messages", "CueUnreadable", "The CUE sheet cannot be read.")
+                                    + QStringLiteral("\r\r") + QDir::toNativeSeparators(FilePath)
+                                    + QStringLiteral("\r") + sheet.error);
+        return;
+    }
     // Disc fields the sheet does not name keep their values.
-    if (sheet.discPerformer)
-        str_Performer = *sheet.discPerformer;
-    if (sheet.discTitle)
-        str_Title = *sheet.discTitle;
-    AddEntries(*this, sheet.entries, TextsOf::CueSheet);
+    SetIfGiven(str_Performer, sheet.disc.performer);
+    SetIfGiven(str_Title, sheet.disc.title);
+    SetIfGiven(str_Songwriter, sheet.disc.songwriter);
+    SetIfGiven(str_Composer, sheet.disc.composer);
+    SetIfGiven(str_Arranger, sheet.disc.arranger);
+    SetIfGiven(str_Message, sheet.disc.message);
+    SetIfGiven(str_EAN, sheet.catalog);
+    QList<Playlists::PlaylistEntry> entries;
+    for (const SheetTracks::Track &t : sheet.tracks)
+        entries.append({t.path, t.texts.title, t.texts.performer, -1});
+    AddEntries(*this, entries, TextsOf::CueSheet, [&sheet](QTreeWidgetItem &row, qsizetype k) {
+        const SheetTracks::Track &t = sheet.tracks.at(k);
+        SetIfGiven(row, TrackRow::Songwriter, t.texts.songwriter);
+        SetIfGiven(row, TrackRow::Composer, t.texts.composer);
+        SetIfGiven(row, TrackRow::Arranger, t.texts.arranger);
+        SetIfGiven(row, TrackRow::Message, t.texts.message);
+        SetIfGiven(row, TrackRow::Isrc, t.isrc);
+        if (t.pause)
+            TrackRow::setText(row, TrackRow::Pause, QString::number(*t.pause));
+        if (t.region) {
+            TrackRow::setRegion(row, *t.region);
+            const long long seconds = RegionSeconds(*t.region, TrackRow::seconds(row, TrackRow::Seconds));
+            TrackRow::setText(row, TrackRow::Seconds, QString::number(seconds));
+            TrackRow::setText(row, TrackRow::Length, TrackTexts::FormatTrackTime(seconds));
+        }
+    });
+    UpdateSizeMeter();
+}
+
+void Tfrm_Main::OpenListFile(const QString &FilePath)
+{
+    if (!QFileInfo(FilePath).isFile())
+        return;
+    lw_Files->clear();
+    RenumberTracks();
+    UpdateSizeMeter();
+    const QString extension = QFileInfo(FilePath).suffix().toUpper();
+    if (extension == QStringLiteral("PLS") || extension == QStringLiteral("M3U") || extension == QStringLiteral("M3U8"))
+        LoadPlayList(FilePath);
+    else if (extension == QStringLiteral("CUE"))
+        LoadCUE(FilePath);
 }
 
 void Tfrm_Main::OpenPlaylist1Click()
 {
     const QString file = Seam::getOpenFileName(this, QStringLiteral("dlg_Open_M3U"), QString(), QString(), OpenFilter);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-        return;
-    lw_Files->clear();
-    RenumberTracks();
-    UpdateSizeMeter();
-    const QString extension = QFileInfo(file).suffix().toUpper();
-    if (extension == QStringLiteral("PLS") || extension == QStringLiteral("M3U") || extension == QStringLiteral("M3U8"))
-        LoadPlayList(file);
-    else if (extension == QStringLiteral("CUE"))
-        LoadCUE(file);
+    if (!file.isEmpty())
+        OpenListFile(file);
 }
 
 void Tfrm_Main::SavePlaylist1Click()
@@ -93,11 +162,14 @@ void Tfrm_Main::SavePlaylist1Click()
 
 bool Tfrm_Main::SavePlaylist()
 {
-    QString file = Seam::getSaveFileName(this, QStringLiteral("dlg_Save_M3U"), QString(), QString(), SaveFilter);
+    QString chosenType;
+    QString file =
+        Seam::getSaveFileName(this, QStringLiteral("dlg_Save_M3U"), QString(), QString(), SaveFilter, &chosenType);
     if (file.isEmpty())
         return false;
+    // A name typed without extension takes the type chosen in the dialog.
     if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".pls");
+        file += chosenType == M3uType ? QStringLiteral(".m3u") : QStringLiteral(".pls");
     QList<Playlists::PlaylistEntry> rows;
     for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
         const QTreeWidgetItem &row = *lw_Files->topLevelItem(i);

@@ -26,6 +26,9 @@ constexpr Row Table[] = {
     {State::BetweenCopies, Event::CheckRefused, State::Failed},
     {State::Building, Event::Built, State::Writing},
     {State::Building, Event::BuildFailed, State::EndingCopy},
+    {State::Building, Event::PrepareStarted, State::Preparing},
+    {State::Preparing, Event::Built, State::Writing},
+    {State::Preparing, Event::BuildFailed, State::EndingCopy},
     {State::Writing, Event::Finalizing, State::Closing},
     {State::Writing, Event::BurnSucceeded, State::EndingCopy},
     {State::Writing, Event::BurnFailed, State::EndingCopy},
@@ -84,6 +87,7 @@ CancelAnswer OnCancel(State state, bool cancelled)
     // log's header on the Cancel button is the job's.
     switch (state) {
     case State::Building:
+    case State::Preparing:
     case State::Writing:
     case State::Closing:
         return CancelAnswer::Ask;
@@ -108,6 +112,7 @@ const char *Name(State state)
     case State::Idle: return "idle";
     case State::Checking: return "checking";
     case State::Building: return "building";
+    case State::Preparing: return "preparing";
     case State::Writing: return "writing";
     case State::Closing: return "closing";
     case State::Verifying: return "verifying";

@@ -14,7 +14,8 @@ namespace JobMachine {
 enum class State {
     Idle,          // no job: the compilation view
     Checking,      // the pre-burn check of a copy (disc questions, dialogs)
-    Building,      // the copy's log header, the work before it (conversion), the project and Prepare
+    Building,      // the copy's log header, the work before it (conversion), the project
+    Preparing,     // the project's slow Prepare on the burn worker (the audio tracks); its end arrives as an event
     Writing,       // the burn worker runs
     Closing,       // the engine closes the track or session (finalize event)
     Verifying,     // the read-back of the written disc; its end arrives as an event
@@ -29,6 +30,7 @@ enum class Event {
     Start,           // the job's command
     CheckPassed,     // the disc takes the copy
     CheckRefused,    // the check ended the job (the user gave up, a refusal)
+    PrepareStarted,  // the project's Prepare went to the burn worker
     Built,           // the project is prepared: the worker starts
     BuildFailed,     // the project or the work before it failed
     CancelConfirmed, // the user said Yes to the cancel question

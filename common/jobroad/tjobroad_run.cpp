@@ -142,7 +142,46 @@ void TJobRoad::StartProcess()
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
     }
+    const std::function<void()> prepare = PrepareWork();
+    if (!prepare) {
+        StartBurn();
+        return;
+    }
+    // The engine's Prepare runs on the burn worker, which the burn takes
+    // over from it; the copy goes on once the events it queued are in. The
+    // window stays live meanwhile: a cancel confirmed now aborts the
+    // Prepare and is read when it has ended.
+    Fire(JobMachine::Event::PrepareStarted);
+    f.thr_Burn->Wait();
+    f.thr_Burn->OnExecute = [road = QPointer<TJobRoad>(this), sdk, prepare] {
+        prepare();
+        sdk->RunAfterEvents([road] {
+            if (road)
+                Seam::runGuarded(&road->f, [road] { road->PrepareEnded(); });
+        });
+    };
+    f.thr_Burn->Start();
+}
 
+void TJobRoad::PrepareEnded()
+{
+    if (m_state != JobMachine::State::Preparing)
+        return;
+    Busy busy(*this);
+    // A Prepare cut short by a cancel fails; the cancel is what the copy
+    // ends with.
+    if (EndIfCancelled())
+        return;
+    if (const BuildFailure failure = AfterPrepare(); failure.failed()) {
+        EndCopyAfterPrepare(failure.line, failure.action);
+        return;
+    }
+    StartBurn();
+}
+
+void TJobRoad::StartBurn()
+{
+    TFoxBurnerSDK *sdk = Burner();
     f.Job.dbl_ImageSize = 0;
     f.Job.dbl_BytesWritten = 0;
     f.Job.sng_Percent = 0;

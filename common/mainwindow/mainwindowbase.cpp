@@ -20,9 +20,11 @@
 #include "common/drives/drivevolumes.h"
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
+#include "common/mainwindow/windowfit.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/settings/colorvalue.h"
+#include "common/settings/settingsupkeep.h"
 #include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"
@@ -60,6 +62,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
 {
     frm_Main = this;
     InstallDriveVolumes();
+    InstallSettingsUpkeep();
     CreateSharedControls();
     CreateSharedCommands();
 }
@@ -253,6 +256,9 @@ void TMainWindowBase::showEvent(QShowEvent *event)
     if (b_Shown || event->spontaneous())
         return;
     b_Shown = true;
+    // Before the window is mapped: the designed or restored size fitted to
+    // the screen it opens on.
+    WindowFit::Place(this);
     if (QWindow *handle = windowHandle()) {
         auto *guard = new CloseDuringQuery(this);
         handle->installEventFilter(guard);

@@ -40,6 +40,11 @@ bool isPlaylistFile(const QString &path)
            || suffix == QLatin1String("cue");
 }
 
+QString decodeText(const QByteArray &bytes)
+{
+    return Detail::decodeText(bytes, false);
+}
+
 Playlist readPlaylist(const QString &path)
 {
     const QFileInfo info(path);

@@ -6,9 +6,10 @@
 //
 // Reading (readPlaylist, by the file's extension, without regard to case):
 //   ".pls"   INI form: [playlist] NumberOfEntries, FileN, TitleN, LengthN.
-//   ".cue"   FILE entries with the TITLE and PERFORMER of their block, the
-//            TRACK data, and the disc's TITLE and PERFORMER before the first
-//            FILE. Commands are the first word of a trimmed line.
+//   ".cue"   FILE entries with the TITLE and PERFORMER of their block, and
+//            the disc's TITLE and PERFORMER before the first FILE. Commands
+//            are the first word of a trimmed line. The sheet's tracks are
+//            the engine's cue layer's to read (engine/cue/cuesheet.h).
 //   other    M3U / M3U8: one path a line; an "#EXTINF:seconds,performer -
 //            title" line right before a path describes it; other "#" lines
 //            are directives.
@@ -37,20 +38,6 @@
 
 namespace Playlists {
 
-// A TRACK block of a CUE sheet.
-struct CueTrack {
-    int number = 0;
-    QString mode; // "AUDIO", "MODE1/2352", ...
-    QString title;
-    QString performer;
-    QString songwriter;
-    QString isrc;
-    qint64 start = -1;  // INDEX 01 in its file, in CD frames (1/75 s); -1 when the sheet gives none
-    qint64 pregap = -1; // INDEX 00 in its file, in CD frames; -1 when the sheet gives none
-
-    bool operator==(const CueTrack &) const = default;
-};
-
 struct PlaylistEntry {
     QString path;
     // Texts the playlist gives this entry; nullopt where it says nothing
@@ -59,7 +46,6 @@ struct PlaylistEntry {
     std::optional<QString> title;
     std::optional<QString> performer;
     int seconds = -1; // -1 when the playlist gives no length
-    QList<CueTrack> tracks; // CUE sheets: the tracks of this FILE
 
     bool operator==(const PlaylistEntry &) const = default;
 };
@@ -78,6 +64,10 @@ PlaylistKind playlistKind(const QString &path);
 bool isPlaylistFile(const QString &path);
 
 Playlist readPlaylist(const QString &path);
+
+// A playlist's text as the readers decode it (see above): by its byte-order
+// mark, else UTF-8 when valid, else the 8-bit encoding.
+QString decodeText(const QByteArray &bytes);
 
 // The file a playlist's entry names (see above), or empty. `mustExist`
 // tests absolute paths too (CUE sheets, whose files the sheet must have).

@@ -14,7 +14,6 @@ namespace Playlists::Detail {
 inline constexpr qint64 kMaxPlaylistBytes = 16 * 1024 * 1024;
 inline constexpr qint64 kMaxCueBytes = 1024 * 1024;
 inline constexpr int kMaxEntries = 65536;
-inline constexpr int kMaxCueTracks = 99;
 // Longer lines are no path of any file system; they are skipped.
 inline constexpr int kMaxLineChars = 32768;
 // Titles and performers are cut here, as tags are.

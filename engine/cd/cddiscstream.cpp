@@ -21,13 +21,16 @@ void generatedSector(TrackMode mode, std::int64_t lba, std::uint8_t *out)
     else if (isMode2(mode))
         buildMode2Form2Sector(lba, form2Subheader, zeros, out);
     else
-        buildEmptyMode1Sector(lba, out);
+        std::memset(out + 16, 0, kCookedSectorSize); // MODE1, built later as the source's are
 }
 
+bool builtLater(TrackMode mode) { return mode == TrackMode::Mode1; }
+
+// MODE1 sectors get only their user data here (see buildPending).
 void sourceSector(TrackMode mode, std::int64_t lba, const std::uint8_t *in, std::uint8_t *out)
 {
     switch (mode) {
-    case TrackMode::Mode1: buildMode1Sector(lba, in, out); break;
+    case TrackMode::Mode1: std::memcpy(out + 16, in, kCookedSectorSize); break;
     case TrackMode::Mode2: buildMode2Sector(lba, in, out); break;
     default: std::memcpy(out, in, kRawSectorSize); break;
     }
@@ -57,9 +60,11 @@ CdDiscStream::CdDiscStream(Disc disc, std::vector<std::unique_ptr<TrackSource>> 
         return;
     // Sectors before LBA 0 are read from the sources but never stored.
     std::uint8_t scratch[kRawSectorSize];
-    while (m_lba < m_firstLba && m_status == Status::Running)
+    while (m_lba < m_firstLba && m_status == Status::Running) {
         if (produce(scratch))
             ++m_lba;
+        m_pending.clear();
+    }
 }
 
 std::uint64_t CdDiscStream::size() const { return std::uint64_t(std::max<std::int64_t>(0, m_end - m_firstLba)); }
@@ -109,7 +114,8 @@ const std::uint8_t *CdDiscStream::nextSourceSector()
             if (m_cancel)
                 return nullptr;
             const std::string why = src.errorText();
-            fail(why.empty() ? "The source of track " + std::to_string(m_tracks[m_track].number) + " ended early" : why);
+            const std::string track = std::to_string(m_tracks[m_track].number);
+            fail(why.empty() ? "The source of track " + track + " ended early" : "Track " + track + ": " + why);
             return nullptr;
         }
     }
@@ -130,13 +136,21 @@ bool CdDiscStream::produce(std::uint8_t *out)
     const std::int64_t i = m_lba - t.pregapStart();
     if (i < m_generated || m_lba >= t.start + t.length) {
         generatedSector(t.mode, m_lba, out);
-        return true;
+    } else {
+        const std::uint8_t *in = nextSourceSector();
+        if (!in)
+            return false;
+        sourceSector(t.mode, m_lba, in, out);
     }
-    const std::uint8_t *in = nextSourceSector();
-    if (!in)
-        return false;
-    sourceSector(t.mode, m_lba, in, out);
+    if (builtLater(t.mode))
+        m_pending.push_back({m_lba, out});
     return true;
+}
+
+void CdDiscStream::buildPending()
+{
+    m_builders.run(m_pending.size(), [this](std::size_t k) { completeMode1Sector(m_pending[k].lba, m_pending[k].sector); });
+    m_pending.clear();
 }
 
 std::size_t CdDiscStream::readDirect(std::uint8_t *out, std::size_t maxSectors)
@@ -166,6 +180,7 @@ std::size_t CdDiscStream::read(std::uint8_t *buf, std::size_t maxSectors)
         ++m_lba;
         ++done;
     }
+    buildPending();
     if (m_lba >= m_end && m_status == Status::Running) {
         Status running = Status::Running;
         m_status.compare_exchange_strong(running, Status::Finished);

@@ -3,7 +3,8 @@
 // 2352-byte sectors from the first stored LBA (0, or where an appended
 // session starts) to the end of the last track. Pregaps and postgaps the
 // source does not hold are generated (silence, or empty sectors of the
-// track's mode); cooked data gets its sync, header, EDC and ECC here. Source
+// track's mode); cooked data gets its sync, header, EDC and ECC here, on as
+// many threads as the system gives (see SectorBuilders). Source
 // sectors that fall before LBA 0 are read and dropped.
 // One consumer thread calls read(); cancel() may come from any thread.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/cd/cddisc.h"
+#include "engine/cd/sectorbuilders.h"
 #include "engine/cd/tracksource.h"
 #include "engine/stream/sectorstream.h"
 
@@ -36,7 +38,10 @@ public:
     std::int64_t firstLba() const { return m_firstLba; }
 
 private:
-    bool produce(std::uint8_t *out); // the sector at m_lba; false on a failure
+    // The sector at m_lba, or for MODE1 its user data with the sector left
+    // to buildPending(); false on a failure.
+    bool produce(std::uint8_t *out);
+    void buildPending();
     const std::uint8_t *nextSourceSector();
     // Sectors copied straight from the source at m_lba, or 0 when they need building.
     std::size_t readDirect(std::uint8_t *out, std::size_t maxSectors);
@@ -52,6 +57,12 @@ private:
     std::int64_t m_generated = 0;  // generated sectors at the start of the current pregap
     std::vector<std::uint8_t> m_staging;
     std::size_t m_stagedSectors = 0, m_stagedNext = 0;
+    struct Pending {
+        std::int64_t lba;
+        std::uint8_t *sector;
+    };
+    std::vector<Pending> m_pending; // MODE1 sectors of this read whose checks are still to be built
+    SectorBuilders m_builders;
     std::atomic<Status> m_status{Status::Running};
     std::atomic<bool> m_cancel{false};
     std::string m_error;

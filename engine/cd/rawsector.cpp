@@ -147,8 +147,13 @@ std::uint32_t sectorEdc(const std::uint8_t *data, std::size_t size)
 
 void buildMode1Sector(int64_t lba, const std::uint8_t *user2048, std::uint8_t *out)
 {
-    writeSyncAndHeader(lba, 0x01, out);
     std::memcpy(out + 16, user2048, 2048);
+    completeMode1Sector(lba, out);
+}
+
+void completeMode1Sector(int64_t lba, std::uint8_t *out)
+{
+    writeSyncAndHeader(lba, 0x01, out);
     writeEdc(out, 2064, out + 2064);
     std::memset(out + 2068, 0, 8);
     writeEcc(out);

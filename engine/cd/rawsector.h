@@ -13,6 +13,8 @@ namespace corvanth::engine::cd {
 
 // MODE1: user2048 -> out2352.
 void buildMode1Sector(int64_t lba, const std::uint8_t *user2048, std::uint8_t *out2352);
+// MODE1 around user data already in place at sector2352 + 16.
+void completeMode1Sector(int64_t lba, std::uint8_t *sector2352);
 // MODE2 form 1 with the given 4-byte subheader (stored twice): 2048 bytes of data.
 void buildMode2Form1Sector(int64_t lba, const std::uint8_t *subheader4, const std::uint8_t *user2048,
                            std::uint8_t *out2352);

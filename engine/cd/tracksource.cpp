@@ -24,7 +24,9 @@ public:
     std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
     {
         const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
-        if (sectors == 0 || m_canceled)
+        // A failed decode stays failed: asked again, the track must not go
+        // on as silence.
+        if (sectors == 0 || m_canceled || !m_error.empty())
             return 0;
         const std::size_t want = sectors * kRawSectorSize;
         std::size_t got = 0;
@@ -62,12 +64,41 @@ private:
     std::string m_error;
 };
 
+class SkippedPcm : public PcmSource {
+public:
+    SkippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort)
+        : m_pcm(std::move(pcm)), m_skip(skip), m_tooShort(std::move(tooShort))
+    {
+    }
+
+    std::size_t read(std::uint8_t *buf, std::size_t bytes) override
+    {
+        while (m_skip > 0 && m_error.empty()) {
+            const std::size_t n = m_pcm->read(buf, std::size_t(std::min<std::uint64_t>(m_skip, bytes)));
+            if (n == 0)
+                m_error = m_pcm->errorText().empty() ? m_tooShort : m_pcm->errorText();
+            m_skip -= n;
+        }
+        return m_error.empty() ? m_pcm->read(buf, bytes) : 0;
+    }
+
+    std::string errorText() const override { return m_error.empty() ? m_pcm->errorText() : m_error; }
+
+private:
+    std::unique_ptr<PcmSource> m_pcm;
+    std::uint64_t m_skip;
+    std::string m_tooShort;
+    std::string m_error;
+};
+
 class FileRegionSource : public TrackSource {
 public:
     FileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize, std::int64_t sectors)
         : m_path(path), m_offset(offset), m_sectorSize(sectorSize), m_left(sectors)
     {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Never waits for a writer: the sheet's check took it for a file,
+        // but what lies there now may be a pipe.
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (m_fd < 0)
             m_error = "Cannot open " + path + ": " + std::strerror(errno);
     }
@@ -142,6 +173,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort)
+{
+    return std::make_unique<SkippedPcm>(std::move(pcm), skip, std::move(tooShort));
+}
 
 std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors)
 {

@@ -43,6 +43,11 @@ public:
 // PCM beyond `sectors` sectors is not read.
 std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors);
 
+// PCM from byte `skip` of `pcm` on (a track that begins inside its file,
+// as a cue sheet's second track does). PCM that ends before then fails the
+// read with `tooShort`, unless the source gave a reason of its own.
+std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort);
+
 // `sectors` sectors of `sectorSize` bytes starting at byte `offset` of a file
 // (a cue sheet's BIN, a raw image). A file shorter than that fails the read.
 std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint64_t offset,

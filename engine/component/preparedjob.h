@@ -19,8 +19,10 @@ struct TFoxBurnerSDK::PreparedJob {
     std::unique_ptr<corvanth::engine::SectorStream> stream;
     corvanth::engine::WritePlan plan;
     // An audio CD instead of an image: the session, and per track the file
-    // and the sectors its decoded PCM fills.
+    // and the sectors its decoded PCM fills from the byte where the track
+    // begins in it.
     corvanth::engine::cd::CdWriteJob cdJob;
     std::vector<std::string> audioFiles;
     std::vector<int64_t> audioSectors;
+    std::vector<uint64_t> audioSkips;
 };

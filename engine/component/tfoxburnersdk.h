@@ -232,6 +232,13 @@ public:
                               const QString &SongWriter, const QString &Composer, const QString &Arranger,
                               const QString &Message, const QString &MCN_ISRC, int Pause,
                               const QStringList &Indexes);
+    // Makes a track ("01", ...) a region of its file, as a cue sheet's track
+    // of an album held in one file is: counted in CD sectors (1/75 s) of
+    // the decoded audio, it begins at FirstSector, its first PregapSectors
+    // are its pregap (after the generated pause), and Sectors follow from
+    // its index 1 on (-1: to the end of the file). Checked against the
+    // decoded file by Prepare.
+    bool SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors);
 
     // --- Option objects
     TBurningOptions &Options() { return m_options; }
@@ -404,6 +411,12 @@ private:
         int pause = 2;    // seconds before the track
     };
     std::map<std::string, AudioProps> m_audioProps;
+    struct AudioRegion {
+        int64_t first = 0;   // sectors into the decoded file
+        int64_t pregap = 0;  // of them, before index 1
+        int64_t sectors = -1; // from index 1; -1: to the file's end
+    };
+    std::map<std::string, AudioRegion> m_audioRegions;
 
     TBurningOptions m_options;
     TISOInfo m_isoInfo;

@@ -89,6 +89,25 @@ bool TFoxBurnerSDK::addAudioTrack(const QString &SourceFilePath)
         return false;
     }
     m_audioProps.erase(name.toStdString());
+    m_audioRegions.erase(name.toStdString());
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors)
+{
+    m_job.reset();
+    const std::string key = audioKey(Track);
+    const ProjectNode *node = m_tree->root().child(key);
+    if (!node || node->isDir()) {
+        fail(errc::NotFound, QStringLiteral("No such track: ") + Track);
+        return false;
+    }
+    if (FirstSector < 0 || PregapSectors < 0 || Sectors == 0 || Sectors < -1) {
+        fail(derr::InvalidArgument, QStringLiteral("Track %1 is not a region of its file").arg(Track));
+        return false;
+    }
+    m_audioRegions[key] = {FirstSector, PregapSectors, Sectors};
     succeed();
     return true;
 }
@@ -148,22 +167,46 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         disc.text.disc = it->second.text;
         disc.mcn = it->second.code;
     }
-    for (const auto &node : tracks) {
-        // The exact length needs a decode: containers only estimate it, and
-        // a track cut short or padded would not be the file's music.
-        const std::string path = node->sourcePath();
-        auto frames = audio::decodedFrames(path);
-        if (!frames)
-            return fail(frames.error());
+    // The exact length needs a decode: containers only estimate it, and a
+    // track cut short or padded would not be the file's music.
+    std::vector<std::string> paths;
+    for (const auto &node : tracks)
+        paths.push_back(node->sourcePath());
+    const auto counts = audio::decodedFrames(paths, CancelToken(&m_abort));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i] && counts[i].error().code == errc::Canceled)
+            return failPrepare(counts[i].error());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i])
+            return fail(counts[i].error().code, QStringLiteral("Track %1: ").arg(i + 1)
+                                                    + QString::fromStdString(counts[i].error().text));
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto &node = tracks[i];
+        const std::int64_t frames = *counts[i];
+        const std::string &path = paths[i];
         const AudioProps props = m_audioProps.count(node->name()) ? m_audioProps[node->name()] : AudioProps{};
+        const AudioRegion region = m_audioRegions.count(node->name()) ? m_audioRegions[node->name()] : AudioRegion{};
+        // The file's last sector is filled up with silence.
+        const int64_t fileSectors = (frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
+        const int64_t body = region.first + region.pregap;
+        if (body >= fileSectors && !(body == 0 && fileSectors == 0)) {
+            return fail(errc::UnsupportedFormat, QStringLiteral("Track %1 begins after the end of %2")
+                                                     .arg(QString::fromStdString(node->name()), QString::fromStdString(path)));
+        }
+        if (region.sectors > 0 && body + region.sectors > fileSectors) {
+            return fail(errc::UnsupportedFormat, QStringLiteral("Track %1 runs past the end of %2")
+                                                     .arg(QString::fromStdString(node->name()), QString::fromStdString(path)));
+        }
         cd::Track t;
         t.mode = cd::TrackMode::Audio;
-        t.length = std::max<int64_t>(1, (*frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes);
-        t.pregap = int64_t(props.pause) * kSectorsPerSecond;
+        t.length = std::max<int64_t>(1, region.sectors > 0 ? region.sectors : fileSectors - body);
+        t.sourcePregap = region.pregap;
+        t.pregap = int64_t(props.pause) * kSectorsPerSecond + region.pregap;
         t.isrc = props.code;
         session.tracks.push_back(t);
         disc.text.tracks.push_back(props.text);
         job->audioFiles.push_back(path);
+        job->audioSkips.push_back(uint64_t(region.first) * kSectorBytes);
     }
     disc.sessions.push_back(std::move(session));
     const cd::WriteMethod method = cdWriteMethod(m_options.WriteMethod);
@@ -177,7 +220,7 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
     if (plan->freeSectors >= 0 && sectors > plan->freeSectors)
         return fail(errc::NotEnoughSpace, QStringLiteral("There is not enough space on the disc"));
     for (const cd::Track &t : disc.sessions.front().tracks)
-        job->audioSectors.push_back(t.length);
+        job->audioSectors.push_back(t.sourcePregap + t.length);
     job->cdJob.disc = std::move(disc);
     job->cdJob.method = method;
     m_job = std::move(job);

@@ -19,6 +19,7 @@
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/filesectorstream.h"
+#include "engine/stream/readaheadstream.h"
 
 using namespace corvanth::engine;
 
@@ -206,9 +207,12 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
     for (std::size_t i = 0; i < job.audioFiles.size(); ++i) {
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
-            return dec.error();
-        job.cdJob.sources.push_back(
-            cd::pcmTrackSource(audio::openWhenRead(job.audioFiles[i]), job.audioSectors[i]));
+            return makeError(dec.error().code, "Track " + std::to_string(i + 1) + ": " + dec.error().text);
+        auto pcm = audio::openWhenRead(job.audioFiles[i]);
+        if (job.audioSkips[i] > 0)
+            pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],
+                                 job.audioFiles[i] + " ends before the track begins");
+        job.cdJob.sources.push_back(cd::pcmTrackSource(std::move(pcm), job.audioSectors[i]));
     }
     BurnObserver observer(*this, nullptr);
     return job.device->writeCd(std::move(job.cdJob), writeRequest(job), observer);
@@ -260,7 +264,9 @@ bool TFoxBurnerSDK::BurnISO(const QString &FilePath)
         request.finalize = m_options.Switches.testFlag(osFinalize);
         request.speedKBps = m_burnSpeed;
         BurnObserver observer(*this, stream.value().get());
-        result = device->write(*stream.value(), request, observer);
+        // The image is read while the last sectors are written.
+        ReadAheadStream ahead(*stream.value(), 2048);
+        result = device->write(ahead, request, observer);
     } catch (const std::exception &e) {
         result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
     }

@@ -71,10 +71,32 @@ private:
     // libcue refuses a track without INDEX 01 with no more than "syntax error".
     std::string lastTrackComplete() const;
 
+    // A track whose INDEX 01 lies in the next FILE moves there (see FILE).
+    void moveTrackInto(std::string &fileLine);
+
     ScreenedSheet m_sheet;
     int m_lastIndex = -1;
     bool m_hasIndex1 = false;
+    std::size_t m_trackAt = 0;                     // where the last TRACK line begins in m_sheet.text
+    std::size_t m_index0At = std::string::npos;    // where its INDEX 00 line begins, if it has one
 };
+
+void Screen::moveTrackInto(std::string &fileLine)
+{
+    std::string lines = m_sheet.text.substr(m_trackAt);
+    m_sheet.text.resize(m_trackAt);
+    if (m_index0At != std::string::npos) {
+        const std::size_t at = m_index0At - m_trackAt;
+        lines.erase(at, lines.find('\n', at) + 1 - at);
+    }
+    if (!lines.empty() && lines.back() == '\n')
+        lines.pop_back();
+    m_trackAt += fileLine.size() + 1;
+    m_index0At = std::string::npos;
+    m_lastIndex = -1;
+    if (!lines.empty())
+        fileLine += "\n" + lines;
+}
 
 Result<ScreenedSheet> Screen::run(const std::string &text)
 {
@@ -137,14 +159,23 @@ std::string Screen::line(std::string &raw)
         ScreenedFile f{w[1].text, FileType::Binary};
         if (type == "MOTOROLA")
             f.type = FileType::Motorola;
-        else if (type == "WAVE")
+        else if (type == "WAVE" || type == "AIFF" || type == "MP3")
             f.type = FileType::Wave;
         else if (type != "BINARY")
             return "files of type " + w.back().text + " cannot be burned";
         if (m_sheet.files.size() >= kMaxFiles)
             return "too many files";
-        replace(w.size() - 1, type);
+        // libcue knows these types, but a type is all it is to the reading.
+        replace(w.size() - 1, f.type == FileType::Wave ? std::string("WAVE") : type);
         m_sheet.files.push_back(std::move(f));
+        // A ripper's sheet of one file per track may begin a track in the
+        // file before, with an INDEX 00 there, and give its INDEX 01 in the
+        // next FILE. The gap's audio then stays with the track before (it
+        // runs to its file's end) and the track begins in its own file.
+        if (track && !m_hasIndex1 && m_lastIndex <= 0) {
+            moveTrackInto(raw);
+            track->file = int(m_sheet.files.size()) - 1;
+        }
     } else if (key == "TRACK") {
         if (m_sheet.files.empty())
             return "TRACK needs a FILE before it";
@@ -161,6 +192,8 @@ std::string Screen::line(std::string &raw)
         m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0});
         m_lastIndex = -1;
         m_hasIndex1 = false;
+        m_trackAt = m_sheet.text.size();
+        m_index0At = std::string::npos;
     } else if (key == "INDEX") {
         if (!track || w.size() != 3 || !isDigits(w[1].text, 2) || cd::textToFrames(w[2].text) < 0)
             return "malformed INDEX";
@@ -172,6 +205,8 @@ std::string Screen::line(std::string &raw)
             return "indexes out of order";
         m_lastIndex = number;
         m_hasIndex1 = m_hasIndex1 || number == 1;
+        if (number == 0)
+            m_index0At = m_sheet.text.size();
     } else if (key == "PREGAP" || key == "POSTGAP") {
         const int64_t time = w.size() == 2 ? cd::textToFrames(w[1].text) : -1;
         if (!track || time < 0)

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxFiles = 99;
 enum class FileType {
     Binary,   // sectors as they lie on the disc, audio little-endian
     Motorola, // as Binary, audio big-endian
-    Wave,     // any audio file the decoder reads; times count decoded audio
+    Wave,     // WAVE, AIFF, MP3: any audio file the decoder reads; times count decoded audio
 };
 
 struct ScreenedFile {

@@ -1,10 +1,13 @@
 #include "engine/cue/cuesheet.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/audio/audiodecoder.h"
 #include "engine/cd/cdtextpacks.h"
@@ -54,15 +57,32 @@ std::string findIgnoringCase(const std::string &folder, const std::string &name)
     return found;
 }
 
-std::optional<cd::CdText> readCdTextFile(const std::string &path)
+// At most `limit` bytes of a regular file. It is opened without waiting and
+// looked at before anything is read: a sheet may name a pipe or a terminal,
+// whose open or read would block the caller for good.
+Result<std::string> readRegularFile(const std::string &path, std::size_t limit, const std::string &what)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(kMaxCdTextFileBytes);
-    in.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-    return cd::parseCdTextPacks(bytes.data(), bytes.size()).text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return makeError(errc::ReadFailed, "Cannot read " + what + " " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return makeError(errc::ReadFailed, "Cannot read " + what + " " + path + ": it is not a regular file");
+    }
+    std::string bytes(std::min<std::uint64_t>(limit, std::uint64_t(st.st_size) + 1), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
 }
 
 int64_t firstIndex(const ParsedTrack &t)
@@ -125,13 +145,42 @@ std::string folderOf(const std::string &path)
 
 Result<std::string> readSheetText(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return makeError(errc::ReadFailed, "Cannot read " + path);
-    std::string text(kMaxSheetBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return text;
+    return readRegularFile(path, kMaxSheetBytes + 1, "the cue sheet");
+}
+
+// The sheet's own texts, else those of the CD-Text file it names.
+Result<cd::CdText> sheetText(const ParsedSheet &parsed, const std::string &folder)
+{
+    cd::CdText cdText;
+    cdText.disc = parsed.discText;
+    bool inlineText = !cdText.disc.empty();
+    for (const ParsedTrack &p : parsed.tracks) {
+        cdText.tracks.push_back(p.text);
+        inlineText = inlineText || !p.text.empty();
+    }
+    if (inlineText || parsed.cdTextFile.empty())
+        return inlineText ? cdText : cd::CdText{};
+    const std::string cdt = resolveSheetFile(folder, parsed.cdTextFile);
+    auto bytes = readRegularFile(cdt, kMaxCdTextFileBytes, "the CD-Text file");
+    if (!bytes)
+        return makeError(errc::UnsupportedFormat, bytes.error().text);
+    return cd::parseCdTextPacks(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()).text;
+}
+
+Result<SheetOutline> outlineText(const std::string &text, const std::string &folder)
+{
+    auto parsed = parseCueText(text);
+    if (!parsed)
+        return parsed.error();
+    SheetOutline outline;
+    for (const ScreenedFile &f : parsed->files)
+        outline.paths.push_back(resolveSheetFile(folder, f.name));
+    auto cdText = sheetText(*parsed, folder);
+    if (!cdText)
+        return cdText.error();
+    outline.text = std::move(*cdText);
+    outline.parsed = std::move(*parsed);
+    return outline;
 }
 
 } // namespace
@@ -147,38 +196,31 @@ std::string resolveSheetFile(const std::string &folder, const std::string &name)
 
 Result<CueSheet> parseCueSheet(const std::string &text, const std::string &folder, const FileSizer &sizer)
 {
-    auto parsed = parseCueText(text);
-    if (!parsed)
-        return parsed.error();
+    auto outline = outlineText(text, folder);
+    if (!outline)
+        return outline.error();
     std::vector<PlacedFile> files;
-    for (const ScreenedFile &f : parsed->files) {
-        PlacedFile placed{resolveSheetFile(folder, f.name), f.type, 0};
-        placed.bytes = sizer(placed.path, f.type);
+    for (std::size_t i = 0; i < outline->paths.size(); ++i) {
+        PlacedFile placed{outline->paths[i], outline->parsed.files[i].type, 0};
+        placed.bytes = sizer(placed.path, placed.type);
         if (placed.bytes < 0)
             return makeError(errc::UnsupportedFormat, "Cannot read " + placed.path + ", named by the cue sheet");
         files.push_back(std::move(placed));
     }
-    auto sheet = assemble(parsed->tracks, files);
+    auto sheet = assemble(outline->parsed.tracks, files);
     if (!sheet)
         return sheet;
-    sheet->disc.mcn = parsed->catalog;
-    cd::CdText cdText;
-    cdText.disc = parsed->discText;
-    bool inlineText = !cdText.disc.empty();
-    for (const ParsedTrack &p : parsed->tracks) {
-        cdText.tracks.push_back(p.text);
-        inlineText = inlineText || !p.text.empty();
-    }
-    if (inlineText) {
-        sheet->disc.text = std::move(cdText);
-    } else if (!parsed->cdTextFile.empty()) {
-        const std::string cdt = resolveSheetFile(folder, parsed->cdTextFile);
-        auto fromFile = readCdTextFile(cdt);
-        if (!fromFile)
-            return makeError(errc::UnsupportedFormat, "Cannot read the CD-Text file " + cdt);
-        sheet->disc.text = std::move(*fromFile);
-    }
+    sheet->disc.mcn = outline->parsed.catalog;
+    sheet->disc.text = std::move(outline->text);
     return sheet;
+}
+
+Result<SheetOutline> outlineCueSheet(const std::string &path)
+{
+    auto text = readSheetText(path);
+    if (!text)
+        return text.error();
+    return outlineText(text.value(), folderOf(path));
 }
 
 Result<CueSheet> readCueSheet(const std::string &path)
@@ -198,16 +240,13 @@ Result<CueSheet> readCueSheet(const std::string &path)
 
 Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath)
 {
-    auto text = readSheetText(cuePath);
-    if (!text)
-        return text.error();
-    auto parsed = parseCueText(text.value());
-    if (!parsed)
-        return parsed.error();
+    auto outline = outlineCueSheet(cuePath);
+    if (!outline)
+        return outline.error();
     std::vector<SheetFile> out;
-    for (const ScreenedFile &f : parsed->files) {
+    for (const std::string &path : outline->paths) {
         SheetFile file;
-        file.path = resolveSheetFile(folderOf(cuePath), f.name);
+        file.path = path;
         file.size = regularFileSize(file.path);
         file.exists = file.size >= 0;
         file.size = std::max<int64_t>(file.size, 0);

@@ -4,8 +4,8 @@
 // libcuesheet.h); this places every track in its file and derives lengths
 // and gaps.
 //
-// FILE types BINARY, MOTOROLA (audio byte-swapped) and WAVE (any audio
-// file the decoder reads; its times count decoded CD audio). File names are
+// FILE types BINARY, MOTOROLA (audio byte-swapped), and WAVE, AIFF and MP3
+// (any audio file the decoder reads; its times count decoded CD audio). File names are
 // resolved against the sheet's folder, without regard to case when the
 // exact name is missing (sheets made on systems that ignore case). A track
 // runs to the next track's first index in the same file, or to the end of
@@ -23,6 +23,7 @@
 #include "engine/cd/cddisc.h"
 #include "engine/cd/tracksource.h"
 #include "engine/cue/cuescreen.h"
+#include "engine/cue/libcuesheet.h"
 
 namespace corvanth::engine::cue {
 
@@ -37,6 +38,17 @@ struct CueSheet {
     cd::Disc disc;                       // one session, not laid out
     std::vector<CueTrackSource> sources; // one per track
 };
+
+// A sheet as it is written, its files found, nothing decoded or measured:
+// what a program needs to list the sheet's tracks.
+struct SheetOutline {
+    ParsedSheet parsed;             // as libcue and the screen read it
+    std::vector<std::string> paths; // parsed.files resolved against the sheet's folder
+    cd::CdText text;                // the sheet's own texts, else its CD-Text file's
+};
+// Fails as parseCueSheet does, and for a sheet or CD-Text file that is not
+// a regular file (a pipe would block the reader).
+Result<SheetOutline> outlineCueSheet(const std::string &path);
 
 // The bytes of a file as its tracks count them: the size of a BINARY or
 // MOTOROLA file, the decoded PCM of a WAVE file; -1 when it cannot be read.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 #include <thread>
 
 #include <fcntl.h>
@@ -21,8 +22,9 @@ constexpr std::size_t kChunkSectors = 512;
 // Direct writes are of whole pages at page offsets from page-aligned memory;
 // that suits every block size a disk reports.
 constexpr std::size_t kDirectAlignment = 4096;
-// Sectors per direct write (4 MiB): each one waits for the disk, so fewer,
-// larger ones keep it busy.
+// Sectors per direct write (4 MiB of image sectors): each one waits for the
+// disk, so fewer, larger ones keep it busy. A multiple of every sector
+// size's granule (2 image sectors, 256 whole CD sectors).
 constexpr std::size_t kDirectChunkSectors = 2048;
 
 bool writeAll(int fd, const uint8_t *data, std::size_t len, uint64_t offset)
@@ -75,8 +77,9 @@ public:
     {
         const int flags = ::fcntl(fd, F_GETFL);
         m_direct = flags >= 0 && (flags & O_DIRECT) != 0;
-        m_granule = kDirectAlignment % sectorSize == 0 ? kDirectAlignment / sectorSize : 0;
-        if (m_direct && m_granule == 0)
+        // The fewest sectors that fill whole pages: 2 of 2048 bytes, 256 of 2352.
+        m_granule = sectorSize > 0 ? kDirectAlignment / std::gcd(kDirectAlignment, sectorSize) : 0;
+        if (m_direct && (m_granule == 0 || kChunkSectors % m_granule != 0 || kDirectChunkSectors % m_granule != 0))
             m_direct = !setDirect(false);
     }
 
@@ -143,7 +146,9 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
     const auto started = Clock::now();
     EarlyWriteback writeback(options.fd, options.byteOffset);
     DirectWriter writer(options.fd, sectorSize);
-    const std::size_t chunkSectors = writer.direct() ? kDirectChunkSectors : kChunkSectors;
+    // A paced write keeps the fine steps: a slow drive shows its progress
+    // and takes a stop between them.
+    const std::size_t chunkSectors = writer.direct() && options.rateKBps <= 0 ? kDirectChunkSectors : kChunkSectors;
 
     observer.progress(0, totalBytes);
     while (out.sectorsWritten < total) {

@@ -8,8 +8,16 @@
 #include "engine/cd/cookedtee.h"
 #include "engine/devices/keyvaluefile.h"
 #include "engine/devices/virtualrecorder.h"
+#include "engine/stream/readaheadstream.h"
 
 namespace corvanth::engine {
+
+namespace {
+
+// Sectors made ahead at a time: one direct write of the copier.
+constexpr std::size_t kReadAheadSectors = 2048;
+
+} // namespace
 
 Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &request, WriteObserver &observer)
 {
@@ -37,7 +45,13 @@ Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &re
         return makeError(derr::WriteFailed, "Cannot open the disc data of " + m_dir);
     }
     cd::CookedTee tee(raw, fd, raw.firstLba(), std::move(dataRanges));
-    Result<void> result = writeSession(tee, request, observer, &session.value(), job.method);
+    Result<void> result;
+    {
+        // The sectors (and their cooked copy) are made while the last ones
+        // are written; the helper is gone before its file is closed.
+        ReadAheadStream ahead(tee, kReadAheadSectors);
+        result = writeSession(ahead, request, observer, &session.value(), job.method);
+    }
     ::close(fd);
     return result;
 }

@@ -82,14 +82,14 @@ Result<void> FileImage::readSectors(const ImageTrack &track, int64_t lba, std::s
     std::vector<std::uint8_t> raw(bytes);
     if (!readAt(offset, bytes, raw.data()))
         return shortRead();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t *from = raw.data() + i * track.fileSectorSize;
-        std::uint8_t *to = out + i * want;
-        if (track.fileSectorSize > want)
-            std::memcpy(to, from, want);
-        else
-            cd::buildMode2Form1Sector(lba + int64_t(i), kForm1Subheader, from, to);
+    if (track.fileSectorSize > want) {
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(out + i * want, raw.data() + i * track.fileSectorSize, want);
+        return {};
     }
+    m_builders.run(count, [&](std::size_t i) {
+        cd::buildMode2Form1Sector(lba + int64_t(i), kForm1Subheader, raw.data() + i * track.fileSectorSize, out + i * want);
+    });
     return {};
 }
 

@@ -4,7 +4,7 @@
 // sectors at `offset + (lba - heldStart) * fileSectorSize`, converted to the
 // track's mode when the file stores more per sector (subchannel data after
 // each sector is dropped) or cooked MODE2 form 1 sectors (2048 bytes, built
-// into whole sectors).
+// into whole sectors, on as many threads as the system gives).
 //
 // Threads: one thread at a time.
 
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/cd/sectorbuilders.h"
 #include "engine/image/sourceimage.h"
 
 namespace corvanth::engine::image {
@@ -37,6 +38,7 @@ private:
     std::string m_path;
     std::uint64_t m_size = 0;
     int m_fd = -1;
+    cd::SectorBuilders m_builders;
 };
 
 // A reader's answer for an image whose open(path) says false for "not my

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,14 +45,11 @@ public:
     // acquire() for a consumer that writes past the page cache and needs
     // aligned runs: waits for a run of up to maxSectors that starts at a
     // multiple of `granule` sectors from the stream's start and whose length
-    // is one too, except for the stream's last sectors. A stream that cannot
-    // promise that gives what acquire() gives; the consumer checks the
-    // addresses before relying on them.
-    virtual std::size_t acquireAligned(const std::uint8_t *&data, std::size_t maxSectors, std::size_t granule)
-    {
-        (void)granule;
-        return acquire(data, maxSectors);
-    }
+    // is one too, except for the stream's last sectors. A stream without a
+    // buffer of its own reads into page-aligned room in such runs as long
+    // as its reads come back whole; the consumer checks the addresses
+    // before relying on them.
+    virtual std::size_t acquireAligned(const std::uint8_t *&data, std::size_t maxSectors, std::size_t granule);
     // Gives back the run of the last acquire(), so that its room can be
     // refilled. Harmless without one.
     virtual void release() {}
@@ -67,7 +65,14 @@ public:
     virtual int fillPercent() const { return 100; }
 
 private:
-    std::vector<std::uint8_t> m_acquired; // acquire()'s buffer for streams without one
+    struct PageFree {
+        void operator()(std::uint8_t *p) const;
+    };
+    // acquire()'s buffer for streams without one, page-aligned so that its
+    // runs can be written past the page cache.
+    std::unique_ptr<std::uint8_t[], PageFree> m_acquired;
+    std::size_t m_acquiredBytes = 0;
+    std::uint64_t m_acquiredSectors = 0; // sectors acquire() delivered so far
 };
 
 } // namespace corvanth::engine

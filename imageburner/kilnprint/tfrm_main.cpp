@@ -91,10 +91,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     setMinimumSize(408, 320);
     resize(880, 680);
     FormCreate();
-    if (!isMaximized()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
+    // The base fits and centres it on its screen when it is first shown.
 }
 
 Tfrm_Main::~Tfrm_Main() = default;
@@ -172,8 +169,8 @@ void Tfrm_Main::LoadImage(const QString &FileName)
         cb_Disc->setEnabled(true);
         return;
     }
-    if (!ImageFile::CueDataOf(FileName).missing.isEmpty()) {
-        Seam::showWarning(this, GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing."));
+    if (const ImageFile::CueData data = ImageFile::CueDataOf(FileName); !data.missing.isEmpty() || !data.error.isEmpty()) {
+        Seam::showWarning(this, ImageFile::CueRefusal(data));
         return;
     }
     // A CUE/BIN image is always a CD image.

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 }
 
@@ -43,12 +44,18 @@ struct PacketCloser
     void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 
+struct FifoCloser
+{
+    void operator()(AVAudioFifo *f) const { av_audio_fifo_free(f); }
+};
+
 using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 using GraphPtr = std::unique_ptr<AVFilterGraph, GraphCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
+using FifoPtr = std::unique_ptr<AVAudioFifo, FifoCloser>;
 
 inline std::string AvErrorText(int code)
 {

@@ -4,8 +4,12 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
+
+#include <cmath>
+#include <cstdio>
 
 namespace Encoder {
 
@@ -47,7 +51,70 @@ std::string Connect(FilterChain &chain, const char *sourceName, const std::strin
     return {};
 }
 
+// The filters that turn the picture upright, as the ffmpeg program does on
+// its own: quarter turns exactly, any other angle by rotating within the
+// frame.
+std::string RotationFilters(double rotation)
+{
+    if (std::fabs(rotation - 90) < 1.0)
+        return "transpose=clock,";
+    if (std::fabs(rotation - 180) < 1.0)
+        return "hflip,vflip,";
+    if (std::fabs(rotation - 270) < 1.0)
+        return "transpose=cclock,";
+    if (std::fabs(rotation) > 1.0 && std::fabs(rotation - 360) > 1.0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "rotate=%f*PI/180,", rotation);
+        return text;
+    }
+    return {};
+}
+
+AVChannelLayout UsableLayout(const AVFrame &frame)
+{
+    AVChannelLayout layout{};
+    if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame.ch_layout) == 0)
+        av_channel_layout_default(&layout, frame.ch_layout.nb_channels > 0 ? frame.ch_layout.nb_channels : 2);
+    else
+        av_channel_layout_copy(&layout, &frame.ch_layout);
+    return layout;
+}
+
+std::string LayoutText(const AVFrame &frame)
+{
+    AVChannelLayout layout = UsableLayout(frame);
+    char text[128] = {};
+    av_channel_layout_describe(&layout, text, sizeof text);
+    av_channel_layout_uninit(&layout);
+    return text;
+}
+
 } // namespace
+
+double DisplayRotation(const AVStream &stream)
+{
+    const uint8_t *matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+    if (std::isnan(counterClockwise))
+        return 0;
+    double turn = -counterClockwise;
+    turn -= 360 * std::floor(turn / 360 + 0.9 / 360);
+    return turn;
+}
+
+bool TurnsSideways(double rotation)
+{
+    return std::fabs(rotation - 90) < 1.0 || std::fabs(rotation - 270) < 1.0;
+}
+
+std::string FrameFormat(const AVFrame &frame, bool isVideo)
+{
+    if (isVideo)
+        return std::to_string(frame.width) + "x" + std::to_string(frame.height) + " " + std::to_string(frame.format);
+    return std::to_string(frame.sample_rate) + " " + std::to_string(frame.format) + " " + LayoutText(frame);
+}
 
 AVRational DvdSampleAspect(int width, int height, AVRational sourceAspect, const DvdSettings &settings)
 {
@@ -64,54 +131,51 @@ AVRational DvdSampleAspect(int width, int height, AVRational sourceAspect, const
     return sar;
 }
 
-std::string BuildVideoChain(FilterChain &chain, const AVFrame &first, AVRational timeBase,
-                            const DvdSettings &settings, AVRational outputAspect)
+std::string BuildVideoChain(FilterChain &chain, const AVFrame &frame, AVRational timeBase,
+                            const DvdSettings &settings, AVRational outputAspect, double rotation, bool first)
 {
-    AVRational sar = first.sample_aspect_ratio;
+    AVRational sar = frame.sample_aspect_ratio;
     if (sar.num <= 0 || sar.den <= 0)
         sar = AVRational{1, 1};
-    const std::string args = "video_size=" + std::to_string(first.width) + "x" + std::to_string(first.height)
-        + ":pix_fmt=" + std::to_string(first.format)
+    const std::string args = "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height)
+        + ":pix_fmt=" + std::to_string(frame.format)
         + ":time_base=" + std::to_string(timeBase.num) + "/" + std::to_string(timeBase.den)
         + ":pixel_aspect=" + std::to_string(sar.num) + "/" + std::to_string(sar.den);
-    std::string description;
+    // Upright first, so that the caller's scaling sees the picture as it is
+    // shown.
+    std::string description = RotationFilters(rotation);
     if (!settings.videoFilter.empty())
-        description = settings.videoFilter + ",";
+        description += settings.videoFilter + ",";
     // The fps filter makes a constant rate from variable-rate sources by
-    // repeating or dropping frames, as DVD players need.
+    // repeating or dropping frames, as DVD players need. Only the first chain
+    // fills the start from zero; a later one takes over where the frames are.
     description += "scale=" + std::to_string(settings.width()) + ":" + std::to_string(settings.height())
         + ",fps=fps=" + std::to_string(settings.rateNum()) + "/" + std::to_string(settings.rateDen())
-        + ":start_time=0,format=yuv420p,setsar=" + std::to_string(outputAspect.num) + "/"
+        + (first ? ":start_time=0" : "") + ",format=yuv420p,setsar=" + std::to_string(outputAspect.num) + "/"
         + std::to_string(outputAspect.den);
-    return Connect(chain, "buffer", args, "buffersink", description);
+    std::string error = Connect(chain, "buffer", args, "buffersink", description);
+    chain.input = FrameFormat(frame, true);
+    return error;
 }
 
-std::string BuildAudioChain(FilterChain &chain, const AVFrame &first,
-                            const DvdSettings &settings, int encoderFrameSize)
+std::string BuildAudioChain(FilterChain &chain, const AVFrame &frame, const DvdSettings &settings,
+                            int64_t audioStart)
 {
-    AVChannelLayout layout{};
-    if (first.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&first.ch_layout) == 0)
-        av_channel_layout_default(&layout, first.ch_layout.nb_channels > 0 ? first.ch_layout.nb_channels : 2);
-    else
-        av_channel_layout_copy(&layout, &first.ch_layout);
-    char layoutText[128] = {};
-    av_channel_layout_describe(&layout, layoutText, sizeof layoutText);
-    av_channel_layout_uninit(&layout);
-    const char *format = av_get_sample_fmt_name(static_cast<AVSampleFormat>(first.format));
-    if (!format || first.sample_rate <= 0)
+    const char *format = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame.format));
+    if (!format || frame.sample_rate <= 0)
         return "The audio stream has no usable sample format";
 
-    const std::string args = "time_base=1/" + std::to_string(first.sample_rate)
-        + ":sample_rate=" + std::to_string(first.sample_rate) + ":sample_fmt=" + format
-        + ":channel_layout=" + layoutText;
-    // first_pts lines the audio up with the video's start at zero, padding or
-    // trimming the beginning.
+    const std::string args = "time_base=1/" + std::to_string(frame.sample_rate)
+        + ":sample_rate=" + std::to_string(frame.sample_rate) + ":sample_fmt=" + format
+        + ":channel_layout=" + LayoutText(frame);
+    // first_pts lines the sound up with the time it should begin at (zero
+    // for the first chain, the end of the sound so far for a later one),
+    // padding or trimming the beginning.
     const std::string description = "aresample=" + std::to_string(kDvdAudioRate)
-        + ":async=1:first_pts=0,aformat=sample_fmts=s16:channel_layouts="
+        + ":async=1:first_pts=" + std::to_string(audioStart) + ",aformat=sample_fmts=s16:channel_layouts="
         + (settings.audioChannels == 1 ? "mono" : "stereo");
     std::string error = Connect(chain, "abuffer", args, "abuffersink", description);
-    if (error.empty())
-        av_buffersink_set_frame_size(chain.sink, static_cast<unsigned>(encoderFrameSize));
+    chain.input = FrameFormat(frame, false);
     return error;
 }
 

@@ -12,15 +12,33 @@ struct FilterChain
     GraphPtr graph;
     AVFilterContext *source = nullptr;
     AVFilterContext *sink = nullptr;
+    // What the chain was built for: a decoded frame that differs (a
+    // recording that switches from stereo to 5.1, a stream that changes its
+    // picture size) needs a chain of its own.
+    std::string input;
 };
 
-// Built from the first decoded frame, as containers sometimes state a size
-// or format the decoder does not deliver. The time base is that of the
-// frames' timestamps. An empty string means success.
-std::string BuildVideoChain(FilterChain &chain, const AVFrame &first, AVRational timeBase,
-                            const DvdSettings &settings, AVRational outputAspect);
-std::string BuildAudioChain(FilterChain &chain, const AVFrame &first,
-                            const DvdSettings &settings, int encoderFrameSize);
+// The decoded frame's format as FilterChain::input holds it.
+std::string FrameFormat(const AVFrame &frame, bool isVideo);
+
+// Built from the first decoded frame of a format, as containers sometimes
+// state a size or format the decoder does not deliver. The time base is that
+// of the frames' timestamps. `rotation` is the clockwise turn, in degrees,
+// that shows the picture upright (DisplayRotation). A chain that follows an
+// earlier one (`first` false) continues its timing instead of starting it at
+// zero; `audioStart` is then where its sound begins, in samples of the
+// frame's rate. An empty string means success.
+std::string BuildVideoChain(FilterChain &chain, const AVFrame &frame, AVRational timeBase,
+                            const DvdSettings &settings, AVRational outputAspect, double rotation, bool first);
+std::string BuildAudioChain(FilterChain &chain, const AVFrame &frame, const DvdSettings &settings,
+                            int64_t audioStart);
+
+// The clockwise turn in degrees, 0 to 360, the stream's display matrix asks
+// for (phones record upright pictures sideways with such a matrix); 0 when
+// there is none.
+double DisplayRotation(const AVStream &stream);
+// Whether a turn shows the picture with width and height exchanged.
+bool TurnsSideways(double rotation);
 
 // The sample aspect ratio that shows the DVD frame at 4:3 or 16:9, whichever
 // is nearer to the source's display shape.

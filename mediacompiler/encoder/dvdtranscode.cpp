@@ -10,13 +10,53 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace Encoder {
 
 namespace {
+
+// No sound is recorded below this rate; a stream that claims less would make
+// the resampler turn each of its samples into a second of sound.
+constexpr int kMinAudioRate = 1000;
+// How far, in seconds, a stream may jump ahead of where its last frame
+// ended before the file's timing counts as broken: ten minutes, or as long
+// again as the stream so far. The filters fill such a gap (silence, the
+// picture repeated) out of nothing, so this bounds the time and memory of
+// a conversion, and the length of its output, by what the source holds.
+constexpr double kMinJumpSeconds = 600;
+
+double JumpAllowed(double streamSeconds)
+{
+    return std::max(kMinJumpSeconds, streamSeconds);
+}
+
+std::string JumpReason(const char *stream, double jump, double at)
+{
+    return std::string("The ") + stream + " jumps " + std::to_string(static_cast<long long>(jump)) + " s ahead at "
+        + std::to_string(static_cast<long long>(at)) + " s: the file's timing cannot be converted";
+}
+
+std::string LowRateReason(int rate)
+{
+    return "The audio stream's sample rate of " + std::to_string(rate) + " Hz is too low for sound";
+}
+
+// A decoded time, or none when it lies so far out that arithmetic on it
+// could overflow (no real file comes near: 2^50 ticks of a 90 kHz clock are
+// some 400 years).
+int64_t SaneTime(int64_t t)
+{
+    constexpr int64_t kLimit = int64_t(1) << 50;
+    return t > -kLimit && t < kLimit ? t : AV_NOPTS_VALUE;
+}
 
 int InterruptWhenStopped(void *flag)
 {
@@ -77,6 +117,8 @@ std::string OpenSource(const std::string &path, const std::atomic<bool> *stop, I
         audio = Decoder{};
         return {};
     }
+    if (error.empty() && audio.codec->sample_rate > 0 && audio.codec->sample_rate < kMinAudioRate)
+        return LowRateReason(audio.codec->sample_rate);
     return error;
 }
 
@@ -95,9 +137,19 @@ private:
     std::string AddVideoEncoder();
     std::string AddAudioEncoder();
     std::string Decode(Decoder &d, const AVPacket *packet);
-    std::string Filter(Decoder &d, AVFrame *frame);
-    std::string Drain(FilterChain &chain, AVCodecContext *encoder, AVStream *stream);
+    std::string FilterVideo(AVFrame *frame);
+    std::string FilterAudio(AVFrame *frame);
+    // Ends a chain: the video one with its last frame lasting until `end`
+    // (in the stream's time base), then passes on what it still holds.
+    std::string CloseVideoChain(int64_t end);
+    std::string CloseAudioChain();
+    std::string DrainVideo();
+    std::string DrainAudio();
+    // Encodes the sound gathered so far in encoder-sized frames; at the end
+    // the rest as a shorter last frame.
+    std::string EncodeAudio(bool end);
     std::string Encode(AVCodecContext *encoder, AVStream *stream, const AVFrame *frame);
+    double VideoSeconds(int64_t pts) const { return pts * av_q2d(video_.stream->time_base); }
     void Report();
 
     const TranscodeJob &job_;
@@ -108,10 +160,22 @@ private:
     CodecPtr videoEncoder_, audioEncoder_;
     AVStream *videoOut_ = nullptr, *audioOut_ = nullptr;
     FilterChain videoChain_, audioChain_;
-    FramePtr frame_{av_frame_alloc()}, filtered_{av_frame_alloc()};
+    FramePtr frame_{av_frame_alloc()}, filtered_{av_frame_alloc()}, audioFrame_{av_frame_alloc()};
     PacketPtr packet_{av_packet_alloc()};
-    int64_t lastVideoPts_ = 0;
-    int64_t nextAudioPts_ = 0;   // in samples of the source rate
+    FifoPtr audioFifo_;
+    double rotation_ = 0;        // clockwise degrees that show the picture upright
+    bool videoStarted_ = false;  // a video chain has been built
+    bool videoSent_ = false;     // a frame has reached the video encoder
+    int64_t lastVideoPts_ = 0;   // in the encoder's time base
+    int64_t videoPackets_ = 0;
+    // Where the last decoded frame ends, in the stream's time base: its
+    // duration counts, so that three frames at 1 fps make three seconds.
+    int64_t videoEnd_ = 0;
+    int64_t lastVideoStart_ = AV_NOPTS_VALUE;
+    int64_t nextAudioPts_ = 0;   // in the audio stream's time base
+    double audioSeconds_ = 0;    // of sound decoded
+    int64_t audioSamplesOut_ = 0; // 48 kHz samples the audio chains gave
+    int64_t audioSamplesSent_ = 0; // of them, those encoded
 };
 
 std::string Converter::OpenOutput()
@@ -155,8 +219,15 @@ std::string Converter::AddVideoEncoder()
     c->time_base = AVRational{s.rateDen(), s.rateNum()};
     c->framerate = AVRational{s.rateNum(), s.rateDen()};
     const AVCodecParameters *p = video_.stream->codecpar;
-    c->sample_aspect_ratio = DvdSampleAspect(p->width, p->height,
-        av_guess_sample_aspect_ratio(input_.get(), video_.stream, nullptr), s);
+    // The shape is that of the picture as it is shown, turned upright.
+    rotation_ = DisplayRotation(*video_.stream);
+    AVRational sourceAspect = av_guess_sample_aspect_ratio(input_.get(), video_.stream, nullptr);
+    if (TurnsSideways(rotation_)) {
+        c->sample_aspect_ratio = DvdSampleAspect(p->height, p->width,
+            sourceAspect.num > 0 ? AVRational{sourceAspect.den, sourceAspect.num} : sourceAspect, s);
+    } else {
+        c->sample_aspect_ratio = DvdSampleAspect(p->width, p->height, sourceAspect, s);
+    }
     c->bit_rate = s.videoBitRate;
     c->rc_max_rate = kDvdMaxRate;
     c->rc_min_rate = 0;
@@ -200,6 +271,9 @@ std::string Converter::AddAudioEncoder()
     int r = avcodec_open2(c, codec, nullptr);
     if (r < 0)
         return "Cannot start the MPEG audio encoder: " + AvErrorText(r);
+    audioFifo_.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, c->frame_size));
+    if (!audioFifo_)
+        return "Out of memory";
     audioOut_ = avformat_new_stream(output_.get(), nullptr);
     if (!audioOut_)
         return "Out of memory";
@@ -215,6 +289,8 @@ std::string Converter::Encode(AVCodecContext *encoder, AVStream *stream, const A
         return "Encoding failed: " + AvErrorText(r);
     while ((r = avcodec_receive_packet(encoder, packet_.get())) >= 0) {
         packet_->stream_index = stream->index;
+        if (stream == videoOut_)
+            ++videoPackets_;
         av_packet_rescale_ts(packet_.get(), encoder->time_base, stream->time_base);
         r = av_interleaved_write_frame(output_.get(), packet_.get());
         if (r < 0)
@@ -225,20 +301,27 @@ std::string Converter::Encode(AVCodecContext *encoder, AVStream *stream, const A
     return {};
 }
 
-std::string Converter::Drain(FilterChain &chain, AVCodecContext *encoder, AVStream *stream)
+std::string Converter::DrainVideo()
 {
     int r;
-    while ((r = av_buffersink_get_frame(chain.sink, filtered_.get())) >= 0) {
+    AVCodecContext *encoder = videoEncoder_.get();
+    while ((r = av_buffersink_get_frame(videoChain_.sink, filtered_.get())) >= 0) {
         filtered_->pict_type = AV_PICTURE_TYPE_NONE;
-        filtered_->pts = av_rescale_q(filtered_->pts, av_buffersink_get_time_base(chain.sink), encoder->time_base);
-        if (encoder == videoEncoder_.get())
-            lastVideoPts_ = filtered_->pts;
-        std::string error = Encode(encoder, stream, filtered_.get());
+        filtered_->pts = av_rescale_q(filtered_->pts, av_buffersink_get_time_base(videoChain_.sink),
+                                      encoder->time_base);
+        // Where a new chain takes over, its first frame may fall on the old
+        // chain's last.
+        if (videoSent_ && filtered_->pts <= lastVideoPts_) {
+            av_frame_unref(filtered_.get());
+            continue;
+        }
+        lastVideoPts_ = filtered_->pts;
+        videoSent_ = true;
+        std::string error = Encode(encoder, videoOut_, filtered_.get());
         av_frame_unref(filtered_.get());
         if (!error.empty())
             return error;
-        if (encoder == videoEncoder_.get())
-            Report();
+        Report();
         if (Stopped())
             return {};
     }
@@ -247,37 +330,151 @@ std::string Converter::Drain(FilterChain &chain, AVCodecContext *encoder, AVStre
     return {};
 }
 
-std::string Converter::Filter(Decoder &d, AVFrame *frame)
+std::string Converter::DrainAudio()
 {
-    const bool isVideo = &d == &video_;
-    FilterChain &chain = isVideo ? videoChain_ : audioChain_;
-    AVRational timeBase = d.stream->time_base;
-    int64_t pts = frame->best_effort_timestamp;
-    if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
-        pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, timeBase);
-    if (!isVideo && pts != AV_NOPTS_VALUE && frame->sample_rate > 0) {
-        pts = av_rescale_q(pts, timeBase, AVRational{1, frame->sample_rate});
+    int r;
+    while ((r = av_buffersink_get_frame(audioChain_.sink, filtered_.get())) >= 0) {
+        const int samples = filtered_->nb_samples;
+        const int written = av_audio_fifo_write(audioFifo_.get(), reinterpret_cast<void **>(filtered_->extended_data),
+                                                samples);
+        av_frame_unref(filtered_.get());
+        if (written < samples)
+            return "Out of memory";
+        audioSamplesOut_ += samples;
+        if (std::string error = EncodeAudio(false); !error.empty())
+            return error;
+        if (Stopped())
+            return {};
     }
-    if (!isVideo) {
-        // Some containers leave audio frames without a time; such a frame
-        // follows on from the one before.
-        timeBase = AVRational{1, frame->sample_rate};
-        if (pts == AV_NOPTS_VALUE)
-            pts = nextAudioPts_;
-        nextAudioPts_ = pts + frame->nb_samples;
-    }
-    frame->pts = pts;
-    if (!chain.graph) {
-        std::string error = isVideo
-            ? BuildVideoChain(chain, *frame, timeBase, job_.settings, videoEncoder_->sample_aspect_ratio)
-            : BuildAudioChain(chain, *frame, job_.settings, audioEncoder_->frame_size);
+    if (r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+        return "Filtering failed: " + AvErrorText(r);
+    return {};
+}
+
+std::string Converter::EncodeAudio(bool end)
+{
+    AVCodecContext *encoder = audioEncoder_.get();
+    while (av_audio_fifo_size(audioFifo_.get()) >= encoder->frame_size
+           || (end && av_audio_fifo_size(audioFifo_.get()) > 0)) {
+        AVFrame *f = audioFrame_.get();
+        av_frame_unref(f);
+        f->nb_samples = std::min(av_audio_fifo_size(audioFifo_.get()), encoder->frame_size);
+        f->format = encoder->sample_fmt;
+        f->sample_rate = encoder->sample_rate;
+        if (av_channel_layout_copy(&f->ch_layout, &encoder->ch_layout) < 0 || av_frame_get_buffer(f, 0) < 0)
+            return "Out of memory";
+        av_audio_fifo_read(audioFifo_.get(), reinterpret_cast<void **>(f->data), f->nb_samples);
+        f->pts = audioSamplesSent_;
+        audioSamplesSent_ += f->nb_samples;
+        std::string error = Encode(encoder, audioOut_, f);
+        av_frame_unref(f);
         if (!error.empty())
             return error;
     }
-    int r = av_buffersrc_add_frame_flags(chain.source, frame, 0);
+    return {};
+}
+
+std::string Converter::CloseVideoChain(int64_t end)
+{
+    int r = end == AV_NOPTS_VALUE ? av_buffersrc_add_frame_flags(videoChain_.source, nullptr, 0)
+                                  : av_buffersrc_close(videoChain_.source, end, 0);
     if (r < 0)
         return "Filtering failed: " + AvErrorText(r);
-    return isVideo ? Drain(chain, videoEncoder_.get(), videoOut_) : Drain(chain, audioEncoder_.get(), audioOut_);
+    std::string error = DrainVideo();
+    videoChain_.graph.reset();
+    return error;
+}
+
+std::string Converter::CloseAudioChain()
+{
+    if (int r = av_buffersrc_add_frame_flags(audioChain_.source, nullptr, 0); r < 0)
+        return "Filtering failed: " + AvErrorText(r);
+    std::string error = DrainAudio();
+    audioChain_.graph.reset();
+    return error;
+}
+
+std::string Converter::FilterVideo(AVFrame *frame)
+{
+    const AVRational timeBase = video_.stream->time_base;
+    int64_t pts = SaneTime(frame->best_effort_timestamp);
+    if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
+        pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, timeBase);
+    frame->pts = pts;
+    if (pts != AV_NOPTS_VALUE) {
+        const double start = VideoSeconds(pts), before = VideoSeconds(videoEnd_);
+        if (start - before > JumpAllowed(before))
+            return JumpReason("video", start - before, before);
+        // A frame lasts as long as its packet says, else one frame of the
+        // stream's rate, else as long as the one before; never longer than
+        // a jump may be.
+        int64_t duration = SaneTime(frame->pkt_duration);
+        if (duration == AV_NOPTS_VALUE || duration <= 0) {
+            const AVRational rate = av_guess_frame_rate(input_.get(), video_.stream, frame);
+            if (rate.num > 0 && rate.den > 0)
+                duration = av_rescale_q(1, av_inv_q(rate), timeBase);
+            else if (lastVideoStart_ != AV_NOPTS_VALUE && pts > lastVideoStart_)
+                duration = pts - lastVideoStart_;
+            else
+                duration = 0;
+        }
+        const int64_t longest = static_cast<int64_t>(JumpAllowed(before) / av_q2d(timeBase));
+        duration = std::clamp<int64_t>(duration, 0, longest);
+        lastVideoStart_ = pts;
+        videoEnd_ = std::max(videoEnd_, pts + duration);
+    }
+
+    const std::string format = FrameFormat(*frame, true);
+    if (videoChain_.graph && videoChain_.input != format) {
+        if (std::string error = CloseVideoChain(pts); !error.empty())
+            return error;
+    }
+    if (!videoChain_.graph) {
+        std::string error = BuildVideoChain(videoChain_, *frame, timeBase, job_.settings,
+                                            videoEncoder_->sample_aspect_ratio, rotation_, !videoStarted_);
+        if (!error.empty())
+            return error;
+        videoStarted_ = true;
+    }
+    if (int r = av_buffersrc_add_frame_flags(videoChain_.source, frame, 0); r < 0)
+        return "Filtering failed: " + AvErrorText(r);
+    return DrainVideo();
+}
+
+std::string Converter::FilterAudio(AVFrame *frame)
+{
+    if (frame->sample_rate < kMinAudioRate)
+        return LowRateReason(frame->sample_rate);
+    const AVRational streamBase = audio_.stream->time_base;
+    const AVRational rateBase{1, frame->sample_rate};
+    int64_t pts = SaneTime(frame->best_effort_timestamp);
+    if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
+        pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, streamBase);
+    // Some containers leave audio frames without a time; such a frame
+    // follows on from the one before.
+    if (pts == AV_NOPTS_VALUE)
+        pts = nextAudioPts_;
+    const double jump = (static_cast<double>(pts) - static_cast<double>(nextAudioPts_)) * av_q2d(streamBase);
+    if (jump > JumpAllowed(audioSeconds_))
+        return JumpReason("audio", jump, nextAudioPts_ * av_q2d(streamBase));
+    audioSeconds_ += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+    nextAudioPts_ = pts + av_rescale_q(frame->nb_samples, rateBase, streamBase);
+    frame->pts = av_rescale_q(pts, streamBase, rateBase);
+
+    const std::string format = FrameFormat(*frame, false);
+    if (audioChain_.graph && audioChain_.input != format) {
+        if (std::string error = CloseAudioChain(); !error.empty())
+            return error;
+    }
+    if (!audioChain_.graph) {
+        // A later chain starts where the sound so far ends, in the new rate.
+        const int64_t start = av_rescale(audioSamplesOut_, frame->sample_rate, kDvdAudioRate);
+        if (std::string error = BuildAudioChain(audioChain_, *frame, job_.settings, start); !error.empty())
+            return error;
+    }
+    if (int r = av_buffersrc_add_frame_flags(audioChain_.source, frame, 0); r < 0)
+        return "Filtering failed: " + AvErrorText(r);
+    return DrainAudio();
 }
 
 std::string Converter::Decode(Decoder &d, const AVPacket *packet)
@@ -288,7 +485,7 @@ std::string Converter::Decode(Decoder &d, const AVPacket *packet)
     if (r == AVERROR(ENOMEM))
         return "Out of memory";
     while ((r = avcodec_receive_frame(d.codec.get(), frame_.get())) >= 0) {
-        std::string error = Filter(d, frame_.get());
+        std::string error = &d == &video_ ? FilterVideo(frame_.get()) : FilterAudio(frame_.get());
         av_frame_unref(frame_.get());
         if (!error.empty())
             return error;
@@ -338,34 +535,39 @@ std::string Converter::Run()
         return {};
 
     // End of the source: empty the decoders, the filters and the encoders.
-    for (Decoder *d : {&video_, &audio_}) {
-        if (!d->codec)
-            continue;
-        if (!(error = Decode(*d, nullptr)).empty())
+    if (!(error = Decode(video_, nullptr)).empty())
+        return error;
+    if (videoChain_.graph && !(error = CloseVideoChain(videoEnd_ > 0 ? videoEnd_ : AV_NOPTS_VALUE)).empty())
+        return error;
+    if (audio_.codec) {
+        if (!(error = Decode(audio_, nullptr)).empty())
             return error;
-        FilterChain &chain = d == &video_ ? videoChain_ : audioChain_;
-        if (!chain.graph)
-            continue;
-        if (int r = av_buffersrc_add_frame_flags(chain.source, nullptr, 0); r < 0)
-            return "Filtering failed: " + AvErrorText(r);
-        error = d == &video_ ? Drain(chain, videoEncoder_.get(), videoOut_)
-                             : Drain(chain, audioEncoder_.get(), audioOut_);
-        if (!error.empty())
+        if (audioChain_.graph && !(error = CloseAudioChain()).empty())
+            return error;
+        if (!(error = EncodeAudio(true)).empty())
             return error;
     }
-    if (!videoChain_.graph)
+    if (Stopped())
+        return {};
+    if (!videoStarted_)
         return "The video stream holds no picture that could be decoded";
     if (!(error = Encode(videoEncoder_.get(), videoOut_, nullptr)).empty())
         return error;
     if (audioEncoder_ && !(error = Encode(audioEncoder_.get(), audioOut_, nullptr)).empty())
         return error;
+    // A title without a picture is no DVD video, whatever else was written.
+    if (videoPackets_ == 0)
+        return "The video gave no picture to write";
     int r = av_write_trailer(output_.get());
     if (r < 0)
         return "Finishing the output failed: " + AvErrorText(r);
     Report();
+    const int64_t written = avio_tell(output_->pb);
     r = avio_closep(&output_->pb);
     if (r < 0)
         return "Closing the output failed: " + AvErrorText(r);
+    if (written <= 0)
+        return "The video gave no picture to write";
     return {};
 }
 
@@ -374,12 +576,14 @@ std::string Converter::Run()
 Result Transcode(const TranscodeJob &job)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    // An older file of the target's name must never pass for this run's work.
-    fs::remove(job.target, ec);
-    if (ec)
-        return {Outcome::Failed, "Cannot remove the old output: " + ec.message()};
+    // The part file is this conversion's alone: made here, never another's
+    // truncated. Whatever is at the target stays until a complete output
+    // replaces it.
     const std::string part = job.target + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return {Outcome::Failed, "Cannot create the output file " + part + ": " + std::strerror(errno)};
+    ::close(fd);
     Result result;
     {
         Converter converter(job, part);
@@ -388,6 +592,7 @@ Result Transcode(const TranscodeJob &job)
             : result.error.empty()           ? Outcome::Finished
                                              : Outcome::Failed;
     }
+    std::error_code ec;
     if (result.outcome == Outcome::Finished) {
         fs::rename(part, job.target, ec);
         if (!ec)

@@ -2,9 +2,16 @@
 // Converts one video file to a DVD-Video MPEG-2 program stream with the
 // FFmpeg libraries. Plain C++: the caller chooses the thread.
 //
-// The output is written beside the target under a temporary name and renamed
-// only when complete, so a failed or stopped conversion leaves no file at the
-// target (and removes an older file of that name before it starts).
+// The output is written beside the target under a part name the conversion
+// creates for itself (it fails rather than write into another's part file)
+// and renamed over the target only when complete: a failed or stopped
+// conversion leaves the target as it was. The target's name is the caller's
+// to own, as the media program reserves it; nothing else is deleted.
+//
+// A conversion fails with its reason, rather than take time and memory out
+// of all proportion to the source, when the file's timing is broken (sound
+// at a rate no sound has, sound or picture that jumps far ahead), and when
+// it would write no picture at all.
 #include "mediacompiler/encoder/dvdsettings.h"
 
 #include <atomic>

@@ -147,6 +147,7 @@ void Tfrm_Video::ConvertNext(int Index)
         // run never wrote.
         if (!m_pairs.AllConverted())
             bool_ConvertErr = true;
+        m_pairs.ReleaseUnconverted();
         done(QDialog::Accepted);
         return;
     }
@@ -175,6 +176,10 @@ void Tfrm_Video::ConvertFile(const QString &Source, const QString &Target)
     m_currentOutput.clear();
     m_taskComplete = false;
 
+    if (Target.isEmpty()) {
+        FailFile(QFileInfo(Source).fileName() + QStringLiteral(": The temporary folder cannot be written"));
+        return;
+    }
     FFEncoder->ClearTasks();
     const int task = FFEncoder->AddTask(Source);
     if (task < 0) {
@@ -277,6 +282,7 @@ void Tfrm_Video::btn_CloseClick()
     // file is gone before the burn road looks at anything.
     FFEncoder->Stop();
     FFEncoder->Wait();
+    m_pairs.ReleaseUnconverted();
     done(QDialog::Rejected);
 }
 

@@ -15,7 +15,8 @@
 //
 // The caller runs it with Seam::execDialog (it closes itself after the last
 // file or a cancel), reads bool_ConvertErr and frees it. By then no
-// conversion runs any more and no partial output is left.
+// conversion runs any more, no partial output is left, and the names
+// reserved for files that were not converted are given up.
 #include <QString>
 
 #include <functional>

@@ -1,6 +1,12 @@
 #include "mediacompiler/videodvd/videopairs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/mainwindow/tempfileregistry.h"
 #include "datacompiler/document/compilationdocument.h"
@@ -17,6 +23,24 @@ QString Stem(const QString &name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
+
+enum class Claim { Taken, Busy, Failed };
+
+// Creates the file only when no file or link of the name is there; the empty
+// file then holds the name for this process until its conversion replaces it.
+Claim ClaimName(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0644);
+    if (fd >= 0) {
+        ::close(fd);
+        return Claim::Taken;
+    }
+    return errno == EEXIST ? Claim::Busy : Claim::Failed;
+}
+
+// Enough numbered names for any folder a user keeps.
+constexpr int kMaxNumber = 10000;
 
 } // namespace
 
@@ -50,15 +74,13 @@ void VideoPairs::CheckForVOB(pugi::xml_node node)
         const QString source = CompilationDocument::attribute(child, "source");
         if (!IsVideoName(name) || source.isEmpty() || lst_Source.contains(source))
             continue;
-        const QString target = UniqueTarget(name);
-        m_ownFiles.add(target);
         lst_Source.append(source);
-        lst_Convert.append(target);
+        lst_Convert.append(ReserveTarget(name));
         m_converted.append(false);
     }
 }
 
-QString VideoPairs::UniqueTarget(const QString &itemName) const
+QString VideoPairs::ReserveTarget(const QString &itemName)
 {
     // A name of the item may hold nothing a file name can't, but a stray
     // delimiter would leave the temporary folder.
@@ -66,19 +88,32 @@ QString VideoPairs::UniqueTarget(const QString &itemName) const
     stem.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (stem.isEmpty() || stem == QStringLiteral(".."))
         stem = QStringLiteral("video");
-    const QStringList own = m_ownFiles.files();
-    for (int n = 1;; ++n) {
+    QDir().mkpath(m_tempFolder);
+    for (int n = 1; n <= kMaxNumber; ++n) {
         const QString path = m_tempFolder + stem + (n == 1 ? QString() : QStringLiteral("_%1").arg(n))
             + QStringLiteral(".mpg");
         if (lst_Convert.contains(path))
             continue;
+        const QFileInfo info(path);
         // Ours from an earlier run of this process: converted afresh.
-        if (own.contains(path))
+        if (m_ownFiles.files().contains(path) && (info.exists() || info.isSymLink()))
             return path;
-        const QString part = path + QStringLiteral(".part");
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink() && !QFileInfo::exists(part))
+        // Another process converting at the same time holds a name from the
+        // moment it chose it, with its part file beside it.
+        if (QFileInfo::exists(path + QStringLiteral(".part")))
+            continue;
+        switch (ClaimName(path)) {
+        case Claim::Taken:
+            m_ownFiles.add(path);
             return path;
+        case Claim::Busy:
+            m_ownFiles.remove(path);
+            continue;
+        case Claim::Failed:
+            return QString();
+        }
     }
+    return QString();
 }
 
 void VideoPairs::Clear()
@@ -102,6 +137,18 @@ bool VideoPairs::IsConverted(int index) const
 bool VideoPairs::AllConverted() const
 {
     return !m_converted.contains(false);
+}
+
+void VideoPairs::ReleaseUnconverted()
+{
+    for (int i = 0; i < count(); ++i) {
+        const QString &path = lst_Convert[i];
+        if (IsConverted(i) || path.isEmpty() || !m_ownFiles.files().contains(path))
+            continue;
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink() && info.size() == 0 && QFile::remove(path))
+            m_ownFiles.remove(path);
+    }
 }
 
 std::optional<SubstitutedFile> VideoPairs::Substitute(const QString &source, const QString &itemName) const

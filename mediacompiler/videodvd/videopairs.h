@@ -7,9 +7,11 @@
 // A converted file lives in the shared temporary folder under a name of its
 // own: the item's name with ".mpg", numbered when this run already uses the
 // name or when a file of the name (or its part file) is there that this
-// process did not make, so two sources called clip.avi never share one
-// output and another program's file is never overwritten. The name on the
-// disc stays the item's name with ".mpg".
+// process did not make. The name is reserved when it is chosen, by creating
+// the file exclusively, so two sources called clip.avi never share one
+// output and two programs converting at once never write to each other's
+// file; the conversion later replaces the empty file. The name on the disc
+// stays the item's name with ".mpg".
 //
 // A converted file stands in for its source only once this run's
 // conversion has written it (MarkConverted); an older file of the name is
@@ -44,7 +46,9 @@ public:
     static QString MpgName(const QString &name);
 
     // Appends a pair for every video file below `node`, in document order;
-    // a source already listed keeps its first pair.
+    // a source already listed keeps its first pair. A pair whose output
+    // could not be reserved (the temporary folder cannot be written) gets an
+    // empty output path.
     void CheckForVOB(pugi::xml_node node);
     void Clear();
     int count() const { return lst_Source.size(); }
@@ -53,6 +57,10 @@ public:
     void MarkConverted(int index);
     bool IsConverted(int index) const;
     bool AllConverted() const;
+    // Gives up the names of the pairs this run did not convert while they
+    // still hold only the empty reservation (a failed or cancelled
+    // conversion leaves nothing behind; an earlier run's output stays).
+    void ReleaseUnconverted();
 
     // What the engine receives for an item: its converted file, named on
     // the disc after the item, when this run converted its source.
@@ -61,7 +69,7 @@ public:
     SourceSubstitute Substitution() const;
 
 private:
-    QString UniqueTarget(const QString &itemName) const;
+    QString ReserveTarget(const QString &itemName);
 
     QString m_tempFolder;
     TTempFileRegistry &m_ownFiles;

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "common/jobroad/tjobroad.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "platform/uiseamscript.h"
 
@@ -21,10 +22,16 @@ public:
             pressed = true;
             Seam::Script::expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
             // Served by the first event the job lets through after the line.
-            QTimer::singleShot(0, &w, [&w] { w.btn_CancelClick(); });
+            QTimer::singleShot(0, &w, [this, &w] {
+                if (const TJobRoad *road = w.findChild<TJobRoad *>())
+                    stateAtPress = road->State();
+                w.btn_CancelClick();
+            });
         });
     }
     bool pressed = false;
+    // Where the job stood when Cancel was pressed.
+    JobMachine::State stateAtPress = JobMachine::State::Idle;
 
 private:
     QString m_line;

@@ -45,6 +45,12 @@ TEST(JobMachine, RoadsFromTheCommandToTheEnd)
         {"refused at the check", {E::Start, E::CheckRefused}, false, State::Failed},
         {"refused at a later copy's check", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::CopyEnded,
                                              E::CheckRefused}, false, State::Failed},
+        {"prepared on the worker", {E::Start, E::CheckPassed, E::PrepareStarted, E::Built, E::BurnSucceeded,
+                                    E::LastCopyEnded}, false, State::Done},
+        {"prepare failed", {E::Start, E::CheckPassed, E::PrepareStarted, E::BuildFailed, E::LastCopyFailed}, false,
+         State::Failed},
+        {"cancelled while prepared", {E::Start, E::CheckPassed, E::PrepareStarted, E::BuildFailed, E::LastCopyFailed},
+         true, State::Cancelled},
         {"project failed", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, false, State::Failed},
         {"burn failed", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::LastCopyFailed}, false, State::Failed},
         {"cancelled while built", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, true,
@@ -72,6 +78,8 @@ TEST(JobMachine, LateAndRepeatedEventsMoveNothing)
     EXPECT_FALSE(Next(State::EndingCopy, Event::VerifyEnded, false));
     EXPECT_FALSE(Next(State::Idle, Event::Built, false));
     EXPECT_FALSE(Next(State::Writing, Event::Start, false));
+    EXPECT_FALSE(Next(State::Writing, Event::PrepareStarted, false));
+    EXPECT_FALSE(Next(State::Idle, Event::PrepareStarted, false));
 }
 
 TEST(JobMachine, CancelIsAnsweredInEveryState)
@@ -83,7 +91,8 @@ TEST(JobMachine, CancelIsAnsweredInEveryState)
     };
     const Case cases[] = {
         {State::Idle, CancelAnswer::Nothing},        {State::Checking, CancelAnswer::Nothing},
-        {State::Building, CancelAnswer::Ask},        {State::Writing, CancelAnswer::Ask},
+        {State::Building, CancelAnswer::Ask},        {State::Preparing, CancelAnswer::Ask},
+        {State::Writing, CancelAnswer::Ask},
         {State::Closing, CancelAnswer::Ask},         {State::Verifying, CancelAnswer::StopReadBack},
         {State::EndingCopy, CancelAnswer::Nothing},  {State::BetweenCopies, CancelAnswer::Nothing},
         {State::Done, CancelAnswer::Nothing},        {State::Failed, CancelAnswer::Nothing},

@@ -164,7 +164,7 @@ TEST_F(PlaylistRead, PlsTitlesStayWithTheirOwnFiles)
     }
 }
 
-TEST_F(PlaylistRead, EacCueSheetIsOneFileWithItsTracks)
+TEST_F(PlaylistRead, EacCueSheetIsOneFile)
 {
     QByteArray sheet = "REM GENRE \"Rock\"\r\nREM DATE 1999\r\nREM DISCID 8A0B6C0C\r\n"
                        "REM COMMENT \"ExactAudioCopy v1.6\"\r\nCATALOG 0724384260927\r\n"
@@ -185,16 +185,6 @@ TEST_F(PlaylistRead, EacCueSheetIsOneFileWithItsTracks)
     // One file, one entry: the block's last texts are the entry's.
     EXPECT_EQ(e.title, QStringLiteral("Song 12"));
     EXPECT_EQ(e.performer, QStringLiteral("Singer 12"));
-    ASSERT_EQ(e.tracks.size(), 12);
-    EXPECT_EQ(e.tracks[0].number, 1);
-    EXPECT_EQ(e.tracks[0].mode, QStringLiteral("AUDIO"));
-    EXPECT_EQ(e.tracks[0].start, 12 * 75);
-    EXPECT_EQ(e.tracks[0].pregap, -1);
-    EXPECT_EQ(e.tracks[1].title, QStringLiteral("Song 2"));
-    EXPECT_EQ(e.tracks[1].isrc, QStringLiteral("GBAYE9900001"));
-    EXPECT_EQ(e.tracks[1].pregap, (3 * 60 + 10) * 75 + 50);
-    EXPECT_EQ(e.tracks[1].start, (3 * 60 + 12) * 75);
-    EXPECT_EQ(e.tracks[11].performer, QStringLiteral("Singer 12"));
 }
 
 TEST_F(PlaylistRead, CueSheetOfFilesKeepsEachFilesTexts)
@@ -241,43 +231,26 @@ TEST_F(PlaylistRead, HostileFilesAreBounded)
     EXPECT_EQ(huge.entries.size(), 1);
     EXPECT_LT(clock.elapsed(), 5000);
 
-    // More tracks than a CD holds.
-    QByteArray many = "FILE \"Album.wav\" WAVE\n";
-    for (int t = 1; t <= 500; ++t)
-        many += "TRACK 01 AUDIO\nINDEX 01 00:00:00\n";
-    const Playlist tracks = readPlaylist(write(QStringLiteral("many.cue"), many));
-    ASSERT_EQ(tracks.entries.size(), 1);
-    EXPECT_EQ(tracks.entries[0].tracks.size(), 99);
-
     // A sheet far larger than any sheet is refused whole.
     QByteArray big = "FILE \"Album.wav\" WAVE\nREM " + QByteArray(2 * 1024 * 1024, 'x') + "\n";
     EXPECT_TRUE(readPlaylist(write(QStringLiteral("big.cue"), big)).entries.isEmpty());
 
-    // Texts are cut; a line too long to be a path is no entry; times that
-    // no CD holds are not times.
+    // Texts are cut; a line too long to be a path is no entry.
     const Playlist cut = readPlaylist(write(QStringLiteral("cut.m3u"),
                                             "#EXTINF:1,P - " + QByteArray(20000, 't') + "\na.mp3\n"
                                             + QByteArray(40000, 'a') + ".mp3\n"));
     ASSERT_EQ(cut.entries.size(), 1);
     ASSERT_TRUE(cut.entries[0].title);
     EXPECT_EQ(cut.entries[0].title->size(), 1024);
-    const Playlist times = readPlaylist(write(QStringLiteral("times.cue"),
-                                              "FILE \"Album.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:99:00\n"
-                                              "TRACK 02 AUDIO\nINDEX 01 -1:00:00\nINDEX 00 1:2\n"));
-    ASSERT_EQ(times.entries.size(), 1);
-    ASSERT_EQ(times.entries[0].tracks.size(), 2);
-    EXPECT_EQ(times.entries[0].tracks[0].start, -1);
-    EXPECT_EQ(times.entries[0].tracks[1].start, -1);
-    EXPECT_EQ(times.entries[0].tracks[1].pregap, -1);
 
     EXPECT_TRUE(readPlaylist(at("lists/none.m3u")).entries.isEmpty());
 }
 
 TEST(EntryMatcher, EachRowTakesTheNextEntryOfItsOwnPath)
 {
-    const QList<PlaylistEntry> entries{{QStringLiteral("/a"), QStringLiteral("first a"), {}, 1, {}},
-                                       {QStringLiteral("/b"), QStringLiteral("b"), {}, 2, {}},
-                                       {QStringLiteral("/a"), QStringLiteral("second a"), {}, 3, {}}};
+    const QList<PlaylistEntry> entries{{QStringLiteral("/a"), QStringLiteral("first a"), {}, 1},
+                                       {QStringLiteral("/b"), QStringLiteral("b"), {}, 2},
+                                       {QStringLiteral("/a"), QStringLiteral("second a"), {}, 3}};
     EntryMatcher match(entries);
     EXPECT_EQ(match.take(QStringLiteral("/c")), nullptr);
     ASSERT_NE(match.take(QStringLiteral("/a")), nullptr);

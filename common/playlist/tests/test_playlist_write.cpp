@@ -20,7 +20,7 @@ protected:
                                     QStringLiteral("Café.wav")}) {
             QFile f(m_dir.filePath(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            m_rows.append({m_dir.filePath(name), {}, {}, 0, {}});
+            m_rows.append({m_dir.filePath(name), {}, {}, 0});
         }
         m_rows[0].performer = QStringLiteral("Artist");
         m_rows[0].title = QStringLiteral("Song - Live");
@@ -65,8 +65,8 @@ TEST_F(PlaylistWrite, LinesOfEachForm)
 
     // A line break in a text never starts a line of its own; a path that
     // holds one cannot be written at all.
-    QList<PlaylistEntry> odd{{m_rows[0].path, QStringLiteral("two\r\nlines"), QStringLiteral("a\nb"), 1, {}},
-                             {QStringLiteral("/x\ny.mp3"), {}, {}, 1, {}}};
+    QList<PlaylistEntry> odd{{m_rows[0].path, QStringLiteral("two\r\nlines"), QStringLiteral("a\nb"), 1},
+                             {QStringLiteral("/x\ny.mp3"), {}, {}, 1}};
     EXPECT_EQ(playlistLines(PlaylistKind::M3u, odd),
               (QStringList{QStringLiteral("#EXTM3U"), QStringLiteral("#EXTINF:1,a b - two lines"), m_rows[0].path}));
     EXPECT_EQ(playlistLines(PlaylistKind::Pls, odd)[1], QStringLiteral("NumberOfEntries=1"));

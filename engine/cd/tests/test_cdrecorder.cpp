@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cdtestdisc.h"
+#include "engine/cd/cddiscstream.h"
 #include "engine/cd/cookedtee.h"
 #include "engine/cd/rawsector.h"
 #include "vrecorderfixture.h"
@@ -293,4 +294,46 @@ TEST(PcmTrackSource, ReleasesItsPcmWhenTheTrackIsThrough)
         EXPECT_EQ(track->read(buf.data(), 4), 0u);
         EXPECT_EQ(track->errorText(), "");
     }
+}
+
+// A data track of thousands of sectors between generated gaps, read in runs
+// of every kind of length: each sector is the one built alone, one thread
+// at a time, whichever helper thread built it.
+TEST(CdDiscStream, SectorsBuiltOnSeveralThreadsAreThoseOfOneThread)
+{
+    constexpr int64_t kSectors = 6000;
+    Disc disc;
+    Session s;
+    Track data;
+    data.mode = TrackMode::Mode1;
+    data.length = kSectors;
+    data.postgap = 150;
+    s.tracks = {data};
+    disc.sessions.push_back(s);
+    auto laid = planCdSession(disc, WriteMethod::DAO, 0, 1);
+    ASSERT_TRUE(laid.ok());
+    const Track t = laid->sessions.front().tracks.front();
+    std::vector<std::unique_ptr<TrackSource>> sources;
+    sources.push_back(dataImageSource(std::make_unique<MemorySectorStream>(std::uint64_t(kSectors))));
+    CdDiscStream stream(laid.value(), std::move(sources));
+    ASSERT_EQ(stream.size(), std::uint64_t(t.end() - stream.firstLba()));
+
+    std::vector<std::uint8_t> got(2048 * kRawSectorSize);
+    std::uint8_t user[2048], want[kRawSectorSize];
+    int64_t lba = stream.firstLba();
+    const std::size_t runs[] = {2048, 1, 777, 64, 2048, 3};
+    for (std::size_t r = 0; lba < t.end(); ++r) {
+        const std::size_t n = stream.read(got.data(), runs[r % std::size(runs)]);
+        ASSERT_GT(n, 0u) << stream.errorText();
+        for (std::size_t i = 0; i < n; ++i, ++lba) {
+            if (lba >= t.start && lba < t.start + t.length) {
+                fillSector(std::uint64_t(lba - t.start), user);
+                buildMode1Sector(lba, user, want);
+            } else {
+                buildEmptyMode1Sector(lba, want);
+            }
+            ASSERT_EQ(std::memcmp(got.data() + i * kRawSectorSize, want, kRawSectorSize), 0) << "sector " << lba;
+        }
+    }
+    EXPECT_EQ(stream.status(), SectorStream::Status::Finished);
 }

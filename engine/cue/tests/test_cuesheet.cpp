@@ -3,7 +3,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/cd/cuewriter.h"
 #include "engine/cue/cuesheet.h"
@@ -143,7 +148,7 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
     };
     const Case cases[] = {
         {"", "no tracks"},
-        {"FILE a.aif AIFF\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "type AIFF cannot be burned"},
+        {"FILE a.ogg OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "type OGG cannot be burned"},
         {"FILE my disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "line 1: FILE needs a name (quoted"},
         {"FILE song.wav WAVE\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", "audio tracks only"},
         {"FILE missing.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "Cannot read /d/missing.bin"},
@@ -163,7 +168,7 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {oneTrack("    FLAGS DCP LOUD\n"), "unknown flag"},
         {"CATALOG 12\n", "13 digits"},
         {oneTrack("    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"), "out"},
-        {oneTrack("    INDEX 00 00:00:00\nFILE b.bin BINARY\n    INDEX 01 00:00:00\n"), "in its own file"},
+        {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\n    INDEX 02 00:00:00\n"), "in its own file"},
         {oneTrack("garbage here\n    INDEX 01 00:00:00\n"), "line 3: unknown command garbage"},
         {oneTrack("    TITLE \"open\n    INDEX 01 00:00:00\n"), "not closed"},
         {oneTrack("    TITLE \"" + std::string(5000, 'x') + "\"\n"), "too long"},
@@ -185,6 +190,25 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         hundred += "  TRACK " + std::to_string((i - 1) % 99 + 1) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
     EXPECT_NE(parse(hundred).error().text.find("at most 99"), std::string::npos);
     EXPECT_NE(parse(std::string(2 << 20, ' ')).error().text.find("too large"), std::string::npos);
+}
+
+// EAC's sheet of one file per track with the gaps appended to the track
+// before: a track's INDEX 00 lies in the file before its own.
+TEST(CueSheet, TrackBegunInThePreviousFileStartsInItsOwn)
+{
+    const auto sheet = parse("FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    ISRC USABC2600002\n    INDEX 00 00:12:00\n"
+                             "FILE \"b.bin\" BINARY\n    INDEX 01 00:00:00\n");
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions.at(0).tracks;
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].length, 1000) << "the gap's audio stays at the end of the track before";
+    EXPECT_EQ(sheet->sources[1].file, "/d/b.bin");
+    EXPECT_EQ(sheet->sources[1].offset, 0u);
+    EXPECT_EQ(tracks[1].sourcePregap, 0);
+    EXPECT_EQ(tracks[1].length, 300);
+    EXPECT_EQ(tracks[1].isrc, "USABC2600002");
+    EXPECT_EQ(sheet->disc.text.track(2)->title, "Two");
 }
 
 TEST(CueSheet, WrittenSheetReadsBackAsTheSameDisc)
@@ -243,4 +267,79 @@ TEST(CueSheet, FilesResolveWithoutCaseAndSourcesDeliverTheirAudio)
     auto gone = sheetFiles(cue);
     ASSERT_TRUE(gone.ok());
     EXPECT_FALSE((*gone)[1].exists);
+}
+
+TEST(CueSheet, AiffAndMp3FilesAreDecodedLikeWave)
+{
+    TempDir dir;
+    const std::string pcm = pattern(120 * 2352, 3);
+    dir.file("album.pcm", pcm);
+    for (const char *out : {"album.aiff", "album.mp3"}) {
+        const std::string cmd = "ffmpeg -v error -y -f s16le -ar 44100 -ac 2 -i " + dir.path + "/album.pcm "
+            + dir.path + "/" + out;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    const std::string cue = dir.file("album.cue", "FILE \"album.aiff\" AIFF\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                  "  TRACK 02 AUDIO\n    INDEX 00 00:00:40\n    INDEX 01 00:00:50\n"
+                                                  "FILE \"album.mp3\" MP3\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+    auto files = sheetFiles(cue);
+    ASSERT_TRUE(files.ok()) << files.error().text;
+    EXPECT_TRUE((*files)[0].exists && (*files)[1].exists);
+    auto sheet = readCueSheet(cue);
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions[0].tracks;
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].length, 40);
+    EXPECT_EQ(tracks[1].sourcePregap, 10);
+    EXPECT_EQ(tracks[1].length, 70);
+    EXPECT_NEAR(double(tracks[2].length), 120, 2) << "an MP3's length, give or take its encoder's padding";
+    auto sources = cueTrackSources(sheet.value());
+    EXPECT_TRUE(readAll(*sources[0]) == pcm.substr(0, 40 * 2352));
+    EXPECT_TRUE(readAll(*sources[1]) == pcm.substr(40 * 2352)) << "AIFF audio comes out as the PCM it holds";
+}
+
+// A sheet may name a pipe where a file should be; reading it must neither
+// wait for a writer nor read from it.
+TEST(CueSheet, FilesThatAreNoRegularFilesAreRefusedAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path + "/texts.cdt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path + "/audio.wav").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path + "/pipe.cue").c_str(), 0600), 0);
+    dir.file("a.wav", wav(pattern(10 * 2352, 1)));
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    struct Case {
+        std::string cue;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {dir.file("cdt.cue", "CDTEXTFILE \"texts.cdt\"\nFILE \"a.wav\" WAVE\n" + track), "texts.cdt: it is not a regular file"},
+        {dir.file("stdin.cue", "CDTEXTFILE \"/dev/stdin\"\nFILE \"a.wav\" WAVE\n" + track), "/dev/stdin"},
+        {dir.file("audio.cue", "FILE \"audio.wav\" WAVE\n" + track), "audio.wav"},
+        {dir.path + "/pipe.cue", "pipe.cue: it is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        for (bool measured : {false, true}) {
+            auto reading = std::async(std::launch::async, [&c, measured]() -> std::string {
+                if (measured) {
+                    auto sheet = readCueSheet(c.cue);
+                    return sheet ? "read" : sheet.error().text;
+                }
+                auto files = sheetFiles(c.cue);
+                return !files ? files.error().text : files->front().exists ? "listed" : "listed as missing";
+            });
+            if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                ADD_FAILURE() << c.cue << " blocks the reader";
+                // Let the blocked open go, so that the test can end.
+                for (const char *pipe : {"/texts.cdt", "/pipe.cue"})
+                    ::close(::open((dir.path + pipe).c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            const std::string why = reading.get();
+            if (!measured && c.reason == std::string("audio.wav")) {
+                EXPECT_EQ(why, "listed as missing");
+                continue;
+            }
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.cue << " -> " << why;
+        }
+    }
 }

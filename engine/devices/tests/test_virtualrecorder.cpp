@@ -12,6 +12,7 @@
 #include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/drivelock.h"
+#include "pagecache.h"
 #include "vrecorderfixture.h"
 #include "writerprocess.h"
 
@@ -118,6 +119,27 @@ TEST_F(VRecorderFixture, SessionsAreAppendedAndFinalizeClosesTheDisc)
     EXPECT_TRUE(holdsGenerated(rec, 0, 100));
     EXPECT_TRUE(holdsGenerated(rec, 100, 40));
     EXPECT_EQ(rec.planWrite().error().code, derr::MediumNotWritable);
+}
+
+// A burn from a stream without a buffer of its own, in reads of a few
+// sectors: where the file system allows it the sectors go past the page
+// cache as an image file's do (only the odd last sector may be there), and
+// a session appended at an odd sector still arrives whole.
+TEST_F(VRecorderFixture, BurnsGoPastThePageCacheAndArriveWhole)
+{
+    VirtualRecorder rec = drive('F', MediumCode::DVD_R);
+    RecordingObserver first;
+    ASSERT_TRUE(writeSession(rec, 4097, false, first).ok());
+    if (writesDirectly(m_base)) {
+        EXPECT_LE(cachedPages(rec.dataPath()), 1) << "of " << (4097 * 2048 + 4095) / 4096 << " pages";
+    }
+    EXPECT_TRUE(holdsGenerated(rec, 0, 4097));
+
+    const int64_t second = rec.planWrite()->startLba;
+    RecordingObserver o;
+    ASSERT_TRUE(writeSession(rec, 301, true, o).ok());
+    EXPECT_TRUE(holdsGenerated(rec, 0, 4097));
+    EXPECT_TRUE(holdsGenerated(rec, second, 301));
 }
 
 TEST_F(VRecorderFixture, OverwritableMediaAreRewrittenFromTheStart)

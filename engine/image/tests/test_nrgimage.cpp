@@ -123,6 +123,27 @@ TEST(NrgImage, DataFormsAreDeliveredInTheirTrackMode)
     }
 }
 
+// Cooked MODE2 form 1 sectors read thousands at a time are built on several
+// threads: each is the sector read alone, built by the caller's thread.
+TEST(NrgImage, CookedForm1SectorsReadTogetherAreThoseReadAlone)
+{
+    constexpr int64_t kSectors = 5000;
+    TempFolder dir;
+    std::vector<NrgTrack> tracks = {{0x02, 2048, 150, kSectors, 1, {}}};
+    const std::string path = dir.file("form1.nrg");
+    writeFile(path, buildNrg(tracks));
+    auto image = openImage(path);
+    ASSERT_TRUE(image);
+    const ImageTrack t = image->tracks().at(0);
+    ASSERT_EQ(t.mode, cd::TrackMode::Mode2Raw);
+    const Bytes together = readTrack(*image, t, 0, kSectors);
+    ASSERT_EQ(together.size(), std::size_t(kSectors) * 2352);
+    for (int64_t lba = 0; lba < kSectors; ++lba) {
+        const Bytes alone = readTrack(*image, t, lba, 1);
+        ASSERT_TRUE(std::equal(alone.begin(), alone.end(), together.begin() + lba * 2352)) << "sector " << lba;
+    }
+}
+
 TEST(NrgImage, TrackAtOnceSessionsAndCdText)
 {
     TempFolder dir;

@@ -2,6 +2,7 @@
 #include "engine/stream/fileblocksource.h"
 #include "engine/stream/filecontentstream.h"
 #include "engine/stream/filesectorstream.h"
+#include "engine/stream/readaheadstream.h"
 #include "engine/stream/ringbufferstream.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace corvanth::engine;
 
@@ -287,6 +289,133 @@ TEST(RingBufferStream, ACancelLeavesAHeldRunIntactAndEndsTheStream)
     EXPECT_EQ(run, nullptr);
     EXPECT_EQ(s.status(), SectorStream::Status::Canceled);
     EXPECT_EQ(s.errorCode(), 0);
+}
+
+namespace {
+
+// Sector k holds the byte (k & 0xFF); reads give at most `most` sectors and
+// fail at `failAt`. Counts its reads.
+class CountingStream : public SectorStream {
+public:
+    CountingStream(std::uint64_t size, std::size_t most, std::uint64_t failAt = ~0ull)
+        : m_size(size), m_most(most), m_failAt(failAt)
+    {
+    }
+    std::uint64_t size() const override { return m_size; }
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
+    {
+        ++reads;
+        if (m_status != Status::Running)
+            return 0;
+        if (m_next == m_failAt) {
+            m_status = Status::Failed;
+            return 0;
+        }
+        const std::size_t n = std::size_t(std::min<std::uint64_t>({maxSectors, m_most, m_size - m_next, m_failAt - m_next}));
+        for (std::size_t i = 0; i < n; ++i)
+            std::memset(buf + i * kSectorSize, int((m_next + i) & 0xFF), kSectorSize);
+        m_next += n;
+        if (m_next == m_size)
+            m_status = Status::Finished;
+        return n;
+    }
+    void cancel() override
+    {
+        Status running = Status::Running;
+        m_status.compare_exchange_strong(running, Status::Canceled);
+    }
+    Status status() const override { return m_status; }
+    std::string errorText() const override { return m_status == Status::Failed ? "source vanished" : ""; }
+    int errorCode() const override { return m_status == Status::Failed ? errc::ReadFailed : 0; }
+    std::atomic<int> reads{0};
+
+private:
+    std::uint64_t m_size, m_next = 0;
+    std::size_t m_most;
+    std::uint64_t m_failAt;
+    std::atomic<Status> m_status{Status::Running};
+};
+
+// Takes every sector through acquireAligned() and read() by turns, checking
+// each; returns how many came.
+std::uint64_t drain(ReadAheadStream &s, bool *aligned = nullptr)
+{
+    std::uint64_t k = 0;
+    std::vector<std::uint8_t> buf(100 * 2048);
+    for (int turn = 0;; ++turn) {
+        const std::uint8_t *data = nullptr;
+        std::size_t n;
+        if (turn % 3 == 2) {
+            n = s.read(buf.data(), 100);
+            data = buf.data();
+        } else {
+            n = s.acquireAligned(data, 256, 2);
+            if (aligned && n > 0 && reinterpret_cast<std::uintptr_t>(data) % 4096 != 0)
+                *aligned = false;
+        }
+        if (n == 0)
+            return k;
+        for (std::size_t i = 0; i < n; ++i, ++k) {
+            EXPECT_EQ(data[i * 2048], std::uint8_t(k & 0xFF)) << k;
+            EXPECT_EQ(data[i * 2048 + 2047], std::uint8_t(k & 0xFF)) << k;
+        }
+        s.release();
+    }
+}
+
+} // namespace
+
+// Sectors read ahead arrive whole and in order, in page-aligned runs while the
+// inner stream gives whole runs; nothing is read before the consumer asks.
+TEST(ReadAheadStream, DeliversEverySectorInOrderAndReadsNothingBeforeAsked)
+{
+    CountingStream inner(5001, 256);
+    {
+        ReadAheadStream ahead(inner, 256);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(inner.reads.load(), 0);
+        bool aligned = true;
+        EXPECT_EQ(drain(ahead, &aligned), 5001u);
+        EXPECT_TRUE(aligned);
+        EXPECT_EQ(ahead.status(), SectorStream::Status::Finished);
+    }
+    // An inner stream that gives little at a time still arrives whole.
+    CountingStream trickle(777, 5);
+    ReadAheadStream ahead(trickle, 256, 2);
+    EXPECT_EQ(drain(ahead), 777u);
+    EXPECT_EQ(ahead.status(), SectorStream::Status::Finished);
+}
+
+// A failing inner stream: what it made first is delivered, then its failure;
+// a cancel stops the inner stream and reads as a cancel, not a failure.
+TEST(ReadAheadStream, FailuresAndCancelsEndItAsTheyEndTheInnerStream)
+{
+    CountingStream failing(5000, 256, 1234);
+    {
+        ReadAheadStream ahead(failing, 256);
+        EXPECT_EQ(drain(ahead), 1234u);
+        EXPECT_EQ(ahead.status(), SectorStream::Status::Failed);
+        EXPECT_EQ(ahead.errorText(), "source vanished");
+        EXPECT_EQ(ahead.errorCode(), errc::ReadFailed);
+    }
+    CountingStream inner(100000, 256);
+    {
+        ReadAheadStream ahead(inner, 256);
+        const std::uint8_t *data = nullptr;
+        ASSERT_EQ(ahead.acquire(data, 10), 10u);
+        ahead.cancel();
+        EXPECT_EQ(ahead.acquire(data, 10), 0u);
+        EXPECT_EQ(ahead.status(), SectorStream::Status::Canceled);
+        EXPECT_EQ(inner.status(), SectorStream::Status::Canceled);
+    }
+    // Left unfinished, the stream stops its helper and the inner stream.
+    CountingStream abandoned(100000, 256);
+    {
+        ReadAheadStream ahead(abandoned, 256);
+        const std::uint8_t *data = nullptr;
+        ASSERT_EQ(ahead.acquire(data, 300), 256u);
+    }
+    EXPECT_EQ(abandoned.status(), SectorStream::Status::Canceled);
 }
 
 TEST(FileContentStream, ReadsTheRecordedSizeAndFailsOnAShrunkFile)

@@ -8,6 +8,15 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/audio/tests/audiofixtures.h"
+
 #include "engine/devices/faultplan.h"
 #include "engine/image/tests/imagefixtures.h"
 #include "engine/image/tests/nrgfixture.h"
@@ -113,6 +122,13 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_EQ(w.txt_Image->text(), iso);
     const QString caption = w.windowTitle();
 
+    // The verification's count as the view shows it: the image burner has
+    // no compilation, so the number of files is the disc's own.
+    QStringList counts;
+    QObject::connect(w.prg_Disc, &QProgressBar::valueChanged, &w, [&](int value) {
+        if (w.Job.bool_Verifying)
+            counts << QStringLiteral("%1/%2 %3").arg(value).arg(w.prg_Disc->maximum()).arg(w.lbl_Written->text());
+    });
     runDialog(QStringLiteral("frm_ReadDisc"));
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
@@ -120,6 +136,8 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
         << log.toStdString();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last(), QStringLiteral("2/2 2 of 2 files checked"));
     EXPECT_TRUE(w.btn_Advance->isVisible());
     EXPECT_EQ(logFile().trimmed(), log.trimmed());
 
@@ -140,11 +158,14 @@ TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
+    // The user closes the window while the read-back runs.
     bool refused = false;
-    QObject::connect(w.prg_Buffer, &QProgressBar::valueChanged, &w, [&](int value) {
-        if (!refused && w.Job.bool_Verifying && value > 0 && value < 100)
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (!refused && w.Job.bool_Verifying)
             refused = !w.close();
     });
+    watch.start(0);
     w.btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
     EXPECT_TRUE(refused) << "the close waited for the walk";
@@ -159,18 +180,24 @@ TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
 TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
 {
     struct Case { const char *file; const char *companion; const char *reason; };
+    // A sheet the engine cannot read says why when it is chosen, and again
+    // in the log when it is burned anyway.
     const Case cases[] = {
         {"disc.nrg", nullptr, "Prepare process failed (Unknown format of the disc image)"},
-        {"music.cue", "music.bin", "Prepare process failed (200 "},
+        {"music.cue", "music.bin", "line 4: unknown command nonsense)"},
     };
     LetDriveDialogsRun();
     Tfrm_Main &w = start({});
     waitForStartUp();
     for (const Case &c : cases) {
         const QString path = source.filePath(QString::fromUtf8(c.file));
-        TestFiles::makeFile(path, 50000, 'n');
-        if (c.companion)
+        if (c.companion) {
+            TestFiles::writeFile(path, "FILE \"music.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nnonsense here\n");
             TestFiles::makeFile(source.filePath(QString::fromUtf8(c.companion)), 2352 * 20, 'm');
+            expectMessage(QStringLiteral("line 4: unknown command nonsense"), QMessageBox::Ok);
+        } else {
+            TestFiles::makeFile(path, 50000, 'n');
+        }
         w.LoadImage(path);
         w.btn_BurnClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000)) << c.file;
@@ -190,8 +217,7 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     FaultPlan f;
     f.writeRateKBps = 1024;
     ASSERT_TRUE(recorder().setFaults(f).ok());
-    const QString iso = source.filePath(QStringLiteral("big.iso"));
-    TestFiles::makeFile(iso, 6 << 20, 'b');
+    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
@@ -258,8 +284,7 @@ TEST_F(KilnprintTest, AFailedOrCancelledCopyWritesNoFooterAndKeepsTheDiscIn)
          QStringLiteral("Operation cancelled by user"), false},
     };
     writeSettings("[Corvanth]\nSleep=0\nEject=1\nSaveLog=1\nVerify=1\n");
-    const QString iso = source.filePath(QStringLiteral("big.iso"));
-    TestFiles::makeFile(iso, 6 << 20, 'b');
+    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
@@ -287,4 +312,129 @@ TEST_F(KilnprintTest, AFailedOrCancelledCopyWritesNoFooterAndKeepsTheDiscIn)
         delete cancel;
         QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     }
+}
+
+// Sheets of AIFF and MP3 files, all present, are no "missing BIN": their
+// files are decoded as WAVE files are, and the disc holds the AIFF's audio.
+TEST_F(KilnprintTest, SheetOfAiffAndMp3FilesBurns)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    for (const char *out : {"side a.aiff", "side b.mp3"}) {
+        const QString made = RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("aevalsrc=0.4*sin(300*2*PI*t*(1+t))|0.3*sin(500*2*PI*t):s=44100:d=2"),
+             source.filePath(QString::fromLatin1(out))});
+        ASSERT_TRUE(QFileInfo(source.filePath(QString::fromLatin1(out))).isFile()) << made.toStdString();
+    }
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("sides.cue")),
+                                             "TITLE \"Sides\"\r\n"
+                                             "FILE \"side a.aiff\" AIFF\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                             "FILE \"side b.mp3\" MP3\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    w.LoadImage(cue); // no message
+    EXPECT_FALSE(w.cb_Disc->isEnabled());
+    runDialog(QStringLiteral("frm_Prepare"));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString out = source.filePath(QStringLiteral("out.cue"));
+    RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+            {QStringLiteral("extract"), QStringLiteral("E"), out});
+    const QString cdInfo = RunTool(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out});
+    // Two seconds are 150 sectors; the MP3 comes a little longer.
+    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"), QStringLiteral("2: 00:04:00  000150 audio"),
+                                QStringLiteral("TITLE: Sides")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    QFile bin(source.filePath(QStringLiteral("out.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    const QByteArray aiff = corvanth::engine::audio::test::ffmpegPcm(source.filePath(QStringLiteral("side a.aiff")));
+    ASSERT_EQ(aiff.size(), 150 * 2352);
+    EXPECT_TRUE(bin.read(aiff.size()) == aiff);
+}
+
+// A sheet may name a pipe as its CD-Text file: choosing it must not wait
+// for a writer that never comes.
+TEST_F(KilnprintTest, SheetNamingAPipeIsRefusedWithoutWaiting)
+{
+    const QString fifo = source.filePath(QStringLiteral("texts.cdt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TestFiles::makeFile(source.filePath(QStringLiteral("disc.bin")), 2352 * 20, 'm');
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("disc.cue")),
+                                             "CDTEXTFILE \"texts.cdt\"\nFILE \"disc.bin\" BINARY\n"
+                                             "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    // Were the window's thread to block in the pipe's open, this lets it go
+    // after a while, so that the test fails instead of hanging.
+    std::atomic<bool> done{false}, released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            released = true;
+            ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+        }
+    });
+    expectMessage(QStringLiteral("texts.cdt: it is not a regular file"), QMessageBox::Ok);
+    w.LoadImage(cue);
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "the window waited for the pipe";
+}
+
+// A file named ".iso" that cannot be an image is refused with its reason
+// before the drive is touched; an image that passes but gives no file to
+// read back fails its verification with the reason.
+TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("These are my notes, not a disc at all, ok?\n");
+    }
+    w.LoadImage(notes);
+    expectMessage(QStringLiteral("is not a whole number of 2048-byte sectors"), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_FALSE(w.ImageRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->status(), DiscStatus::Empty);
+
+    w.LoadImage(makeBareIso(QStringLiteral("bare.iso"), 1 << 20));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
+        << log.toStdString();
+}
+
+// An unattended run refused before the burn ends with status 1, a burned
+// image with 0.
+TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
+{
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an image");
+    }
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("The file cannot be burned as a disc image"), QMessageBox::Ok);
+    EXPECT_EQ(RunKilnprint({notes, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 1);
+    EXPECT_EQ(RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }

@@ -49,7 +49,8 @@ TEST_F(KilnprintTest, ImageChoiceMeasuresTheImageAgainstTheDisc)
         ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
         ASSERT_TRUE(sparse.resize(800 * 1048576LL));
     }
-    TestFiles::makeFile(source.filePath(QStringLiteral("game.cue")), 10, 'c');
+    TestFiles::writeFile(source.filePath(QStringLiteral("game.cue")),
+                         "FILE \"game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     w.LoadImage(source.filePath(QStringLiteral("game.cue")));
     // A CUE/BIN image is a CD image whatever its size.
     EXPECT_EQ(w.cb_Disc->currentIndex(), 0);
@@ -74,8 +75,8 @@ TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
     LetDriveDialogsRun();
     Tfrm_Main &w = start({});
     waitForStartUp();
-    const QString cue = source.filePath(QStringLiteral("lonely.cue"));
-    TestFiles::makeFile(cue, 10, 'c');
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("lonely.cue")),
+                                             "FILE \"lonely.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     expectMessage(QStringLiteral("The BIN file is missing"), QMessageBox::Ok);
     w.LoadImage(cue);
     EXPECT_EQ(w.txt_Image->text(), cue);

@@ -13,9 +13,105 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QString L(const char *text) { return QString::fromUtf8(text); }
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs an ffmpeg command line (without the leading "-v error -y").
+bool Ffmpeg(const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(L("ffmpeg"), QStringList{L("-v"), L("error"), L("-y")} + args);
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+Encoder::TranscodeJob PalJob(const QString &source, const QString &target)
+{
+    std::string error;
+    Encoder::TranscodeJob job;
+    job.source = source.toStdString();
+    job.target = target.toStdString();
+    job.settings = *Encoder::ParseDvdOptions(Encoder::DvdOptionString(true, true), error);
+    return job;
+}
+
+// What ffprobe counts in the file's stream `selector` ("v:0", "a:0").
+int CountFrames(const QString &path, const QString &selector)
+{
+    return RunTool(L("ffprobe"), {L("-v"), L("error"), L("-count_packets"), L("-select_streams"), selector,
+                                  L("-show_entries"), L("stream=nb_read_packets"), L("-of"), L("default=nw=1:nk=1"), path})
+        .trimmed().toInt();
+}
+
+// The file's first picture, as ffmpeg shows it (turned upright by the
+// display matrix), shrunk to 2x2 RGB pixels.
+QByteArray Thumbnail(const QString &path)
+{
+    QProcess p;
+    p.start(L("ffmpeg"), {L("-v"), L("error"), L("-i"), path, L("-vf"), L("scale=2:2"), L("-frames:v"), L("1"),
+                          L("-f"), L("rawvideo"), L("-pix_fmt"), L("rgb24"), L("-")});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+struct ChildRun
+{
+    Encoder::Outcome outcome = Encoder::Outcome::Failed;
+    std::string error;
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+// Converts in a child process, so that its peak memory is its own; a child
+// still converting after a minute is killed.
+ChildRun ConvertInChild(const Encoder::TranscodeJob &job)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(60);
+        const Encoder::Result r = Encoder::Transcode(job);
+        const std::string text = std::to_string(static_cast<int>(r.outcome)) + "\n" + r.error;
+        [[maybe_unused]] ssize_t n = write(fds[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run;
+    run.seconds = timer.elapsed() / 1000.0;
+    run.peakKb = usage.ru_maxrss;
+    const size_t line = text.find('\n');
+    if (line == std::string::npos) {
+        run.error = "the child ended without an answer, status " + std::to_string(status);
+        return run;
+    }
+    run.outcome = static_cast<Encoder::Outcome>(std::stoi(text.substr(0, line)));
+    run.error = text.substr(line + 1);
+    return run;
+}
 
 struct Clip
 {
@@ -112,7 +208,7 @@ TEST(DvdConvert, SourcesOfEveryCommonKindBecomeDvdVideo)
     }
 }
 
-TEST(DvdConvert, FailuresLeaveNoOutputAndSayWhy)
+TEST(DvdConvert, FailuresKeepTheOlderFileAndSayWhy)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -133,7 +229,8 @@ TEST(DvdConvert, FailuresLeaveNoOutputAndSayWhy)
     };
     const QString target = dir.filePath(L("out.mpg"));
     for (const Case &c : cases) {
-        // An older output of the name must not survive as if it were new.
+        // An older file of the name is not the conversion's to delete: it
+        // stays as it was until a complete output replaces it.
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
@@ -146,9 +243,29 @@ TEST(DvdConvert, FailuresLeaveNoOutputAndSayWhy)
         const Encoder::Result result = Encoder::Transcode(job);
         EXPECT_EQ(result.outcome, Encoder::Outcome::Failed) << c.options;
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
-        EXPECT_FALSE(QFile::exists(target)) << c.options;
+        EXPECT_EQ(Bytes(target), QByteArray("old")) << c.options;
         EXPECT_FALSE(QFile::exists(target + L(".part"))) << c.options;
     }
+
+    // Another conversion's part file is never written into.
+    QFile foreignPart(target + L(".part"));
+    ASSERT_TRUE(foreignPart.open(QIODevice::WriteOnly));
+    foreignPart.write("theirs");
+    foreignPart.close();
+    std::string error;
+    Encoder::TranscodeJob job;
+    job.source = good.toStdString();
+    job.target = target.toStdString();
+    job.settings = *Encoder::ParseDvdOptions("-target pal-dvd", error);
+    const Encoder::Result result = Encoder::Transcode(job);
+    EXPECT_EQ(result.outcome, Encoder::Outcome::Failed);
+    EXPECT_NE(result.error.find("File exists"), std::string::npos) << result.error;
+    EXPECT_EQ(Bytes(target + L(".part")), QByteArray("theirs"));
+    EXPECT_EQ(Bytes(target), QByteArray("old"));
+    QFile::remove(target + L(".part"));
+    // A complete conversion replaces the older file.
+    EXPECT_EQ(Encoder::Transcode(job).outcome, Encoder::Outcome::Finished);
+    EXPECT_EQ(Probe(target, L("v:0")).value(L("codec_name")), L("mpeg2video"));
 
     TFFEncoder encoder;
     EXPECT_LT(encoder.AddTask(garbage), 0);
@@ -250,4 +367,146 @@ TEST(DvdConvert, StopEndsPromptlyAndLeavesNoFile)
     EXPECT_FALSE(ends[2].Finished);
     EXPECT_EQ(QDir(dir.path()).entryList({L("*.mpg*")}, QDir::Files), QStringList());
     EXPECT_FALSE(encoder.Busy());
+}
+
+TEST(DvdConvert, EveryFrameKeepsItsDuration)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Frames at 1 fps, each shown a second: 25 PAL frames apiece.
+    struct Case { const char *name; int frames; int palFrames; };
+    const Case cases[] = {{"three.mp4", 3, 75}, {"one.mp4", 1, 25}};
+    for (const Case &c : cases) {
+        const QString source = dir.filePath(L(c.name));
+        ASSERT_TRUE(MakeClip(source, {QStringLiteral("testsrc=size=160x120:rate=1:duration=%1").arg(c.frames)},
+                             {L("-c:v"), L("libx264")}));
+        ASSERT_EQ(CountFrames(source, L("v:0")), c.frames) << c.name;
+        const QString target = dir.filePath(L(c.name) + L(".mpg"));
+        const Encoder::Result result = Encoder::Transcode(PalJob(source, target));
+        ASSERT_EQ(result.outcome, Encoder::Outcome::Finished) << c.name << ": " << result.error;
+        EXPECT_EQ(CountFrames(target, L("v:0")), c.palFrames) << c.name;
+    }
+}
+
+TEST(DvdConvert, BrokenTimingFailsAtOnceWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = L("testsrc=size=160x120:rate=25:duration=2");
+    struct Case { const char *name; QStringList args; const char *reason; };
+    const Case cases[] = {
+        // 32,000 samples said to be at 1 Hz: nearly nine hours of "sound"
+        // in 64 KB.
+        {"one_hertz.mkv", {L("-f"), L("lavfi"), L("-i"), picture, L("-f"), L("lavfi"), L("-i"),
+                           L("sine=sample_rate=16000:duration=2"), L("-af"), L("asetrate=1"), L("-c:v"), L("mpeg4"),
+                           L("-c:a"), L("pcm_s16le")},
+         "sample rate of 1 Hz is too low for sound"},
+        // Sound that starts two hours after the picture.
+        {"late_sound.mkv", {L("-f"), L("lavfi"), L("-i"), picture, L("-itsoffset"), L("7200"), L("-f"), L("lavfi"),
+                            L("-i"), L("sine=duration=2"), L("-c:v"), L("mpeg4"), L("-c:a"), L("aac")},
+         "The audio jumps 7199 s ahead at 0 s: the file's timing cannot be converted"},
+        // A picture that jumps ten hours after its first second.
+        {"jump.mkv", {L("-f"), L("lavfi"), L("-i"), picture, L("-vf"), L("setpts='if(gte(N,25),PTS+36000/TB,PTS)'"),
+                      L("-fps_mode"), L("passthrough"), L("-c:v"), L("libx264")},
+         "The video jumps 36000 s ahead"},
+    };
+    for (const Case &c : cases) {
+        const QString source = dir.filePath(L(c.name));
+        ASSERT_TRUE(Ffmpeg(c.args + QStringList{source})) << c.name;
+        EXPECT_LT(QFileInfo(source).size(), 200000) << c.name;
+        const QString target = dir.filePath(L(c.name) + L(".mpg"));
+        const ChildRun run = ConvertInChild(PalJob(source, target));
+        EXPECT_EQ(run.outcome, Encoder::Outcome::Failed) << c.name;
+        EXPECT_NE(run.error.find(c.reason), std::string::npos) << c.name << ": " << run.error;
+        EXPECT_LT(run.seconds, 20) << c.name;
+        EXPECT_LT(run.peakKb, 300 * 1024) << c.name;
+        EXPECT_FALSE(QFile::exists(target)) << c.name;
+        EXPECT_FALSE(QFile::exists(target + L(".part"))) << c.name;
+    }
+    // Eleven minutes of real sound beside a one-second picture are no
+    // broken timing: converted, in memory that follows the sound.
+    const QString still = dir.filePath(L("still.mkv"));
+    ASSERT_TRUE(Ffmpeg({L("-f"), L("lavfi"), L("-i"), L("testsrc=size=160x120:rate=25:duration=1"), L("-f"),
+                        L("lavfi"), L("-i"), L("sine=sample_rate=8000:duration=660"), L("-c:v"), L("mpeg4"),
+                        L("-c:a"), L("aac"), L("-b:a"), L("16k"), still}));
+    const ChildRun run = ConvertInChild(PalJob(still, still + L(".mpg")));
+    EXPECT_EQ(run.outcome, Encoder::Outcome::Finished) << run.error;
+    EXPECT_NEAR(CountFrames(still + L(".mpg"), L("a:0")) * 1152 / 48000.0, 660, 1);
+    EXPECT_LT(run.peakKb, 300 * 1024);
+
+    // The media program learns the rate when the file is added.
+    TFFEncoder encoder;
+    EXPECT_LT(encoder.AddTask(dir.filePath(L("one_hertz.mkv"))), 0);
+    EXPECT_TRUE(encoder.LastErrMsg().contains(L("1 Hz"))) << encoder.LastErrMsg().toStdString();
+}
+
+TEST(DvdConvert, PhoneVideoIsTurnedUprightBeforeItIsScaled)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Red on the left, blue on the right, as the camera recorded it.
+    const QString recorded = dir.filePath(L("recorded.mp4"));
+    ASSERT_TRUE(Ffmpeg({L("-f"), L("lavfi"), L("-i"), L("color=red:size=160x180:rate=25:duration=1"), L("-f"),
+                        L("lavfi"), L("-i"), L("color=blue:size=160x180:rate=25:duration=1"), L("-filter_complex"),
+                        L("hstack"), L("-c:v"), L("libx264"), L("-pix_fmt"), L("yuv420p"), recorded}));
+    // The display shape of the upright picture: 180x320 is nearer 4:3.
+    struct Case { const char *rotate; const char *aspect; };
+    const Case cases[] = {{"90", "4:3"}, {"270", "4:3"}, {"180", "16:9"}};
+    for (const Case &c : cases) {
+        const QString phone = dir.filePath(L("phone") + L(c.rotate) + L(".mp4"));
+        ASSERT_TRUE(Ffmpeg({L("-i"), recorded, L("-c"), L("copy"), L("-metadata:s:v"),
+                            L("rotate=") + L(c.rotate), phone}));
+        const QString target = phone + L(".mpg");
+        const Encoder::Result result = Encoder::Transcode(PalJob(phone, target));
+        ASSERT_EQ(result.outcome, Encoder::Outcome::Finished) << c.rotate << ": " << result.error;
+        EXPECT_EQ(Probe(target, L("v:0")).value(L("display_aspect_ratio")), L(c.aspect)) << c.rotate;
+        // The same corners as the ffmpeg program turns the clip to.
+        const QByteArray expected = Thumbnail(phone), actual = Thumbnail(target);
+        ASSERT_EQ(expected.size(), 12) << c.rotate;
+        ASSERT_EQ(actual.size(), 12) << c.rotate;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NEAR(uchar(actual[i]), uchar(expected[i]), 48) << c.rotate << " byte " << i;
+    }
+}
+
+TEST(DvdConvert, FormatChangesInTheMiddleOfAFileAreConverted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Two-second transport stream segments joined byte by byte, the second
+    // timed on from the first, as a recorder writes across a change of
+    // programme.
+    auto segment = [&](const QString &name, const char *size, const char *channels, bool second) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(Ffmpeg({L("-f"), L("lavfi"), L("-i"), QStringLiteral("testsrc=size=%1:rate=25:duration=2").arg(L(size)),
+                            L("-f"), L("lavfi"), L("-i"), L("sine=duration=2"), L("-ac"), L(channels), L("-c:v"),
+                            L("mpeg2video"), L("-c:a"), L("ac3"), L("-output_ts_offset"), second ? L("2") : L("0"),
+                            path}));
+        return path;
+    };
+    struct Case { const char *name; QString first, second; };
+    const Case cases[] = {
+        {"stereo_then_5.1.ts", segment(L("stereo.ts"), "320x240", "2", false),
+         segment(L("surround.ts"), "320x240", "6", true)},
+        {"small_then_large.ts", segment(L("small.ts"), "320x240", "2", false),
+         segment(L("large.ts"), "640x360", "2", true)},
+    };
+    for (const Case &c : cases) {
+        const QString source = dir.filePath(L(c.name));
+        ASSERT_TRUE(Ffmpeg({L("-i"), L("concat:") + c.first + L("|") + c.second, L("-c"), L("copy"), source}));
+        const QString target = source + L(".mpg");
+        const Encoder::Result result = Encoder::Transcode(PalJob(source, target));
+        ASSERT_EQ(result.outcome, Encoder::Outcome::Finished) << c.name << ": " << result.error;
+        const auto audio = Probe(target, L("a:0"));
+        EXPECT_EQ(audio.value(L("channels")), L("2")) << c.name;
+        EXPECT_EQ(audio.value(L("sample_rate")), L("48000")) << c.name;
+        // Four seconds of each, nothing doubled or padded at the change:
+        // 100 frames, and 1152-sample MPEG audio frames at 48 kHz.
+        EXPECT_NEAR(CountFrames(target, L("v:0")), 100, 2) << c.name;
+        EXPECT_NEAR(CountFrames(target, L("a:0")) * 1152 / 48000.0, 4.0, 0.15) << c.name;
+        int nav = 0;
+        EXPECT_TRUE(CountPacks(target, nav)) << c.name;
+        const QString log = Author(target, dir.filePath(L("dvd-") + L(c.name)), true);
+        EXPECT_FALSE(log.contains(L("ERR"))) << c.name << "\n" << log.toStdString();
+    }
 }

@@ -289,6 +289,10 @@ TEST_F(ConversionTest, FilesThatAreNotConvertedFailTheRun)
     EXPECT_FALSE(pairs.IsConverted(0));
     EXPECT_FALSE(pairs.IsConverted(1));
     EXPECT_TRUE(pairs.IsConverted(2));
+    // The names of the files that were not converted are given up.
+    EXPECT_EQ(tempOutputs(), QStringList({S("good.mpg")}));
+    const QByteArray earlier = Bytes(pairs.lst_Convert[2]);
+    ASSERT_FALSE(earlier.isEmpty());
 
     // A conversion that fails once started, and options the encoder refuses.
     struct Case { const char *options; const char *reason; bool timed; };
@@ -312,7 +316,10 @@ TEST_F(ConversionTest, FilesThatAreNotConvertedFailTheRun)
         EXPECT_EQ(failed[0].startsWith(S("[")), c.timed) << failed[0].toStdString();
         EXPECT_TRUE(lines(ColorValue::Green).isEmpty()) << c.options;
         EXPECT_FALSE(one.IsConverted(0)) << c.options;
-        EXPECT_FALSE(QFile::exists(one.lst_Convert[0])) << c.options;
+        // The same name as the first run's output, which stays as it was.
+        EXPECT_EQ(one.lst_Convert[0], pairs.lst_Convert[2]) << c.options;
+        EXPECT_EQ(Bytes(one.lst_Convert[0]), earlier) << c.options;
+        EXPECT_FALSE(QFile::exists(one.lst_Convert[0] + S(".part"))) << c.options;
     }
 }
 
@@ -348,6 +355,54 @@ TEST_F(ConversionTest, SecondRunConvertsAfreshAndNeverTakesTheOldFile)
     // Closing the program deletes its conversions.
     EXPECT_EQ(w.TempFiles.deleteAll(), QStringList());
     EXPECT_EQ(tempOutputs(), QStringList());
+}
+
+TEST_F(ConversionTest, TwoProgramsConvertingAtOnceKeepTheirOwnVideos)
+{
+    // Each program's compilation holds a "clip.avi" of its own: one second
+    // here, three seconds there.
+    const QString mine = clip(S("mine/clip.avi"), "320x240", {S("-c:v"), S("mpeg4"), S("-c:a"), S("libmp3lame")});
+    const QString theirs = clip(S("theirs/clip.avi"), "320x240", {S("-c:v"), S("mpeg4"), S("-c:a"), S("libmp3lame")},
+                                true, 3);
+    CompilationDocument other;
+    file(doc.root(), S("clip.avi"), mine);
+    other.appendFile(other.root(), NewItem{S("clip.avi"), {}, false, 1, theirs});
+    Window second;
+    VideoPairs pairs(temp, w.TempFiles), otherPairs(temp, second.TempFiles);
+    // Both burns pair their videos before either has written anything.
+    pairs.CheckForVOB(doc.root());
+    otherPairs.CheckForVOB(other.root());
+    ASSERT_EQ(pairs.count(), 1);
+    ASSERT_EQ(otherPairs.count(), 1);
+    EXPECT_NE(pairs.lst_Convert[0], otherPairs.lst_Convert[0]);
+    EXPECT_FALSE(second.TempFiles.files().contains(pairs.lst_Convert[0]));
+
+    TFFEncoder a, b;
+    const QString options = QString::fromStdString(Encoder::DvdOptionString(true, true));
+    ASSERT_EQ(a.SetOutput(a.AddTask(mine), pairs.lst_Convert[0], options), 0);
+    ASSERT_EQ(b.SetOutput(b.AddTask(theirs), otherPairs.lst_Convert[0], options), 0);
+    std::vector<TFFTerminate> ends;
+    for (TFFEncoder *e : {&a, &b})
+        QObject::connect(e, &TFFEncoder::OnTerminate, [&](const TFFTerminate &t) { ends.push_back(t); });
+    ASSERT_TRUE(a.Start());
+    ASSERT_TRUE(b.Start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() == 4; }, 120000));
+    for (const TFFTerminate &t : ends)
+        EXPECT_TRUE(t.Finished && !t.Exception) << t.ExceptionMsg.toStdString();
+
+    // Each output holds its own source's video: about 25 and 75 PAL frames
+    // (the sound's start may add one).
+    auto frames = [](const QString &path) {
+        return RunTool(S("ffprobe"), {S("-v"), S("error"), S("-count_packets"), S("-select_streams"), S("v:0"),
+                                      S("-show_entries"), S("stream=nb_read_packets"), S("-of"),
+                                      S("default=nw=1:nk=1"), path}).trimmed().toInt();
+    };
+    EXPECT_NEAR(frames(pairs.lst_Convert[0]), 25, 1);
+    EXPECT_NEAR(frames(otherPairs.lst_Convert[0]), 75, 1);
+    // Each program deletes only its own file at close.
+    EXPECT_EQ(second.TempFiles.deleteAll(), QStringList());
+    EXPECT_TRUE(QFile::exists(pairs.lst_Convert[0]));
+    EXPECT_FALSE(QFile::exists(otherPairs.lst_Convert[0]));
 }
 
 TEST_F(ConversionTest, NothingToConvertShowsNoDialog)

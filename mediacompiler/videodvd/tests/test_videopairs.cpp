@@ -2,8 +2,12 @@
 // converted file may stand in for its source.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/mainwindow/tempfileregistry.h"
 #include "datacompiler/document/compilationdocument.h"
@@ -125,6 +129,67 @@ TEST_F(VideoPairsTest, OnlyThisRunsConversionStandsInForTheSource)
     pairs.Clear();
     pairs.CheckForVOB(doc.root());
     EXPECT_FALSE(substitute(S("/v/holiday.avi"), S("Holiday 2025.avi")));
+}
+
+TEST_F(VideoPairsTest, AnOutputNameIsHeldFromTheMomentItIsChosen)
+{
+    file(doc.root(), S("clip.avi"), S("/a/clip.avi"));
+    // Another program, a process of its own, pairs a "clip.avi" first and
+    // is still converting (it has written nothing yet).
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        TTempFileRegistry theirs;
+        VideoPairs other(temp, theirs);
+        other.CheckForVOB(doc.root());
+        const QByteArray chosen = other.lst_Convert.value(0).toUtf8();
+        [[maybe_unused]] ssize_t n = write(fds[1], chosen.constData(), size_t(chosen.size()));
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray chosen;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        chosen.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const QString theirs = QString::fromUtf8(chosen);
+    ASSERT_EQ(theirs, temp + S("clip.mpg"));
+    EXPECT_TRUE(QFileInfo(theirs).isFile());
+
+    // This process takes another name and leaves that one alone, and so
+    // does a second window of this process.
+    VideoPairs pairs(temp, own);
+    pairs.CheckForVOB(doc.root());
+    EXPECT_EQ(pairs.lst_Convert, QStringList({temp + S("clip_2.mpg")}));
+    TTempFileRegistry secondWindow;
+    VideoPairs second(temp, secondWindow);
+    second.CheckForVOB(doc.root());
+    EXPECT_EQ(second.lst_Convert, QStringList({temp + S("clip_3.mpg")}));
+    EXPECT_FALSE(own.files().contains(theirs));
+    EXPECT_EQ(own.deleteAll(), QStringList());
+    EXPECT_EQ(secondWindow.deleteAll(), QStringList());
+    EXPECT_TRUE(QFileInfo(theirs).isFile());
+    EXPECT_FALSE(QFile::exists(temp + S("clip_2.mpg")));
+
+    // A run that converts nothing gives its name up; an unwritable folder
+    // gives no name at all.
+    pairs.Clear();
+    pairs.CheckForVOB(doc.root());
+    ASSERT_TRUE(QFile::exists(pairs.lst_Convert[0]));
+    pairs.ReleaseUnconverted();
+    EXPECT_FALSE(QFile::exists(pairs.lst_Convert[0]));
+    EXPECT_FALSE(own.files().contains(pairs.lst_Convert[0]));
+    QFile blocker(dir.filePath(S("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    VideoPairs blocked(dir.filePath(S("file/")), own);
+    blocked.CheckForVOB(doc.root());
+    EXPECT_EQ(blocked.lst_Convert, QStringList({QString()}));
+    EXPECT_EQ(blocked.count(), 1);
 }
 
 } // namespace

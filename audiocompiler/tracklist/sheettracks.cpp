@@ -1,0 +1,83 @@
+#include "audiocompiler/tracklist/sheettracks.h"
+
+#include <QFile>
+
+#include "common/playlist/playlist.h"
+#include "engine/cd/cdtrackmode.h"
+#include "engine/cue/cuesheet.h"
+
+namespace SheetTracks {
+
+namespace {
+
+namespace cue = corvanth::engine::cue;
+namespace cd = corvanth::engine::cd;
+
+constexpr long long SectorsPerSecond = 75;
+
+// Sheets are written in UTF-8 or in the ripper's 8-bit code page.
+QString decoded(const std::string &text)
+{
+    return Playlists::decodeText(QByteArray::fromStdString(text));
+}
+
+Texts textsOf(const cd::CdTextEntry &e)
+{
+    return {decoded(e.title),    decoded(e.performer), decoded(e.songwriter),
+            decoded(e.composer), decoded(e.arranger),  decoded(e.message)};
+}
+
+long long firstIndex(const cue::ParsedTrack &t)
+{
+    return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
+}
+
+} // namespace
+
+Sheet Read(const QString &cuePath)
+{
+    Sheet sheet;
+    const auto outline = cue::outlineCueSheet(QFile::encodeName(cuePath).toStdString());
+    if (!outline) {
+        sheet.error = QString::fromStdString(outline.error().text);
+        return sheet;
+    }
+    const std::vector<cue::ParsedTrack> &tracks = outline->parsed.tracks;
+    sheet.disc = textsOf(outline->text.disc);
+    sheet.catalog = QString::fromStdString(outline->parsed.catalog);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const cue::ParsedTrack &p = tracks[i];
+        // A data track has no place on an audio CD.
+        if (p.mode != cd::TrackMode::Audio)
+            continue;
+        const bool firstOfFile = i == 0 || tracks[i - 1].file != p.file;
+        const bool lastOfFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;
+        Track t;
+        t.path = QFile::decodeName(outline->paths[std::size_t(p.file)].c_str());
+        if (i < outline->text.tracks.size())
+            t.texts = textsOf(outline->text.tracks[i]);
+        t.isrc = QString::fromStdString(p.isrc);
+        if (!(firstOfFile && lastOfFile)) {
+            TrackRow::Region r;
+            r.first = firstIndex(p);
+            r.pregap = p.indexTimes[1] - r.first;
+            if (!lastOfFile) {
+                r.sectors = firstIndex(tracks[i + 1]) - p.indexTimes[1];
+                if (r.sectors <= 0) {
+                    sheet.error = QStringLiteral("Track %1 ends before it begins").arg(i + 1);
+                    sheet.tracks.clear();
+                    return sheet;
+                }
+            }
+            t.region = r;
+            // The tracks of one recording follow each other as the sheet
+            // says: a gap only where it asks for one.
+            if (!firstOfFile)
+                t.pause = int((p.pregap + SectorsPerSecond / 2) / SectorsPerSecond);
+        }
+        sheet.tracks.append(t);
+    }
+    return sheet;
+}
+
+} // namespace SheetTracks
