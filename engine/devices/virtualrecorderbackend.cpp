@@ -30,7 +30,7 @@ Result<std::vector<std::shared_ptr<Device>>> VirtualRecorderBackend::drives(bool
         auto info = store.loadInfo(letter);
         if (!info || (writersOnly && !info->writer))
             continue;
-        out.push_back(std::make_shared<VirtualRecorder>(store.driveDir(letter)));
+        out.push_back(recorder(store.driveDir(letter)));
     }
     return out;
 }
@@ -41,7 +41,18 @@ std::shared_ptr<Device> VirtualRecorderBackend::driveByLetter(char letter)
     auto l = VirtualDriveStore::parseLetter(std::string(1, letter));
     if (!l || !store.loadInfo(*l))
         return nullptr;
-    return std::make_shared<VirtualRecorder>(store.driveDir(*l));
+    return recorder(store.driveDir(*l));
+}
+
+std::shared_ptr<Device> VirtualRecorderBackend::recorder(const std::string &driveDir)
+{
+    std::lock_guard guard(m_mutex);
+    std::weak_ptr<Device> &known = m_recorders[driveDir];
+    if (auto alive = known.lock())
+        return alive;
+    auto made = std::make_shared<VirtualRecorder>(driveDir);
+    known = made;
+    return made;
 }
 
 } // namespace corvanth::engine
