@@ -85,6 +85,9 @@ struct WriteRequest;
 // What the programs derive from a medium type code: disc class, the speed of
 // 1x, the rewritable (erase offer), overwritable and appendable sets.
 using TMediumTraits = corvanth::engine::MediumTraits;
+// The standard disc sizes, smallest first (CD, DVD, DVD DL, BD, BD DL, BD XL
+// of three and of four layers): the programs' disc-size lists.
+namespace TDiscSizeRow = corvanth::engine::DiscSizeRow;
 
 class TFoxBurnerSDK : public QObject {
     Q_OBJECT
@@ -150,6 +153,12 @@ public:
     // The row of the medium-traits table for a code (codes outside it: the
     // row of mtcUnknown).
     static const TMediumTraits &MediumTraits(int MediumTypeCode);
+    // The standard disc size (TDiscSizeRow) of a medium of this code and
+    // MediumSize bytes in all, TDiscSizeRow::None for media of none; the
+    // bytes of a standard size; the recording layers of such a medium.
+    static int StandardDiscSize(int MediumTypeCode, qint64 MediumSize);
+    static qint64 StandardDiscBytes(int Row);
+    static int DiscLayers(int MediumTypeCode, qint64 MediumSize);
     void GetMediumInformation(int DeviceIndex);
     const TMediumInfo &MediumInformation() const { return m_mediumInfo; }
     void GetSessionInformation(int DeviceIndex, int Session);

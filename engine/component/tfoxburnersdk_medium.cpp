@@ -83,6 +83,21 @@ const TMediumTraits &TFoxBurnerSDK::MediumTraits(int MediumTypeCode)
     return MediumTypeTraits::of(MediumTypeCode);
 }
 
+int TFoxBurnerSDK::StandardDiscSize(int MediumTypeCode, qint64 MediumSize)
+{
+    return MediumTypeTraits::discSizeRow(MediumTypeCode, MediumSize);
+}
+
+qint64 TFoxBurnerSDK::StandardDiscBytes(int Row)
+{
+    return MediumTypeTraits::discSizeBytes(Row);
+}
+
+int TFoxBurnerSDK::DiscLayers(int MediumTypeCode, qint64 MediumSize)
+{
+    return MediumTypeTraits::layers(MediumTypeCode, MediumSize);
+}
+
 QString TFoxBurnerSDK::SpeedToText(int Speed)
 {
     // Without a disc the drive's speeds are its CD speeds.
