@@ -15,7 +15,7 @@
 #include "engine/devices/device.h"
 #include "engine/devices/driveuse.h"
 #include "engine/base/result.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 #include "engine/stream/contentstream.h"
 
 namespace corvanth::engine {

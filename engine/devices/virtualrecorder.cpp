@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include "engine/base/atomicfile.h"
+#include "engine/base/keyvaluefile.h"
 
+#include "engine/devices/cdmediumrecord.h"
 #include "engine/devices/deviceerrors.h"
-#include "engine/devices/keyvaluefile.h"
 #include "engine/devices/mediumblocksource.h"
 #include "engine/devices/sectorcopier.h"
 #include "engine/devices/virtualdrivestore.h"

@@ -24,7 +24,7 @@
 
 #include <memory>
 #include <mutex>
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
 

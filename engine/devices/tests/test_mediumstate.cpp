@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 #include "engine/devices/mediumstate.h"
 
 using namespace corvanth::engine;

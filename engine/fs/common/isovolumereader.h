@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/base/result.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 #include "engine/stream/blocksource.h"
 
 namespace corvanth::engine::iso {
