@@ -1,7 +1,9 @@
-// Verification benchmark: the verification program's walk over the disc in
-// a virtual drive, as its verify dialog runs it, timed. bench/verifyrun.sh
-// puts the disc there and compares with reading the same files from a
-// folder.
+// Verification benchmark: the verification program's Verify over the disc
+// in a virtual drive, with its main window and verify dialog shown (the
+// offscreen platform unless another is asked for) and updated as the user
+// sees them, timed from the start of the read-back to its end.
+// bench/verifyrun.sh puts the disc there and compares with reading the same
+// files from a folder.
 //
 //   verifybench LETTER
 //
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +46,32 @@ int main(int argc, char **argv)
     }
     window.cb_Drive->setCurrentIndex(device - 1);
     window.sdk_Burner->SetBurnDevice(device);
+    window.sdk_Burner->GetMediumInformation(0);
+    window.show();
 
+    // The dialog as Verify runs it, shown; its timer starts the read-back.
     Tfrm_Verify verify(&window);
     QElapsedTimer clock;
+    qint64 started = -1, ended = -1;
+    int shown = 0;
+    QObject::connect(verify.tmr_Verify, &QTimer::timeout, [&] { started = clock.nsecsElapsed(); });
+    QObject::connect(&verify, &Tfrm_Verify::WalkEnded, [&] { ended = clock.nsecsElapsed(); });
+    QTimer watch;
+    QString lastCount;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (verify.lbl_FilesCount->text() != lastCount) {
+            lastCount = verify.lbl_FilesCount->text();
+            ++shown;
+        }
+    });
+    watch.start(10);
     clock.start();
-    verify.VerifyDisc(letter + QLatin1Char(':'));
-    const double seconds = clock.elapsed() / 1000.0;
-    std::printf("walk: %d files, %d unreadable, %.2f s\n", verify.int_FilesChecked, window.Job.int_UnreadableFiles,
-                seconds);
+    verify.show();
+    while (ended < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    const double seconds = (ended - started) / 1e9;
+    std::printf("walk: %d files, %d unreadable, %.2f s (%d counts seen)\n", verify.int_FilesChecked,
+                window.Job.int_UnreadableFiles, seconds, shown);
     return window.Job.int_UnreadableFiles == 0 && verify.WalkOutcome == Tfrm_Verify::Outcome::Walked ? 0 : 1;
 }

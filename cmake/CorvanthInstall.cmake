@@ -7,11 +7,20 @@ include(GNUInstallDirs)
 set(CORVANTH_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/corvanth)
 
 # corvanth_install_program(<target> NAME <shown name> GENERIC <kind of
-# program> COMMENT <one line>): the program, its bin/ link, its desktop entry
-# "<target>.desktop" (the name the program gives itself through
-# ProgramIdentity::apply) and its icon in every size made.
+# program> COMMENT <one line> [OPENS <MIME type>...]): the program, its bin/
+# link, its desktop entry "<target>.desktop" (the name the program gives
+# itself through ProgramIdentity::apply) and its icon in every size made. A
+# program that takes a file as its first parameter names the types it opens,
+# so file managers offer it in "Open with".
 function(corvanth_install_program target)
-  cmake_parse_arguments(P "" "NAME;GENERIC;COMMENT" "" ${ARGN})
+  cmake_parse_arguments(P "" "NAME;GENERIC;COMMENT" "OPENS" ${ARGN})
+  set(files "")
+  set(mime "")
+  if(P_OPENS)
+    set(files " %F")
+    list(JOIN P_OPENS ";" types)
+    set(mime "MimeType=${types};\n")
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CORVANTH_INSTALL_PROGRAM_DIR})
 
   file(RELATIVE_PATH link_target /root/${CMAKE_INSTALL_BINDIR} /root/${CORVANTH_INSTALL_PROGRAM_DIR}/${target})
@@ -27,6 +36,8 @@ function(corvanth_install_program target)
     set(CORVANTH_DESKTOP_COMMENT \"${P_COMMENT}\")
     set(CORVANTH_DESKTOP_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\")
     set(CORVANTH_DESKTOP_ICON \"${target}\")
+    set(CORVANTH_DESKTOP_FILES \"${files}\")
+    set(CORVANTH_DESKTOP_MIME \"${mime}\")
     set(entry \"\${root}/${CMAKE_INSTALL_DATADIR}/applications/${target}.desktop\")
     message(STATUS \"Installing: \${entry}\")
     configure_file(\"${template}\" \"\${entry}\" @ONLY)

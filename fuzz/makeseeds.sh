@@ -35,3 +35,11 @@ make udf150-sparable --kind udf --udf 150 --partition sparable
 make udf250-sparable --kind udf --udf 250 --partition sparable
 make bridge102 --kind bridge --udf 102 --rock-ridge
 make bridge260 --kind bridge --udf 260
+# Crafted media whose folders list one folder many times over, eight levels
+# deep, on a medium that claims a DVD's size.
+for t in iso joliet rockridge; do
+  "$seedimage" --fan-out "$t" "$out/fanout-$t.seed"
+done
+for v in 201 250; do
+  "$seedimage" --fan-out-udf "$work/udf$v.img" "$out/fanout-udf$v.seed"
+done

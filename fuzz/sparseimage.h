@@ -57,8 +57,9 @@ private:
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_data;
 };
 
-// The sparse form of a whole image.
-inline std::string sparseFromImage(const std::string &image)
+// The sparse form of a whole image, on a medium of `claimed` blocks when
+// that is more than the image holds.
+inline std::string sparseFromImage(const std::string &image, std::uint32_t claimed = 0)
 {
     auto put32 = [](std::string &s, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -66,7 +67,7 @@ inline std::string sparseFromImage(const std::string &image)
     };
     std::string out;
     const std::size_t blocks = (image.size() + corvanth::engine::kBlockSize - 1) / corvanth::engine::kBlockSize;
-    put32(out, std::uint32_t(blocks));
+    put32(out, std::max(std::uint32_t(blocks), claimed));
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::string block = image.substr(b * corvanth::engine::kBlockSize, corvanth::engine::kBlockSize);
         if (block.find_first_not_of('\0') == std::string::npos)

@@ -17,6 +17,7 @@
 #include "datacompiler/prepare/tfrm_prepare.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/deviceerrors.h"
+#include "imageburner/imagecontents.h"
 #include "platform/uiseam.h"
 
 namespace {
@@ -53,9 +54,19 @@ bool TImageRoad::PreBurnCheck()
             Seam::showWarning(&f, GetLangString("Messages2", "NoImage", "The disc image is not found."));
             return false;
         }
+        const ImageFile::Kind kind = ImageFile::KindOf(path);
+        // Burned whole, a file that is no image makes a disc nothing can
+        // read, noticed only once the disc is closed.
+        if (kind == ImageFile::Kind::Iso) {
+            const QString why = ImageContents::WhyNotADataImage(path);
+            if (!why.isEmpty()) {
+                Refuse(GetLangString("Messages2", "NotAnImage", "The file cannot be burned as a disc image:")
+                       + QLatin1Char('\r') + path + QLatin1Char('\r') + why + QLatin1Char('.'));
+                return false;
+            }
+        }
         // A sheet without its data would burn nothing at all. One the engine
         // cannot read goes on: adding it to the project logs the reason.
-        const ImageFile::Kind kind = ImageFile::KindOf(path);
         if ((kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin)
             && !ImageFile::CueDataOf(path).missing.isEmpty()) {
             Seam::showWarning(&f, ImageFile::CueRefusal({}));

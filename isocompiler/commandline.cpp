@@ -1,7 +1,9 @@
 #include "isocompiler/commandline.h"
 
+#include "common/mainwindow/runprogram.h"
 #include "common/settings/asciifold.h"
 #include "isocompiler/tfrm_main.h"
+#include "isocompiler/tmakeroad.h"
 
 void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
 {
@@ -14,4 +16,11 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
     form.ParamPath = parameter(2);
     form.ParamDest = parameter(3);
     form.ParamExit = UpperCaseAscii(parameter(4));
+}
+
+int RunMoldplate(const QStringList &parameters)
+{
+    auto *window = new Tfrm_Main;
+    ReadCommandLine(parameters, *window);
+    return RunProgramWindow(window, window->MakeRoad);
 }

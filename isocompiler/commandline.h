@@ -11,3 +11,7 @@ class Tfrm_Main;
 // type is "DATA" and nothing else is read; the path and the image file are
 // taken as given.
 void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form);
+
+// The program: its window for `parameters`, run until it is closed; the exit
+// status is 1 when the last job did not succeed, else 0.
+int RunMoldplate(const QStringList &parameters);

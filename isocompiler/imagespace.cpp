@@ -35,14 +35,6 @@ qint64 GetFileSize64(const QString &path)
     return info.isFile() ? info.size() : 0;
 }
 
-qint64 RoomForImage(const QString &path)
-{
-    const qint64 free = DriveFreeSpace(path);
-    if (free < 0)
-        return -1;
-    return free + GetFileSize64(path.trimmed());
-}
-
 QString VolumeOf(const QString &path)
 {
     const QStorageInfo volume(FolderOf(path));

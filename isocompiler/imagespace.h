@@ -13,11 +13,6 @@ qint64 DriveFreeSpace(const QString &path);
 // The size of the file `path`, 0 when it does not exist or cannot be read.
 qint64 GetFileSize64(const QString &path);
 
-// The room an image written to `path` can take: the free space plus the
-// size of a file of that name, which the finished image replaces. -1 when
-// the free space is unknown.
-qint64 RoomForImage(const QString &path);
-
 // The volume's mount point shown in the not-enough-space message.
 QString VolumeOf(const QString &path);
 

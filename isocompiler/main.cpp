@@ -1,19 +1,15 @@
 // The ISO maker: one main window, the command line copied into it, then the
-// event loop until the window closes.
+// event loop until the window closes; the exit status says whether the last
+// job succeeded.
 #include <QApplication>
 
 #include "common/programicon/programidentity.h"
 #include "isocompiler/commandline.h"
-#include "isocompiler/tfrm_main.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ProgramIdentity::apply(QStringLiteral("moldplate"));
 
-    // The window frees itself when it closes, which ends the program.
-    auto *window = new Tfrm_Main;
-    ReadCommandLine(QApplication::arguments().mid(1), *window);
-    window->show();
-    return QApplication::exec();
+    return RunMoldplate(QApplication::arguments().mid(1));
 }

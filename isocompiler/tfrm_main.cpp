@@ -115,9 +115,18 @@ void Tfrm_Main::StartUp()
     StartEmptyCompilation();
     if (!ApplyOptions())
         return;
-    AddCommandLinePath(ParamPath, QString());
-    if (!ParamDest.isEmpty())
-        MakeRoad->MakeFromCommandLine(ParamDest);
+    const bool found = AddCommandLinePath(ParamPath, QString());
+    if (ParamDest.isEmpty())
+        return;
+    // A path that gave nothing would make an empty image that reports
+    // success.
+    if (!found || !HasCompilationItems()) {
+        MakeRoad->Refuse(GetLangString(QStringLiteral("Messages2"), QStringLiteral("NothingToMake"),
+                                       QStringLiteral("There is nothing to put in the image from:"))
+                         + QLatin1Char('\r') + ParamPath);
+        return;
+    }
+    MakeRoad->MakeFromCommandLine(ParamDest);
 }
 
 void Tfrm_Main::StartNewCompilation()

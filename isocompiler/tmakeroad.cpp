@@ -52,6 +52,7 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window) : TBurnRoad(window, MakeParts(window)), 
     // An image has no track to close: the engine's finalize event is not
     // this program's, so the progress runs on to the burn-done event.
     disconnect(window.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &window, nullptr);
+    connect(this, &TJobRoad::CopyBurned, this, [this](bool failed) { m_imageWritten = !failed; });
 }
 
 TMakeRoad::~TMakeRoad() = default;
@@ -106,10 +107,10 @@ bool TMakeRoad::PreBurnCheck()
 
 bool TMakeRoad::RoomForImage(const QString &FileName)
 {
-    // Unknown free space passes; a full volume does not. The image replaces
-    // a file of its name only once it is complete, so that file's size
-    // counts as room.
-    const qint64 room = ImageSpace::RoomForImage(FileName);
+    // Unknown free space passes; a full volume does not. The image is
+    // written beside a file of its name and replaces it only once complete,
+    // so both take room until then: that file's size is no room.
+    const qint64 room = ImageSpace::DriveFreeSpace(FileName);
     if (room < 0 || f.Totals.int_TotalSize <= room)
         return true;
     Seam::showWarning(&f, GetLangString("Messages", "NotEnough", "There is not enough space on the disc.")
@@ -121,6 +122,7 @@ bool TMakeRoad::RoomForImage(const QString &FileName)
 void TMakeRoad::BeginCopy()
 {
     TBurnRoad::BeginCopy();
+    m_imageWritten = false;
     // The footer gives the time even of a job shorter than a second.
     f.lbl_TimeElapsedValue->setText(QStringLiteral("00:00:00"));
 }
@@ -157,7 +159,8 @@ void TMakeRoad::AddFooter()
 {
     AddLine(QString(), ColorValue::Black);
     AddLine(GetLangString("Captions4", "ImageSize", "Image file size:") + QLatin1Char(' ')
-                + SizeText::grouped(double(ImageSpace::GetFileSize64(ImageFile)) / 1048576.0) + QLatin1Char(' ')
+                + SizeText::grouped(double(m_imageWritten ? ImageSpace::GetFileSize64(ImageFile) : 0) / 1048576.0)
+                + QLatin1Char(' ')
                 + m_window.str_MB,
             ColorValue::Blue);
     AddLine(Text(&m_window.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);

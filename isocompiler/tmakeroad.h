@@ -52,4 +52,7 @@ private:
     Tfrm_Main &m_window;
     // The command line names the image; the Make command asks for it.
     QString m_commandLineImage;
+    // This copy's image replaced the file: until then a file of its name is
+    // an older one, whose size the footer must not give as the image's.
+    bool m_imageWritten = false;
 };

@@ -76,7 +76,7 @@ QString launcherPath()
 
 QString helpFilePath()
 {
-    return programFolder() + QLatin1String("corvanth.chm");
+    return programFolder() + QLatin1String("README.md");
 }
 
 QString themesFolder()

@@ -2,7 +2,7 @@
 // Where the programs find their companions and keep their per-user files.
 //
 // Program folder: the folder of the running executable; language files,
-// themes/, the help file and the launcher lie there. Application-data folder:
+// themes/, the documentation and the launcher lie there. Application-data folder:
 // $XDG_CONFIG_HOME, or ~/.config when that is unset or empty. The settings
 // folder is the application-data folder + "/Corvanth/Corvanth/", the shared
 // temporary folder + "/Corvanth/Temp/".
@@ -34,7 +34,7 @@ bool ensureSettingsFolder();
 
 // Files beside the programs.
 QString launcherPath();       // programFolder() + "corvanth"
-QString helpFilePath();       // programFolder() + "corvanth.chm"
+QString helpFilePath();       // programFolder() + "README.md", the suite's documentation
 QString themesFolder();       // programFolder() + "themes/"
 
 } // namespace AppFolders

@@ -2,7 +2,8 @@
 # Installs a build into a scratch prefix and checks what a desktop finds
 # there: one valid desktop entry per installed program, named as the program
 # names itself, starting the program through its bin/ link, which leads to
-# the program folder holding the language and style files; and the
+# the program folder holding the language and style files and the
+# documentation Help opens; and the
 # program's icon in every hicolor size.
 # Usage: check-install.sh BUILD_DIR DESKTOP_FILE_VALIDATE
 set -euo pipefail
@@ -28,11 +29,13 @@ for name in "${programs[@]}"; do
   [ -z "$report" ] || fail "$entry: $report"
   value() { sed -n "s/^$1=//p" "$entry"; }
   [ "$(value TryExec)" = "$prefix/bin/$name" ] || fail "$name: TryExec is $(value TryExec)"
-  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || fail "$name: Exec is $(value Exec)"
+  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || [ "$(value Exec)" = "\"$prefix/bin/$name\" %F" ] \
+    || fail "$name: Exec is $(value Exec)"
   [ -x "$prefix/bin/$name" ] || fail "$name: bin/$name does not start it"
   folder=$(dirname "$(readlink -f "$prefix/bin/$name")")
   ls "$folder"/*.lng >/dev/null 2>&1 || fail "$name: no language file beside the program"
   ls "$folder"/themes/*.vsf >/dev/null 2>&1 || fail "$name: no style files beside the program"
+  [ -s "$folder"/README.md ] || fail "$name: no documentation beside the program for Help"
   [ "$(value Icon)" = "$name" ] || fail "$name: Icon is $(value Icon)"
   for size in 16 32 48 256; do
     png=$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png
@@ -40,6 +43,20 @@ for name in "${programs[@]}"; do
     [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
   done
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "$name: no scalable icon"
+done
+
+# The programs that take a file as their first parameter are offered for
+# the types they open; the others take no file.
+opens() {
+  entry=$prefix/share/applications/$1.desktop
+  [ "$(sed -n 's/^Exec=//p' "$entry")" = "\"$prefix/bin/$1\" %F" ] || fail "$1: Exec passes no files"
+  [ "$(sed -n 's/^MimeType=//p' "$entry")" = "$2" ] || fail "$1: MimeType is $(sed -n 's/^MimeType=//p' "$entry")"
+}
+opens kilnprint 'application/x-cd-image;application/x-cue;application/x-raw-disk-image;application/x-apple-diskimage;'
+opens tunewright 'audio/x-mpegurl;audio/x-scpls;application/x-cue;'
+for name in "${programs[@]}"; do
+  case $name in kilnprint|tunewright) continue ;; esac
+  ! grep -q '^MimeType=' "$prefix/share/applications/$name.desktop" || fail "$name: opens files it does not take"
 done
 
 # Nothing lands outside the prefix's usual places.

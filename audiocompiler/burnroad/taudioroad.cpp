@@ -137,10 +137,18 @@ TJobRoad::BuildFailure TAudioRoad::BuildProject()
     sdk->SetProjectType(ptAudio);
     sdk->SetDiskSession(0);
     sdk->SetWriteCDTextInUnicode(f.Settings.Unicode);
-    if (const BuildFailure failure = AddTracks(); failure.failed())
-        return failure;
-    sdk->Prepare();
-    QApplication::processEvents();
+    return AddTracks();
+}
+
+std::function<void()> TAudioRoad::PrepareWork()
+{
+    // Every track is decoded for its exact length: seconds for a full CD.
+    return [sdk = Burner()] { sdk->Prepare(); };
+}
+
+TJobRoad::BuildFailure TAudioRoad::AfterPrepare()
+{
+    TFoxBurnerSDK *sdk = Burner();
     if (sdk->LastError() != 0)
         return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
 

@@ -4,7 +4,8 @@
 // erase a used CD-RW); the project is every row as a track with its
 // CD-Text, ISRC and pause, the disc's CD-Text and catalogue number; a row
 // the engine refuses ends the copy before anything is written, as a failed
-// Prepare does.
+// Prepare does. The engine's Prepare, which decodes every track, runs on the
+// burn worker.
 //
 // User-interface thread, like the road it derives from.
 #include <QString>
@@ -46,6 +47,8 @@ protected:
     // disc holds otherwise than it was typed.
     QStringList MoreHeaderLines() override;
     BuildFailure BuildProject() override;
+    std::function<void()> PrepareWork() override;
+    BuildFailure AfterPrepare() override;
     QString FirstProgressLine(double ImageSize) override;
 
 private:

@@ -1,10 +1,13 @@
 // Whole audio CD burns through the window against a virtual CD-R, read back
 // with independent tools (cd-info, bchunk, cdrskin's CD-Text decoder); the
 // unattended command line, a track that cannot be added, and a cancel.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <cstdio>
 
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
@@ -97,7 +100,7 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         add.lw_Data->setFolder(source.path());
         EXPECT_EQ(add.cb_Filter->count(), 10);
         // Audio files only: the text file beside them is not shown.
-        const QStringList audio{QStringLiteral("a.wav"), QStringLiteral("b.flac")};
+        const QStringList audio{QStringLiteral(".."), QStringLiteral("a.wav"), QStringLiteral("b.flac")};
         EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == audio; },
                                     10000))
             << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
@@ -456,4 +459,72 @@ TEST_F(TunewrightTest, LogSaysWhatTheMethodAndCdTextWrite)
                                 QStringLiteral("PERFORMER: ???")})
         EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
     EXPECT_FALSE(cdInfo.contains(QString::fromUtf8("ř")));
+}
+
+// The exit status of an unattended burn tells a script whether it worked.
+TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
+{
+    const QString track = tone(QStringLiteral("a"), Wav, 1.2);
+    const QString playlist = source.filePath(QStringLiteral("album.m3u"));
+    {
+        QFile f(playlist);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(track.toUtf8() + "\n");
+    }
+    const QStringList command{playlist, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")};
+    FaultPlan faults;
+    faults.burnFailPercent = 50;
+    faults.burnFailText = "Write error at 50%";
+    ASSERT_TRUE(recorder().setFaults(faults).ok());
+    LetDriveDialogsRun();
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 1);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Write error at 50%"))) << logFile().toStdString();
+
+    ASSERT_TRUE(recorder().setFaults(FaultPlan()).ok());
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    EXPECT_EQ(RunTunewright(command), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
+
+// The engine's Prepare decodes every track for its exact length, seconds of
+// work for a full CD: the window answers its events meanwhile.
+TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
+{
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=0\n");
+    Tfrm_Main &w = start();
+    // Twenty minutes each at a rate the burn resamples.
+    AudioTest::Tone long_;
+    long_.seconds = 20 * 60;
+    long_.rate = 22050;
+    long_.stereo = false;
+    const QString track = AudioTest::makeAudio(QDir(source.path()), QStringLiteral("long"), Wav, long_);
+    ASSERT_FALSE(track.isEmpty());
+    add({track, track});
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+
+    QElapsedTimer clock, beat;
+    qint64 longest = 0, prepared = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, &w, [&] {
+        if (prepared < 0) {
+            longest = std::max(longest, beat.restart());
+            if (w.mem_MainLog->toPlainText().contains(QStringLiteral("2 tracks (")))
+                prepared = clock.elapsed();
+        }
+    });
+    probe.start(5);
+    clock.start();
+    beat.start();
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    ASSERT_GT(prepared, 0);
+    std::printf("prepare of 40 minutes: %lld ms, longest wait of the event loop %lld ms\n", (long long)prepared,
+                (long long)longest);
+    // A generous bound for a loaded machine; the Prepare alone takes longer.
+    EXPECT_LT(longest, 250) << "prepared after " << prepared << " ms";
 }

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QHeaderView>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -18,6 +20,8 @@
 #include "audiocompiler/cdtext/tfrm_cdtext.h"
 #include "audiocompiler/options/tfrm_audiooptions.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
+#include "common/adddialog/tfrm_add.h"
+#include "common/adddialog/tshelllist.h"
 #include "common/options/tupdown.h"
 
 using Seam::Script::answerDialog;
@@ -113,10 +117,18 @@ TEST_F(TunewrightTest, AddingAppendsNumbersAndTakesTheFileNameForUntaggedFiles)
     EXPECT_EQ(w.int_TotalSeconds, 5 * (1 + 2));
 }
 
-TEST_F(TunewrightTest, RefusedFileIsLoggedAndTheDialogWaitsForOk)
+// Refused: a file that is no audio, a few bytes of header at 1 Hz (hours of
+// resampled silence, once gigabytes measured on the window's thread), and
+// an ADPCM WAV whose one block is too short to give a sample.
+TEST_F(TunewrightTest, RefusedFilesAreLoggedAndTheDialogWaitsForOk)
 {
     Tfrm_Main &w = start();
-    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QStringList refused{
+        TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z'),
+        AudioTest::writeWav(QDir(source.path()), QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000),
+        AudioTest::writeWav(QDir(source.path()), QStringLiteral("no samples.wav"), 0x11, 8000, 256, 4, 3,
+                            QByteArray("\x02\x00\xf9\x01", 4)),
+    };
     const QString good = tone(QStringLiteral("good"), Wav);
     QString shownLog;
     int tried = -1;
@@ -127,16 +139,20 @@ TEST_F(TunewrightTest, RefusedFileIsLoggedAndTheDialogWaitsForOk)
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btn_Cancel->property("tag").toInt() == 1; }, 20000));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.btn_Cancel->text(), QStringLiteral("OK"));
-        EXPECT_EQ(dialog.lbl_ErrorCount->text(), QStringLiteral("1"));
+        EXPECT_EQ(dialog.lbl_ErrorCount->text(), QString::number(refused.size()));
         shownLog = dialog.mem_Log->toPlainText();
         tried = dialog.TracksTried();
         QTest::mouseClick(dialog.btn_Cancel, Qt::LeftButton);
     });
-    w.drop_List->Files = {broken, good};
+    w.drop_List->Files = refused + QStringList{good};
     w.AddTracks();
-    EXPECT_TRUE(shownLog.startsWith(QStringLiteral("(Error "))) << shownLog.toStdString();
-    EXPECT_TRUE(shownLog.endsWith(QStringLiteral(") Cannot add track ") + broken)) << shownLog.toStdString();
-    EXPECT_EQ(tried, 2);
+    const QStringList lines = shownLog.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), refused.size()) << shownLog.toStdString();
+    for (int i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("(Error "))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(") Cannot add track ") + refused[i])) << lines[i].toStdString();
+    }
+    EXPECT_EQ(tried, refused.size() + 1);
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
     EXPECT_EQ(row(0).text(0), QStringLiteral("good.wav"));
 }
@@ -428,4 +444,79 @@ TEST_F(TunewrightTest, PasteMenusAndNewCompilation)
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
     EXPECT_TRUE(w.pnl_Note->isVisible());
     EXPECT_EQ(w.str_Title, QStringLiteral("Kept"));
+}
+
+namespace {
+
+// Double-clicks the details row named `name`, as a user opens a folder.
+void openRow(Tfrm_Add &add, const QString &name)
+{
+    auto *view = add.lw_Data->findChild<QTreeView *>(QStringLiteral("lw_DataDetails"));
+    ASSERT_TRUE(view);
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data().toString() != name)
+            continue;
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        return;
+    }
+    ADD_FAILURE() << "no row " << name.toStdString();
+}
+
+bool shows(Tfrm_Add &add, const QStringList &names)
+{
+    return QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == names; }, 10000);
+}
+
+} // namespace
+
+// The music-only Add dialog still lists folders, so an album's folder is
+// reached; the file names take the width of the list.
+TEST_F(TunewrightTest, AddDialogListsFoldersAndGoesIntoThem)
+{
+    QDir(source.path()).mkpath(QStringLiteral("Album/Disc 1"));
+    QDir(source.path()).mkpath(QStringLiteral("Album/Disc 2"));
+    const QString track = AudioTest::makeAudio(QDir(source.filePath(QStringLiteral("Album/Disc 1"))),
+                                               QStringLiteral("holiday memories from the seaside"), Wav);
+    ASSERT_FALSE(track.isEmpty());
+    TestFiles::makeFile(source.filePath(QStringLiteral("Album/cover.txt")), 10);
+    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    Tfrm_Main &w = start();
+    answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
+        auto &add = static_cast<Tfrm_Add &>(d);
+        add.resize(800, 600);
+        add.cb_View->setCurrentIndex(TShellList::Details);
+        add.lw_Data->setFolder(source.path());
+        EXPECT_TRUE(shows(add, {QStringLiteral(".."), QStringLiteral("Album")}))
+            << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
+        openRow(add, QStringLiteral("Album"));
+        EXPECT_EQ(add.lw_Data->folder(), source.filePath(QStringLiteral("Album")));
+        EXPECT_TRUE(shows(add, {QStringLiteral(".."), QStringLiteral("Disc 1"), QStringLiteral("Disc 2")}))
+            << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
+        openRow(add, QStringLiteral("Disc 1"));
+        const QString name = QStringLiteral("holiday memories from the seaside.wav");
+        EXPECT_TRUE(shows(add, {QStringLiteral(".."), name}))
+            << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
+        auto *view = add.lw_Data->findChild<QTreeView *>(QStringLiteral("lw_DataDetails"));
+        EXPECT_GE(view->header()->sectionSize(0), view->viewport()->width() / 2);
+        EXPECT_GE(view->header()->sectionSize(0), add.fontMetrics().horizontalAdvance(name));
+        add.lw_Data->selectNames({name});
+        Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+        QTest::mouseClick(add.btn_Add, Qt::LeftButton);
+        // Up again, as far as the folder it started from.
+        openRow(add, QStringLiteral(".."));
+        EXPECT_TRUE(shows(add, {QStringLiteral(".."), QStringLiteral("Disc 1"), QStringLiteral("Disc 2")}));
+        add.reject();
+    });
+    QTest::mouseClick(w.btn_Add, Qt::LeftButton);
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
+    QStringList row;
+    for (int column = 0; column < w.lw_Files->columnCount(); ++column)
+        row << w.lw_Files->topLevelItem(0)->text(column);
+    EXPECT_TRUE(row.join(QLatin1Char('|')).contains(QStringLiteral("holiday memories from the seaside")))
+        << row.join(QLatin1Char('|')).toStdString();
 }

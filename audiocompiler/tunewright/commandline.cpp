@@ -1,6 +1,8 @@
 #include "audiocompiler/tunewright/commandline.h"
 
+#include "audiocompiler/burnroad/taudioroad.h"
 #include "audiocompiler/tunewright/tfrm_main.h"
+#include "common/mainwindow/runprogram.h"
 #include "common/settings/asciifold.h"
 
 void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window)
@@ -11,4 +13,11 @@ void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window)
     window.ParamDrive = UpperCaseAscii(arguments.value(1));
     window.ParamBurn = UpperCaseAscii(arguments.value(2));
     window.ParamExit = UpperCaseAscii(arguments.value(3));
+}
+
+int RunTunewright(const QStringList &arguments)
+{
+    auto *window = new Tfrm_Main;
+    ReadCommandLine(arguments, *window);
+    return RunProgramWindow(window, window->AudioRoad);
 }

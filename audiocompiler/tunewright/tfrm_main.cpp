@@ -75,10 +75,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     setMinimumSize(408, 320);
     resize(880, 680);
     FormCreate();
-    if (!isMaximized()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
+    // The base fits and centres it on its screen when it is first shown.
 }
 
 Tfrm_Main::~Tfrm_Main() = default;

@@ -13,6 +13,7 @@
 #include "common/adddialog/tcrumbbar.h"
 #include "common/adddialog/tshelllist.h"
 #include "common/lang/language.h"
+#include "common/mainwindow/windowfit.h"
 #include "common/settings/inifile.h"
 #include "platform/appfolders.h"
 
@@ -165,8 +166,8 @@ QVector<Tfrm_Add::FileFilter> Tfrm_Add::AudioFilters()
 void Tfrm_Add::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QWidget *owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    // Over the owner, and inside the screen however small it is.
+    WindowFit::PlaceOver(this, parentWidget());
     // Pending events are handled from the timer, once the modal loop runs:
     // handling them here could close the dialog before its loop starts.
     Timer1->start();

@@ -18,7 +18,9 @@ TShellList::TShellList(QWidget *parent) : QWidget(parent)
     m_model = new QFileSystemModel(this);
     m_model->setOption(QFileSystemModel::DontWatchForChanges, true);
     m_model->setReadOnly(true);
-    m_model->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot);
+    // AllDirs keeps the name patterns off folders (and ".."): a list
+    // limited to music files must still lead into an album's folder.
+    m_model->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDot);
     m_model->setNameFilterDisables(false);
     // The model's own provider asks only the icon theme, and without a
     // desktop that names one every row is bare. This one asks the theme
@@ -46,6 +48,11 @@ TShellList::TShellList(QWidget *parent) : QWidget(parent)
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(view, &QAbstractItemView::activated, this, &TShellList::open);
     }
+    // The name takes the width the size, type and date leave.
+    m_detailsView->header()->setStretchLastSection(false);
+    m_detailsView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_detailsView->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_listView);
     m_stack->addWidget(m_detailsView);

@@ -1,9 +1,17 @@
 #include "common/jobroad/discreadback.h"
 
-#include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <memory>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/drives/drivevolumes.h"
+#include "engine/devices/devicefactory.h"
 #include "engine/devices/discview.h"
 
 using corvanth::engine::ContentStream;
@@ -30,13 +38,36 @@ private:
 class LocalFile : public DiscReadBack::File
 {
 public:
-    explicit LocalFile(const QString &path) : m_file(path) {}
-    bool open() { return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    qint64 size() const override { return m_file.size(); }
-    qint64 read(char *buffer, qint64 length) override { return m_file.read(buffer, length); }
+    LocalFile(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+    ~LocalFile() override { ::close(m_fd); }
+    qint64 size() const override { return m_size; }
+    qint64 read(char *buffer, qint64 length) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, std::size_t(length));
+            if (got >= 0 || errno != EINTR)
+                return got < 0 ? -1 : qint64(got);
+        }
+    }
+
+    // Opens a regular file without following a link and without waiting
+    // on a pipe; null for anything else.
+    static std::unique_ptr<LocalFile> open(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return nullptr;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<LocalFile>(fd, qint64(info.st_size));
+    }
 
 private:
-    QFile m_file;
+    int m_fd = -1;
+    qint64 m_size = 0;
 };
 
 // A drive letter alone or with a path below it: "E:", "E:\Docs".
@@ -51,6 +82,61 @@ std::string ViewPath(const QString &path)
     return path.toStdString();
 }
 
+DiscReadBack::Entry::Kind KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return DiscReadBack::Entry::Folder;
+    return S_ISREG(mode) ? DiscReadBack::Entry::File : DiscReadBack::Entry::Other;
+}
+
+// The entries of a host folder as the system lists them; false when it
+// cannot be listed to its end.
+bool ListHostFolder(const QString &path, QList<DiscReadBack::Entry> &result)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            complete = errno == 0;
+            break;
+        }
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        DiscReadBack::Entry e;
+        e.name = QFile::decodeName(name);
+        switch (entry->d_type) {
+        case DT_DIR:
+            e.kind = DiscReadBack::Entry::Folder;
+            break;
+        case DT_REG:
+            e.kind = DiscReadBack::Entry::File;
+            break;
+        case DT_UNKNOWN: {
+            struct stat info {};
+            // Not even its kind can be told: a file that cannot be read.
+            e.kind = ::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? KindOf(info.st_mode)
+                                                                           : DiscReadBack::Entry::File;
+            break;
+        }
+        default:
+            e.kind = DiscReadBack::Entry::Other;
+        }
+        result.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return complete;
+}
+
 } // namespace
 
 DiscReadBack::DiscReadBack(const QString &root)
@@ -60,10 +146,16 @@ DiscReadBack::DiscReadBack(const QString &root)
     m_letter = root.left(1).toUpper();
     // A disc the system has mounted (a real drive whose unmount failed, or
     // was not asked for) is read where the system shows it.
-    m_mountRoot = DriveVolumeOf(m_letter.at(0)).mountPoint;
+    const DriveVolume volume = DriveVolumeOf(m_letter.at(0));
+    m_mountRoot = volume.mountPoint;
+    m_sideBySide = volume.device.isEmpty();
     if (!m_mountRoot.isEmpty())
         return;
-    auto view = DiscView::open(char(m_letter.at(0).toLatin1()));
+    const auto device = corvanth::engine::DeviceFactory::driveByLetter(char(m_letter.at(0).toLatin1()));
+    if (!device)
+        return;
+    m_sideBySide = device->systemDevice().empty();
+    auto view = DiscView::open(*device);
     if (view)
         m_view = std::move(*view);
 }
@@ -94,39 +186,39 @@ QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &path, bool *list
         auto list = m_view->list(ViewPath(dirName));
         if (!list)
             return result;
+        result.reserve(qsizetype(list->size()));
         for (const auto *node : *list)
-            result.push_back({QString::fromStdString(node->name), node->isDir});
+            result.push_back({QString::fromStdString(node->name), node->isDir ? Entry::Folder : Entry::File, node});
         if (listed)
             *listed = true;
         return result;
     }
     if (IsDrivePath(dirName))
         return result;
-    const QDir dir(dirName);
-    if (!dir.exists() || !dir.isReadable())
+    if (!ListHostFolder(dirName, result)) {
+        result.clear();
         return result;
+    }
     if (listed)
         *listed = true;
-    const auto infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Unsorted);
-    for (const QFileInfo &info : infos)
-        result.push_back({info.fileName(), info.isDir() && !info.isSymLink()});
     return result;
 }
 
 std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &path) const
 {
+    return open(path, Entry{});
+}
+
+std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &path, const Entry &entry) const
+{
     const QString fileName = local(path);
     if (onView(fileName)) {
-        auto stream = m_view->openFile(ViewPath(fileName));
+        auto stream = entry.node ? m_view->openFile(*entry.node) : m_view->openFile(ViewPath(fileName));
         if (!stream || !(*stream)->open())
             return nullptr;
         return std::make_unique<ViewFile>(std::move(*stream));
     }
     if (IsDrivePath(fileName))
         return nullptr;
-    auto file = std::make_unique<LocalFile>(fileName);
-    if (!file->open())
-        return nullptr;
-    return file;
+    return LocalFile::open(fileName);
 }

@@ -4,7 +4,13 @@
 // mounted it, else through the engine's view of its last session; any other
 // path a mounted folder. Opened once per verification, after the
 // volume was dismounted, because the view is a snapshot of the disc.
-// User-interface thread.
+//
+// Only folders and regular files are the disc's data: a symbolic link is
+// never followed (it could lead off the disc, or round in a circle), and
+// nothing else (a device node, a pipe) is opened.
+//
+// Made on any thread; then entries() and open() may be called from several
+// threads at once, each File from one thread at a time.
 #include <QList>
 #include <QString>
 
@@ -12,15 +18,19 @@
 
 namespace corvanth::engine {
 class DiscView;
-}
+struct FsNode;
+} // namespace corvanth::engine
 
 class DiscReadBack
 {
 public:
     struct Entry
     {
+        enum Kind { File, Folder, Other };
         QString name;
-        bool isDir = false;
+        Kind kind = Other;
+        // The view's record of a file, which open() reads without a search.
+        const corvanth::engine::FsNode *node = nullptr;
     };
 
     // One file being read back.
@@ -40,8 +50,15 @@ public:
     // it cannot be listed, which `listed` (when given) tells apart from an
     // empty folder.
     QList<Entry> entries(const QString &dirName, bool *listed = nullptr) const;
-    // Null when the file cannot be opened.
+    // Null when the file cannot be opened or is not a regular file.
     std::unique_ptr<File> open(const QString &fileName) const;
+    // The same for an entry that entries() gave for this path.
+    std::unique_ptr<File> open(const QString &fileName, const Entry &entry) const;
+
+    // Whether files may be read side by side: a file system on a disk or an
+    // image file answers several readers at once faster than one, a real
+    // drive reads best in order.
+    bool readsSideBySide() const { return m_sideBySide; }
 
 private:
     bool onView(const QString &path) const;
@@ -51,4 +68,5 @@ private:
     std::unique_ptr<corvanth::engine::DiscView> m_view;
     QString m_letter;
     QString m_mountRoot;
+    bool m_sideBySide = true;
 };

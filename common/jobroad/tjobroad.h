@@ -28,6 +28,9 @@
 
 class QCheckBox;
 class QTimer;
+class ReadBackRun;
+struct ReadBackProgress;
+struct ReadBackResult;
 class TFoxBurnerSDK;
 class TMainWindowBase;
 
@@ -160,6 +163,13 @@ protected:
     // (the media program converts its videos here); a failure ends the copy
     // as BuildProject's does.
     virtual BuildFailure PrepareCopy() { return {}; }
+    // Slow work on the built project before the burn (the audio program's
+    // Prepare decodes every track), run on the burn worker so that the
+    // window stays live; none by default. Whatever it runs touches no
+    // widget. AfterPrepare then judges it on the window's thread; a failure
+    // ends the copy as BuildProject's does.
+    virtual std::function<void()> PrepareWork() { return {}; }
+    virtual BuildFailure AfterPrepare() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).
     virtual QString FirstProgressLine(double ImageSize) = 0;
@@ -167,10 +177,13 @@ protected:
     // prepared project. Whatever it runs must end the copy with the
     // engine's burn-done event.
     virtual std::function<void()> BurnWork();
-    // Reads the written disc back after a successful burn; the default walks
-    // every file of the drive's disc through the window's CheckFile. Logs
-    // its outcome.
+    // Reads the written disc back after a successful burn and logs its
+    // outcome; the default reads every file of the drive's disc on worker
+    // threads (ReadBackRun). It may return before the read-back ends, and
+    // calls VerificationEnded once it has.
     virtual void VerifyWrittenDisc();
+    // The verification is over: on to the end of the copy.
+    void VerificationEnded();
     // Whether a close asked for while the read-back runs closes the window
     // once the walk has stopped and the copy has ended; otherwise the close
     // only stops the walk.
@@ -232,13 +245,23 @@ private:
     void CloseWhenIdle();
     void CloseNow();
     void StopForClose();
+    // The copy once PrepareWork has returned: AfterPrepare, then the burn.
+    void PrepareEnded();
+    // The burn of a copy whose project is ready: the progress timers, the
+    // anti-sleep and OPC lines, and the burn worker.
+    void StartBurn();
     // Emits JobEnded once for the job that is open.
     void EndJob(bool succeeded);
     // The burn worker of copy `copy` has returned; a copy still burning got
     // no burn-done and ends as failed.
     void BurnWorkEnded(int copy);
 
+    // The default verification's read-back and what it shows.
+    void ShowReadBack(const ReadBackProgress &progress);
+    void ReadBackEnded(const ReadBackResult &result);
+
     Parts m_jobParts;
+    ReadBackRun *m_readBack = nullptr;
     bool m_jobOpen = false;
     bool m_copyFailed = false;
     // Phases of the job on the stack (check, start, verification, end).

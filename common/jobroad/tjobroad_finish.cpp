@@ -13,10 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
-#include "common/jobroad/discreadback.h"
-#include "common/jobroad/readbackwalk.h"
+#include "common/jobroad/readbackrun.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
@@ -36,7 +34,10 @@ void TJobRoad::tmr_VerifyTimer()
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->ClearAll();
     VerifyWrittenDisc();
-    QApplication::processEvents();
+}
+
+void TJobRoad::VerificationEnded()
+{
     f.Job.bool_Verifying = false;
     f.tmr_WriteDone->start();
 }
@@ -46,32 +47,55 @@ void TJobRoad::VerifyWrittenDisc()
     AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
 
     f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
+    // The disc's own count is known once its folders are listed.
+    f.prg_Disc->setMaximum(100);
     f.prg_Disc->setValue(0);
-    f.prg_Disc->setMaximum(int(std::clamp<std::int64_t>(f.Totals.int_TotalFiles, 0, INT_MAX)));
-    const QString total = QString::number(f.Totals.int_TotalFiles);
-    const QString checkedText = Text(m_jobParts.str_Checked);
-    f.lbl_Written->setText(QStringLiteral("0 ") + f.str_OF + QLatin1Char(' ') + total + QLatin1Char(' ') + checkedText);
+    f.lbl_Written->setText(QStringLiteral("0 ") + Text(m_jobParts.str_Checked));
 
     int_FilesChecked = 0;
     f.Job.int_UnreadableFiles = 0;
     f.Job.bool_StopVerify = false;
     f.Job.bool_Verifying = true;
 
-    QApplication::processEvents();
-    const QString root = DriveLetter() + QLatin1Char(':');
-    // The view is a snapshot of the disc, taken after the dismount.
-    const DiscReadBack source(root);
-    ReadBackWalk::Walk(
-        f, source, root,
-        [this](const QString &name, const QString &) { f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + name); },
-        [this, total, checkedText](int checked) {
-            int_FilesChecked = checked;
-            f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ') + total
-                                   + QLatin1Char(' ') + checkedText);
-            if (f.prg_Disc->value() < f.prg_Disc->maximum())
-                f.prg_Disc->setValue(checked);
+    if (!m_readBack) {
+        m_readBack = new ReadBackRun(this);
+        connect(m_readBack, &ReadBackRun::progress, this, &TJobRoad::ShowReadBack);
+        connect(m_readBack, &ReadBackRun::unreadable, this,
+                [this](const QString &path, bool endedEarly) { f.ReportUnreadableFile(path, endedEarly); });
+        connect(m_readBack, &ReadBackRun::unlisted, this, [this](const QString &folder) {
+            AddLine(GetLangString("v7.7", "UnableList", "Unable to read folder") + QLatin1Char(' ') + folder,
+                    ColorValue::Red);
         });
+        connect(m_readBack, &ReadBackRun::finished, this, &TJobRoad::ReadBackEnded);
+    }
+    // The view is a snapshot of the disc, taken after the dismount.
+    m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return f.Job.bool_StopVerify; });
+}
 
+void TJobRoad::ShowReadBack(const ReadBackProgress &progress)
+{
+    int_FilesChecked = progress.checked;
+    const QString checkedText = Text(m_jobParts.str_Checked);
+    if (progress.total >= 0) {
+        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
+                               + QString::number(progress.total) + QLatin1Char(' ') + checkedText);
+        // An empty disc's bar stands still rather than spinning.
+        f.prg_Disc->setMaximum(std::max(progress.total, 1));
+        f.prg_Disc->setValue(std::min(progress.checked, f.prg_Disc->maximum()));
+    } else {
+        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + checkedText);
+    }
+    if (!progress.name.isEmpty()) {
+        f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name);
+        f.prg_Buffer->setMaximum(100);
+        f.prg_Buffer->setValue(progress.percent);
+        f.lbl_UsageValue->setText(QString::number(progress.percent) + QLatin1Char('%'));
+    }
+}
+
+void TJobRoad::ReadBackEnded(const ReadBackResult &result)
+{
+    int_FilesChecked = result.checked;
     f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
     f.prg_Buffer->setVisible(true);
     f.lbl_UsageValue->setVisible(true);
@@ -80,9 +104,16 @@ void TJobRoad::VerifyWrittenDisc()
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
         ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
-    } else if (f.Job.int_UnreadableFiles != 0 || int_FilesChecked <= 0) {
+    } else if (f.Job.int_UnreadableFiles != 0 || !result.unlisted.isEmpty() || int_FilesChecked <= 0) {
         const QString failed = GetLangString("Messages2", "VerifyFailed", "Verify process failed");
-        AddTimedLine(failed, ColorValue::Red);
+        // The line says why: a disc that gave no file at all (nothing a
+        // reader recognises) is told apart from files that could not be read.
+        const QString why = f.Job.int_UnreadableFiles != 0
+            ? GetLangString("Messages2", "VerifyUnreadable", "%1 of %2 files could not be read")
+                  .arg(f.Job.int_UnreadableFiles)
+                  .arg(int_FilesChecked)
+            : GetLangString("Messages2", "VerifyNoFiles", "no file could be found on the disc");
+        AddTimedLine(failed + QStringLiteral(" (") + why + QLatin1Char(')'), ColorValue::Red);
         ShowFailure(failed);
     } else {
         AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
@@ -91,6 +122,7 @@ void TJobRoad::VerifyWrittenDisc()
                      ColorValue::Green);
         f.pnl_Action->setText(GetLangString("Messages", "Success", "Process completed successfully"));
     }
+    VerificationEnded();
 }
 
 void TJobRoad::tmr_WriteDoneTimer()

@@ -154,7 +154,37 @@ void TJobRoad::StartProcess()
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
     }
+    const std::function<void()> prepare = PrepareWork();
+    if (!prepare) {
+        StartBurn();
+        return;
+    }
+    // The engine's Prepare runs on the burn worker, which the burn takes
+    // over from it; the copy goes on once the events it queued are in.
+    f.thr_Burn->Wait();
+    f.thr_Burn->OnExecute = [road = QPointer<TJobRoad>(this), sdk, prepare] {
+        prepare();
+        sdk->RunAfterEvents([road] {
+            if (road)
+                Seam::runGuarded(&road->f, [road] { road->PrepareEnded(); });
+        });
+    };
+    f.thr_Burn->Start();
+}
 
+void TJobRoad::PrepareEnded()
+{
+    Busy busy(*this);
+    if (const BuildFailure failure = AfterPrepare(); failure.failed()) {
+        EndCopyAfterPrepare(failure.line, failure.action);
+        return;
+    }
+    StartBurn();
+}
+
+void TJobRoad::StartBurn()
+{
+    TFoxBurnerSDK *sdk = Burner();
     f.Job.dbl_ImageSize = 0;
     f.Job.dbl_BytesWritten = 0;
     f.Job.sng_Percent = 0;

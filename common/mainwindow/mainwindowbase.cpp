@@ -17,8 +17,10 @@
 
 #include "common/drives/drivevolumes.h"
 #include "common/lang/language.h"
+#include "common/mainwindow/windowfit.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
+#include "common/settings/settingsupkeep.h"
 #include "common/style/logline.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "platform/appfolders.h"
@@ -56,6 +58,7 @@ TMainWindowBase::TMainWindowBase(QWidget *parent)
 {
     frm_Main = this;
     InstallDriveVolumes();
+    InstallSettingsUpkeep();
     CreateSharedControls();
     CreateSharedCommands();
 }
@@ -202,6 +205,9 @@ void TMainWindowBase::showEvent(QShowEvent *event)
     if (b_Shown || event->spontaneous())
         return;
     b_Shown = true;
+    // Before the window is mapped: the designed or restored size fitted to
+    // the screen it opens on.
+    WindowFit::Place(this);
     Seam::runGuarded(this, [this] { FormShow(); });
 }
 

@@ -24,7 +24,6 @@
 #include "common/settings/burnsettings.h"
 #include "common/style/visualstyle.h"
 
-class DiscReadBack;
 class IniFile;
 class QAction;
 class QCheckBox;
@@ -211,17 +210,10 @@ public:
     void GetTranslation();
     // Appends one line to the log in a Windows colour value (0x00BBGGRR).
     virtual void AddToLog(const QString &Line, quint32 Color);
-    // Proves that FileName can be read to its end; an unreadable file is
-    // logged in red and counted in Job.int_UnreadableFiles. A stop
-    // (Job.bool_StopVerify) during the read ends it without counting the file.
-    // Never throws. Without a source the file system is read; the
-    // verification passes the written disc's view.
-    void CheckFile(const QString &FileName);
-    void CheckFile(const QString &FileName, const DiscReadBack &Source);
-    // How CheckFile reports a file it could not read to its end: in red in
-    // the log, counted in Job.int_UnreadableFiles. `EndedEarly` tells a read
-    // that stopped short of the size from one that failed or a file that
-    // could not be opened.
+    // How the verification reports a file of the written disc it could not
+    // read to its end (ReadBackRun): in red in the log, counted in
+    // Job.int_UnreadableFiles. `EndedEarly` tells a read that stopped short
+    // of the size from one that failed or a file that could not be opened.
     virtual void ReportUnreadableFile(const QString &FileName, bool EndedEarly);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -16,16 +17,21 @@
 
 void TMainWindowBase::Help2Click()
 {
+    // The help is the suite's own documentation, installed beside the
+    // programs and shown by the desktop's program for text.
     const QString help = AppFolders::helpFilePath();
-    if (QFile::exists(help)) {
-        Seam::shellOpen(help);
-    } else {
-        Seam::showWarning(this, GetLangString(QStringLiteral("Trial"), QStringLiteral("Chm"),
-                                              QStringLiteral("The compiled help (.chm) file could not be found."))
-                                    + QLatin1Char('\r')
-                                    + GetLangString(QStringLiteral("Trial"), QStringLiteral("Reinstalled"),
-                                                    QStringLiteral("The program must be reinstalled in order to "
-                                                                   "access the help.")));
+    if (!QFileInfo(help).isFile()) {
+        Seam::showWarning(this, GetLangString(QStringLiteral("Messages2"), QStringLiteral("NoHelp"),
+                                              QStringLiteral("The documentation of Corvanth is not installed:"))
+                                    + QLatin1Char('\r') + help + QLatin1Char('\r')
+                                    + GetLangString(QStringLiteral("Messages2"), QStringLiteral("NoHelpHint"),
+                                                    QStringLiteral("Install Corvanth again (cmake --install) to "
+                                                                   "bring it back; README.md of the sources is the "
+                                                                   "same text.")));
+    } else if (!Seam::shellOpen(help)) {
+        Seam::showWarning(this, GetLangString(QStringLiteral("Messages2"), QStringLiteral("HelpNotOpened"),
+                                              QStringLiteral("No program of this desktop opened the documentation:"))
+                                    + QLatin1Char('\r') + help);
     }
     QCoreApplication::processEvents();
 }

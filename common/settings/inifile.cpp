@@ -271,13 +271,35 @@ bool IniFile::commitBatch()
     return keys.empty() || writeKeys(keys);
 }
 
+namespace {
+
+IniFile::FailureHandler &failureHandler()
+{
+    static IniFile::FailureHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void IniFile::setFailureHandler(FailureHandler handler)
+{
+    failureHandler() = std::move(handler);
+}
+
+bool IniFile::failed(const QString &reason) const
+{
+    if (failureHandler())
+        failureHandler()(m_path, reason);
+    return false;
+}
+
 bool IniFile::writeKeys(const std::vector<PendingKey> &keys)
 {
     const FolderLock lock(m_path);
     QByteArray before;
     const std::optional<QStringList> current = readLinesChecked(m_path, &before);
     if (!current)
-        return false;
+        return failed(QStringLiteral("the file cannot be read"));
     QStringList lines = *current;
     for (const PendingKey &k : keys)
         setKey(lines, k.section, k.key, k.value);
@@ -290,7 +312,11 @@ bool IniFile::writeKeys(const std::vector<PendingKey> &keys)
     // Nothing to replace: the file already says exactly this.
     if (bytes == before)
         return true;
-    return corvanth::engine::writeFileAtomically(QFile::encodeName(m_path).toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    std::string error;
+    if (!corvanth::engine::writeFileAtomically(QFile::encodeName(m_path).toStdString(),
+                                               std::string_view(bytes.constData(), std::size_t(bytes.size())), &error))
+        return failed(QString::fromStdString(error));
+    return true;
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

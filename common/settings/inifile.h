@@ -27,16 +27,18 @@
 //              0x00BBGGRR value); read as an integer; a value that is not a
 //              number gives the default
 //
-// Failures (folder missing, file not writable or unreadable, disk full) are
-// silent: reads give the default, writes return false and leave the file as
-// it was (written beside and renamed over it only when complete). Each write
-// holds a lock on the folder, so writers in several processes never lose
-// each other's keys. The caller creates the settings folder
+// Failures (folder missing, file not writable or unreadable, disk full):
+// reads give the default, writes return false and leave the file as it was
+// (written beside and renamed over it only when complete). The layer shows
+// nothing itself; a program tells its user through the failure handler.
+// Each write holds a lock on the folder, so writers in several processes
+// never lose each other's keys. The caller creates the settings folder
 // first (AppFolders::ensureSettingsFolder). User-interface thread.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,6 +76,12 @@ public:
     void beginBatch();
     bool commitBatch();
 
+    // Called after a write that did not reach its file, with the file's
+    // path and the reason ("No space left on device"); one per process,
+    // none at first.
+    using FailureHandler = std::function<void(const QString &path, const QString &reason)>;
+    static void setFailureHandler(FailureHandler handler);
+
     // The encodings on their own, for callers that hold a value as text.
     static bool parseInteger(const QString &text, int *value);
     static QString formatColor(quint32 value);
@@ -88,6 +96,7 @@ private:
     };
     // A write that would leave the file's bytes as they are is not made.
     bool writeKeys(const std::vector<PendingKey> &keys);
+    bool failed(const QString &reason) const;
 
     QString m_path;
     std::optional<std::vector<PendingKey>> m_batch;

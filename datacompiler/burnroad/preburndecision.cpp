@@ -16,7 +16,7 @@ bool IsOverwritable(int code)
     return TFoxBurnerSDK::MediumTraits(code).overwritable;
 }
 
-Decision Decide(const MediumFacts &medium, Need need, bool multiDVD)
+Decision Decide(const MediumFacts &medium, Need need, bool multiDVD, bool continues)
 {
     Decision d;
     const bool overwritable = IsOverwritable(medium.mediumTypeCode);
@@ -33,8 +33,8 @@ Decision Decide(const MediumFacts &medium, Need need, bool multiDVD)
         // whole: only a blank one will do.
         takes = d.blank;
     } else if (overwritable && multiDVD) {
-        // Erasing would throw away the data the compilation continues, so a
-        // full disc is refused like a write-once one.
+        // The data the compilation continues is rewritten in place: only
+        // room matters.
         takes = medium.freeSize != 0;
     } else if (overwritable) {
         // Joliet always rides on ISO 9660, so only the two base file
@@ -46,7 +46,12 @@ Decision Decide(const MediumFacts &medium, Need need, bool multiDVD)
 
     if (takes)
         d.action = Action::Start;
-    else if (d.rewritable && !(overwritable && multiDVD))
+    else if (continues || (overwritable && multiDVD))
+        // The items the compilation imported live on this disc: erasing it
+        // would burn references to data that no longer exists, and another
+        // disc does not hold them either.
+        d.action = Action::CannotContinue;
+    else if (d.rewritable)
         d.action = Action::OfferErase;
     else
         d.action = need == Need::Boot ? Action::InsertNotEmpty : Action::InsertNotWritable;

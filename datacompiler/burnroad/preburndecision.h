@@ -35,6 +35,8 @@ enum class Action
     OfferErase,        // a rewritable disc in the way: ask to erase it
     InsertNotWritable, // data compilation, unwritable disc: ask for another
     InsertNotEmpty,    // boot compilation, used disc: ask for an empty one
+    CannotContinue,    // the compilation holds this disc's items and the disc
+                       // takes no more: said so, never erased or swapped
 };
 
 struct Decision
@@ -51,11 +53,12 @@ bool IsRewritable(int mediumTypeCode);
 bool IsOverwritable(int mediumTypeCode);
 
 // The decision for a disc that is present. `multiDVD`: the compilation
-// continues the data of an overwritable disc.
-Decision Decide(const MediumFacts &medium, Need need, bool multiDVD);
-inline Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD)
+// continues the data of an overwritable disc; `continues`: the compilation
+// holds items imported from the disc (any kind of disc).
+Decision Decide(const MediumFacts &medium, Need need, bool multiDVD, bool continues = false);
+inline Decision Decide(const MediumFacts &medium, bool boot, bool multiDVD, bool continues = false)
 {
-    return Decide(medium, boot ? Need::Boot : Need::Data, multiDVD);
+    return Decide(medium, boot ? Need::Boot : Need::Data, multiDVD, continues);
 }
 
 // KB/s of 1x for the speed display: 150 for CDs, 4495 for BD-R and BD-RE,

@@ -112,7 +112,7 @@ bool TBurnRoad::PreBurnCheck()
             }
         }
 
-        const PreBurn::Decision decision = PreBurn::Decide(facts, need, MultiDVD);
+        const PreBurn::Decision decision = PreBurn::Decide(facts, need, MultiDVD, SuccessImport);
         switch (decision.action) {
         case PreBurn::Action::Start:
             break;
@@ -126,6 +126,15 @@ bool TBurnRoad::PreBurnCheck()
                 FinishProcess();
             return false;
         }
+        case PreBurn::Action::CannotContinue:
+            // Nothing is written and the disc stays as it is; an unattended
+            // run ends with its exit flag as any refused job does.
+            Refuse(GetLangString("Messages2", "CannotContinue",
+                                 "The disc cannot be continued: its last session is closed or it has no room left.")
+                   + TwoBreaks
+                   + GetLangString("Messages2", "CannotContinueHint",
+                                   "Nothing was written. Start a new compilation to burn to another disc."));
+            return false;
         case PreBurn::Action::InsertNotWritable:
             if (AskForDisc(GetLangString("Messages", "NotWritable", "The disc is not writable."),
                            GetLangString("v5.2", "InsertAnother", "Please insert another disc to continue.") + TwoBreaks

@@ -75,9 +75,10 @@ void TCompilationWindow::btn_NewFolderClick()
         return;
     // A folder may not share its name with any row, file or folder: two
     // items of one name in a folder cannot both be written to the disc.
+    // Names that differ only in case can, as the host's folders hold them.
     for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = lw_Files->topLevelItem(i);
-        if (sameAsciiNoCase(row->text(0), name)) {
+        if (row->text(0) == name) {
             Seam::showWarning(this, FolderRows::isFolderRow(row)
                                         ? GetLangString("Messages2", "FolderExists", "Folder with this name already exists.")
                                         : GetLangString("Messages2", "FileExists", "File with this name already exists."));
@@ -114,16 +115,18 @@ void TCompilationWindow::btn_RenameClick()
         return;
     if (!ValidName(name, !file))
         return;
-    const bool caseOnly = sameAsciiNoCase(name, oldName) && name != oldName;
-    if (!caseOnly) {
-        for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
-            if (sameAsciiNoCase(lw_Files->topLevelItem(i)->text(0), name)) {
-                Seam::showWarning(this, file ? GetLangString("Messages2", "FileExists", "File with this name already exists.")
-                                             : GetLangString("Messages2", "FolderExists", "Folder with this name already exists."));
-                return;
-            }
+    // Only an item of exactly that name is in the way (the unchanged name
+    // meets its own row); one that differs only in case is another item.
+    for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
+        if (lw_Files->topLevelItem(i)->text(0) == name) {
+            Seam::showWarning(this, file ? GetLangString("Messages2", "FileExists", "File with this name already exists.")
+                                         : GetLangString("Messages2", "FolderExists", "Folder with this name already exists."));
+            return;
         }
     }
+    // The rows are sorted without regard to case: a change of case alone
+    // leaves the row where it is.
+    const bool caseOnly = sameAsciiNoCase(name, oldName);
     const bool imported = TracksImportedItems() && CompilationDocument::isImported(element);
     QTreeWidgetItem *entry = nullptr;
     if (imported && lw_ToDo) {

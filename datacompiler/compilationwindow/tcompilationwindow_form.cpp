@@ -107,10 +107,7 @@ void TCompilationWindow::FormCreate()
     setMinimumSize(408, 320);
     resize(880, 680);
     LoadWindowSettings();
-    if (!isMaximized()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        move(screen.center() - rect().center());
-    }
+    // The base fits and centres it on its screen when it is first shown.
 }
 
 void TCompilationWindow::FormCloseQuery(bool &CanClose)

@@ -149,18 +149,26 @@ QList<QTreeWidgetItem *> TCompilationWindow::SelectedRows() const
 
 void TCompilationWindow::SelectRowByCaption(const QString &caption, bool focus)
 {
+    // The row of exactly that caption, else the first that differs only in
+    // case: a folder may hold both "a" and "A".
+    QTreeWidgetItem *row = nullptr;
     for (int i = 0; i < lw_Files->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = lw_Files->topLevelItem(i);
-        if (QString::compare(row->text(0), caption, Qt::CaseInsensitive) == 0) {
-            lw_Files->clearSelection();
-            row->setSelected(true);
-            lw_Files->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
-            lw_Files->scrollToItem(row);
-            if (focus)
-                lw_Files->setFocus();
-            return;
+        QTreeWidgetItem *candidate = lw_Files->topLevelItem(i);
+        if (candidate->text(0) == caption) {
+            row = candidate;
+            break;
         }
+        if (!row && QString::compare(candidate->text(0), caption, Qt::CaseInsensitive) == 0)
+            row = candidate;
     }
+    if (!row)
+        return;
+    lw_Files->clearSelection();
+    row->setSelected(true);
+    lw_Files->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    lw_Files->scrollToItem(row);
+    if (focus)
+        lw_Files->setFocus();
 }
 
 void TCompilationWindow::lw_FilesDblClick()

@@ -62,23 +62,6 @@ QString checkLimits(pugi::xml_node root)
     return QString();
 }
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool equalsAsciiNoCase(const char *a, const QByteArray &b)
-{
-    const std::size_t length = std::strlen(a);
-    if (length != std::size_t(b.size()))
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[int(i)]))
-            return false;
-    }
-    return true;
-}
-
 class ByteWriter : public pugi::xml_writer
 {
 public:
@@ -265,7 +248,7 @@ pugi::xml_node CompilationDocument::getNode(const QString &name, pugi::xml_node 
 {
     const QByteArray wanted = name.toUtf8();
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && equalsAsciiNoCase(child.attribute("name").value(), wanted))
+        if (child.type() == pugi::node_element && wanted == child.attribute("name").value())
             return child;
     }
     return {};

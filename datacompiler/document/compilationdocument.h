@@ -80,8 +80,9 @@ public:
     static qint64 sizeOf(pugi::xml_node node);
     static bool isImported(pugi::xml_node node);
 
-    // The first child of `parent` whose `name` equals `name` with only the
-    // ASCII letters compared without case; null when none.
+    // The first child of `parent` whose `name` is exactly `name`; null when
+    // none. Names that differ only in case are two items, as in the host's
+    // folders, and both are written to the disc.
     static pugi::xml_node getNode(const QString &name, pugi::xml_node parent);
     // "\A\B" for folder B in folder A; empty for the root.
     static QString nodePath(pugi::xml_node node);

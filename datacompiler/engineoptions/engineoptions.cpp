@@ -181,6 +181,11 @@ int MaxNameLength(int fsIndex, TFoxBurnerSDK &sdk)
         return 127;
     if (sdk.Options().Switches.testFlag(osJolietFileSystem))
         return 64;
+    // Rock Ridge records each name as it is; the engine spells the ISO 9660
+    // names for the level itself. Names spelt by the level here would reach
+    // Rock Ridge upper-cased, and "a.mp3" and "A.MP3" as one name.
+    if (sdk.Options().Switches.testFlag(osRockRidgeFileSystem))
+        return 127;
     switch (sdk.ISOInfo().Level) {
     case ilLevel1:
         return 12;

@@ -1,7 +1,6 @@
 #include "datacompiler/ledgerine/commandline.h"
 
-#include <QApplication>
-
+#include "common/mainwindow/runprogram.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 
@@ -34,13 +33,7 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
 
 int RunLedgerine(const QStringList &parameters)
 {
-    // The window frees itself when it closes, which ends the program.
     auto *window = new Tfrm_Main;
-    int status = 0;
-    QObject::connect(window->BurnRoad, &TJobRoad::JobEnded, window,
-                     [&status](bool succeeded) { status = succeeded ? 0 : 1; });
     ReadCommandLine(parameters, *window);
-    window->show();
-    const int loop = QApplication::exec();
-    return loop != 0 ? loop : status;
+    return RunProgramWindow(window, window->BurnRoad);
 }

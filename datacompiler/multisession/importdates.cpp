@@ -10,11 +10,11 @@ ImportDates::ImportDates(const QTimeZone &zone)
 {
 }
 
-QDateTime ImportDates::Shift(const QDateTime &recorded, bool isoSession) const
+QDateTime ImportDates::Shift(const QDateTime &recorded) const
 {
     // Fields kept in UTC so that no local gap or fold moves them.
     const QDateTime date(recorded.date(), recorded.time(), Qt::UTC);
-    if (isoSession || !m_zone.isValid() || !date.isValid())
+    if (!m_zone.isValid() || !date.isValid())
         return date;
     const QDateTime local = date.toTimeZone(m_zone);
     return QDateTime(local.date(), local.time(), Qt::UTC);

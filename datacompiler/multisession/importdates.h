@@ -1,10 +1,10 @@
 #pragma once
 // Dates of items read from a disc's earlier session, as the compilation
-// shows them. UDF sessions hold times in UTC, so they are moved to the local
-// time of the zone by its full offset at that moment (daylight saving and
-// half-hour zones included, east and west of UTC alike): the inverse of what
-// the prepare walk does when it writes them. ISO sessions hold local times
-// and keep their recorded fields.
+// shows them. The engine reads every session's times as UTC (UDF records
+// UTC, ISO 9660 its offset from it), so they are moved to the local time of
+// the zone by its full offset at that moment (daylight saving and half-hour
+// zones included, east and west of UTC alike): the inverse of what the
+// prepare walk does when it writes them.
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -17,9 +17,8 @@ public:
     explicit ImportDates(const QTimeZone &zone);
 
     // The local date for the recorded fields of `recorded` (their zone is
-    // ignored), returned as fields marked UTC; `isoSession` keeps them as
-    // they are.
-    QDateTime Shift(const QDateTime &recorded, bool isoSession) const;
+    // ignored), returned as fields marked UTC.
+    QDateTime Shift(const QDateTime &recorded) const;
 
 private:
     QTimeZone m_zone;

@@ -84,14 +84,13 @@ void Tfrm_Import::ImportDirectory(QString Path, pugi::xml_node Element)
 {
     TFoxBurnerSDK &sdk = *m_main.sdk_Burner;
     const QVector<TFileEntry> contents = sdk.LoadDirectory(Path);
-    const bool isoSession = m_main.cb_FS && m_main.cb_FS->currentIndex() == 1;
     ItemDateFormat format;
     if (Path == QStringLiteral("\\"))
         Path.clear();
     for (const TFileEntry &entry : contents) {
         NewItem item;
         item.name = entry.FileName;
-        item.date = format.text(m_dates.Shift(entry.DateTime, isoSession));
+        item.date = format.text(m_dates.Shift(entry.DateTime));
         item.hidden = entry.Attrib.testFlag(ftHidden);
         const QString path = Path + QLatin1Char('\\') + entry.FileName;
         if (entry.Attrib.testFlag(ftDirectory)) {

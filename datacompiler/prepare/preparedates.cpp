@@ -4,9 +4,20 @@
 
 PrepareDates::PrepareDates(PrepareDateSettings settings) : m_s(std::move(settings))
 {
-    m_compilation = m_s.compilation;
-    if (m_s.dateMode == 1 && shiftsToUtc() && m_compilation.isValid())
-        m_compilation = toUtcFields(m_compilation, m_s.zone);
+    m_compilation = utc(m_s.compilation);
+    m_customCreated = utc(m_s.customCreated);
+    m_customModified = utc(m_s.customModified);
+    m_customAccessed = utc(m_s.customAccessed);
+    // A moment already: its own time spec says where it was taken.
+    m_prepareStart = m_s.prepareStart.isValid() ? m_s.prepareStart.toUTC() : m_s.prepareStart;
+}
+
+QDateTime PrepareDates::utc(const QDateTime &local) const
+{
+    if (!local.isValid() || !shiftsToUtc())
+        return local;
+    const QDateTime fields = toUtcFields(local, m_s.zone);
+    return fields.isValid() ? fields : local;
 }
 
 QDateTime PrepareDates::toUtcFields(const QDateTime &local, const QTimeZone &zone)
@@ -33,7 +44,7 @@ ItemTimes PrepareDates::forItem(const QString &dateText) const
     case 1:
         return {m_compilation, m_compilation, m_compilation};
     case 2:
-        return {m_s.customCreated, m_s.customModified, m_s.customAccessed};
+        return {m_customCreated, m_customModified, m_customAccessed};
     default:
         break;
     }
@@ -57,7 +68,7 @@ const corvanth::engine::FileTimes &PrepareDates::fieldsForItemUtf8(const char *d
 QDateTime PrepareDates::ownDate(const QString &dateText) const
 {
     if (dateText.isEmpty())
-        return m_s.prepareStart;
+        return m_prepareStart;
     QDateTime date;
     QDate day;
     QTime time;
@@ -71,6 +82,6 @@ QDateTime PrepareDates::ownDate(const QString &dateText) const
             date = toUtcFields(date, m_s.zone);
     }
     if (!date.isValid())
-        date = m_s.prepareStart;
+        date = m_prepareStart;
     return date;
 }

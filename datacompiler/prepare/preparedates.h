@@ -2,13 +2,13 @@
 // The dates the prepare walk gives each item, by the Dates setting: 0 the
 // item's own date, 1 the compilation date, 2 the three custom dates.
 //
-// UDF and ISO 9660 + UDF discs record UTC, so the own date and the
-// compilation date are moved from local time to UTC by the local zone's full
-// offset at that moment (daylight saving and half-hour zones included, east
-// and west of UTC alike). Plain ISO 9660 discs and custom dates take the
-// local time as it is. An own date that cannot be read falls back to the
-// moment the prepare run began. The engine takes the date and time fields as
-// given. Plain value; one thread at a time (it remembers the last answer).
+// The engine records the fields it is given as UTC (with a zero offset in
+// ISO 9660, Joliet and Rock Ridge, as UTC in UDF), so every date, a local
+// wall-clock time of the zone, is moved to UTC by the zone's full offset at
+// that moment (daylight saving and half-hour zones included, east and west
+// of UTC alike), whatever the file system. An own date that cannot be read
+// falls back to the moment the prepare run began. Plain value; one thread at
+// a time (it remembers the last answer).
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -27,11 +27,10 @@ struct ItemTimes
 struct PrepareDateSettings
 {
     int dateMode = 0;            // int_Date
-    bool isoOnly = false;        // the file-system box shows "ISO"
     QTimeZone zone = QTimeZone::systemTimeZone();
     QDateTime compilation;       // date_Compilation
     QDateTime customCreated, customModified, customAccessed;
-    QDateTime prepareStart;      // fallback for unreadable own dates
+    QDateTime prepareStart;      // fallback for unreadable own dates (a moment, any time spec)
 };
 
 class PrepareDates
@@ -56,11 +55,14 @@ public:
     static QDateTime toUtcFields(QDate date, QTime time, const QTimeZone &zone);
 
 private:
-    bool shiftsToUtc() const { return !m_s.isoOnly && m_s.zone.isValid(); }
+    bool shiftsToUtc() const { return m_s.zone.isValid(); }
+    // A wall-clock time of the zone as UTC fields.
+    QDateTime utc(const QDateTime &local) const;
     QDateTime ownDate(const QString &dateText) const;
 
     PrepareDateSettings m_s;
-    QDateTime m_compilation;
+    // The dates that do not depend on the item, as written.
+    QDateTime m_compilation, m_customCreated, m_customModified, m_customAccessed, m_prepareStart;
     ItemDateFormat m_format;
     // The engine's fields of the last fieldsForItemUtf8 call and its text.
     bool m_haveFields = false;

@@ -65,7 +65,7 @@ QString Shorten(const QString &name, int maxChars)
     return name.left(std::max<qsizetype>(0, maxChars - ext.size())) + ext;
 }
 
-QString MakeUniqueName(const QString &Name, const QString &Ext, const QStringList &used)
+QString MakeUniqueName(const QString &Name, const QString &Ext, const QSet<QString> &used)
 {
     QString candidate = Name;
     for (int i = 2; used.contains(candidate); ++i) {

@@ -4,8 +4,8 @@
 // turn blanks, dots and dashes into "_"; any name whose length reaches the
 // limit is cut to it with its extension kept and made unique among the cut
 // names of its folder. Plain functions; any thread.
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
 namespace PrepareNames {
 
@@ -33,6 +33,6 @@ QString Shorten(const QString &name, int maxChars);
 // before the extension replaced by 2, 3, ... (ABCDEFGH.TXT, ABCDEFG2.TXT,
 // ..., ABCDEF10.TXT), so the length stays. Tries numbers until the candidate
 // matches no used name exactly.
-QString MakeUniqueName(const QString &Name, const QString &Ext, const QStringList &used);
+QString MakeUniqueName(const QString &Name, const QString &Ext, const QSet<QString> &used);
 
 } // namespace PrepareNames

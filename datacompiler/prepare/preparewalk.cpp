@@ -122,7 +122,11 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
 {
     if (!m_expecting)
         ExpectFiles(Node);
-    addChildren(Node, utf8(GetNodePath(Node)));
+    const QString path = GetNodePath(Node);
+    QString folder = path.isEmpty() ? QStringLiteral("\\") : path;
+    if (PrepareNames::UsesIsoRules(m_s.maxChars))
+        folder = PrepareNames::IsoFolderPath(folder);
+    addChildren(Node, utf8(folder));
     m_sdk.ExpectSources({});
     m_expecting = false;
 }
@@ -144,14 +148,13 @@ void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &
 
 // The walk keeps its texts in UTF-8, as the document and the engine hold
 // them; only the ISO rules and cut names go through QString.
-void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &nodePath)
+void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &folder)
 {
     const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
-    std::string folder = nodePath.empty() ? std::string("\\") : nodePath;
-    if (isoRules)
-        folder = utf8(PrepareNames::IsoFolderPath(fromUtf8(folder)));
-    // The cut names this folder has handed out so far.
-    QStringList used;
+    // The names the walk made itself in this folder so far (cut, or spelt by
+    // the ISO rules): "a b.txt" and "A-B.TXT" both become A_B.TXT, and two
+    // items under one name would be one entry on the disc.
+    QSet<QString> used;
     for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -166,8 +169,14 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &nodePath)
         // engine's error state belong to it.
         bool called = false;
         if (folderItem) {
-            if (isoRules)
-                name = utf8(PrepareNames::IsoFolderName(fromUtf8(name)));
+            // A folder of an earlier session is in the engine's project under
+            // its own name already; the call finds it there.
+            if (isoRules && PrepareWalkItem::empty(item.parameter)) {
+                const QString spelt = PrepareNames::MakeUniqueName(
+                    PrepareNames::IsoFolderName(fromUtf8(name)), QString(), used);
+                used.insert(spelt);
+                name = utf8(spelt);
+            }
             m_sdk.CreateDirUtf8(name, folder);
             called = true;
         } else {
@@ -175,18 +184,21 @@ void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &nodePath)
             if (PrepareWalkItem::empty(item.parameter))
                 called = addFile(item, folder, name, used);
         }
+        const std::string target = joined(folder, name);
         if (called && m_sdk.LastError() != 0)
             logError(item, fromUtf8(folder), fromUtf8(name), folderItem);
         else
-            applyProperties(item, joined(folder, name), folderItem);
+            applyProperties(item, target, folderItem);
 
+        // The folder's items go where the folder was made, under the name
+        // it was given.
         if (folderItem)
-            addChildren(child, nodePath + '\\' + std::string(itemName));
+            addChildren(child, target);
     }
 }
 
 bool PrepareWalk::addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name,
-                          QStringList &used)
+                          QSet<QString> &used)
 {
     std::string source = item.source ? item.source : "";
     const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
@@ -195,10 +207,14 @@ bool PrepareWalk::addFile(const PrepareWalkItem &item, const std::string &folder
     if (isoRules || name.size() >= std::size_t(std::max(m_s.maxChars, 0)) || m_s.substitute) {
         const QString itemName = fromUtf8(name);
         QString cut = isoRules ? PrepareNames::IsoFileName(itemName) : itemName;
-        if (PrepareNames::NeedsShortening(cut, m_s.maxChars)) {
-            cut = PrepareNames::MakeUniqueName(PrepareNames::Shorten(cut, m_s.maxChars), PrepareNames::Extension(cut),
-                                               used);
-            used << cut;
+        const bool shortened = PrepareNames::NeedsShortening(cut, m_s.maxChars);
+        if (shortened)
+            cut = PrepareNames::Shorten(cut, m_s.maxChars);
+        // A name left as it is meets no other: names differ, and a cut one
+        // is longer than any uncut one.
+        if (shortened || isoRules) {
+            cut = PrepareNames::MakeUniqueName(cut, PrepareNames::Extension(cut), used);
+            used.insert(cut);
         }
         if (m_s.substitute) {
             if (const std::optional<SubstitutedFile> other = m_s.substitute(fromUtf8(source), itemName)) {

@@ -9,7 +9,7 @@
 // thread in order. The cancel flag is set from the user-interface thread and
 // read before every element. The document must not change meanwhile.
 #include <QString>
-#include <QStringList>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -80,9 +80,9 @@ public:
 private:
     // The sources of the files below Node, in the order of the walk.
     static void collectSources(pugi::xml_node Node, std::vector<std::string> &sources);
-    // The children of Node, whose path (GetNodePath, in UTF-8) is nodePath.
-    void addChildren(pugi::xml_node Node, const std::string &nodePath);
-    bool addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name, QStringList &used);
+    // The children of Node, handed to the engine's folder `folder` (UTF-8).
+    void addChildren(pugi::xml_node Node, const std::string &folder);
+    bool addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name, QSet<QString> &used);
     void applyProperties(const PrepareWalkItem &item, const std::string &target, bool folder);
     void logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem);
 

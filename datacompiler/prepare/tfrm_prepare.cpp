@@ -116,7 +116,6 @@ void Tfrm_Prepare::FormShow()
     settings.substitute = m_variant.substitute;
     PrepareDateSettings &dates = settings.dates;
     dates.dateMode = m_main.Settings.int_Date;
-    dates.isoOnly = m_main.cb_FS && m_main.cb_FS->currentIndex() == 1;
     dates.zone = QTimeZone::systemTimeZone();
     dates.compilation = m_main.Totals.date_Compilation;
     dates.customCreated = m_main.Settings.date_CustomCreated;

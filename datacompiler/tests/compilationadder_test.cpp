@@ -1,6 +1,7 @@
 #include "datacompiler/adding/compilationadder.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(Fixture, AddsATreeWithTotalsAndElements)
     EXPECT_EQ(folders, 3);
     EXPECT_EQ(files, 4);
     expectTotalsMatchDocument();
-    const pugi::xml_node photos = CompilationDocument::getNode(u"photos"_qs, doc.root());
+    const pugi::xml_node photos = CompilationDocument::getNode(u"Photos"_qs, doc.root());
     ASSERT_TRUE(photos);
     const pugi::xml_node hidden = CompilationDocument::getNode(u".hidden"_qs, photos);
     EXPECT_EQ(CompilationDocument::attribute(hidden, "hidden"), u"1"_qs);
@@ -100,7 +101,7 @@ TEST_F(Fixture, OverwriteAnswers)
         doc.reset();
         size = folders = files = 0;
         for (int i = 0; i < 4; ++i)
-            doc.appendFile(doc.root(), NewItem{u"F%1.TXT"_qs.arg(i), QString(), false, 7, u"/old"_qs});
+            doc.appendFile(doc.root(), NewItem{u"f%1.txt"_qs.arg(i), QString(), false, 7, u"/old"_qs});
         size = 28;
         files = 4;
         asked.clear();
@@ -118,14 +119,36 @@ TEST_F(Fixture, OverwriteAnswers)
     }
 }
 
+TEST_F(Fixture, NamesThatDifferOnlyInCaseAreTwoItems)
+{
+    // A Linux folder holds both; neither replaces the other, and no
+    // question is asked for one that meets the other only in case.
+    makeFile(at(u"music/same name.mp3"_qs), 4);
+    makeFile(at(u"music/Same Name.MP3"_qs), 11);
+    makeFile(at(u"more/SAME NAME.mp3"_qs), 2);
+    adder().addPaths({at(u"music"_qs), at(u"music/Same Name.MP3"_qs), at(u"more/SAME NAME.mp3"_qs)});
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    const pugi::xml_node music = CompilationDocument::getNode(u"music"_qs, doc.root());
+    ASSERT_TRUE(music);
+    QMap<QString, qint64> inside;
+    for (pugi::xml_node n = music.first_child(); n; n = n.next_sibling())
+        inside.insert(CompilationDocument::attribute(n, "name"), CompilationDocument::sizeOf(n));
+    EXPECT_EQ(inside, (QMap<QString, qint64>{{u"same name.mp3"_qs, 4}, {u"Same Name.MP3"_qs, 11}}));
+    EXPECT_EQ(CompilationDocument::sizeOf(CompilationDocument::getNode(u"Same Name.MP3"_qs, doc.root())), 11);
+    EXPECT_EQ(CompilationDocument::sizeOf(CompilationDocument::getNode(u"SAME NAME.mp3"_qs, doc.root())), 2);
+    EXPECT_EQ(files, 4);
+    EXPECT_EQ(size, 4 + 11 + 11 + 2);
+    expectTotalsMatchDocument();
+}
+
 TEST_F(Fixture, ReplacingAnItemOfTheSameRunKeepsTotalsRight)
 {
     makeFile(at(u"a/Same/x.bin"_qs), 50);
     makeFile(at(u"a/Same/y.bin"_qs), 50);
-    makeFile(at(u"b/same/z.bin"_qs), 10);
+    makeFile(at(u"b/Same/z.bin"_qs), 10);
     answers = {OverwriteAnswer::Yes};
-    adder().addPaths({at(u"a/Same"_qs), at(u"b/same"_qs)});
-    EXPECT_EQ(asked, QStringList{u"same"_qs});
+    adder().addPaths({at(u"a/Same"_qs), at(u"b/Same"_qs)});
+    EXPECT_EQ(asked, QStringList{u"Same"_qs});
     EXPECT_EQ(size, 10);
     EXPECT_EQ(folders, 1);
     EXPECT_EQ(files, 1);
@@ -144,11 +167,11 @@ TEST_F(Fixture, ReplacingImportedItemsQueuesTheirRemoval)
     folders = 1;
     files = 3;
     size = 9;
-    makeFile(at(u"src/old/f"_qs), 1);
+    makeFile(at(u"src/Old/f"_qs), 1);
     makeFile(at(u"src/doc.txt"_qs), 2);
     makeFile(at(u"src/new.txt"_qs), 3);
     answers = {OverwriteAnswer::YesToAll};
-    adder().addPaths({at(u"src/old"_qs), at(u"src/doc.txt"_qs), at(u"src/new.txt"_qs)});
+    adder().addPaths({at(u"src/Old"_qs), at(u"src/doc.txt"_qs), at(u"src/new.txt"_qs)});
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0], (QStringList{u"\\Old"_qs, u"dd"_qs, u"Old"_qs}));
     EXPECT_EQ(queued[1], (QStringList{u"\\doc.txt"_qs, u"df"_qs, u"doc.txt"_qs}));
@@ -170,7 +193,7 @@ TEST_F(Fixture, EmptyFolderReplacedSilentlyWhenAsked)
     makeFile(at(u"src/Music/song.mp3"_qs), 4);
     CompilationAdder::Options silent;
     silent.replaceEmptyFolderSilently = true;
-    doc.appendFolder(doc.root(), NewItem{u"music"_qs, QString(), false, 0, QString()});
+    doc.appendFolder(doc.root(), NewItem{u"Music"_qs, QString(), false, 0, QString()});
     folders = 1;
     answers = {};
     adder(silent).addPaths({at(u"src/Music"_qs)});

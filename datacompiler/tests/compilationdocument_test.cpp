@@ -157,10 +157,11 @@ TEST(CompilationDocument, LookupsByNameAndPath)
     const pugi::xml_node b = doc.appendFolder(a, item("Beta"));
     doc.appendFile(doc.root(), item("\xc3\x84rger.txt"));
 
-    EXPECT_EQ(CompilationDocument::getNode(QStringLiteral("ALPHA"), doc.root()), a);
-    // Only ASCII letters are compared without case.
+    EXPECT_EQ(CompilationDocument::getNode(QStringLiteral("Alpha"), doc.root()), a);
+    // Names are exact: one that differs only in case is another item.
+    EXPECT_FALSE(CompilationDocument::getNode(QStringLiteral("ALPHA"), doc.root()));
     EXPECT_FALSE(CompilationDocument::getNode(QString::fromUtf8("\xc3\xa4rger.txt"), doc.root()));
-    EXPECT_TRUE(CompilationDocument::getNode(QString::fromUtf8("\xc3\x84RGER.TXT"), doc.root()));
+    EXPECT_TRUE(CompilationDocument::getNode(QString::fromUtf8("\xc3\x84rger.txt"), doc.root()));
 
     EXPECT_EQ(CompilationDocument::nodePath(b), QStringLiteral("\\Alpha\\Beta"));
     EXPECT_EQ(CompilationDocument::nodePath(doc.root()), QString());

@@ -145,31 +145,40 @@ TEST_F(CompilationWindowTest, OverwriteQuestionAnswers)
 {
     makeFile(at(u"a/One.txt"_qs), 10);
     makeFile(at(u"a/Two.txt"_qs), 10);
-    makeFile(at(u"b/one.TXT"_qs), 30);
-    makeFile(at(u"b/two.txt"_qs), 30);
+    makeFile(at(u"b/One.txt"_qs), 30);
+    makeFile(at(u"b/Two.txt"_qs), 30);
     makeFile(at(u"b/three.txt"_qs), 30);
     add({at(u"a/One.txt"_qs), at(u"a/Two.txt"_qs)});
 
     // No keeps the old item and asks again at the next clash.
-    add({at(u"b/one.TXT"_qs), at(u"b/two.txt"_qs), at(u"b/three.txt"_qs)}, [] {
-        Script::expectMessage(u"\"one.TXT\""_qs, QMessageBox::No);
-        Script::expectMessage(u"\"two.txt\""_qs, QMessageBox::Yes);
+    add({at(u"b/One.txt"_qs), at(u"b/Two.txt"_qs), at(u"b/three.txt"_qs)}, [] {
+        Script::expectMessage(u"\"One.txt\""_qs, QMessageBox::No);
+        Script::expectMessage(u"\"Two.txt\""_qs, QMessageBox::Yes);
     });
-    EXPECT_EQ(window->captions(), (QStringList{u"One.txt"_qs, u"three.txt"_qs, u"two.txt"_qs}));
+    EXPECT_EQ(window->captions(), (QStringList{u"One.txt"_qs, u"three.txt"_qs, u"Two.txt"_qs}));
     EXPECT_EQ(window->Totals.int_TotalSize, 10 + 30 + 30);
     EXPECT_EQ(Script::messages().front().text.count(u"Overwrite?"_qs), 1);
 
     // No to All: one question, every later clash skipped, new names added.
     makeFile(at(u"c/four.txt"_qs), 1);
-    add({at(u"b/one.TXT"_qs), at(u"b/two.txt"_qs), at(u"c/four.txt"_qs)},
+    add({at(u"b/One.txt"_qs), at(u"b/Two.txt"_qs), at(u"c/four.txt"_qs)},
         [] { Script::expectMessage(u"already exists"_qs, QMessageBox::NoToAll); });
     EXPECT_EQ(window->Totals.int_TotalFiles, 4);
     EXPECT_EQ(window->Totals.int_TotalSize, 71);
 
     // Yes to All: one question, every clash replaced.
-    add({at(u"b/one.TXT"_qs), at(u"b/three.txt"_qs), at(u"a/Two.txt"_qs)},
+    add({at(u"b/One.txt"_qs), at(u"b/three.txt"_qs), at(u"a/Two.txt"_qs)},
         [] { Script::expectMessage(u"already exists"_qs, QMessageBox::YesToAll); });
     EXPECT_EQ(window->Totals.int_TotalSize, 30 + 30 + 10 + 1);
+    expectTotalsMatchDocument(*window);
+
+    // A name that differs only in case is another item: added beside the
+    // first without a question.
+    makeFile(at(u"d/ONE.TXT"_qs), 5);
+    add({at(u"d/ONE.TXT"_qs)});
+    EXPECT_EQ(window->captions(), (QStringList{u"four.txt"_qs, u"One.txt"_qs, u"ONE.TXT"_qs, u"three.txt"_qs,
+                                               u"Two.txt"_qs}));
+    EXPECT_EQ(window->Totals.int_TotalSize, 30 + 30 + 10 + 1 + 5);
     expectTotalsMatchDocument(*window);
 }
 
@@ -178,8 +187,9 @@ TEST_F(CompilationWindowTest, NewFolderAndRenameClashes)
     makeFile(at(u"src/Report.txt"_qs), 1);
     add({at(u"src/Report.txt"_qs)});
 
-    // A folder may take no name a row has, file or folder (any ASCII case).
-    typeName(u"report.TXT"_qs);
+    // A folder may take no name a row has, file or folder; one that differs
+    // only in case is another name.
+    typeName(u"Report.txt"_qs);
     Script::expectMessage(u"File with this name already exists."_qs, QMessageBox::Ok);
     window->btn_NewFolderClick();
     typeName(u"  Docs  "_qs);
@@ -187,18 +197,24 @@ TEST_F(CompilationWindowTest, NewFolderAndRenameClashes)
     EXPECT_TRUE(window->row(u"  Docs  "_qs));
     EXPECT_TRUE(window->row(u"  Docs  "_qs)->isSelected());
     EXPECT_EQ(window->Totals.int_TotalFolders, 1);
-    typeName(u"  DOCS  "_qs);
+    typeName(u"  Docs  "_qs);
     Script::expectMessage(u"Folder with this name already exists."_qs, QMessageBox::Ok);
     window->btn_NewFolderClick();
+    typeName(u"  DOCS  "_qs);
+    window->btn_NewFolderClick();
+    EXPECT_TRUE(window->row(u"  DOCS  "_qs)->isSelected());
+    EXPECT_FALSE(window->row(u"  Docs  "_qs)->isSelected());
+    EXPECT_EQ(window->Totals.int_TotalFolders, 2);
     typeName(u"   "_qs); // blanks only: nothing happens
     window->btn_NewFolderClick();
     typeName(u"a:b"_qs);
     Script::expectMessage(u"The folder name contains invalid characters."_qs, QMessageBox::Ok);
     window->btn_NewFolderClick();
 
-    // Rename: clash with another row, the unchanged name, a case-only change.
+    // Rename: clash with another row, the unchanged name, a case-only change
+    // (free, or taken by another row).
     window->select({u"Report.txt"_qs});
-    typeName(u"  docs  "_qs);
+    typeName(u"  Docs  "_qs);
     Script::expectMessage(u"File with this name already exists."_qs, QMessageBox::Ok);
     window->btn_RenameClick();
     typeName(u"Report.txt"_qs);
@@ -206,15 +222,21 @@ TEST_F(CompilationWindowTest, NewFolderAndRenameClashes)
     window->btn_RenameClick();
     typeName(u"REPORT.txt"_qs);
     window->btn_RenameClick();
-    EXPECT_EQ(window->captions(), (QStringList{u"  Docs  "_qs, u"REPORT.txt"_qs}));
+    EXPECT_EQ(window->captions(), (QStringList{u"  Docs  "_qs, u"  DOCS  "_qs, u"REPORT.txt"_qs}));
     EXPECT_EQ(CompilationDocument::attribute(FolderRows::rowNode(window->row(u"REPORT.txt"_qs)), "name"),
               u"REPORT.txt"_qs);
+    window->select({u"  DOCS  "_qs});
+    typeName(u"  Docs  "_qs);
+    Script::expectMessage(u"Folder with this name already exists."_qs, QMessageBox::Ok);
+    window->btn_RenameClick();
+    EXPECT_TRUE(window->row(u"  DOCS  "_qs));
     // Cancel leaves the name.
+    window->select({u"REPORT.txt"_qs});
     Script::answerDialog(u"frm_Input"_qs, [](QDialog &d) { d.reject(); });
     window->btn_RenameClick();
     EXPECT_TRUE(window->row(u"REPORT.txt"_qs));
     EXPECT_EQ(window->Totals.int_TotalFiles, 1);
-    EXPECT_EQ(window->Totals.int_TotalFolders, 1);
+    EXPECT_EQ(window->Totals.int_TotalFolders, 2);
 }
 
 TEST_F(CompilationWindowTest, CommandsActOnTheRowsOwnElement)
@@ -640,7 +662,7 @@ TEST_F(CompilationWindowTest, EmptyFolderReplacedWithoutQuestionWhereTheProgramS
 {
     window.reset();
     window = std::make_unique<TestCompilationWindow>(false, true);
-    typeName(u"music"_qs);
+    typeName(u"Music"_qs);
     window->btn_NewFolderClick();
     makeFile(at(u"src/Music/song"_qs), 4);
     add({at(u"src/Music"_qs)});

@@ -2,8 +2,13 @@
 // decoder that opens at its first read, and the exact length of a file.
 #include "engine/audio/audiodecoder.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/base/workerthreads.h"
 
 namespace corvanth::engine::audio {
 
@@ -71,18 +76,32 @@ std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path)
     return std::make_unique<DeferredDecoder>(path);
 }
 
-Result<std::int64_t> decodedFrames(const std::string &path)
+Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
 {
+    if (cancel.requested())
+        return makeError(errc::Canceled, "Aborted by user");
     auto dec = AudioDecoder::open(path);
     if (!dec)
         return dec.error();
-    std::vector<std::uint8_t> buf(1 << 16);
-    std::int64_t bytes = 0;
-    while (std::size_t n = (*dec)->read(buf.data(), buf.size()))
-        bytes += std::int64_t(n);
-    if (!(*dec)->errorText().empty())
-        return makeError(aerr::DecodeFailed, (*dec)->errorText());
-    return bytes / kCdFrameBytes;
+    return (*dec)->countFrames(cancel);
+}
+
+std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel)
+{
+    std::vector<Result<std::int64_t>> counts(paths.size(), Result<std::int64_t>(std::int64_t(0)));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();)
+            counts[i] = decodedFrames(paths[i], cancel);
+    };
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    // The caller counts too; without helpers it counts every file itself.
+    startWorkers(helpers, std::min(cores, paths.size()) - std::min<std::size_t>(1, paths.size()), work);
+    work();
+    for (std::thread &t : helpers)
+        t.join();
+    return counts;
 }
 
 } // namespace corvanth::engine::audio

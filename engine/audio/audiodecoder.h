@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/canceltoken.h"
 #include "engine/base/result.h"
 #include "engine/cd/tracksource.h"
 
@@ -41,6 +43,13 @@ public:
     // The length the container announces, in 44.1 kHz frames (0 when it
     // announces none). Only an estimate: decodedFrames() counts.
     virtual std::int64_t announcedFrames() const = 0;
+
+    // Decodes the rest of the file, keeping nothing, and counts its 44.1 kHz
+    // frames (those read() would still give). Music at the CD's rate is only
+    // counted, not converted; other rates pass the resampler, whose output
+    // length no formula of the input length matches for short files. A
+    // raised `cancel` ends it with errc::Canceled between packets.
+    virtual Result<std::int64_t> countFrames(CancelToken cancel) = 0;
 };
 
 // A decoder of `path` that opens at the first read and closes at the end of
@@ -50,6 +59,12 @@ std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path);
 
 // Decodes a whole file, keeping nothing, to count its 44.1 kHz frames: the
 // exact length a CD track of it needs.
-Result<std::int64_t> decodedFrames(const std::string &path);
+Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel = {});
+
+// decodedFrames of every path, several files at a time on helper threads
+// (one per core, at most one per file): each count is one thread's work,
+// so a compilation is measured in the time of its longest files.
+// A raised `cancel` ends every count with errc::Canceled.
+std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel = {});
 
 } // namespace corvanth::engine::audio

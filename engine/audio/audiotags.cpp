@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 
 #include <taglib/fileref.h>
 #include <taglib/infotag.h>
@@ -70,17 +71,23 @@ AudioTags readAudioTags(const std::string &path)
     static std::once_flag installed;
     std::call_once(installed, [] { TagLib::RIFF::Info::Tag::setStringHandler(&infoHandler); });
     AudioTags tags;
-    TagLib::FileRef file(path.c_str(), false);
-    if (file.isNull() || !file.tag())
-        return tags;
-    tags.title = bounded(file.tag()->title());
-    tags.performer = bounded(file.tag()->artist());
-    auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file.file());
-    if (wav && wav->hasInfoTag()) {
-        if (tags.title.empty())
-            tags.title = bounded(wav->InfoTag()->title());
-        if (tags.performer.empty())
-            tags.performer = bounded(wav->InfoTag()->artist());
+    // A hostile tag can ask TagLib for more memory than there is: the file
+    // then has no tags, and the caller (an event handler) goes on.
+    try {
+        TagLib::FileRef file(path.c_str(), false);
+        if (file.isNull() || !file.tag())
+            return tags;
+        tags.title = bounded(file.tag()->title());
+        tags.performer = bounded(file.tag()->artist());
+        auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(file.file());
+        if (wav && wav->hasInfoTag()) {
+            if (tags.title.empty())
+                tags.title = bounded(wav->InfoTag()->title());
+            if (tags.performer.empty())
+                tags.performer = bounded(wav->InfoTag()->artist());
+        }
+    } catch (const std::bad_alloc &) {
+        return {};
     }
     return tags;
 }

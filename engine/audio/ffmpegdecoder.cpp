@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 extern "C" {
@@ -22,6 +23,15 @@ namespace {
 // A frame larger than this is broken data, not music: it would otherwise
 // make the pending buffer as big as the file claims.
 constexpr int kMaxFrameSamples = 1 << 20;
+// The sample rates music is made at. Below, a few bytes of header would
+// ask for hours of resampled silence; above, the resampler's filter alone
+// takes gigabytes (at a rate of 2^31 Hz).
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+// What one step of the resampler may produce, in 44.1 kHz frames: a frame
+// of a low rate is converted a slice at a time, so that memory follows what
+// was read, not the ratio of the rates.
+constexpr std::int64_t kSliceFrames = 1 << 15;
 
 std::string avText(int err)
 {
@@ -30,8 +40,19 @@ std::string avText(int err)
     return buf;
 }
 
-// The decoder's state is FFmpeg's: demuxer, decoder, resampler and the
-// converted PCM not yet read.
+bool musicRate(int rate)
+{
+    return rate >= kMinRate && rate <= kMaxRate;
+}
+
+std::string rateText(int rate)
+{
+    return "its sample rate of " + std::to_string(rate) + " Hz is not one music is recorded at (" +
+           std::to_string(kMinRate) + " to " + std::to_string(kMaxRate) + " Hz)";
+}
+
+// The decoder's state is FFmpeg's: demuxer, decoder, resampler, the decoded
+// frame not yet converted and the converted PCM not yet read.
 class FfmpegDecoder final : public AudioDecoder {
 public:
     ~FfmpegDecoder() override
@@ -56,38 +77,75 @@ public:
     std::size_t read(std::uint8_t *buf, std::size_t bytes) override
     {
         std::size_t done = 0;
-        while (done < bytes) {
-            if (pendingPos == pending.size() && (finished || !refill()))
-                break;
-            const std::size_t n = std::min(bytes - done, pending.size() - pendingPos);
-            std::memcpy(buf + done, pending.data() + pendingPos, n);
-            pendingPos += n;
-            done += n;
+        try {
+            while (done < bytes && error.empty()) {
+                if (pendingPos == pending.size() && (finished || !refill() || pending.empty()))
+                    break;
+                const std::size_t n = std::min(bytes - done, pending.size() - pendingPos);
+                std::memcpy(buf + done, pending.data() + pendingPos, n);
+                pendingPos += n;
+                done += n;
+            }
+        } catch (const std::bad_alloc &) {
+            setError("out of memory");
         }
+        // What came before a failure is handed out; the next read ends.
         return done;
     }
 
     std::string errorText() const override { return error; }
 
-    Result<void> openFile(const std::string &path)
+    Result<std::int64_t> countFrames(CancelToken cancel) override
     {
+        stop = cancel;
+        try {
+            std::int64_t frames = std::int64_t((pending.size() - pendingPos) / kCdFrameBytes);
+            counting = true;
+            while (error.empty() && !finished) {
+                pending.clear();
+                pendingPos = 0;
+                if (!refill())
+                    break;
+                frames += std::int64_t(pending.size() / kCdFrameBytes);
+            }
+            frames += counted;
+            counted = 0;
+            pending.clear();
+            pendingPos = 0;
+            if (canceled)
+                return makeError(errc::Canceled, "Aborted by user");
+            if (!error.empty())
+                return makeError(aerr::DecodeFailed, error);
+            return frames;
+        } catch (const std::bad_alloc &) {
+            return makeError(aerr::DecodeFailed, "Cannot decode " + path + ": out of memory");
+        }
+    }
+
+    Result<void> openFile(const std::string &file)
+    {
+        path = file;
         if (int r = avformat_open_input(&format, path.c_str(), nullptr, nullptr); r < 0)
-            return fail(aerr::CannotOpen, path, avText(r));
+            return fail(aerr::CannotOpen, avText(r));
         if (int r = avformat_find_stream_info(format, nullptr); r < 0)
-            return fail(aerr::NotAudio, path, avText(r));
+            return fail(aerr::NotAudio, avText(r));
         const AVCodec *dec = nullptr;
         stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
         if (stream < 0 || !dec)
-            return fail(aerr::NotAudio, path, "no audio stream that can be decoded");
+            return fail(aerr::NotAudio, "no audio stream that can be decoded");
         AVStream *st = format->streams[stream];
+        if (st->codecpar->sample_rate > 0 && !musicRate(st->codecpar->sample_rate))
+            return fail(aerr::NotAudio, rateText(st->codecpar->sample_rate));
         codec = avcodec_alloc_context3(dec);
         if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0)
-            return fail(aerr::NotAudio, path, "the decoder cannot be set up");
+            return fail(aerr::NotAudio, "the decoder cannot be set up");
         codec->pkt_timebase = st->time_base;
         if (int r = avcodec_open2(codec, dec, nullptr); r < 0)
-            return fail(aerr::NotAudio, path, avText(r));
+            return fail(aerr::NotAudio, avText(r));
         if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
-            return fail(aerr::NotAudio, path, "the audio stream has no rate or channels");
+            return fail(aerr::NotAudio, "the audio stream has no rate or channels");
+        if (!musicRate(codec->sample_rate))
+            return fail(aerr::NotAudio, rateText(codec->sample_rate));
         if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_default(&codec->ch_layout, codec->ch_layout.nb_channels);
         for (unsigned i = 0; i < format->nb_streams; ++i)
@@ -96,41 +154,53 @@ public:
         packet = av_packet_alloc();
         frame = av_frame_alloc();
         if (!packet || !frame)
-            return fail(aerr::DecodeFailed, path, "out of memory");
-        return openResampler(path);
+            return fail(aerr::DecodeFailed, "out of memory");
+        if (!openResampler())
+            return fail(aerr::DecodeFailed, "the resampler cannot be set up");
+        // A file is a track only if it gives music: one whose data decodes
+        // to nothing (a header without samples, blocks too short for their
+        // codec) is refused here, not burned as an empty track.
+        if (!refill())
+            return makeError(aerr::DecodeFailed, error);
+        if (pending.empty())
+            return fail(aerr::NotAudio, "it holds no audio");
+        return {};
     }
 
 private:
     // The resampler follows the first frame's format: containers often
     // announce a layout or sample format the decoder does not deliver.
-    Result<void> openResampler(const std::string &path)
+    bool openResampler()
     {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         swr_free(&swr);
-        if (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kCdRate, &codec->ch_layout, codec->sample_fmt,
-                                codec->sample_rate, 0, nullptr) < 0
-            || swr_init(swr) < 0)
-            return fail(aerr::DecodeFailed, path, "the resampler cannot be set up");
-        return {};
+        return swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, kCdRate, &codec->ch_layout, codec->sample_fmt,
+                                   codec->sample_rate, 0, nullptr) >= 0
+               && swr_init(swr) >= 0;
     }
 
-    // Decodes until PCM is pending or the file has ended; false on a failure.
+    // Decodes until PCM is pending or the file has ended; false on a
+    // failure. While counting, frames at 44.1 kHz are only counted.
     bool refill()
     {
         pending.clear();
         pendingPos = 0;
         while (pending.empty() && !finished) {
+            if (frameLeft > 0) {
+                if (!convertSlice())
+                    return false;
+                continue;
+            }
             if (decoderDone) {
                 // What the resampler still holds.
-                convert(nullptr, 0);
+                if (!convert(nullptr, 0))
+                    return false;
                 finished = true;
                 break;
             }
             int r = avcodec_receive_frame(codec, frame);
             if (r == 0) {
-                const bool ok = takeFrame();
-                av_frame_unref(frame);
-                if (!ok)
+                if (!takeFrame())
                     return false;
                 continue;
             }
@@ -138,29 +208,28 @@ private:
                 decoderDone = true;
                 continue;
             }
-            if (r != AVERROR(EAGAIN)) {
-                error = "The audio data cannot be decoded: " + avText(r);
-                return false;
-            }
+            if (r != AVERROR(EAGAIN))
+                return setError("the audio data cannot be decoded: " + avText(r));
             if (inputDone)
-                return setError("The decoder did not finish");
+                return setError("the decoder did not finish");
+            if (stop.requested()) {
+                canceled = true;
+                return setError("aborted by user");
+            }
             r = av_read_frame(format, packet);
             if (r == AVERROR_EOF) {
                 inputDone = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (r < 0) {
-                error = "The audio file cannot be read: " + avText(r);
-                return false;
-            }
+            if (r < 0)
+                return setError("the audio file cannot be read: " + avText(r));
             if (packet->stream_index == stream) {
                 r = avcodec_send_packet(codec, packet);
                 // A damaged packet is skipped, as players do; anything else stops.
                 if (r < 0 && r != AVERROR_INVALIDDATA && r != AVERROR(EAGAIN)) {
                     av_packet_unref(packet);
-                    error = "The audio data cannot be decoded: " + avText(r);
-                    return false;
+                    return setError("the audio data cannot be decoded: " + avText(r));
                 }
             }
             av_packet_unref(packet);
@@ -168,9 +237,12 @@ private:
         return error.empty();
     }
 
-    bool setError(const std::string &text)
+    // Every text names the file: the burn that meets it may be long after
+    // the file was added.
+    bool setError(const std::string &why)
     {
-        error = text;
+        error = "Cannot decode " + path + ": " + why;
+        finished = true;
         return false;
     }
 
@@ -179,31 +251,61 @@ private:
         if (frame->nb_samples <= 0)
             return true;
         if (frame->nb_samples > kMaxFrameSamples)
-            return setError("The audio data holds an impossibly large frame");
+            return setError("the audio data holds an impossibly large frame");
         if (frame->format != codec->sample_fmt || frame->sample_rate != codec->sample_rate
             || av_channel_layout_compare(&frame->ch_layout, &codec->ch_layout) != 0) {
             // The stream changed its format midway (chained Ogg, broadcast
             // streams): follow it, keeping nothing of the old resampler.
-            if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0)
-                return setError("The audio stream changed to an unusable format");
-            convert(nullptr, 0);
+            if (!musicRate(frame->sample_rate))
+                return setError("the audio stream changed to " + rateText(frame->sample_rate));
+            if (frame->ch_layout.nb_channels <= 0)
+                return setError("the audio stream changed to an unusable format");
+            if (!convert(nullptr, 0))
+                return false;
             codec->sample_fmt = AVSampleFormat(frame->format);
             codec->sample_rate = frame->sample_rate;
             av_channel_layout_uninit(&codec->ch_layout);
             av_channel_layout_copy(&codec->ch_layout, &frame->ch_layout);
             if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
                 av_channel_layout_default(&codec->ch_layout, codec->ch_layout.nb_channels);
-            if (!openResampler("the file"))
-                return setError("The resampler cannot follow the stream's new format");
+            if (!openResampler())
+                return setError("the resampler cannot follow the stream's new format");
         }
-        return convert(const_cast<const std::uint8_t **>(frame->extended_data), frame->nb_samples);
+        // At the CD's rate the resampler only converts the sample format and
+        // holds nothing back, so a count needs no conversion.
+        if (counting && codec->sample_rate == kCdRate) {
+            counted += frame->nb_samples;
+            return true;
+        }
+        frameUsed = 0;
+        frameLeft = frame->nb_samples;
+        return true;
+    }
+
+    // Converts the next slice of the decoded frame.
+    bool convertSlice()
+    {
+        const int bytes = av_get_bytes_per_sample(AVSampleFormat(frame->format));
+        const bool planar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+        const int channels = frame->ch_layout.nb_channels;
+        const int slice = int(std::max<std::int64_t>(1, kSliceFrames * codec->sample_rate / kCdRate));
+        const int n = std::min(frameLeft, slice);
+        planes.resize(planar ? std::size_t(channels) : 1);
+        const std::size_t offset = std::size_t(frameUsed) * std::size_t(bytes) * (planar ? 1 : std::size_t(channels));
+        for (std::size_t i = 0; i < planes.size(); ++i)
+            planes[i] = frame->extended_data[i] + offset;
+        if (!convert(planes.data(), n))
+            return false;
+        frameUsed += n;
+        frameLeft -= n;
+        return true;
     }
 
     bool convert(const std::uint8_t **in, int samples)
     {
         const int room = swr_get_out_samples(swr, samples);
         if (room < 0)
-            return setError("The resampler failed");
+            return setError("the resampler failed");
         if (room == 0)
             return true;
         const std::size_t old = pending.size();
@@ -212,27 +314,36 @@ private:
         const int got = swr_convert(swr, &out, room, in, samples);
         if (got < 0) {
             pending.resize(old);
-            return setError("The resampler failed");
+            return setError("the resampler failed");
         }
         pending.resize(old + std::size_t(got) * kCdFrameBytes);
         return true;
     }
 
+    std::string path;
     AVFormatContext *format = nullptr;
     AVCodecContext *codec = nullptr;
     SwrContext *swr = nullptr;
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
     int stream = -1;
+    // The part of `frame` not yet converted, in samples.
+    int frameUsed = 0;
+    int frameLeft = 0;
+    std::vector<const std::uint8_t *> planes;
     // Converted PCM not yet handed out.
     std::vector<std::uint8_t> pending;
     std::size_t pendingPos = 0;
     bool inputDone = false;  // the demuxer has ended; the decoder is being drained
     bool decoderDone = false;
-    bool finished = false;   // the resampler is flushed too
+    bool finished = false;   // the resampler is flushed too, or the decode failed
+    bool counting = false;   // countFrames: 44.1 kHz frames are counted, not converted
+    std::int64_t counted = 0;
+    CancelToken stop;      // countFrames' stop request, polled between packets
+    bool canceled = false;
     std::string error;
 
-    EngineError fail(int code, const std::string &path, const std::string &why)
+    EngineError fail(int code, const std::string &why)
     {
         return makeError(code, "Cannot decode " + path + ": " + why);
     }
@@ -240,10 +351,14 @@ private:
 
 Result<std::unique_ptr<AudioDecoder>> openWithFfmpeg(const std::string &path)
 {
-    auto decoder = std::make_unique<FfmpegDecoder>();
-    if (auto r = decoder->openFile(path); !r)
-        return r.error();
-    return std::unique_ptr<AudioDecoder>(std::move(decoder));
+    try {
+        auto decoder = std::make_unique<FfmpegDecoder>();
+        if (auto r = decoder->openFile(path); !r)
+            return r.error();
+        return std::unique_ptr<AudioDecoder>(std::move(decoder));
+    } catch (const std::bad_alloc &) {
+        return makeError(aerr::DecodeFailed, "Cannot decode " + path + ": out of memory");
+    }
 }
 
 // Runs before main in every program that links this library.

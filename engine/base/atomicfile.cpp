@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,32 @@ std::string folderOf(const std::string &path)
 } // namespace
 
 std::string atomicTempPrefix(const std::string &path) { return path + ".new."; }
+
+bool processEnded(long pid)
+{
+    // A process of another user still answers (EPERM): only ESRCH is an end.
+    return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeEndedWritersFiles(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::path(atomicTempPrefix(path)).filename().string();
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(folderOf(path), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        // "<name>.new.<pid>.<serial>"
+        const std::string rest = name.substr(prefix.size());
+        const auto dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 9
+            || rest.find_first_not_of("0123456789") != dot)
+            continue;
+        if (processEnded(std::stol(rest.substr(0, dot))))
+            fs::remove(entry.path(), ec);
+    }
+}
 
 bool writeFileAtomically(const std::string &path, std::string_view bytes, std::string *error)
 {

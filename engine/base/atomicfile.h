@@ -21,4 +21,12 @@ bool writeFileAtomically(const std::string &path, std::string_view bytes, std::s
 // clean them up.
 std::string atomicTempPrefix(const std::string &path);
 
+// Removes the temporary files of `path` left by writers that have ended;
+// never one of a process still running (this one included), which may be
+// about to rename it into place.
+void removeEndedWritersFiles(const std::string &path);
+
+// True when no process of that id runs any more.
+bool processEnded(long pid);
+
 } // namespace corvanth::engine

@@ -109,7 +109,8 @@ const std::uint8_t *CdDiscStream::nextSourceSector()
             if (m_cancel)
                 return nullptr;
             const std::string why = src.errorText();
-            fail(why.empty() ? "The source of track " + std::to_string(m_tracks[m_track].number) + " ended early" : why);
+            const std::string track = std::to_string(m_tracks[m_track].number);
+            fail(why.empty() ? "The source of track " + track + " ended early" : "Track " + track + ": " + why);
             return nullptr;
         }
     }

@@ -24,7 +24,9 @@ public:
     std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
     {
         const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
-        if (sectors == 0 || m_canceled)
+        // A failed decode stays failed: asked again, the track must not go
+        // on as silence.
+        if (sectors == 0 || m_canceled || !m_error.empty())
             return 0;
         const std::size_t want = sectors * kRawSectorSize;
         std::size_t got = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/cue/cuesheet.h"
 
+#include <QFile>
 #include <QMetaObject>
 #include <QThread>
 
@@ -300,6 +301,12 @@ void TFoxBurnerSDK::SetMediaChangeNotification(bool value)
 void TFoxBurnerSDK::SetTempPath(const QString &Path)
 {
     m_tempPath = Path;
+    // Image writes note their parts here; what a killed writer left is
+    // removed as the next program starts and names the folder.
+    const std::string folder = QFile::encodeName(Path).toStdString();
+    m_imageWriter->setNoteFolder(folder);
+    if (!folder.empty())
+        ImageWriterDevice::removeEndedWritersParts(folder);
     succeed();
 }
 

@@ -167,17 +167,27 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         disc.text.disc = it->second.text;
         disc.mcn = it->second.code;
     }
-    for (const auto &node : tracks) {
-        // The exact length needs a decode: containers only estimate it, and
-        // a track cut short or padded would not be the file's music.
-        const std::string path = node->sourcePath();
-        auto frames = audio::decodedFrames(path);
-        if (!frames)
-            return fail(frames.error());
+    // The exact length needs a decode: containers only estimate it, and a
+    // track cut short or padded would not be the file's music.
+    std::vector<std::string> paths;
+    for (const auto &node : tracks)
+        paths.push_back(node->sourcePath());
+    const auto counts = audio::decodedFrames(paths, CancelToken(&m_abort));
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i] && counts[i].error().code == errc::Canceled)
+            return failPrepare(counts[i].error());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (!counts[i])
+            return fail(counts[i].error().code, QStringLiteral("Track %1: ").arg(i + 1)
+                                                    + QString::fromStdString(counts[i].error().text));
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const auto &node = tracks[i];
+        const std::int64_t frames = *counts[i];
+        const std::string &path = paths[i];
         const AudioProps props = m_audioProps.count(node->name()) ? m_audioProps[node->name()] : AudioProps{};
         const AudioRegion region = m_audioRegions.count(node->name()) ? m_audioRegions[node->name()] : AudioRegion{};
         // The file's last sector is filled up with silence.
-        const int64_t fileSectors = (*frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
+        const int64_t fileSectors = (frames * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
         const int64_t body = region.first + region.pregap;
         if (body >= fileSectors && !(body == 0 && fileSectors == 0)) {
             return fail(errc::UnsupportedFormat, QStringLiteral("Track %1 begins after the end of %2")

@@ -207,7 +207,7 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
     for (std::size_t i = 0; i < job.audioFiles.size(); ++i) {
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
-            return dec.error();
+            return makeError(dec.error().code, "Track " + std::to_string(i + 1) + ": " + dec.error().text);
         auto pcm = audio::openWhenRead(job.audioFiles[i]);
         if (job.audioSkips[i] > 0)
             pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],

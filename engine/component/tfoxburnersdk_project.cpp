@@ -144,7 +144,7 @@ void TFoxBurnerSDK::CreateDirUtf8(std::string_view Dir, std::string_view Destina
     // A prepared image refers to the nodes; any change makes it stale.
     m_job.reset();
     const ProjectNode *parent = m_tree->find(DestinationPath);
-    const bool existed = parent && parent->child(Dir) != nullptr;
+    const bool existed = parent && parent->exactChild(Dir) != nullptr;
     auto r = m_tree->createDir(Dir, DestinationPath);
     if (!r)
         return fail(r.error());

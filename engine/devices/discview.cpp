@@ -133,4 +133,12 @@ Result<std::unique_ptr<ContentStream>> DiscView::openFile(const std::string &pat
     return stream;
 }
 
+Result<std::unique_ptr<ContentStream>> DiscView::openFile(const FsNode &file) const
+{
+    auto stream = m_reader->openFile(file);
+    if (!stream)
+        return makeError(derr::ReadFailed, "Unable to read file " + file.name);
+    return stream;
+}
+
 } // namespace corvanth::engine

@@ -6,7 +6,9 @@
 // Names match exactly, else without regard to ASCII case.
 //
 // A view is a snapshot: after the disc changes (burn, erase, eject) open a
-// new one. One thread at a time; streams it hands out stay valid on their own.
+// new one. Its tree never changes, so its const calls may run on several
+// threads at once; each stream it hands out is used by one thread at a time
+// and stays valid on its own.
 
 #include <memory>
 #include <string>
@@ -41,6 +43,9 @@ public:
     Result<std::vector<const FsNode *>> list(const std::string &path) const;
     // The bytes of a file. Reading fails on unreadable sectors.
     Result<std::unique_ptr<ContentStream>> openFile(const std::string &path) const;
+    // The bytes of a file of this view's tree (from list()), without the
+    // search by path.
+    Result<std::unique_ptr<ContentStream>> openFile(const FsNode &file) const;
 
 private:
     DiscView() = default;

@@ -6,9 +6,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include <atomic>
+#include <fstream>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/atomicfile.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/sectorcopier.h"
 
@@ -38,7 +44,118 @@ std::string finalTarget(const std::string &path)
     return path;
 }
 
+// Notes of parts being written: "<folder>/imagepart.<pid>.<serial>",
+// holding the part's path.
+constexpr const char *kNotePrefix = "imagepart.";
+constexpr const char *kPartSuffix = ".part";
+
+bool samePlace(int fd, const std::string &path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+// Opens and locks the part, emptied; -1 with errno set, EWOULDBLOCK when
+// another process is writing it.
+int openPart(const std::string &part)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // Written past the page cache where the file system allows it: an
+        // image is not read again soon, the copy must reach the disk before
+        // it takes its name anyway, and filling the cache first cost more
+        // than the writing (and pushed the sources still to be read out of it).
+        int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno == EINVAL)
+            fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return -1;
+        }
+        // A cleaner may have removed the file between the open and the lock.
+        if (!samePlace(fd, part)) {
+            ::close(fd);
+            continue;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// The note of one write, removed when the write ends whichever way.
+class PartNote {
+public:
+    PartNote(const std::string &folder, const std::string &part)
+    {
+        if (folder.empty())
+            return;
+        static std::atomic<unsigned> serial{0};
+        m_path = folder + "/" + kNotePrefix + std::to_string(::getpid()) + "." + std::to_string(serial++);
+        if (!writeFileAtomically(m_path, part))
+            m_path.clear();
+    }
+    ~PartNote()
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    PartNote(const PartNote &) = delete;
+    PartNote &operator=(const PartNote &) = delete;
+
+private:
+    std::string m_path;
+};
+
+void removeAbandonedPart(const std::string &part)
+{
+    const std::size_t suffix = std::strlen(kPartSuffix);
+    if (part.size() <= suffix || part.compare(part.size() - suffix, suffix, kPartSuffix) != 0)
+        return;
+    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    // Held by a writer now: a newer write of the same image.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && samePlace(fd, part))
+        ::unlink(part.c_str());
+    ::close(fd);
+}
+
 } // namespace
+
+void ImageWriterDevice::removeEndedWritersParts(const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kNotePrefix, 0) != 0)
+            continue;
+        const std::string rest = name.substr(std::strlen(kNotePrefix));
+        const auto dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 9 || rest.find_first_not_of("0123456789") != dot)
+            continue;
+        if (!processEnded(std::stol(rest.substr(0, dot))) || !entry.is_regular_file(ec))
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string part(4096, '\0');
+        in.read(part.data(), std::streamsize(part.size()));
+        part.resize(std::size_t(in.gcount()));
+        removeAbandonedPart(part);
+        fs::remove(entry.path(), ec);
+    }
+}
 
 DriveInfo ImageWriterDevice::info() const
 {
@@ -77,34 +194,32 @@ Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &
         return makeError(derr::ImagePathNotSet, "No image file name was given");
     }
     const std::string target = finalTarget(m_path);
-    const std::string part = target + ".part";
-    // Written past the page cache where the file system allows it: an image
-    // is not read again soon, the copy must reach the disk before it takes
-    // its name anyway, and filling the cache first cost more than the writing
-    // (and pushed the sources still to be read out of it).
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_DIRECT, 0644);
-    if (fd < 0 && errno == EINVAL)
-        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string part = target + kPartSuffix;
+    const int fd = openPart(part);
     if (fd < 0) {
         stream.cancel();
+        if (errno == EWOULDBLOCK)
+            return makeError(derr::WriteFailed, "Another program is writing " + target);
         return makeError(derr::WriteFailed, "Cannot create " + part + ": " + std::strerror(errno));
     }
+    const PartNote note(m_noteFolder, part);
     CopyOptions options;
     options.fd = fd;
     CopyOutcome outcome = copySectors(stream, options, observer);
     if (outcome.result.ok())
         observer.finalizing();
-    ::close(fd);
-    if (!outcome.result.ok()) {
+    // The lock is held until the part has its name or is gone: another
+    // writer of the same image waits for neither.
+    Result<void> result = outcome.result;
+    if (!result.ok()) {
         std::remove(part.c_str());
-        return outcome.result;
-    }
-    if (std::rename(part.c_str(), target.c_str()) != 0) {
+    } else if (std::rename(part.c_str(), target.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         std::remove(part.c_str());
-        return makeError(derr::WriteFailed, "Cannot create " + target + ": " + why);
+        result = makeError(derr::WriteFailed, "Cannot create " + target + ": " + why);
     }
-    return {};
+    ::close(fd);
+    return result;
 }
 
 Result<void> ImageWriterDevice::closeSession()

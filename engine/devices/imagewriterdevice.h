@@ -3,6 +3,10 @@
 // "<file>.part" beside the target and is renamed onto the target only when
 // complete, so a failed or aborted write never leaves a file that looks like
 // a finished image. It has no medium to report, no tray and unlimited room.
+// The part is locked while it is written, and noted in the component's
+// temporary folder, so that a part whose writer was killed is found and
+// removed by the next program to start, and a part still being written by
+// another process is never touched.
 
 #include <string>
 
@@ -15,6 +19,11 @@ public:
     ImageWriterDevice() = default;
 
     void setImagePath(std::string path) { m_path = std::move(path); }
+    // Where a write notes the part it is writing; empty: not noted.
+    void setNoteFolder(std::string folder) { m_noteFolder = std::move(folder); }
+    // Removes the parts noted in `folder` whose writers have ended and which
+    // no process holds now, and their notes.
+    static void removeEndedWritersParts(const std::string &folder);
     const std::string &imagePath() const { return m_path; }
 
     DriveInfo info() const override;
@@ -37,6 +46,7 @@ public:
 
 private:
     std::string m_path;
+    std::string m_noteFolder;
 };
 
 } // namespace corvanth::engine

@@ -172,10 +172,12 @@ Result<MediumState> VirtualRecorder::storedMedium() const
     std::error_code ec;
     if (fs::exists(m_dir + "/burn.pending", ec)) {
         // A writer left its note: either it is still writing (lock held) or it
-        // died; only in the second case is the note turned into a damaged session.
+        // ended without settling it; only in the second case is the note
+        // turned into a damaged session.
         DriveLock l = DriveLock::tryAcquire(m_dir + "/lock");
         if (l.held())
-            recoverInterruptedWrite();
+            if (auto settled = recoverInterruptedWrite())
+                return *settled;
     }
     return loadMediumFile();
 }
@@ -218,18 +220,26 @@ void VirtualRecorder::removeStrayStateFiles() const
     }
 }
 
-void VirtualRecorder::recoverInterruptedWrite() const
+void VirtualRecorder::removeEndedWritersFiles() const
+{
+    for (const char *name : {"tray.conf", "faults.conf", "drive.conf", "medium.conf", "burn.pending"})
+        engine::removeEndedWritersFiles(m_dir + "/" + name);
+}
+
+std::optional<MediumState> VirtualRecorder::recoverInterruptedWrite() const
 {
     removeStrayStateFiles();
     const std::string pendingPath = m_dir + "/burn.pending";
     KeyValueFile pending;
     std::error_code ec;
     if (!fs::exists(pendingPath, ec) || !pending.load(pendingPath))
-        return;
+        return std::nullopt;
     // A state that cannot be read is reported, never guessed at: the note stays.
     auto m = loadMediumFile();
     if (!m)
-        return;
+        return std::nullopt;
+    MediumState now = m.value();
+    bool changed = false;
     const int64_t noted = pending.number("conf", -1);
     if (noted >= 0 && noted != fileIdentity(m_dir + "/medium.conf")) {
         // The state was replaced after the note was placed: the job finished
@@ -237,11 +247,9 @@ void VirtualRecorder::recoverInterruptedWrite() const
     } else if (pending.flag("erase")) {
         // The user asked for the erase, and the old data may be gone already.
         if (auto r = eraseData(); !r)
-            return;
-        MediumState blank = m.value();
-        blank.erase();
-        if (!saveMedium(blank))
-            return;
+            return std::nullopt;
+        now.erase();
+        changed = true;
     } else {
         const int64_t start = pending.number("start", -1);
         const int64_t dataBytes = pending.number("data_bytes", -1);
@@ -251,13 +259,16 @@ void VirtualRecorder::recoverInterruptedWrite() const
         const bool untouched = dataBytes >= 0 && dataBytes <= start * pending.number("sector_bytes", 2048)
             && fileSize(target) == dataBytes;
         if (!untouched && m->nextWritableLba() == start) {
-            MediumState damaged = m.value();
-            damaged.addSession(pending.number("sectors"), false, true);
-            if (!saveMedium(damaged))
-                return;
+            now.addSession(pending.number("sectors"), false, true);
+            changed = true;
         }
     }
+    // Sectors on the disc never read as blank, not even while the state
+    // that lists them cannot be saved: the note settles it once there is room.
+    if (changed && !saveMedium(now))
+        return now;
     fs::remove(pendingPath, ec);
+    return now;
 }
 
 Result<void> VirtualRecorder::placeNote(KeyValueFile note, const std::string &what) const

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
@@ -75,6 +76,11 @@ public:
     // written (a CD-ROM made by writing a cue sheet to a CD-R).
     Result<void> pressMedium(int typeCode);
 
+    // Removes the temporary files that writers of the drive's state files
+    // left when they were killed before their rename; only those of
+    // processes that have ended, so it needs no lock.
+    void removeEndedWritersFiles() const;
+
     bool trayOpen() const;
     bool trayLocked() const;
     // The medium as recorded, whatever the tray state (for inspection).
@@ -89,9 +95,13 @@ private:
     // session of 2048-byte sectors. Takes the lock.
     Result<void> writeSession(SectorStream &stream, const WriteRequest &request, WriteObserver &observer,
                               const cd::Disc *cdSession, cd::WriteMethod method);
-    // Turns a burn.pending left by a killed writer into a damaged session.
+    // Turns a burn.pending left by a killed or failed writer into a damaged
+    // session (or finishes its erase) and gives the medium as the note
+    // leaves it; nothing when there is no note or the state cannot be read.
+    // When the new state cannot be saved (the drive's disk is full) it is
+    // still the answer, and the note stays for whoever comes next.
     // Needs the lock.
-    void recoverInterruptedWrite() const;
+    std::optional<MediumState> recoverInterruptedWrite() const;
     // Removes the temporary state files a killed writer left. Needs the lock.
     void removeStrayStateFiles() const;
     // Places burn.pending (with the identity of the medium.conf it was

@@ -30,7 +30,10 @@ Result<std::vector<std::shared_ptr<Device>>> VirtualRecorderBackend::drives(bool
         auto info = store.loadInfo(letter);
         if (!info || (writersOnly && !info->writer))
             continue;
-        out.push_back(recorder(store.driveDir(letter)));
+        auto drive = recorder(store.driveDir(letter));
+        // Listing the drives is what every program does as it starts.
+        static_cast<VirtualRecorder &>(*drive).removeEndedWritersFiles();
+        out.push_back(std::move(drive));
     }
     return out;
 }

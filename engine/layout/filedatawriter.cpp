@@ -18,7 +18,9 @@ namespace corvanth::engine {
 
 namespace {
 
-// a < b as foldName(a) < foldName(b), without making the folded copies.
+// a < b as foldName(a) < foldName(b), without making the folded copies;
+// names that differ only in case go by their bytes, so that their order
+// does not hang on the order they were added in.
 bool foldedLess(std::string_view a, std::string_view b)
 {
     const auto up = [](char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
@@ -26,7 +28,7 @@ bool foldedLess(std::string_view a, std::string_view b)
     for (std::size_t i = 0; i < n; ++i)
         if (up(a[i]) != up(b[i]))
             return up(a[i]) < up(b[i]);
-    return a.size() < b.size();
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // Depth first, siblings by folded name: the order the directory trees list

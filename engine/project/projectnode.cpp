@@ -1,6 +1,7 @@
 #include "engine/project/projectnode.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/stream/extentcontentstream.h"
 #include "engine/stream/filecontentstream.h"
@@ -62,18 +63,56 @@ const std::vector<std::unique_ptr<ProjectNode>> &ProjectNode::children() const
     return m_folder ? m_folder->children : none;
 }
 
-ProjectNode *ProjectNode::child(std::string_view name) const
+ProjectNode *ProjectNode::exactChild(std::string_view name) const
 {
     if (!m_folder)
         return nullptr;
     if (m_folder->index.empty()) {
         for (const auto &c : m_folder->children)
-            if (foldedEqual(c->m_name, name))
+            if (c->m_name == name)
                 return c.get();
         return nullptr;
     }
-    auto it = m_folder->index.find(name);
-    return it == m_folder->index.end() ? nullptr : *it;
+    const auto [first, last] = m_folder->index.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        if ((*it)->m_name == name)
+            return *it;
+    return nullptr;
+}
+
+ProjectNode *ProjectNode::child(std::string_view name) const
+{
+    if (!m_folder)
+        return nullptr;
+    if (m_folder->index.empty()) {
+        ProjectNode *folded = nullptr;
+        for (const auto &c : m_folder->children) {
+            if (c->m_name.size() != name.size())
+                continue;
+            if (c->m_name == name)
+                return c.get();
+            if (!folded && foldedEqual(c->m_name, name))
+                folded = c.get();
+        }
+        return folded;
+    }
+    const auto [first, last] = m_folder->index.equal_range(name);
+    if (first == last)
+        return nullptr;
+    for (auto it = first; it != last; ++it)
+        if ((*it)->m_name == name)
+            return *it;
+    // Case variants of one name are rare; which of them answers must not
+    // depend on the index's inner order.
+    return std::next(first) == last ? *first : firstFolded(name);
+}
+
+ProjectNode *ProjectNode::firstFolded(std::string_view name) const
+{
+    for (const auto &c : m_folder->children)
+        if (foldedEqual(c->m_name, name))
+            return c.get();
+    return nullptr;
 }
 
 const ContentStreamFactory &ProjectNode::content() const
@@ -177,7 +216,8 @@ ProjectNode *ProjectNode::addChild(std::unique_ptr<ProjectNode> node)
 {
     node->m_parent = this;
     ProjectNode *raw = node.get();
-    // A node of the same folded name is replaced by the caller beforehand.
+    // A node of the same name is replaced by the caller beforehand; one
+    // that differs only in case stays beside it.
     m_folder->children.push_back(std::move(node));
     auto &index = m_folder->index;
     if (!index.empty()) {
@@ -198,7 +238,15 @@ std::unique_ptr<ProjectNode> ProjectNode::takeChild(ProjectNode *node)
         return nullptr;
     std::unique_ptr<ProjectNode> owned = std::move(*it);
     children.erase(it);
-    m_folder->index.erase(owned.get());
+    // Erasing by key would take the node's case variants out too.
+    auto &index = m_folder->index;
+    const auto [first, last] = index.equal_range(owned.get());
+    for (auto at = first; at != last; ++at) {
+        if (*at == owned.get()) {
+            index.erase(at);
+            break;
+        }
+    }
     // A folder shrunk back below the index's size scans again, so that an
     // index is never stale.
     if (m_folder->children.size() <= Folder::kIndexFrom)

@@ -40,8 +40,13 @@ public:
     ProjectNode *parent() const { return m_parent; }
     // Children in insertion order (none for a file).
     const std::vector<std::unique_ptr<ProjectNode>> &children() const;
-    // Child whose name equals name, ASCII letters compared without case.
+    // The child of exactly this name; when none has it, one whose name
+    // differs from it only in ASCII case (the first added), for callers that
+    // name a path in other capitals. Null when neither is there.
     ProjectNode *child(std::string_view name) const;
+    // The child of exactly this name, byte for byte, or null: names that
+    // differ only in case are different entries, as on the host.
+    ProjectNode *exactChild(std::string_view name) const;
     // "\" for the root, "\A\B" below it.
     std::string path() const;
     // Folder levels below the root: root 0, its children 1.
@@ -74,6 +79,8 @@ private:
 
     // A folder's children and the index over their folded names.
     struct Folder;
+    // The first child, in the order of adding, whose folded name is name's.
+    ProjectNode *firstFolded(std::string_view name) const;
     // Hashes and compares names as folded, so the index needs no key copies.
     struct FoldedHash {
         using is_transparent = void;
@@ -115,10 +122,12 @@ private:
 
 struct ProjectNode::Folder {
     // A small folder is searched name by name, faster than a hash and with
-    // no memory of its own; only larger ones keep an index.
+    // no memory of its own; only larger ones keep an index. The index groups
+    // names by their folded form, so that one probe finds the exact name
+    // and its case variants alike.
     static constexpr std::size_t kIndexFrom = 32;
     std::vector<std::unique_ptr<ProjectNode>> children;
-    std::unordered_set<ProjectNode *, FoldedHash, FoldedEqual> index; // empty: not kept
+    std::unordered_multiset<ProjectNode *, FoldedHash, FoldedEqual> index; // empty: not kept
 };
 
 // ASCII-only case folding used for every project name comparison.

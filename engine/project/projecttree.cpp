@@ -175,7 +175,7 @@ Result<ProjectNode *> ProjectTree::createDir(std::string_view name, ProjectNode 
 {
     if (auto r = checkNewFolder(name); !r)
         return r.error();
-    if (ProjectNode *existing = folder.child(name)) {
+    if (ProjectNode *existing = folder.exactChild(name)) {
         if (existing->isDir())
             return existing;
         return makeError(errc::NameConflict, "a file of that name exists: " + std::string(name));
@@ -216,7 +216,7 @@ Result<ProjectNode *> ProjectTree::addFile(ProjectNode &folder, std::string_view
 
 Result<ProjectNode *> ProjectTree::insertFile(ProjectNode &folder, std::string_view name, FileSource source)
 {
-    if (ProjectNode *existing = folder.child(name)) {
+    if (ProjectNode *existing = folder.exactChild(name)) {
         if (existing->isDir())
             return makeError(errc::NameConflict, "a folder of that name exists: " + std::string(name));
         dropChild(folder, existing);
@@ -266,7 +266,7 @@ Result<void> ProjectTree::renameFile(std::string_view oldPath, std::string_view 
     auto target = folderAt(folder);
     if (!target)
         return target.error();
-    ProjectNode *existing = (*target)->child(name);
+    ProjectNode *existing = (*target)->exactChild(name);
     if (existing && existing != node) {
         if (existing->isDir())
             return makeError(errc::NameConflict, "a folder of that name exists: " + name);
@@ -295,7 +295,7 @@ Result<void> ProjectTree::renameDir(std::string_view oldPath, std::string_view n
     for (const ProjectNode *p = *target; p; p = p->parent())
         if (p == node)
             return makeError(errc::InvalidName, "a folder cannot move into itself");
-    ProjectNode *existing = (*target)->child(name);
+    ProjectNode *existing = (*target)->exactChild(name);
     if (existing && existing != node)
         return makeError(errc::NameConflict, "the name is in use: " + name);
     forgetFolder();

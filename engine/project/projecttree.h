@@ -4,8 +4,11 @@
 // with each file). Not thread-safe: one caller at a time, and no change while
 // an image built from it is being written.
 //
-// Paths are "\"-separated from the root "\" ("\A\B"); ASCII letters compare
-// without case; a folder argument may end with "\".
+// Paths are "\"-separated from the root "\" ("\A\B"); a folder argument may
+// end with "\". Names are exact: "a.mp3" and "A.MP3" are two entries of one
+// folder. A path finds the entry of exactly its name, else one whose name
+// differs only in ASCII case; adding, creating and renaming meet only an
+// entry of exactly the same name.
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,9 @@
 #include "imageburner/kilnprint/commandline.h"
 
+#include "common/mainwindow/runprogram.h"
 #include "common/settings/asciifold.h"
 #include "imageburner/kilnprint/tfrm_main.h"
+#include "imageburner/timageroad.h"
 
 void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window)
 {
@@ -11,4 +13,11 @@ void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window)
     window.ParamDrive = UpperCaseAscii(arguments.value(1));
     window.ParamBurn = UpperCaseAscii(arguments.value(2));
     window.ParamExit = UpperCaseAscii(arguments.value(3));
+}
+
+int RunKilnprint(const QStringList &arguments)
+{
+    auto *window = new Tfrm_Main;
+    ReadCommandLine(arguments, *window);
+    return RunProgramWindow(window, window->ImageRoad);
 }

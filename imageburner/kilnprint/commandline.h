@@ -6,3 +6,7 @@
 class Tfrm_Main;
 
 void ReadCommandLine(const QStringList &arguments, Tfrm_Main &window);
+
+// The program: its window for `parameters`, run until it is closed; the exit
+// status is 1 when the last job did not succeed, else 0.
+int RunKilnprint(const QStringList &arguments);

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include "engine/component/sdkenums.h"
+#include "imageburner/imagecontents.h"
 #include "imageburner/imagedecisions.h"
 #include "imageburner/imagefile.h"
+#include "tests/support/runtool.h"
 
 using namespace ImageDecision;
 
@@ -166,4 +168,49 @@ TEST(ImageDecision, RawDeclarationEdges)
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[1], (RawCall{2, 0, rtfAudio, big, 11400, big * 2352}));
     EXPECT_EQ(calls[2].offset, 11400LL * 2352);
+}
+
+// Only a file whose contents can be a data image is burned as one; the
+// images come from xorriso and mkudffs, the rest are what users name ".iso".
+TEST(ImageContents, DataImagesAreTheirFileSystemsNotTheirNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QDir(dir.path()).mkpath(QStringLiteral("tree"));
+    write("tree/a.txt", "hello");
+    const QString iso = dir.filePath(QStringLiteral("real.iso"));
+    RunTool(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-o"), iso,
+                                        dir.filePath(QStringLiteral("tree"))});
+    const QString udf = write("udf-only.iso", QByteArray(4 << 20, '\0'));
+    RunTool(QStringLiteral("mkudffs"),
+            {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("--media-type=hd"), udf});
+
+    QByteArray misplaced(40 * 2048, 'x');
+    misplaced.replace(15 * 2048 + 1, 5, "CD001"); // one sector early
+    struct Case { QString path; const char *why; };
+    const Case cases[] = {
+        {iso, ""},
+        {udf, ""},
+        {write("notes.iso", "These are my notes, not a disc at all, ok?\n"),
+         "Its size, 43 bytes, is not a whole number"},
+        {write("empty.iso", ""), "It is empty"},
+        {write("zeros.iso", QByteArray(40 * 2048, '\0')), "no volume descriptor of ISO 9660 or UDF"},
+        {write("short.iso", QByteArray(16 * 2048, '\0')), "no volume descriptor"},
+        {write("misplaced.iso", misplaced), "no volume descriptor"},
+        {dir.filePath(QStringLiteral("tree")), "It is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString why = ImageContents::WhyNotADataImage(c.path);
+        if (*c.why == 0)
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        else
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    }
 }

@@ -214,6 +214,9 @@ void Tfrm_Main::btn_VerifyClick()
         Seam::showError(this, failed + QStringLiteral("\r\r")
                                   + text("Messages2", "VerifyDiscChanged", "The disc was changed during the verification."));
         break;
+    case Tfrm_Verify::Outcome::NoFiles:
+        Seam::showInformation(this, text("Messages2", "VerifyEmpty", "There are no files on the disc to verify."));
+        break;
     case Tfrm_Verify::Outcome::Cancelled:
         Seam::showWarning(this, text("Captions4", "Cancelled", "Operation cancelled by user") + QLatin1Char('.') + counted);
         break;
@@ -237,13 +240,20 @@ void Tfrm_Main::ReportUnreadableFile(const QString &FileName, bool EndedEarly)
     ++Job.int_UnreadableFiles;
 }
 
-void Tfrm_Main::AddErrorRow(const QString &folder, const QString &name, bool endedEarly)
+void Tfrm_Main::ReportUnlistedFolder(const QString &FolderName)
+{
+    const int slash = FolderName.lastIndexOf(QLatin1Char('\\'));
+    AddErrorRow(FolderName.left(slash + 1), FolderName.mid(slash + 1), false,
+                text("v7.7", "UnableList", "Unable to read folder"));
+}
+
+void Tfrm_Main::AddErrorRow(const QString &folder, const QString &name, bool endedEarly, const QString &error)
 {
     static FileTypes types;
     auto *row = new ErrorRow(lw_Files);
     row->setText(0, name);
     row->setText(1, folder);
-    row->setText(2, text("v7.7", "UnableRead", "Unable to read file"));
+    row->setText(2, error.isEmpty() ? text("v7.7", "UnableRead", "Unable to read file") : error);
     row->setIcon(0, endedEarly ? types.fileIcon(name) : QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
 }
 

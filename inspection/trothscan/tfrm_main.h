@@ -1,7 +1,7 @@
 #pragma once
 // The verification program's main window: the drive box, the Verify button
-// and the list of files that could not be read to their end, with the error
-// count below it. The walk itself runs in the verify dialog. The window's
+// and the list of files that could not be read to their end (and folders
+// that could not be listed), with the error count below it. The walk itself runs in the verify dialog. The window's
 // size, state and column widths are kept in the settings' `Verify` section.
 // User-interface thread only.
 #include <QString>
@@ -40,11 +40,15 @@ public:
     void btn_EjectClick();
     void lw_FilesColumnClick(int Column);
     // An error row: the name, its folder with a trailing delimiter, the
-    // error text, and the icon of the name's type, or a warning sign when
-    // the file could not be opened or its read failed.
-    void AddErrorRow(const QString &folder, const QString &name, bool endedEarly);
+    // error text ("Unable to read file" unless given), and the icon of the
+    // name's type, or a warning sign when the file could not be opened or
+    // its read failed.
+    void AddErrorRow(const QString &folder, const QString &name, bool endedEarly, const QString &error = {});
     // The read-back check's report: a row in the list, counted.
     void ReportUnreadableFile(const QString &FileName, bool EndedEarly) override;
+    // A folder the read-back could not list: a row of its own, so that a
+    // verification that could not see everything never passes.
+    void ReportUnlistedFolder(const QString &FolderName);
 
     void LoadWindowSettings();
     void SaveWindowSettings();

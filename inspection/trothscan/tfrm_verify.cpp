@@ -12,8 +12,7 @@
 #include <QTimer>
 
 #include "common/lang/language.h"
-#include "common/jobroad/discreadback.h"
-#include "common/jobroad/readbackwalk.h"
+#include "common/jobroad/readbackrun.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "inspection/trothscan/tfrm_main.h"
@@ -73,14 +72,23 @@ Tfrm_Verify::Tfrm_Verify(QWidget *owner)
     tmr_Verify->setObjectName(QStringLiteral("tmr_Verify"));
     tmr_Verify->setInterval(100);
     tmr_Verify->setSingleShot(true);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
     connect(tmr_Verify, &QTimer::timeout, this, [this] { tmr_VerifyTimer(); });
-    // Keeps the dialog painted while a slow read holds the walk.
-    connect(Timer1, &QTimer::timeout, this, [] { QCoreApplication::processEvents(); });
+    // The reads run on threads of their own, so the dialog paints and hears
+    // Cancel without a timer that pumps its events.
     connect(btn_Cancel, &QPushButton::clicked, this, [this] { btn_CancelClick(); });
-    Timer1->start();
+
+    m_readBack = new ReadBackRun(this);
+    connect(m_readBack, &ReadBackRun::progress, this, &Tfrm_Verify::ShowProgress);
+    connect(m_readBack, &ReadBackRun::unreadable, this, [this](const QString &path, bool endedEarly) {
+        if (m_main)
+            m_main->ReportUnreadableFile(path, endedEarly);
+        lbl_ErrorCount->setText(QString::number(m_main ? m_main->Job.int_UnreadableFiles : 0));
+    });
+    connect(m_readBack, &ReadBackRun::unlisted, this, [this](const QString &folder) {
+        if (m_main)
+            m_main->ReportUnlistedFolder(folder);
+    });
+    connect(m_readBack, &ReadBackRun::finished, this, &Tfrm_Verify::ReadBackEnded);
     FormCreate();
 }
 
@@ -121,28 +129,19 @@ void Tfrm_Verify::FormShow()
 void Tfrm_Verify::tmr_VerifyTimer()
 {
     tmr_Verify->stop();
-    if (m_main) {
-        TFoxBurnerSDK *sdk = m_main->sdk_Burner;
-        const TMediumInfo before = sdk->MediumInformation();
-        VerifyDisc(m_main->cb_Drive->currentText().left(1) + QLatin1Char(':'));
-        // The walk read a snapshot of the disc it began with: a disc taken
-        // out or swapped meanwhile was not verified, whatever was read.
-        sdk->GetMediumInformation(0);
-        const TMediumInfo &after = sdk->MediumInformation();
-        if (WalkOutcome == Outcome::Walked
-            && (sdk->LastError() != 0 || after.MediumTypeCode != before.MediumTypeCode
-                || after.LastSession != before.LastSession || after.MediumUsedSize != before.MediumUsedSize
-                || after.MediumStatus != before.MediumStatus))
-            WalkOutcome = Outcome::DiscChanged;
+    if (!m_main) {
+        close();
+        return;
     }
-    close();
+    m_before = m_main->sdk_Burner->MediumInformation();
+    connect(this, &Tfrm_Verify::WalkEnded, this, &Tfrm_Verify::close, Qt::SingleShotConnection);
+    VerifyDisc(m_main->cb_Drive->currentText().left(1) + QLatin1Char(':'));
 }
 
 void Tfrm_Verify::btn_CancelClick()
 {
     if (m_main)
         m_main->Job.bool_StopVerify = true;
-    QCoreApplication::processEvents();
     btn_Cancel->setEnabled(false);
 }
 
@@ -165,29 +164,56 @@ void Tfrm_Verify::closeEvent(QCloseEvent *event)
 
 void Tfrm_Verify::VerifyDisc(const QString &root)
 {
-    // The view is a snapshot of the disc as it is now.
-    const DiscReadBack disc(root);
-    bool listed = false;
-    disc.entries(root, &listed);
-    if (!listed) {
-        WalkOutcome = Outcome::DiscUnreadable;
+    if (!m_main) {
+        Q_EMIT WalkEnded();
         return;
     }
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    ReadBackWalk::Walk(
-        *m_main, disc, root,
-        [this, &disc, &locale](const QString &, const QString &path) {
-            m_main->int_Files = int_FilesChecked + 1;
-            lbl_FilesCount->setText(QString::number(int_FilesChecked + 1));
-            lbl_File->setText(path);
-            const std::unique_ptr<DiscReadBack::File> file = disc.open(path);
-            lbl_SizeValue->setText(locale.toString(file ? file->size() : 0));
-        },
-        [this](int checked) {
-            int_FilesChecked = checked;
-            lbl_ErrorCount->setText(QString::number(m_main->Job.int_UnreadableFiles));
-        });
+    // The view is a snapshot of the disc as it is now.
+    m_readBack->start(root, [main = m_main] { return main->Job.bool_StopVerify; });
+}
+
+void Tfrm_Verify::ShowProgress(const ReadBackProgress &progress)
+{
+    int_FilesChecked = progress.checked;
+    m_main->int_Files = progress.checked;
+    lbl_FilesCount->setText(QString::number(progress.checked));
+    if (!progress.path.isEmpty()) {
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+        lbl_File->setText(progress.path);
+        lbl_SizeValue->setText(locale.toString(progress.size));
+    }
+}
+
+void Tfrm_Verify::ReadBackEnded(const ReadBackResult &result)
+{
+    int_FilesChecked = result.checked;
+    m_main->int_Files = result.checked;
+    lbl_FilesCount->setText(QString::number(result.checked));
+    lbl_ErrorCount->setText(QString::number(m_main->Job.int_UnreadableFiles));
     if (m_main->Job.bool_StopVerify)
         WalkOutcome = Outcome::Cancelled;
+    else if (!result.rootListed)
+        WalkOutcome = NothingToVerify() ? Outcome::NoFiles : Outcome::DiscUnreadable;
+    else
+        WalkOutcome = Outcome::Walked;
+    // The walk read a snapshot of the disc it began with: a disc taken out
+    // or swapped meanwhile was not verified, whatever was read.
+    TFoxBurnerSDK *sdk = m_main->sdk_Burner;
+    sdk->GetMediumInformation(0);
+    const TMediumInfo &after = sdk->MediumInformation();
+    if (WalkOutcome != Outcome::Cancelled
+        && (sdk->LastError() != 0 || after.MediumTypeCode != m_before.MediumTypeCode
+            || after.LastSession != m_before.LastSession || after.MediumUsedSize != m_before.MediumUsedSize
+            || after.MediumStatus != m_before.MediumStatus))
+        WalkOutcome = Outcome::DiscChanged;
+    Q_EMIT WalkEnded();
+}
+
+bool Tfrm_Verify::NothingToVerify() const
+{
+    // A blank disc or an audio CD has no file system to list, and no file
+    // to read either; a data disc whose root cannot be listed is unreadable.
+    const TMediumInfo &medium = m_main->sdk_Burner->MediumInformation();
+    return medium.MediumStatus == mtEmptyDisk || medium.ExtendedMediumType == emtCD_Audio;
 }

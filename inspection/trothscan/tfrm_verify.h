@@ -1,12 +1,19 @@
 #pragma once
-// Tfrm_Verify (objectName "frm_Verify"): walks every folder of the selected
-// drive with the shared read-back walk, which reads each file to its end;
-// the main window lists each file that could not be read completely. It
-// starts 100 ms after it is shown and closes itself when the walk ends;
-// Cancel sets the main window's Job.bool_StopVerify, which stops the walk after
-// the block being read. User-interface thread; the walk processes pending
-// events between steps.
+// Tfrm_Verify (objectName "frm_Verify"): reads back every file of the
+// selected drive's disc with the shared read-back (ReadBackRun, on worker
+// threads); the main window lists each file that could not be read
+// completely and each folder that could not be listed. It starts 100 ms
+// after it is shown and closes itself when the read-back ends; Cancel sets
+// the main window's Job.bool_StopVerify, which stops the reads after the
+// blocks in hand. User-interface thread; the dialog shows the newest
+// progress the read-back reports.
 #include <QDialog>
+
+#include "engine/component/sdkrecords.h"
+
+class ReadBackRun;
+struct ReadBackProgress;
+struct ReadBackResult;
 
 class QLabel;
 class QPushButton;
@@ -21,7 +28,7 @@ public:
     explicit Tfrm_Verify(QWidget *owner);
 
     // How the walk ended.
-    enum class Outcome { Walked, Cancelled, DiscUnreadable, DiscChanged };
+    enum class Outcome { Walked, Cancelled, NoFiles, DiscUnreadable, DiscChanged };
 
     QLabel *lbl_File = nullptr;
     QLabel *lbl_Name = nullptr;
@@ -33,14 +40,16 @@ public:
     QLabel *lbl_ErrorCount = nullptr;
     QPushButton *btn_Cancel = nullptr;
     QTimer *tmr_Verify = nullptr;
-    QTimer *Timer1 = nullptr;
 
     int int_FilesChecked = 0;
     Outcome WalkOutcome = Outcome::Walked;
 
-    // Walks the disc below `root` ("E:"); the dialog runs it from its
-    // timer, the benchmark directly.
+    // Starts reading back the disc below `root` ("E:"); the dialog runs it
+    // from its timer. `WalkEnded` follows, with WalkOutcome set.
     void VerifyDisc(const QString &root);
+
+Q_SIGNALS:
+    void WalkEnded();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,7 +61,12 @@ private:
     void FormShow();
     void tmr_VerifyTimer();
     void btn_CancelClick();
+    void ShowProgress(const ReadBackProgress &progress);
+    void ReadBackEnded(const ReadBackResult &result);
+    bool NothingToVerify() const;
     Tfrm_Main *m_main = nullptr;
+    TMediumInfo m_before;
+    ReadBackRun *m_readBack = nullptr;
 };
 
 extern Tfrm_Verify *frm_Verify;

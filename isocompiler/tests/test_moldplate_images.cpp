@@ -1,8 +1,8 @@
 // Images made by the program, from the command line and from the window,
 // read back by independent tools: every file's bytes equal its source. The
 // tree has non-ASCII and 200-character names (cut to the file system's
-// limit, the extension kept), 12 folder levels, an empty file and an empty
-// folder; the boot image boots in qemu.
+// limit, the extension kept), two names that differ only in case, 12 folder
+// levels, an empty file and an empty folder; the boot image boots in qemu.
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
@@ -117,6 +117,8 @@ protected:
             data[i] = char((i * 131 + i / 977) & 0xFF);
         writeFile(source.path(), u"docs/data.bin"_s, data);
         writeFile(source.path(), u"docs/Readme.md"_s, "# hello\n");
+        writeFile(source.path(), u"music/same name.mp3"_s, "abcd");
+        writeFile(source.path(), u"music/Same Name.MP3"_s, "ABCDEFGHIJK");
         QDir(source.path()).mkpath(u"emptyfolder"_s);
         // Rock Ridge keeps the names on the ISO 9660 side, level 3 takes any
         // file size.
@@ -137,11 +139,14 @@ protected:
         return expected;
     }
 
-    // Makes `image` of type `type` with the program's command line.
-    void makeWithCommandLine(const QString &type, const QString &image)
+    // Makes `image` of type `type` with the program's command line, in the
+    // time zone `zone` when one is given.
+    void makeWithCommandLine(const QString &type, const QString &image, const QString &zone = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!zone.isEmpty())
+            env.insert(u"TZ"_s, zone);
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.remove(u"CORVANTH_TEST_MODE"_s);
         p.setProcessEnvironment(env);
@@ -202,6 +207,72 @@ TEST_F(MoldplateImagesTest, CommandLineImagesReadBackByEveryTool)
         const QString image = target.path() + u"/"_s + QString::fromLatin1(c.type) + u".iso"_s;
         makeWithCommandLine(QString::fromLatin1(c.type), image);
         readBack(image, c.iso, c.udf);
+    }
+}
+
+TEST_F(MoldplateImagesTest, RockRidgeKeepsEveryNameAtLevelsOneAndTwo)
+{
+    // The ISO 9660 names follow the level; the Rock Ridge names are the
+    // source's own, the pair that differs only in case included.
+    for (const char *level : {"0", "1"}) {
+        SCOPED_TRACE(level);
+        writeSettings(QByteArray("[Corvanth]\nAutoISO=0\nISOFileSystem=2\nDepth=1\nFileLength=") + level + "\n");
+        const QString image = target.path() + u"/level"_s + QString::fromLatin1(level) + u".iso"_s;
+        makeWithCommandLine(u"ISO"_s, image);
+        readBack(image, true, false);
+    }
+}
+
+TEST_F(MoldplateImagesTest, IsoDatesAreTheSourcesTimesInEveryZone)
+{
+    // Times near midnight, so that a record off by the zone's offset shows
+    // another day: 02:30 UTC is the evening before in New York, 20:00 UTC
+    // the night after in Kolkata.
+    QDir(source.path()).removeRecursively();
+    struct Source
+    {
+        const char *name, *iso, *day;
+        QDateTime utc;
+    };
+    const Source sources[] = {
+        {"winter.txt", "WINTER.TXT", "Jan 15 2024", QDateTime(QDate(2024, 1, 15), QTime(2, 30), Qt::UTC)},
+        {"summer.txt", "SUMMER.TXT", "Jul 15 2024", QDateTime(QDate(2024, 7, 15), QTime(20, 0), Qt::UTC)},
+    };
+    for (const Source &f : sources) {
+        QFile file(writeFile(source.path(), QString::fromLatin1(f.name), "dated"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(f.utc, QFileDevice::FileModificationTime));
+    }
+    // The day a listing shows for `name`, in the record's own fields.
+    const auto dayOf = [](const QString &listing, const QString &name) {
+        for (const QString &line : listing.split(u'\n'))
+            if (line.contains(u"  "_s + name))
+                return line.mid(line.indexOf(u"[") - 12, 11).toStdString();
+        return std::string("<missing>");
+    };
+    for (const char *fileSystem : {"1", "2"}) {
+        const bool joliet = QByteArray(fileSystem) == "1";
+        writeSettings(QByteArray("[Corvanth]\nAutoISO=0\nFileLength=2\nISOFileSystem=") + fileSystem + "\n");
+        for (const QString &zone : {u"America/New_York"_s, u"Asia/Kolkata"_s}) {
+            SCOPED_TRACE((zone + (joliet ? u" Joliet"_s : u" Rock Ridge"_s)).toStdString());
+            const QString image = target.path() + u"/dates.iso"_s;
+            makeWithCommandLine(u"ISO"_s, image, zone);
+            const QString records = shell(u"isoinfo -l -i "_s + quoted(image)).out;
+            const QString named = shell(u"isoinfo "_s + (joliet ? u"-J"_s : u"-R"_s) + u" -l -i "_s + quoted(image)).out;
+            QTemporaryDir out;
+            const Shell extract = shell(u"xorriso -osirrox on -indev "_s + quoted(image) + u" -extract / "_s
+                                        + quoted(out.path() + u"/x"_s));
+            ASSERT_EQ(extract.status, 0) << extract.out.toStdString();
+            for (const Source &f : sources) {
+                const QString name = QString::fromLatin1(f.name);
+                EXPECT_EQ(dayOf(records, QString::fromLatin1(f.iso)), f.day) << records.toStdString();
+                EXPECT_EQ(dayOf(named, name), f.day) << named.toStdString();
+                // xorriso gives each file the time its records hold.
+                EXPECT_EQ(QFileInfo(out.path() + u"/x/"_s + name).lastModified().toUTC().toString(Qt::ISODate).toStdString(),
+                          f.utc.toString(Qt::ISODate).toStdString())
+                    << f.name;
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/mount.h>
 #include <sched.h>
 
+#include "isocompiler/commandline.h"
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
@@ -260,6 +261,34 @@ TEST_F(MoldplateMakeTest, CommandLineMakesTheImageAndExits)
     EXPECT_TRUE(saved.contains("Build process completed successfully"));
 }
 
+// A path that gives nothing makes no image and the program says so in its
+// exit status, as a made image does in its own.
+TEST_F(MoldplateMakeTest, CommandLinePathThatGivesNothingIsRefusedWithStatusOne)
+{
+    QDir(source.path()).mkpath(u"empty"_s);
+    const QString file = image(u"out.iso"_s);
+    const QString nothing = u"There is nothing to put in the image from:"_s;
+    // A missing path still runs the adding dialog; an empty folder's "*"
+    // adds nothing without it.
+    const std::pair<QString, bool> cases[] = {{source.path() + u"/missing"_s, true},
+                                              {source.path() + u"/empty/*"_s, false}};
+    for (const auto &[path, adding] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        if (adding)
+            Seam::Script::runDialog(u"frm_Adding"_s);
+        Seam::Script::expectMessage(nothing, QMessageBox::Ok);
+        EXPECT_EQ(RunMoldplate({u"iso"_s, path, file, u"-x"_s}), 1);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(QFileInfo::exists(file + u".part"_s));
+        Seam::Script::verifyDone();
+    }
+    writeFile(source.path(), u"in/a.txt"_s, "a");
+    Seam::Script::runDialog(u"frm_Adding"_s);
+    Seam::Script::runDialog(u"frm_Prepare"_s);
+    EXPECT_EQ(RunMoldplate({u"iso"_s, source.path() + u"/in"_s, file, u"-x"_s}), 0);
+    EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
 // A small volume of its own for this test process (a private mount
 // namespace); skipped where the system does not allow one.
 class SmallVolume
@@ -296,6 +325,25 @@ TEST_F(MoldplateMakeTest, FullVolumeFailsTheSpaceCheck)
     EXPECT_TRUE(w.pnl_Project->isVisible());
 }
 
+// The file an image replaces stays until the image is complete: its size
+// is no room for the new one.
+TEST_F(MoldplateMakeTest, FileBeingReplacedIsNoRoom)
+{
+    SmallVolume volume(target.path(), "2m");
+    if (!volume.ok)
+        GTEST_SKIP() << "no private mount";
+    writeFile(target.path(), u"x.iso"_s, QByteArray(1200 * 1024, 'o'));
+    writeFile(source.path(), u"a.bin"_s, QByteArray(1000 * 1024, 'a'));
+    Tfrm_Main &w = withFiles({source.path() + u"/a.bin"_s});
+    Seam::Script::answerFileDialog(u"dlg_Save"_s, {image(u"x.iso"_s)});
+    Seam::Script::expectMessage(u"There is not enough space on the disc.\nDrive letter: "_s + target.path(),
+                                QMessageBox::Ok);
+    w.btn_Burn->click();
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(QFileInfo(image(u"x.iso"_s)).size(), 1200 * 1024);
+}
+
 TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
 {
     SmallVolume volume(target.path(), "8m");
@@ -304,8 +352,8 @@ TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
     writeFile(source.path(), u"a.txt"_s, "a");
     // Small enough for the space check (it counts file bytes), too big for
     // the volume once the file system is added.
-    writeFile(source.path(), u"b.bin"_s, QByteArray(7 * 1024 * 1024, 'b'));
-    writeFile(target.path(), u"big.iso"_s, QByteArray(512 * 1024, 'o'));
+    writeFile(source.path(), u"b.bin"_s, QByteArray(5 * 1024 * 1024 + 700 * 1024, 'b'));
+    writeFile(target.path(), u"big.iso"_s, QByteArray(2 * 1024 * 1024, 'o'));
     Tfrm_Main &w = withFiles({source.path() + u"/a.txt"_s, source.path() + u"/b.bin"_s});
     w.cb_FS->setCurrentIndex(2);
     make(w, image(u"big.iso"_s));
@@ -313,5 +361,9 @@ TEST_F(MoldplateMakeTest, VolumeFullInTheMiddleFailsAndLeavesNothing)
     EXPECT_TRUE(log().contains(u"] Build process failed ("_s)) << log().toStdString();
     EXPECT_EQ(w.pnl_Action->text(), u"Process failed"_s);
     EXPECT_FALSE(QFile::exists(image(u"big.iso.part"_s)));
-    EXPECT_EQ(QFileInfo(image(u"big.iso"_s)).size(), 512 * 1024) << "the old file stays";
+    EXPECT_EQ(QFileInfo(image(u"big.iso"_s)).size(), 2 * 1024 * 1024) << "the old file stays";
+    // No image was made: the footer does not give the older file's size.
+    const QStringList lines = log().split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], u"Image file size: 0 MB"_s) << log().toStdString();
 }

@@ -12,6 +12,10 @@
 
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
+#include "tests/support/filesizelimit.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -183,6 +187,57 @@ TEST_F(MoldplateTest, ReadsItsSettingsAndWritesItsWindowKeysAtClose)
     EXPECT_TRUE(ini.contains("DiscColor=$00112233\n")) << ini.constData();
     EXPECT_FALSE(ini.contains("Device=")) << "no drive to remember";
     EXPECT_TRUE(ini.contains("[DataCD]\n")) << ini.constData();
+}
+
+TEST_F(MoldplateTest, AStartRemovesWhatKilledWritersLeftAndNothingOfLiveOnes)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const QString dead = QString::number(ended), live = QString::number(getppid());
+    AppFolders::ensureSettingsFolder();
+    const QString settings = AppFolders::settingsFolder();
+    // A settings file and a log a killed program was replacing, an image
+    // part whose writer was killed, and the same of a program still running.
+    const QString part = writeFile(target.path(), u"killed.iso.part"_s, "half");
+    const QString livePart = writeFile(target.path(), u"running.iso.part"_s, "half");
+    const QStringList stray = {writeFile(settings, u"corvanth.ini.new."_s + dead + u".0"_s, "half"),
+                               writeFile(settings, u"log.txt.new."_s + dead + u".3"_s, "half"),
+                               writeFile(settings, u"imagepart."_s + dead + u".0"_s, part.toUtf8()), part};
+    const QStringList kept = {writeFile(settings, u"corvanth.ini.new."_s + live + u".0"_s, "half"),
+                              writeFile(settings, u"imagepart."_s + live + u".0"_s, livePart.toUtf8()), livePart};
+    start();
+    for (const QString &file : stray)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    window->close();
+    EXPECT_TRUE(closedAndFreed());
+}
+
+TEST_F(MoldplateTest, ASettingsSaveThatFailsIsToldOnceAndKeepsTheFile)
+{
+    writeSettings("[Corvanth]\nFS=0\n");
+    Tfrm_Main &w = start();
+    w.cb_Disc->setCurrentIndex(3);
+    w.cb_FS->setCurrentIndex(2);
+    const QByteArray before = settingsBytes();
+    Seam::Script::expectMessage(u"The settings could not be saved"_s, QMessageBox::Ok);
+    {
+        // A full disk: every key the close writes fails.
+        FileSizeLimit full(1);
+        w.close();
+        ASSERT_TRUE(closedAndFreed());
+    }
+    EXPECT_EQ(settingsBytes(), before);
+    int told = 0;
+    for (const auto &m : Seam::Script::messages())
+        told += m.text.contains(u"could not be saved"_s);
+    EXPECT_EQ(told, 1);
+    const auto &m = Seam::Script::messages().back();
+    EXPECT_TRUE(m.text.contains(AppFolders::settingsFilePath())) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(u"File too large"_s)) << m.text.toStdString();
 }
 
 TEST_F(MoldplateTest, CloseAsksToSaveUnlessTheExitFlagIsGiven)

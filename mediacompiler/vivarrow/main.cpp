@@ -1,20 +1,21 @@
 // The media disc program: one main window of the compilation type named by
-// the first parameter, then the event loop until the window closes.
+// the first parameter, then the event loop until the window closes; the exit
+// status says whether the last job succeeded.
 #include <QApplication>
 
+#include "common/mainwindow/runprogram.h"
 #include "common/programicon/programidentity.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 #include "mediacompiler/vivarrow/tfrm_main.h"
+#include "mediacompiler/vivarrow/tmediaroad.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ProgramIdentity::apply(QStringLiteral("vivarrow"));
 
-    // The window frees itself when it closes, which ends the program. Only
-    // the first parameter is read.
+    // Only the first parameter is read.
     auto *window = new Tfrm_Main;
     window->CompilationType = MediaTypes::CompilationTypeOf(QApplication::arguments().value(1));
-    window->show();
-    return QApplication::exec();
+    return RunProgramWindow(window, window->MediaRoad());
 }

@@ -100,7 +100,7 @@ TEST(SystemActions, FoldersFollowTheEnvironment)
 
     AppFolders::setProgramFolderOverride(u"/opt/corvanth"_s);
     EXPECT_EQ(AppFolders::launcherPath(), u"/opt/corvanth/corvanth"_s);
-    EXPECT_EQ(AppFolders::helpFilePath(), u"/opt/corvanth/corvanth.chm"_s);
+    EXPECT_EQ(AppFolders::helpFilePath(), u"/opt/corvanth/README.md"_s);
     AppFolders::setProgramFolderOverride({});
     EXPECT_EQ(AppFolders::programFolder(), QCoreApplication::applicationDirPath() + u"/"_s);
 }

@@ -30,7 +30,10 @@ class SeamGuard : public ::testing::EmptyTestEventListener
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Always the offscreen platform; a test binary may give it options (a
+    // screen of its own size) by setting CORVANTH_TEST_OFFSCREEN before main.
+    const QByteArray offscreen = qgetenv("CORVANTH_TEST_OFFSCREEN");
+    setenv("QT_QPA_PLATFORM", ("offscreen" + (offscreen.isEmpty() ? QByteArray() : ":" + offscreen)).constData(), 1);
     QTemporaryDir config;
     if (!config.isValid())
         return 2;

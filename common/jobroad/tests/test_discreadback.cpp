@@ -24,10 +24,10 @@ TEST(DiscReadBack, MountedFolderListsAndReadsItsFiles)
     const auto top = back.entries(dir.path());
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0].name, QStringLiteral("sub"));
-    EXPECT_TRUE(top[0].isDir);
+    EXPECT_EQ(top[0].kind, DiscReadBack::Entry::Folder);
     const auto inner = back.entries(dir.filePath(QStringLiteral("sub")));
     ASSERT_EQ(inner.size(), 1) << "hidden files are read like all others";
-    EXPECT_FALSE(inner[0].isDir);
+    EXPECT_EQ(inner[0].kind, DiscReadBack::Entry::File);
 
     auto file = back.open(dir.filePath(QStringLiteral("sub/.hidden")));
     ASSERT_TRUE(file);

@@ -335,14 +335,16 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     win.Settings.Verify = true;
     win.Totals.int_TotalFiles = 1;
     runDialog(QStringLiteral("frm_ReadDisc"));
-    // The user presses Cancel once part of the big file has been read.
+    // The user presses Cancel while the read-back runs.
     bool clicked = false;
-    QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
-        if (!clicked && win.Job.bool_Verifying && value > 0 && value < 100) {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &win, [&] {
+        if (!clicked && win.Job.bool_Verifying) {
             clicked = true;
             QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
         }
     });
+    watch.start(0);
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(clicked);

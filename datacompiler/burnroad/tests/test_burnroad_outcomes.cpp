@@ -264,12 +264,14 @@ TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
     RoadWindow &win = window();
     win.Settings.Verify = true;
     win.Totals.int_TotalFiles = 1;
-    // The user closes the window once part of the big file has been read.
+    // The user closes the window while the read-back runs.
     bool refused = false;
-    QObject::connect(win.prg_Buffer, &QProgressBar::valueChanged, &win, [&](int value) {
-        if (!refused && win.Job.bool_Verifying && value > 0 && value < 100)
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &win, [&] {
+        if (!refused && win.Job.bool_Verifying)
             refused = !win.close();
     });
+    watch.start(0);
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());

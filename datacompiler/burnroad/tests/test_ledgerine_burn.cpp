@@ -101,6 +101,61 @@ TEST_F(LedgerineBurn, CommandLineBurnsAFolderUnattendedAndExits)
     EXPECT_TRUE(files.contains(QStringLiteral("Volume id    : 'NIGHTLY'"))) << files.toStdString();
 }
 
+TEST_F(LedgerineBurn, NamesThatDifferOnlyInCaseAreBothBurned)
+{
+    // A Linux folder holds both; every file system of the disc keeps both,
+    // Joliet and UDF under their own names, ISO 9660 under unique ones.
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/same name.mp3")), "abcd");
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/Same Name.MP3")), "ABCDEFGHIJK");
+    TestFiles::writeFile(source.filePath(QStringLiteral("F/other.txt")), "o");
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.filePath(QStringLiteral("F")), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("X"), QStringLiteral("-X")}),
+              0);
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("3 files"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString disc = QString::fromStdString(recorder().dataPath());
+    const auto isoinfo = [&](const QStringList &args) {
+        return RunTool(QStringLiteral("isoinfo"), QStringList{QStringLiteral("-i"), disc} + args);
+    };
+    // Joliet: both names, each with its own bytes.
+    const QString joliet = isoinfo({QStringLiteral("-J"), QStringLiteral("-f")});
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/F/same name.mp3\n"))) << joliet.toStdString();
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/F/Same Name.MP3\n"))) << joliet.toStdString();
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/F/same name.mp3")}),
+              QStringLiteral("abcd"));
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/F/Same Name.MP3")}),
+              QStringLiteral("ABCDEFGHIJK"));
+    // ISO 9660: three records in F, the pair under two names.
+    const QString plain = isoinfo({QStringLiteral("-l")});
+    EXPECT_EQ(plain.count(QStringLiteral("SAME_NAME")), 2) << plain.toStdString();
+    QTemporaryDir out;
+    RunTool(QStringLiteral("xorriso"), {QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
+                                        QStringLiteral("stdio:") + disc, QStringLiteral("-extract"),
+                                        QStringLiteral("/F"), out.filePath(QStringLiteral("iso"))});
+    QStringList contents;
+    for (const QFileInfo &file : QDir(out.filePath(QStringLiteral("iso"))).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        contents << QString::fromLatin1(f.readAll());
+    }
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("ABCDEFGHIJK"), QStringLiteral("abcd"), QStringLiteral("o")}));
+    // UDF: both names, each with its own bytes.
+    RunTool(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-tudf"), QStringLiteral("-y"),
+                                   QStringLiteral("-o") + out.filePath(QStringLiteral("udf")), disc});
+    const auto udfFile = [&](const char *name) {
+        QFile f(out.filePath(QStringLiteral("udf/F/")) + QString::fromUtf8(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(udfFile("same name.mp3"), "abcd");
+    EXPECT_EQ(udfFile("Same Name.MP3"), "ABCDEFGHIJK");
+    EXPECT_TRUE(RunTool(QStringLiteral("udfinfo"), {disc}).contains(QStringLiteral("numfiles=3")));
+}
+
 TEST_F(LedgerineBurn, UnattendedRunWithNothingToBurnIsRefused)
 {
     const QString broken = source.filePath(QStringLiteral("broken.cvfl"));
@@ -376,4 +431,72 @@ TEST_F(LedgerineBurn, CommandLineBurnsAndContinuesADiscInALibburnDrive)
                                                               QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("'/first/one.txt'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/second/two.txt'"))) << files.toStdString();
+}
+
+TEST_F(LedgerineBurn, ClosedRewritableDiscAskedToBeContinuedIsRefusedAndKept)
+{
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_RW)).ok());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nFinalize=1\n");
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    ASSERT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("FIRST"), QStringLiteral("-X")}),
+              0);
+    Seam::Script::verifyDone();
+    const QString before = xorrisoFiles();
+    ASSERT_TRUE(before.contains(QStringLiteral("/ONE.TXT'"))) << before.toStdString();
+
+    // The old files are imported, then the check finds the disc closed: no
+    // erase is offered (an unexpected prompt fails the test), nothing is
+    // written and the run ends as failed.
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    expectMessage(QStringLiteral("The disc cannot be continued"), QMessageBox::Ok);
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("E"),
+                            QStringLiteral("-BM"), QStringLiteral("SECOND"), QStringLiteral("-X")}),
+              1);
+    EXPECT_EQ(Seam::Script::messages().size(), 1u);
+
+    const QString after = xorrisoFiles();
+    EXPECT_TRUE(after.contains(QStringLiteral("/ONE.TXT'"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
+    const auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium.value().status(), DiscStatus::Complete);
+    EXPECT_EQ(medium.value().sessions.size(), 1u);
+}
+
+// The same in a libburn pseudo-drive closed by its first burn: the import
+// works, the burn is refused and the drive's file keeps the first session.
+TEST_F(LedgerineBurn, ClosedLibburnDriveAskedToBeContinuedIsRefusedAndKept)
+{
+    const QString drive = QDir::cleanPath(source.filePath(QStringLiteral("pseudo-drive.bin")));
+    qputenv("CORVANTH_LIBBURN_STDIO_DRIVES", drive.toLocal8Bit());
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\nFinalize=1\n");
+    makeFile(QStringLiteral("first/one.txt"), 5000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    ASSERT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("first")), QStringLiteral("D"),
+                            QStringLiteral("-B"), QStringLiteral("FIRST"), QStringLiteral("-X")}),
+              0);
+    Seam::Script::verifyDone();
+    const qint64 size = QFileInfo(drive).size();
+    ASSERT_GT(size, 0);
+
+    makeFile(QStringLiteral("second/two.txt"), 9000);
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Import", "frm_Adding", "frm_ReadDisc"})
+        runDialog(QString::fromLatin1(dialog));
+    expectMessage(QStringLiteral("The disc cannot be continued"), QMessageBox::Ok);
+    EXPECT_EQ(RunLedgerine({QStringLiteral("iso"), source.filePath(QStringLiteral("second")), QStringLiteral("D"),
+                            QStringLiteral("-BM"), QStringLiteral("SECOND"), QStringLiteral("-X")}),
+              1);
+    qunsetenv("CORVANTH_LIBBURN_STDIO_DRIVES");
+    EXPECT_EQ(QFileInfo(drive).size(), size);
+    const QString files = RunTool(QStringLiteral("xorriso"), {QStringLiteral("-indev"), drive, QStringLiteral("-find"),
+                                                              QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("/ONE.TXT'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
 }

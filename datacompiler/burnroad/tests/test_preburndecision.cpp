@@ -18,6 +18,7 @@ struct Case
     qint64 free;
     bool boot;
     bool multiDVD;
+    bool continues; // the compilation holds items imported from the disc
     bool blank;
     bool rewritable;
     Action action;
@@ -33,48 +34,57 @@ const TFileSystemTypes Unknown = fstUnknown;
 
 const Case Cases[] = {
     // Write-once discs judged by status and sizes.
-    {"blank DVD-R", mtcDVD_R, mtEmptyDisk, None, 0, 4 * GB, false, false, true, false, Action::Start},
-    {"open DVD-R with room", mtcDVD_R, mtIncompleteDisk, None, GB, 3 * GB, false, false, false, false, Action::Start},
-    {"closed CD-R, data", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, false, false, false, false,
-     Action::InsertNotWritable},
-    {"closed CD-R, boot", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, true, false, false, false,
-     Action::InsertNotEmpty},
-    {"full open DVD+R", mtcDVD_PLUS_R, mtIncompleteDisk, None, 4 * GB, 0, false, false, false, false,
-     Action::InsertNotWritable},
-    {"status complete but free space reported", mtcBluray_R, mtCompleteDisk, None, GB, GB, false, false, false,
-     false, Action::InsertNotWritable},
-    {"pressed DVD-ROM", mtcDVD_ROM, mtCompleteDisk, Iso, 4 * GB, 0, false, false, false, false,
-     Action::InsertNotWritable},
-    {"damaged session (mtOther, no room)", mtcDVD_R, mtOther, Unknown, GB, 0, false, false, false, false,
-     Action::InsertNotWritable},
-    {"used size 0 counts as blank for boot", mtcCD_R, mtIncompleteDisk, None, 0, GB / 2, true, false, true, false,
+    {"blank DVD-R", mtcDVD_R, mtEmptyDisk, None, 0, 4 * GB, false, false, false, true, false, Action::Start},
+    {"open DVD-R with room", mtcDVD_R, mtIncompleteDisk, None, GB, 3 * GB, false, false, false, false, false,
      Action::Start},
-    {"open CD-R refused for boot", mtcCD_R, mtIncompleteDisk, None, 100, GB / 2, true, false, false, false,
+    {"closed CD-R, data", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, false, false, false, false, false,
+     Action::InsertNotWritable},
+    {"closed CD-R, boot", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, true, false, false, false, false,
+     Action::InsertNotEmpty},
+    {"full open DVD+R", mtcDVD_PLUS_R, mtIncompleteDisk, None, 4 * GB, 0, false, false, false, false, false,
+     Action::InsertNotWritable},
+    {"status complete but free space reported", mtcBluray_R, mtCompleteDisk, None, GB, GB, false, false, false, false,
+     false, Action::InsertNotWritable},
+    {"pressed DVD-ROM", mtcDVD_ROM, mtCompleteDisk, Iso, 4 * GB, 0, false, false, false, false, false,
+     Action::InsertNotWritable},
+    {"damaged session (mtOther, no room)", mtcDVD_R, mtOther, Unknown, GB, 0, false, false, false, false, false,
+     Action::InsertNotWritable},
+    {"used size 0 counts as blank for boot", mtcCD_R, mtIncompleteDisk, None, 0, GB / 2, true, false, false, true,
+     false, Action::Start},
+    {"open CD-R refused for boot", mtcCD_R, mtIncompleteDisk, None, 100, GB / 2, true, false, false, false, false,
      Action::InsertNotEmpty},
     // CD-RW: rewritable but not overwritable, so judged like write-once.
-    {"blank CD-RW passes the room test", mtcCD_RW, mtEmptyDisk, None, 0, GB / 2, false, false, true, true,
+    {"blank CD-RW passes the room test", mtcCD_RW, mtEmptyDisk, None, 0, GB / 2, false, false, false, true, true,
      Action::Start},
-    {"closed CD-RW offered for erase", mtcCD_RW, mtCompleteDisk, None, GB / 2, 0, false, false, false, true,
+    {"closed CD-RW offered for erase", mtcCD_RW, mtCompleteDisk, None, GB / 2, 0, false, false, false, false, true,
      Action::OfferErase},
-    {"used CD-RW, boot: erase", mtcCD_RW, mtIncompleteDisk, None, 100, GB / 2, true, false, false, true,
+    {"used CD-RW, boot: erase", mtcCD_RW, mtIncompleteDisk, None, 100, GB / 2, true, false, false, false, true,
      Action::OfferErase},
     // Overwritable media judged by the file system of track 1.
-    {"blank DVD+RW", mtcDVD_PLUS_RW, mtEmptyDisk, None, 0, 4 * GB, false, false, true, true, Action::Start},
-    {"DVD+RW with UDF, no continuation", mtcDVD_PLUS_RW, mtIncompleteDisk, Udf, GB, 3 * GB, false, false, false,
+    {"blank DVD+RW", mtcDVD_PLUS_RW, mtEmptyDisk, None, 0, 4 * GB, false, false, false, true, true, Action::Start},
+    {"DVD+RW with UDF, no continuation", mtcDVD_PLUS_RW, mtIncompleteDisk, Udf, GB, 3 * GB, false, false, false, false,
      true, Action::OfferErase},
-    {"DVD-RW with ISO 9660 + Joliet", mtcDVD_RW, mtIncompleteDisk, IsoJoliet, GB, 3 * GB, false, false, false,
+    {"DVD-RW with ISO 9660 + Joliet", mtcDVD_RW, mtIncompleteDisk, IsoJoliet, GB, 3 * GB, false, false, false, false,
      true, Action::OfferErase},
-    {"DVD+RW with only Joliet passes", mtcDVD_PLUS_RW, mtIncompleteDisk, JolietOnly, GB, 3 * GB, false, false,
+    {"DVD+RW with only Joliet passes", mtcDVD_PLUS_RW, mtIncompleteDisk, JolietOnly, GB, 3 * GB, false, false, false,
      false, true, Action::Start},
-    {"BD-RE with unknown data is blank", mtcBluray_RE, mtOther, Unknown, GB, 0, false, false, true, true,
+    {"BD-RE with unknown data is blank", mtcBluray_RE, mtOther, Unknown, GB, 0, false, false, false, true, true,
      Action::Start},
-    {"DVD+RW continued with room", mtcDVD_PLUS_RW, mtIncompleteDisk, Iso, GB, 3 * GB, false, true, false, true,
+    {"DVD+RW continued with room", mtcDVD_PLUS_RW, mtIncompleteDisk, Iso, GB, 3 * GB, false, true, true, false, true,
      Action::Start},
-    {"DVD+RW continued, full: never erased", mtcDVD_PLUS_RW, mtIncompleteDisk, Iso, 4 * GB, 0, false, true, false,
-     true, Action::InsertNotWritable},
+    {"DVD+RW continued, full: never erased", mtcDVD_PLUS_RW, mtIncompleteDisk, Iso, 4 * GB, 0, false, true, true,
+     false, true, Action::CannotContinue},
+    // A compilation holding the disc's items: a disc that takes no more is
+    // said so, never erased and never swapped for another.
+    {"closed CD-RW continued", mtcCD_RW, mtCompleteDisk, None, GB / 2, 0, false, false, true, false, true,
+     Action::CannotContinue},
+    {"closed CD-R continued", mtcCD_R, mtCompleteDisk, None, GB / 2, 0, false, false, true, false, false,
+     Action::CannotContinue},
+    {"open CD-RW continued with room", mtcCD_RW, mtIncompleteDisk, None, GB / 4, GB / 4, false, false, true, false,
+     true, Action::Start},
     {"DVD+RW with Joliet only, boot: not blank", mtcDVD_PLUS_RW, mtIncompleteDisk, JolietOnly, GB, 3 * GB, true,
-     false, false, true, Action::OfferErase},
-    {"blank DVD-RW DL, boot", mtcDVD_RWDL_Plus, mtEmptyDisk, None, 0, 8 * GB, true, false, true, true,
+     false, false, false, true, Action::OfferErase},
+    {"blank DVD-RW DL, boot", mtcDVD_RWDL_Plus, mtEmptyDisk, None, 0, 8 * GB, true, false, false, true, true,
      Action::Start},
 };
 
@@ -90,7 +100,7 @@ TEST(PreBurnDecision, DecisionTable)
         medium.track1FileSystem = c.fs;
         medium.usedSize = c.used;
         medium.freeSize = c.free;
-        const PreBurn::Decision d = PreBurn::Decide(medium, c.boot, c.multiDVD);
+        const PreBurn::Decision d = PreBurn::Decide(medium, c.boot, c.multiDVD, c.continues);
         EXPECT_EQ(d.blank, c.blank);
         EXPECT_EQ(d.rewritable, c.rewritable);
         EXPECT_EQ(int(d.action), int(c.action));

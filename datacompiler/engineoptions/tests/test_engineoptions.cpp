@@ -78,11 +78,12 @@ const Case cases[] = {
          EXPECT_EQ(s.ISOInfo().Level, ilLevel1);
          EXPECT_EQ(w.Totals.int_MaxChars, 64);
      }},
-    {"RockRidge", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 2; w.Settings.FileLength = 1; },
+    {"RockRidgeKeepsNamesAtAnyLevel", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 2; w.Settings.FileLength = 1; },
      [](TFoxBurnerSDK &s, const Window &w) {
          EXPECT_FALSE(s.Options().Switches.testFlag(osJolietFileSystem));
          EXPECT_TRUE(s.Options().Switches.testFlag(osRockRidgeFileSystem));
-         EXPECT_EQ(w.Totals.int_MaxChars, 31);
+         EXPECT_EQ(s.ISOInfo().Level, ilLevel2);
+         EXPECT_EQ(w.Totals.int_MaxChars, 127);
      }},
     {"PlainIsoLevel1", [](Window &w) { w.Settings.AutoISO = false; w.Settings.ISOFileSystem = 0; w.Settings.FileLength = 0; w.Settings.Ext = true; w.Settings.Depth = false; },
      [](TFoxBurnerSDK &s, const Window &w) {

@@ -28,24 +28,31 @@ TEST_F(LedgerineWindowTest, AboutRunsTheAboutBoxModally)
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(LedgerineWindowTest, HelpOpensTheHelpFileOrWarnsWhenItIsMissing)
+// Help opens the suite's documentation beside the program through the
+// desktop; where it is missing, or nothing opens it, the user is told where
+// it should be.
+TEST_F(LedgerineWindowTest, HelpOpensTheDocumentationOrSaysWhereItIsMissing)
 {
     Tfrm_Main &w = start();
-    Seam::Script::expectMessage(u"could not be found"_s, QMessageBox::Ok);
+    Seam::Script::expectMessage(u"The documentation of Corvanth is not installed"_s, QMessageBox::Ok);
     w.Help2->trigger();
     ASSERT_EQ(Seam::Script::messages().size(), 1u);
-    EXPECT_EQ(Seam::Script::messages()[0].text,
-              u"The compiled help (.chm) file could not be found.\n"
-              u"The program must be reinstalled in order to access the help."_s);
+    EXPECT_TRUE(Seam::Script::messages()[0].text.contains(AppFolders::programFolder() + u"README.md"_s))
+        << Seam::Script::messages()[0].text.toStdString();
     EXPECT_EQ(Seam::Script::messages()[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(Seam::Script::actions(DesktopAction::ShellOpen).empty());
 
-    programFile(u"corvanth.chm"_s, "help");
+    programFile(u"README.md"_s, "# Corvanth\n");
     w.Help2->trigger();
     const auto opened = Seam::Script::actions(DesktopAction::ShellOpen);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].target, AppFolders::helpFilePath());
+    EXPECT_EQ(opened[0].target, AppFolders::programFolder() + u"README.md"_s);
     EXPECT_EQ(Seam::Script::messages().size(), 1u) << "no second warning";
+
+    Seam::Script::setShellOpenResult(false);
+    Seam::Script::expectMessage(u"No program of this desktop opened the documentation"_s, QMessageBox::Ok);
+    w.Help2->trigger();
+    EXPECT_EQ(Seam::Script::messages().size(), 2u);
 }
 
 // Return to Welcome Screen brings the launcher back and closes the window in

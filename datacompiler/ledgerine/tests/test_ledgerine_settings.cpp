@@ -6,7 +6,11 @@
 
 #include <functional>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "common/mainwindow/timagelist.h"
+#include "common/mainwindow/windowfit.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/style/visualstyle.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -17,14 +21,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray DefaultWindowKeys = "[DataCD]\n"
-                                     "Maximized=0\n"
-                                     "Height=680\n"
-                                     "Width=880\n"
-                                     "Column1=360\n"
-                                     "Column2=140\n"
-                                     "Column3=200\n"
-                                     "Column4=140\n";
+// The window's first size: the designed 880x680 where the test screen has
+// room for it with its frame (the offscreen screen is 800 pixels wide).
+QSize FirstSize()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins frame = WindowFit::FrameAllowance;
+    return QSize(std::min(880, available.width() - frame.left() - frame.right()),
+                 std::min(680, available.height() - frame.top() - frame.bottom()));
+}
+
+QByteArray DefaultWindowKeys()
+{
+    return "[DataCD]\nMaximized=0\nHeight=" + QByteArray::number(FirstSize().height()) + "\nWidth="
+        + QByteArray::number(FirstSize().width()) + "\nColumn1=360\nColumn2=140\nColumn3=200\nColumn4=140\n";
+}
 
 // A dark style file of our own, so the test does not depend on the shipped ones.
 const QByteArray NightStyle = "[Style]\nName=Night Test\n[Colors]\nButtonHot=#3B4252\nButtonFocused=#5E81AC\n"
@@ -35,10 +46,10 @@ const QByteArray NightStyle = "[Style]\nName=Night Test\n[Colors]\nButtonHot=#3B
 TEST_F(LedgerineWindowTest, FirstStartAndCloseWriteTheWindowKeysByteForByte)
 {
     Tfrm_Main &w = start();
-    EXPECT_EQ(w.size(), QSize(880, 680)) << "the designed size on a first start";
+    EXPECT_EQ(w.size(), FirstSize()) << "the designed size on a first start, fitted to the screen";
     w.close();
     ASSERT_TRUE(closedAndFreed());
-    EXPECT_EQ(settingsBytes(), DefaultWindowKeys + "\n[Corvanth]\nDevice=0\nFS=0\nDiscColor=$00ABA601\n");
+    EXPECT_EQ(settingsBytes(), DefaultWindowKeys() + "\n[Corvanth]\nDevice=0\nFS=0\nDiscColor=$00ABA601\n");
 }
 
 TEST_F(LedgerineWindowTest, CloseWritesChangedSizeColumnsFileSystemAndColour)

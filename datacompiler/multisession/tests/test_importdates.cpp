@@ -1,6 +1,6 @@
 // Dates of items read from an earlier session: moved from UTC to local time
-// east and west of UTC alike, the inverse of the prepare walk's shift; kept
-// for ISO sessions.
+// east and west of UTC alike, the inverse of the prepare walk's shift, for
+// every file system.
 #include <gtest/gtest.h>
 
 #include "datacompiler/multisession/importdates.h"
@@ -21,22 +21,20 @@ TEST(ImportDates, RecordedUtcBecomesLocalTimeInEveryZone)
     {
         const char *zone;
         QDateTime recorded;
-        bool iso;
         QDateTime shown;
     } cases[] = {
-        {"America/New_York", At(2026, 1, 15, 12, 30), false, At(2026, 1, 15, 7, 30)}, // standard time
-        {"America/New_York", At(2026, 7, 15, 12, 30), false, At(2026, 7, 15, 8, 30)}, // daylight-saving time
-        {"America/New_York", At(2026, 1, 1, 3, 0), false, At(2025, 12, 31, 22, 0)},   // across the year
-        {"America/New_York", At(2026, 7, 15, 12, 30), true, At(2026, 7, 15, 12, 30)}, // ISO holds local time
-        {"Europe/Berlin", At(2026, 7, 15, 10, 30), false, At(2026, 7, 15, 12, 30)},
-        {"Europe/Berlin", At(2026, 1, 15, 11, 30), false, At(2026, 1, 15, 12, 30)},
-        {"Asia/Kolkata", At(2026, 7, 15, 7, 0), false, At(2026, 7, 15, 12, 30)},      // half-hour east
-        {"America/St_Johns", At(2026, 1, 15, 12, 0), false, At(2026, 1, 15, 8, 30)},  // half-hour west
-        {"Asia/Tokyo", At(2026, 12, 31, 20, 0), false, At(2027, 1, 1, 5, 0)},         // across the year, east
-        {"UTC", At(2026, 7, 15, 12, 30), false, At(2026, 7, 15, 12, 30)},
+        {"America/New_York", At(2026, 1, 15, 12, 30), At(2026, 1, 15, 7, 30)}, // standard time
+        {"America/New_York", At(2026, 7, 15, 12, 30), At(2026, 7, 15, 8, 30)}, // daylight-saving time
+        {"America/New_York", At(2026, 1, 1, 3, 0), At(2025, 12, 31, 22, 0)},   // across the year
+        {"Europe/Berlin", At(2026, 7, 15, 10, 30), At(2026, 7, 15, 12, 30)},
+        {"Europe/Berlin", At(2026, 1, 15, 11, 30), At(2026, 1, 15, 12, 30)},
+        {"Asia/Kolkata", At(2026, 7, 15, 7, 0), At(2026, 7, 15, 12, 30)},      // half-hour east
+        {"America/St_Johns", At(2026, 1, 15, 12, 0), At(2026, 1, 15, 8, 30)},  // half-hour west
+        {"Asia/Tokyo", At(2026, 12, 31, 20, 0), At(2027, 1, 1, 5, 0)},         // across the year, east
+        {"UTC", At(2026, 7, 15, 12, 30), At(2026, 7, 15, 12, 30)},
     };
     for (const Case &c : cases) {
-        const QDateTime shown = ImportDates(QTimeZone(c.zone)).Shift(c.recorded, c.iso);
+        const QDateTime shown = ImportDates(QTimeZone(c.zone)).Shift(c.recorded);
         EXPECT_EQ(shown, c.shown) << c.zone << ' ' << c.recorded.toString(Qt::ISODate).toStdString();
     }
 }
@@ -47,7 +45,7 @@ TEST(ImportDates, ImportedDateIsWrittenBackUnchanged)
     for (const char *zone : {"Europe/Berlin", "Asia/Kolkata", "America/Los_Angeles", "Australia/Adelaide"}) {
         const QTimeZone tz(zone);
         for (const QDateTime &recorded : {At(2026, 3, 1, 9, 15), At(2026, 8, 20, 23, 45)}) {
-            const QDateTime shown = ImportDates(tz).Shift(recorded, false);
+            const QDateTime shown = ImportDates(tz).Shift(recorded);
             const QDateTime local(shown.date(), shown.time());
             EXPECT_EQ(PrepareDates::toUtcFields(local, tz), recorded) << zone;
         }

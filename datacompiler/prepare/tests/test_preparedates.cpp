@@ -1,5 +1,5 @@
-// File dates by the Dates setting and the file system: UDF discs get UTC by
-// the zone's full offset at that moment, ISO discs and custom dates local time.
+// File dates by the Dates setting: every disc gets UTC by the zone's full
+// offset at that moment, own, compilation and custom dates alike.
 #include <gtest/gtest.h>
 
 #include "datacompiler/document/itemdate.h"
@@ -25,23 +25,19 @@ QDateTime asFields(const QDateTime &value)
 
 TEST(PrepareDates, OwnDatesMoveToUtcByTheFullOffset)
 {
-    struct Row { const char *zone; QDateTime local; bool isoOnly; QDateTime written; };
+    struct Row { const char *zone; QDateTime local; QDateTime written; };
     const Row rows[] = {
         // West of UTC, winter and summer.
-        {"America/New_York", QDateTime(QDate(2024, 1, 15), QTime(10, 0)), false, fields(2024, 1, 15, 15, 0)},
-        {"America/New_York", QDateTime(QDate(2024, 7, 15), QTime(10, 0)), false, fields(2024, 7, 15, 14, 0)},
+        {"America/New_York", QDateTime(QDate(2024, 1, 15), QTime(10, 0)), fields(2024, 1, 15, 15, 0)},
+        {"America/New_York", QDateTime(QDate(2024, 7, 15), QTime(10, 0)), fields(2024, 7, 15, 14, 0)},
         // East of UTC, half-hour zone, and a day boundary.
-        {"Asia/Kolkata", QDateTime(QDate(2024, 3, 1), QTime(3, 15)), false, fields(2024, 2, 29, 21, 45)},
-        {"Australia/Adelaide", QDateTime(QDate(2024, 1, 10), QTime(12, 0)), false, fields(2024, 1, 10, 1, 30)},
-        {"Australia/Adelaide", QDateTime(QDate(2024, 7, 10), QTime(12, 0)), false, fields(2024, 7, 10, 2, 30)},
-        // Plain ISO 9660: local time as it is.
-        {"America/New_York", QDateTime(QDate(2024, 1, 15), QTime(10, 0)), true, fields(2024, 1, 15, 10, 0)},
-        {"Asia/Kolkata", QDateTime(QDate(2024, 3, 1), QTime(3, 15)), true, fields(2024, 3, 1, 3, 15)},
+        {"Asia/Kolkata", QDateTime(QDate(2024, 3, 1), QTime(3, 15)), fields(2024, 2, 29, 21, 45)},
+        {"Australia/Adelaide", QDateTime(QDate(2024, 1, 10), QTime(12, 0)), fields(2024, 1, 10, 1, 30)},
+        {"Australia/Adelaide", QDateTime(QDate(2024, 7, 10), QTime(12, 0)), fields(2024, 7, 10, 2, 30)},
     };
     for (const Row &row : rows) {
         PrepareDateSettings s;
         s.dateMode = 0;
-        s.isoOnly = row.isoOnly;
         s.zone = QTimeZone(row.zone);
         ASSERT_TRUE(s.zone.isValid()) << row.zone;
         const ItemTimes t = PrepareDates(s).forItem(itemDate(row.local));
@@ -89,15 +85,14 @@ TEST(PrepareDates, CompilationAndCustomDates)
 
     s.dateMode = 1;
     EXPECT_EQ(asFields(PrepareDates(s).forItem(QStringLiteral("x")).accessed), fields(2024, 1, 15, 15, 0));
-    s.isoOnly = true;
-    EXPECT_EQ(asFields(PrepareDates(s).forItem(QString()).created), fields(2024, 1, 15, 10, 0));
+    EXPECT_EQ(asFields(PrepareDates(s).forItem(QString()).created), fields(2024, 1, 15, 15, 0));
 
+    // The custom dates are wall-clock times of the zone too.
     s.dateMode = 2;
-    s.isoOnly = false;
     const ItemTimes t = PrepareDates(s).forItem(itemDate(QDateTime::currentDateTime()));
-    EXPECT_EQ(t.created, s.customCreated);
-    EXPECT_EQ(t.modified, s.customModified);
-    EXPECT_EQ(t.accessed, s.customAccessed);
+    EXPECT_EQ(asFields(t.created), fields(2020, 1, 1, 6, 1));
+    EXPECT_EQ(asFields(t.modified), fields(2020, 2, 2, 7, 2));
+    EXPECT_EQ(asFields(t.accessed), fields(2020, 3, 3, 8, 3));
 }
 
 } // namespace

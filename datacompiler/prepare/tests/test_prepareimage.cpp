@@ -116,7 +116,7 @@ protected:
     QString m_oldTz;
 };
 
-TEST_F(PrepareImageTest, IsoLevel1ImageHasShortNamesLocalDatesAndPriorityOrder)
+TEST_F(PrepareImageTest, IsoLevel1ImageHasShortNamesUtcDatesAndPriorityOrder)
 {
     sample();
     w.Settings.AutoISO = false;
@@ -137,11 +137,12 @@ TEST_F(PrepareImageTest, IsoLevel1ImageHasShortNamesLocalDatesAndPriorityOrder)
     EXPECT_LT(lba.value(QStringLiteral("/MY_PHOTO/ANNUAL2.DOC")), lba.value(QStringLiteral("/MY_PHOTO/ANNUAL_.DOC")));
     EXPECT_LT(lba.value(QStringLiteral("/MY_PHOTO/ANNUAL2.DOC")), lba.value(QStringLiteral("/READ_ME.TXT")));
 
-    // Plain ISO 9660 records the local wall-clock time as it is.
+    // Plain ISO 9660 records UTC with a zero offset, as UDF does: 10:20:30
+    // in New York is 15:20:30 UTC in winter and 14:20:30 in summer.
     const QString listing = tool(QStringLiteral("7z"), {QStringLiteral("l"), QStringLiteral("-tiso"), imagePath()});
-    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("2024-01-15 10:20:30 .* READ_ME.TXT"))))
+    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("2024-01-15 15:20:30 .* READ_ME.TXT"))))
         << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("2024-07-15 10:20:30 .* MY_PHOTO/ANNUAL_.DOC"))))
+    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("2024-07-15 14:20:30 .* MY_PHOTO/ANNUAL_.DOC"))))
         << listing.toStdString();
     // The hidden item carries the ISO 9660 "existence" (hidden) flag; isoinfo
     // shows the flags after the extent.

@@ -47,11 +47,11 @@ TEST(PrepareNames, CutKeepsTheExtensionAndTheLimit)
 TEST(PrepareNames, UniqueNamesKeepTheirLength)
 {
     const QString ext = QStringLiteral(".TXT");
-    QStringList used;
+    QSet<QString> used;
     QStringList given;
     for (int i = 0; i < 11; ++i) {
         given << MakeUniqueName(QStringLiteral("ABCDEFGH.TXT"), ext, used);
-        used << given.last();
+        used.insert(given.last());
     }
     EXPECT_EQ(given.first(), QStringLiteral("ABCDEFGH.TXT"));
     EXPECT_EQ(given[1], QStringLiteral("ABCDEFG2.TXT"));
@@ -63,7 +63,7 @@ TEST(PrepareNames, UniqueNamesKeepTheirLength)
 TEST(PrepareNames, UniqueNameIsCheckedAgainstEveryUsedNameAgain)
 {
     // A single pass in list order would hand out ABCDEFG2.TXT a second time.
-    const QStringList used{QStringLiteral("ABCDEFG2.TXT"), QStringLiteral("ABCDEFGH.TXT")};
+    const QSet<QString> used{QStringLiteral("ABCDEFG2.TXT"), QStringLiteral("ABCDEFGH.TXT")};
     const QString name = MakeUniqueName(QStringLiteral("ABCDEFGH.TXT"), QStringLiteral(".TXT"), used);
     EXPECT_EQ(name, QStringLiteral("ABCDEFG3.TXT"));
     EXPECT_FALSE(used.contains(name));

@@ -17,13 +17,12 @@ struct LogLine
 class PrepareWalkTest : public PrepareFixture
 {
 protected:
-    PrepareWalk &walk(int maxChars, int dateMode = 0, bool isoOnly = false, const char *zone = "UTC")
+    PrepareWalk &walk(int maxChars, int dateMode = 0, const char *zone = "UTC")
     {
         PrepareWalkSettings s;
         s.root = doc.root();
         s.maxChars = maxChars;
         s.dates.dateMode = dateMode;
-        s.dates.isoOnly = isoOnly;
         s.dates.zone = QTimeZone(zone);
         s.dates.prepareStart = start;
         s.dates.compilation = QDateTime(QDate(2023, 6, 1), QTime(12, 0));
@@ -105,6 +104,48 @@ TEST_F(PrepareWalkTest, CutNamesStayUniqueAcrossASubFolderInBetween)
     EXPECT_EQ(names(QStringLiteral("\\SUB")), QStringList{QStringLiteral("DOCUMENT.TXT")});
 }
 
+TEST_F(PrepareWalkTest, NamesThatDifferOnlyInCaseStayTwoEntries)
+{
+    // A Linux folder holds such pairs. Where the walk keeps names they stay
+    // as they are; where the ISO rules spell both alike the second is
+    // numbered, and each folder's items go into the folder made for it.
+    const QString four = source(QStringLiteral("four"), 4);
+    const QString eleven = source(QStringLiteral("eleven"), 11);
+    file(doc.root(), QStringLiteral("same name.mp3"), four);
+    file(doc.root(), QStringLiteral("Same Name.MP3"), eleven);
+    file(folder(doc.root(), QStringLiteral("x y")), QStringLiteral("song.mp3"), four);
+    file(folder(doc.root(), QStringLiteral("X-Y")), QStringLiteral("song.mp3"), eleven);
+    struct Row
+    {
+        int maxChars;
+        const char *lowerFile, *upperFile, *lowerFolder, *upperFolder, *song;
+    };
+    const Row rows[] = {
+        {127, "same name.mp3", "Same Name.MP3", "x y", "X-Y", "song.mp3"},
+        {64, "same name.mp3", "Same Name.MP3", "x y", "X-Y", "song.mp3"},
+        {31, "SAME_NAME.MP3", "SAME_NAM2.MP3", "X_Y", "X_2", "SONG.MP3"},
+        {12, "SAME_NAM.MP3", "SAME_NA2.MP3", "X_Y", "X_2", "SONG.MP3"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.maxChars);
+        sdk.ClearAll();
+        PrepareWalk &w = walk(row.maxChars);
+        w.AddNodes(doc.root());
+        EXPECT_EQ(w.errors(), 0);
+        const auto sizeAt = [&](const QString &path) {
+            const auto e = entry(path);
+            return e ? e->FileSize : -1;
+        };
+        const QString lowerFolder = QStringLiteral("\\") + QString::fromUtf8(row.lowerFolder);
+        const QString upperFolder = QStringLiteral("\\") + QString::fromUtf8(row.upperFolder);
+        EXPECT_EQ(names(QStringLiteral("\\")).size(), 4) << names(QStringLiteral("\\")).join(u'|').toStdString();
+        EXPECT_EQ(sizeAt(QStringLiteral("\\") + QString::fromUtf8(row.lowerFile)), 4);
+        EXPECT_EQ(sizeAt(QStringLiteral("\\") + QString::fromUtf8(row.upperFile)), 11);
+        EXPECT_EQ(sizeAt(lowerFolder + QStringLiteral("\\") + QString::fromUtf8(row.song)), 4);
+        EXPECT_EQ(sizeAt(upperFolder + QStringLiteral("\\") + QString::fromUtf8(row.song)), 11);
+    }
+}
+
 TEST_F(PrepareWalkTest, DatesFollowTheDatesSetting)
 {
     const QString src = source(QStringLiteral("a.txt"));
@@ -113,19 +154,19 @@ TEST_F(PrepareWalkTest, DatesFollowTheDatesSetting)
     file(doc.root(), QStringLiteral("undated.txt"), src);
     folder(doc.root(), QStringLiteral("folder"), {"0", true, local});
 
-    struct Row { int mode; bool isoOnly; QDateTime dated; QDateTime undated; };
+    // Every disc gets UTC: New York is 4 hours behind in summer, 5 in winter.
+    struct Row { int mode; QDateTime dated; QDateTime undated; };
     const Row rows[] = {
-        {0, false, QDateTime(QDate(2024, 7, 15), QTime(14, 0)), start}, // UDF: UTC in summer (-4 h)
-        {0, true, local, start},                                        // ISO: local
-        {1, false, QDateTime(QDate(2023, 6, 1), QTime(16, 0)), QDateTime(QDate(2023, 6, 1), QTime(16, 0))},
-        {2, false, QDateTime(QDate(2002, 2, 2), QTime(2, 2)), QDateTime(QDate(2002, 2, 2), QTime(2, 2))},
+        {0, QDateTime(QDate(2024, 7, 15), QTime(14, 0)), start.toUTC()},
+        {1, QDateTime(QDate(2023, 6, 1), QTime(16, 0)), QDateTime(QDate(2023, 6, 1), QTime(16, 0))},
+        {2, QDateTime(QDate(2002, 2, 2), QTime(7, 2)), QDateTime(QDate(2002, 2, 2), QTime(7, 2))},
     };
     for (const Row &row : rows) {
         sdk.ClearAll();
-        walk(127, row.mode, row.isoOnly, "America/New_York").AddNodes(doc.root());
+        walk(127, row.mode, "America/New_York").AddNodes(doc.root());
         auto fieldsOf = [](const QDateTime &d) { return QDateTime(d.date(), d.time(), Qt::UTC); };
-        EXPECT_EQ(entry(QStringLiteral("\\dated.txt"))->DateTime, fieldsOf(row.dated)) << row.mode << row.isoOnly;
-        EXPECT_EQ(entry(QStringLiteral("\\undated.txt"))->DateTime, fieldsOf(row.undated)) << row.mode << row.isoOnly;
+        EXPECT_EQ(entry(QStringLiteral("\\dated.txt"))->DateTime, fieldsOf(row.dated)) << row.mode;
+        EXPECT_EQ(entry(QStringLiteral("\\undated.txt"))->DateTime, fieldsOf(row.undated)) << row.mode;
         const auto dir = entry(QStringLiteral("\\folder"));
         ASSERT_TRUE(dir);
         EXPECT_EQ(dir->DateTime, fieldsOf(row.dated));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,56 @@ inline double ffprobeSeconds(const QString &path)
                                         QStringLiteral("default=nw=1:nk=1"), path});
     p.waitForFinished(30000);
     return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+// A WAV header and `dataBytes` of silence, written by hand: ffmpeg will not
+// make the rates these tests need.
+inline QString writeWav(const QDir &dir, const QString &name, int format, int rate, int blockAlign, int bits,
+                 int dataBytes, const QByteArray &extra = {})
+{
+    auto le = [](QByteArray &b, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray fmt;
+    le(fmt, quint32(format), 2);
+    le(fmt, 1, 2); // mono
+    le(fmt, quint32(rate), 4);
+    le(fmt, quint32(rate) * quint32(blockAlign), 4);
+    le(fmt, quint32(blockAlign), 2);
+    le(fmt, quint32(bits), 2);
+    fmt += extra;
+    QByteArray body("WAVEfmt ");
+    le(body, quint32(fmt.size()), 4);
+    body += fmt;
+    body += "data";
+    le(body, quint32(dataBytes), 4);
+    body += QByteArray(dataBytes, '\0');
+    QByteArray file("RIFF");
+    le(file, quint32(body.size()), 4);
+    file += body;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        return {};
+    return path;
+}
+
+// Overwrites the middle third of a file with bytes no codec takes for its
+// own (the same every run): the header and the first frames stay whole.
+inline bool damageMiddle(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 size = f.size();
+    QByteArray junk(int(size / 3), '\0');
+    quint32 x = 12345;
+    for (char &c : junk) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return f.seek(size / 3) && f.write(junk) == junk.size();
 }
 
 // The largest difference between two 16-bit sample streams of equal length.

@@ -5,6 +5,21 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANTH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANTH_ASAN 1
+#endif
+#endif
+#ifndef CORVANTH_ASAN
+#define CORVANTH_ASAN 0
+#endif
+#if CORVANTH_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <vector>
 
 #include "engine/audio/audiodecoder.h"
@@ -198,4 +213,156 @@ TEST(AudioDecoder, OpenWhenReadHoldsTheFileOnlyWhileReading)
 
     EXPECT_EQ(missing->read(buf.data(), buf.size()), 0u);
     EXPECT_NE(missing->errorText().find("missing.wav"), std::string::npos) << missing->errorText();
+}
+
+
+namespace {
+
+QString ffmpegMake(const QDir &dir, const QString &name, const QStringList &args)
+{
+    const QString path = dir.filePath(name);
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")}
+                                          + args + QStringList{path});
+    p.waitForFinished(60000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? path : QString();
+}
+
+// The bytes the allocator has handed out now (the C library's, on the heap
+// and mapped, or AddressSanitizer's, which replaces it).
+long long heapInUse()
+{
+#if CORVANTH_ASAN
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+#endif
+}
+
+} // namespace
+
+// A few bytes of header once asked for gigabytes: a 1 Hz file is hours of
+// resampled silence. Rates no music has, and files whose data decodes to
+// nothing, are refused by name before anything is decoded for them.
+TEST(AudioDecoder, RefusesRatesNoMusicHasAndFilesWithoutAudio)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    struct Case {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"a 4 KB WAV at 1 Hz", writeWav(dir, QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000)},
+        {"a FLAC at 3 Hz", ffmpegMake(dir, QStringLiteral("three hertz.flac"),
+                                      {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=f=1:r=3:d=2000"), QStringLiteral("-c:a"),
+                                       QStringLiteral("flac")})},
+        {"a WAV at 999 Hz", writeWav(dir, QStringLiteral("low.wav"), 1, 999, 2, 16, 4000)},
+        {"a WAV at 100 MHz", writeWav(dir, QStringLiteral("high.wav"), 1, 100000000, 2, 16, 4000)},
+        // IMA ADPCM whose only block is shorter than its header: no samples.
+        {"an ADPCM WAV of no samples",
+         writeWav(dir, QStringLiteral("adpcm.wav"), 0x11, 8000, 256, 4, 3, QByteArray("\x02\x00\xf9\x01", 4))},
+        {"a WAV of no data", writeWav(dir, QStringLiteral("nodata.wav"), 1, 44100, 2, 16, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.path.isEmpty());
+        const std::string name = QFileInfo(c.path).fileName().toStdString();
+        auto dec = AudioDecoder::open(c.path.toStdString());
+        ASSERT_FALSE(dec.ok()) << "accepted, " << decodeAll(**dec).size() << " bytes of PCM";
+        EXPECT_EQ(dec.error().code, aerr::NotAudio);
+        EXPECT_NE(dec.error().text.find(name), std::string::npos) << dec.error().text;
+        EXPECT_FALSE(decodedFrames(c.path.toStdString()).ok());
+        auto track = openWhenRead(c.path.toStdString());
+        std::uint8_t buf[4096];
+        EXPECT_EQ(track->read(buf, sizeof buf), 0u);
+        EXPECT_NE(track->errorText().find(name), std::string::npos) << track->errorText();
+    }
+    // The lowest rate taken is still music's.
+    EXPECT_TRUE(AudioDecoder::open(writeWav(dir, QStringLiteral("ok.wav"), 1, 1000, 2, 16, 4000).toStdString()).ok());
+}
+
+// A frame of 65535 samples at 1 kHz is 2.9 million frames at 44.1 kHz: it
+// is converted a slice at a time, as ffmpeg converts it.
+TEST(AudioDecoder, ALowRateFrameIsConvertedInBoundedSlices)
+{
+    QTemporaryDir tmp;
+    const QString path = ffmpegMake(QDir(tmp.path()), QStringLiteral("slow.flac"),
+                                    {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                     QStringLiteral("sine=f=100:r=1000:d=140"), QStringLiteral("-c:a"),
+                                     QStringLiteral("flac"), QStringLiteral("-frame_size"), QStringLiteral("65535")});
+    ASSERT_FALSE(path.isEmpty());
+    const long long before = heapInUse();
+    long long peak = before;
+    QByteArray ours;
+    {
+        auto dec = AudioDecoder::open(path.toStdString());
+        ASSERT_TRUE(dec.ok()) << dec.error().text;
+        std::vector<std::uint8_t> buf(1 << 16);
+        while (std::size_t n = (*dec)->read(buf.data(), buf.size())) {
+            ours.append(reinterpret_cast<const char *>(buf.data()), qsizetype(n));
+            peak = std::max(peak, heapInUse() - (long long)ours.capacity());
+        }
+        EXPECT_EQ((*dec)->errorText(), "");
+    }
+    EXPECT_LT(peak - before, 4LL << 20) << "a whole frame's PCM was held at once";
+    const QByteArray theirs = ffmpegPcm(path);
+    EXPECT_LE(std::abs(ours.size() - theirs.size()), 4) << ours.size() << " vs " << theirs.size();
+    EXPECT_LE(maxSampleDifference(ours, theirs), 1);
+    auto frames = decodedFrames(path.toStdString());
+    ASSERT_TRUE(frames.ok()) << frames.error().text;
+    EXPECT_EQ(*frames, ours.size() / 4);
+}
+
+// Damage found only while decoding (the middle of a FLAC file overwritten)
+// says which file it is in: the burn that meets it may be long after the
+// file was added.
+TEST(AudioDecoder, ADecodeFailureNamesTheFile)
+{
+    QTemporaryDir tmp;
+    Tone tone;
+    tone.seconds = 5;
+    const QString path = makeAudio(QDir(tmp.path()), QStringLiteral("damaged song"), {"flac", "flac", "flac"}, tone);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(damageMiddle(path));
+    auto dec = AudioDecoder::open(path.toStdString());
+    ASSERT_TRUE(dec.ok()) << dec.error().text;
+    const QByteArray pcm = decodeAll(**dec);
+    EXPECT_GT(pcm.size(), 0);
+    const std::string error = (*dec)->errorText();
+    EXPECT_NE(error.find("damaged song.flac"), std::string::npos) << error;
+    std::uint8_t buf[16];
+    EXPECT_EQ((*dec)->read(buf, sizeof buf), 0u) << "a failed decode goes on";
+    const auto frames = decodedFrames(path.toStdString());
+    ASSERT_FALSE(frames.ok());
+    EXPECT_NE(frames.error().text.find("damaged song.flac"), std::string::npos) << frames.error().text;
+}
+
+// Counting several files at once gives each its own count, in order, and
+// each failure its own text.
+TEST(AudioDecoder, CountsManyFilesInOrder)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    std::vector<std::string> paths;
+    std::vector<std::int64_t> expected;
+    for (int i = 0; i < 6; ++i) {
+        Tone t;
+        t.seconds = 0.5 + 0.25 * i;
+        t.rate = i % 2 ? 48000 : 44100;
+        const QString p = makeAudio(dir, QStringLiteral("t%1").arg(i), {"flac", "flac", "flac"}, t);
+        ASSERT_FALSE(p.isEmpty());
+        paths.push_back(p.toStdString());
+        expected.push_back(std::int64_t(ffmpegPcm(p).size() / 4));
+    }
+    paths.push_back(dir.filePath(QStringLiteral("missing.flac")).toStdString());
+    const auto counts = decodedFrames(paths);
+    ASSERT_EQ(counts.size(), paths.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(counts[i].ok()) << counts[i].error().text;
+        EXPECT_EQ(*counts[i], expected[i]) << paths[i];
+    }
+    ASSERT_FALSE(counts.back().ok());
+    EXPECT_NE(counts.back().error().text.find("missing.flac"), std::string::npos);
 }

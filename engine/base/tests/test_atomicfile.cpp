@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/atomicfile.h"
 #include "tests/support/filesizelimit.h"
@@ -67,4 +69,35 @@ TEST(AtomicFile, ReplacesOnlyWithACompleteCopy)
 
     EXPECT_FALSE(writeFileAtomically((dir.path / "missing" / "x").string(), "x", &error));
     EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+TEST(AtomicFile, TemporaryFilesOfEndedWritersAreRemovedAndLiveOnesKept)
+{
+    Folder folder;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), live = std::to_string(::getppid()),
+                      own = std::to_string(::getpid());
+    const std::string path = (folder.path / "tray.conf").string();
+    struct Case {
+        std::string name;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"tray.conf.new." + dead + ".0", false},
+        {"tray.conf.new." + dead + ".17", false},
+        {"tray.conf.new." + live + ".0", true}, // another process still running
+        {"tray.conf.new." + own + ".2", true},  // this one, perhaps writing on another thread
+        {"tray.conf.new.x" + dead + ".0", true}, // not a writer's name
+        {"tray.conf.new." + dead, true},
+        {"medium.conf.new." + dead + ".0", true}, // another file's
+        {"tray.conf", true},
+    };
+    for (const Case &c : cases)
+        std::ofstream(folder.path / c.name) << "half";
+    removeEndedWritersFiles(path);
+    for (const Case &c : cases)
+        EXPECT_EQ(fs::exists(folder.path / c.name), c.stays) << c.name;
 }

@@ -56,6 +56,12 @@ TEST_F(SdkAudio, FilesBecomeNumberedTracksAndUnreadableOnesAreRefused)
     EXPECT_FALSE(addTrack(junk));
     EXPECT_NE(m_sdk->LastError(), 0);
     EXPECT_TRUE(m_sdk->LastErrorText().contains(junk)) << m_sdk->LastErrorText().toStdString();
+    // A few bytes of header at 1 Hz: hours of resampled silence, refused by name.
+    const QString oneHertz = writeWav(QDir(src()), QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000);
+    EXPECT_FALSE(addTrack(oneHertz));
+    EXPECT_TRUE(m_sdk->LastErrorText().contains(oneHertz)) << m_sdk->LastErrorText().toStdString();
+    EXPECT_EQ(m_sdk->GetPlayTime(oneHertz), 0);
+    EXPECT_NE(m_sdk->LastError(), 0);
     EXPECT_FALSE(addTrack(src() + QStringLiteral("/missing.flac")));
     EXPECT_EQ(m_sdk->LastError(), audio::aerr::CannotOpen);
     ASSERT_TRUE(addTrack(b));
@@ -220,4 +226,75 @@ TEST_F(SdkAudio, RegionOutsideItsFileFailsThePrepare)
         EXPECT_TRUE(m_sdk->LastErrorText().contains(QString::fromLatin1(c.reason)) && m_sdk->LastErrorText().contains(file))
             << m_sdk->LastErrorText().toStdString();
     }
+}
+
+// A file taken when it was added but damaged within: the failure names the
+// track and the file, whether the Prepare's count or the burn meets it.
+TEST_F(SdkAudio, ADecodeFailureNamesTheTrackAndTheFile)
+{
+    for (const bool beforePrepare : {true, false}) {
+        SCOPED_TRACE(beforePrepare ? "damaged before Prepare" : "damaged after Prepare");
+        useMedium(mtcCD_R);
+        m_sdk->ClearAll();
+        m_sdk->SetProjectType(ptAudio);
+        m_log = {};
+        Tone t;
+        t.seconds = 5;
+        const QString good = tone(QStringLiteral("first"), kFlac);
+        const QString bad = tone(QStringLiteral("second song"), kFlac, t);
+        ASSERT_TRUE(addTrack(good));
+        ASSERT_TRUE(addTrack(bad));
+        if (beforePrepare) {
+            ASSERT_TRUE(damageMiddle(bad));
+            m_sdk->Prepare();
+            ASSERT_NE(m_sdk->LastError(), 0);
+            EXPECT_TRUE(m_sdk->LastErrorText().startsWith(QStringLiteral("Track 2: ")))
+                << m_sdk->LastErrorText().toStdString();
+            EXPECT_TRUE(m_sdk->LastErrorText().contains(bad)) << m_sdk->LastErrorText().toStdString();
+            continue;
+        }
+        m_sdk->Prepare();
+        ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+        ASSERT_TRUE(damageMiddle(bad));
+        burnOnWorker();
+        ASSERT_EQ(m_log.burnDone.size(), 1);
+        const QString error = m_log.burnDone[0];
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Track 2: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(bad)) << error.toStdString();
+    }
+}
+
+// The count of a long compilation is the longest step of an audio Prepare:
+// a cancel stops it between packets, and nothing is prepared.
+TEST_F(SdkAudio, AbortStopsThePreparesCount)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    Tone t;
+    t.seconds = 120;
+    const QString path = tone(QStringLiteral("long"), kFlac, t);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(addTrack(path));
+    std::atomic<bool> done{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread prepare([&] {
+        m_sdk->Prepare();
+        done = true;
+    });
+    // Prepare clears the flag when it starts; raised again until it returns,
+    // the flag meets the count whenever that starts.
+    while (!done) {
+        m_sdk->Abort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    prepare.join();
+    EXPECT_EQ(m_sdk->LastError(), derr::Aborted) << m_sdk->LastErrorText().toStdString();
+    EXPECT_EQ(m_sdk->LastErrorText(), QStringLiteral("Aborted by user"));
+    m_sdk->Burn();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_log.burnDone.size(), 1);
+    EXPECT_FALSE(m_log.burnDone[0].isEmpty());
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
 }

@@ -136,11 +136,17 @@ TEST_F(SdkFixture, ProjectCallsAndLastErrorDiscipline)
     EXPECT_EQ(entries[0].DateTime.date(), when.date()); // as given, no zone shift
     EXPECT_EQ(entries[0].DateTime.time(), when.time());
 
-    // Adding onto an existing name replaces it.
+    // Adding onto an existing name replaces it; a name that differs only in
+    // case is another file beside it.
     const QString other = makeFile(QStringLiteral("other.bin"), 5);
-    m_sdk->AddFile(other, QStringLiteral("\\MY_PHOTOS"), QStringLiteral("annual_.docx"));
+    m_sdk->AddFile(other, QStringLiteral("\\MY_PHOTOS"), QStringLiteral("ANNUAL_.DOCX"));
     EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_EQ(m_sdk->LoadDirectory(QStringLiteral("\\MY_PHOTOS")).size(), 1);
     EXPECT_EQ(m_sdk->LoadDirectory(QStringLiteral("\\MY_PHOTOS")).at(0).FileSize, 5);
+    m_sdk->AddFile(makeFile(QStringLiteral("third.bin"), 7), QStringLiteral("\\MY_PHOTOS"),
+                   QStringLiteral("annual_.docx"));
+    EXPECT_EQ(m_sdk->LastError(), 0);
+    EXPECT_EQ(m_sdk->LoadDirectory(QStringLiteral("\\MY_PHOTOS")).size(), 2);
 
     m_sdk->RenameFile(QStringLiteral("\\MY_PHOTOS\\annual_.docx"), QStringLiteral("\\MY_PHOTOS\\b.docx"));
     EXPECT_EQ(m_sdk->LastError(), 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/vfs.h>
@@ -14,6 +15,7 @@
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/stream/ringbufferstream.h"
 #include "memorysectorstream.h"
+#include "writerprocess.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;
@@ -164,4 +166,75 @@ TEST_F(ImageWriterTest, RefusesWithoutAFileName)
     RecordingObserver o;
     EXPECT_EQ(dev.write(stream, {}, o).error().code, derr::ImagePathNotSet);
     EXPECT_EQ(dev.planWrite()->freeSectors, -1);
+}
+
+namespace {
+
+// A process id that no process has any more: a child that has ended.
+pid_t endedPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+TEST_F(ImageWriterTest, APartOfAKilledWriterGoesAtTheNextStartAndALiveOneStays)
+{
+    namespace fs = std::filesystem;
+    const std::string notes = m_dir + "/settings";
+    fs::create_directories(notes);
+    const std::string target = m_dir + "/big.iso";
+    ImageWriterDevice dev;
+    dev.setImagePath(target);
+    dev.setNoteFolder(notes);
+
+    // A writer killed half-way leaves its part and its note.
+    const pid_t writer = startWriterProcess([&](WriteObserver &o) {
+        MemorySectorStream stream(1000, std::chrono::milliseconds(20));
+        return dev.write(stream, {}, o);
+    }, 4 * 2048);
+    ASSERT_GT(writer, 0);
+    {
+        // Meanwhile a second writer of the same image is refused, and a
+        // start of another program leaves the live writer's part alone.
+        MemorySectorStream second(8);
+        RecordingObserver o;
+        auto r = dev.write(second, {}, o);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().text.find("Another program is writing"), std::string::npos) << r.error().text;
+        ImageWriterDevice::removeEndedWritersParts(notes);
+        EXPECT_TRUE(fs::exists(target + ".part"));
+    }
+    ASSERT_TRUE(killWriter(writer));
+    ASSERT_TRUE(fs::exists(target + ".part"));
+    ASSERT_FALSE(fs::is_empty(notes));
+
+    // A note whose part another process holds (a newer write of the same
+    // image) and a note naming what is not a part are kept or ignored.
+    const std::string held = m_dir + "/held.iso.part", notPart = m_dir + "/keep.iso";
+    std::ofstream(held) << "x";
+    std::ofstream(notPart) << "x";
+    std::ofstream(notes + "/imagepart." + std::to_string(endedPid()) + ".0") << held;
+    std::ofstream(notes + "/imagepart." + std::to_string(endedPid()) + ".1") << notPart;
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    ImageWriterDevice::removeEndedWritersParts(notes);
+    ::close(holder);
+
+    EXPECT_FALSE(fs::exists(target + ".part")) << "the killed writer's part stays";
+    EXPECT_TRUE(fs::exists(held)) << "a part being written was removed";
+    EXPECT_TRUE(fs::exists(notPart));
+    EXPECT_TRUE(fs::is_empty(notes)) << "the notes of ended writers stay";
+    fs::remove(held);
+
+    // The next write works as ever and notes nothing once done.
+    MemorySectorStream stream(8);
+    RecordingObserver o;
+    ASSERT_TRUE(dev.write(stream, {}, o).ok());
+    EXPECT_EQ(fs::file_size(target), 8u * 2048);
+    EXPECT_TRUE(fs::is_empty(notes));
 }

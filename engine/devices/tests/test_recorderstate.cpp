@@ -11,10 +11,16 @@
 #include <sstream>
 #include <thread>
 
+#include <optional>
+
+#include <sys/wait.h>
+
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
+#include "engine/devices/virtualrecorderbackend.h"
 #include "memorysectorstream.h"
 #include "vrecorderfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "writerprocess.h"
 
 using namespace corvanth::engine;
@@ -90,6 +96,42 @@ TEST_F(VRecorderFixture, AFailedWriteWhoseStateCannotBeSavedKeepsItsNote)
     fs::remove_all(conf);
     fs::rename(aside, conf);
     auto m = rec.medium();
+    ASSERT_TRUE(m.ok());
+    ASSERT_EQ(m->sessions.size(), 1u);
+    EXPECT_TRUE(m->sessions[0].damaged);
+    EXPECT_FALSE(fs::exists(rec.dir() + "/burn.pending"));
+}
+
+TEST_F(VRecorderFixture, AFailedWriteReadsDamagedWhileTheDiskIsFull)
+{
+    VirtualRecorder rec = drive('F', MediumCode::DVD_R);
+    // The drive's disk fills up once 100 sectors are on it: from then on no
+    // file grows, neither the data nor a state file written beside its own.
+    struct FillsUp : RecordingObserver {
+        std::optional<FileSizeLimit> full;
+        void progress(std::uint64_t written, std::uint64_t total) override
+        {
+            if (!full && written >= 100 * 2048)
+                full.emplace(1);
+            RecordingObserver::progress(written, total);
+        }
+    } o;
+    MemorySectorStream stream(400);
+    auto r = write(rec, stream, o);
+    ASSERT_TRUE(o.full);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(fs::exists(rec.dir() + "/burn.pending"));
+    auto m = rec.medium();
+    auto plan = rec.planWrite();
+    o.full.reset();
+
+    ASSERT_TRUE(m.ok()) << m.error().text;
+    ASSERT_EQ(m->sessions.size(), 1u) << "the disc reads blank over the sectors written";
+    EXPECT_TRUE(m->sessions[0].damaged);
+    EXPECT_FALSE(plan.ok()) << "the sectors of the failed session are offered for writing";
+
+    // Once there is room again the note is settled into the saved state.
+    m = rec.medium();
     ASSERT_TRUE(m.ok());
     ASSERT_EQ(m->sessions.size(), 1u);
     EXPECT_TRUE(m->sessions[0].damaged);
@@ -235,4 +277,30 @@ TEST_F(VRecorderFixture, TemporaryStateFilesOfADeadWriterAreCleanedUp)
     ASSERT_TRUE(write(rec, first).ok());
     for (const auto &entry : fs::directory_iterator(rec.dir()))
         EXPECT_EQ(entry.path().filename().string().find(".new."), std::string::npos) << entry.path();
+}
+
+TEST_F(VRecorderFixture, TheNextStartRemovesTemporaryFilesOfEndedWritersOnly)
+{
+    VirtualRecorder rec = drive('F', MediumCode::DVD_R);
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    // The tray, fault and drive files are written without the drive's lock,
+    // so only a writer that has ended tells that its file is stray.
+    const std::string dead = std::to_string(ended), live = std::to_string(getppid());
+    const std::vector<std::string> stray = {"tray.conf.new." + dead + ".0", "faults.conf.new." + dead + ".4",
+                                            "drive.conf.new." + dead + ".1"};
+    const std::string liveOne = "tray.conf.new." + live + ".0";
+    for (const std::string &name : stray)
+        std::ofstream(rec.dir() + "/" + name) << "half";
+    std::ofstream(rec.dir() + "/" + liveOne) << "half";
+
+    // What every program does as it starts: list the drives.
+    VirtualRecorderBackend backend;
+    ASSERT_TRUE(backend.drives(false, true).ok());
+    for (const std::string &name : stray)
+        EXPECT_FALSE(fs::exists(rec.dir() + "/" + name)) << name;
+    EXPECT_TRUE(fs::exists(rec.dir() + "/" + liveOne));
+    EXPECT_FALSE(rec.trayOpen());
 }

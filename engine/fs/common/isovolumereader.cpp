@@ -159,7 +159,7 @@ Result<FsNode> IsoVolumeReader::readTree()
     FsNode tree;
     tree.isDir = true;
     tree.recorded = decodeRecordDate(root + 18);
-    m_visitedBlocks = 0;
+    m_budget = TreeBudget();
     if (auto r = readDirectory(get32le(root + 2), get32le(root + 10), tree, 0); !r)
         return r.error();
     return tree;
@@ -171,16 +171,15 @@ Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t byt
         return makeError(errc::UnsupportedFormat, "directory hierarchy too deep (damaged medium?)");
     const std::uint64_t blocks = (std::uint64_t(bytes) + kBlockSize - 1) / kBlockSize;
     // The recorded size is only a claim: a directory must lie on the medium,
-    // and a damaged one may point at itself, so the work is bounded by what
-    // the medium holds rather than by the number recorded.
+    // and its blocks are read once in a tree, so the work is bounded by the
+    // blocks really read rather than by what the medium says of itself.
     const std::uint64_t total = m_source->blockCount();
     if (bytes > kMaxDirectoryBytes)
         return makeError(errc::UnsupportedFormat, "directory too large at block " + std::to_string(lba));
     if (lba > total || blocks > total - lba)
         return makeError(errc::UnsupportedFormat, "directory beyond the end of the medium at block " + std::to_string(lba));
-    m_visitedBlocks += blocks;
-    if (m_visitedBlocks > total + 16)
-        return makeError(errc::UnsupportedFormat, "directory structure loops (damaged medium?)");
+    if (const std::string refused = m_budget.takeFolder(lba, blocks); !refused.empty())
+        return makeError(errc::UnsupportedFormat, refused);
 
     // Read a few blocks at a time: a large directory is streamed, never held whole.
     std::vector<std::uint8_t> buf;
@@ -233,6 +232,8 @@ Result<void> IsoVolumeReader::readDirectory(std::uint64_t lba, std::uint32_t byt
                 flags = std::uint8_t((flags & 0x01) | 0x02);
             }
         }
+        if (!m_budget.takeEntries(1))
+            return makeError(errc::UnsupportedFormat, TreeBudget::tooManyEntries());
         if (pending && pending->name == name) {
             pending->extents.push_back(extent);
             pending->size += extent.bytes;

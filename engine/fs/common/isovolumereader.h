@@ -2,8 +2,9 @@
 // Reads volumes of the ISO 9660 family from a BlockSource: finds the volume
 // descriptors of a session and walks a directory hierarchy (ISO 9660 or
 // Joliet names), joining multi-extent files. Defensive against damaged
-// media: record lengths are bounds-checked, directory loops and absurd depths
-// are refused. One thread at a time.
+// media: record lengths are bounds-checked, a folder reached twice (a loop,
+// a shared folder, a relocation pointing back) and absurd depths are
+// refused, and one tree's size is capped (TreeBudget). One thread at a time.
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "engine/base/result.h"
 #include "engine/fs/common/fsnode.h"
+#include "engine/fs/common/treebudget.h"
 #include "engine/stream/blocksource.h"
 
 namespace corvanth::engine::iso {
@@ -59,7 +61,7 @@ private:
     bool m_loaded = false;
     bool m_rockRidge = false;
     std::size_t m_suSkip = 0;
-    std::uint64_t m_visitedBlocks = 0;
+    TreeBudget m_budget; // of the reading under way
 };
 
 } // namespace corvanth::engine::iso

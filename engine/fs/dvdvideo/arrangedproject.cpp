@@ -6,14 +6,19 @@ namespace corvanth::engine::media {
 
 namespace {
 
-Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, const std::string &toPath,
-                          const ChildOrder &childOrder, const NameOf &nameOf)
+Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, ProjectNode &to, const ChildOrder &childOrder,
+                          const NameOf &nameOf)
 {
     for (const ProjectNode *c : childOrder(from)) {
         const std::string name = nameOf(*c);
+        // A format's own spelling (upper case in VIDEO_TS) can give two
+        // entries one name; the copy would keep only the last of them.
+        if (to.exactChild(name))
+            return makeError(errc::NameConflict, "two entries would both be named " + to.path()
+                                                     + (to.parent() ? "\\" : "") + name);
         ProjectNode *made = nullptr;
         if (c->isDir()) {
-            auto d = dest.createDir(name, toPath);
+            auto d = dest.createDir(name, to);
             if (!d)
                 return d.error();
             made = *d;
@@ -24,7 +29,7 @@ Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, const std:
             s.content = c->content();
             s.imported = c->imported();
             s.times = c->times;
-            auto f = dest.addFile(toPath, name, std::move(s));
+            auto f = dest.addFile(to, name, std::move(s));
             if (!f)
                 return f.error();
             made = *f;
@@ -33,7 +38,7 @@ Result<void> copyChildren(const ProjectNode &from, ProjectTree &dest, const std:
         made->hidden = c->hidden;
         made->userParam = c->userParam;
         if (c->isDir())
-            if (auto r = copyChildren(*c, dest, made->path(), childOrder, nameOf); !r)
+            if (auto r = copyChildren(*c, dest, *made, childOrder, nameOf); !r)
                 return r;
     }
     return {};
@@ -46,7 +51,7 @@ Result<std::unique_ptr<ProjectTree>> copyProject(const ProjectNode &sourceRoot, 
 {
     auto tree = std::make_unique<ProjectTree>();
     tree->root().times = sourceRoot.times;
-    if (auto r = copyChildren(sourceRoot, *tree, "\\", childOrder, nameOf); !r)
+    if (auto r = copyChildren(sourceRoot, *tree, tree->root(), childOrder, nameOf); !r)
         return r.error();
     return tree;
 }

@@ -86,15 +86,6 @@ std::string JolietNames::variant(const ProjectNode &node, unsigned n) const
     return compose(node, "~" + std::to_string(n));
 }
 
-std::string JolietNames::clashKey(const std::string &id) const
-{
-    std::string key = id;
-    for (std::size_t i = 0; i + 1 < key.size(); i += 2)
-        if (key[i] == 0)
-            key[i + 1] = text::asciiUpper(key[i + 1]);
-    return key;
-}
-
 std::string JolietNames::ucs2(const std::string &utf8) { return text::toUcs2be(text::decodeUtf8(utf8)); }
 
 } // namespace corvanth::engine

@@ -15,7 +15,6 @@ public:
 
     std::string identifier(const ProjectNode &node) const override;
     std::string variant(const ProjectNode &node, unsigned n) const override;
-    std::string clashKey(const std::string &id) const override;
     bool before(std::string_view a, std::string_view b) const override { return a < b; }
 
     // A volume descriptor text in UCS-2 (no character restrictions).

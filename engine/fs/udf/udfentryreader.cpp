@@ -75,6 +75,7 @@ bool readEntry(const UdfVolumeMap& map, uint16_t ref, uint32_t block, EntryInfo&
             pos = 24;
             end = std::min<size_t>(blockSize, 24 + get32(b, 20));
             ++chain;
+            ++out.chainBlocks;
             continue;
         }
         out.pieces.push_back({ part, at, len, type == ExtentType::Recorded });

@@ -25,6 +25,7 @@ struct EntryInfo {
     std::vector<Piece> pieces;
     bool isEmbedded = false;
     std::vector<uint8_t> embedded;
+    uint32_t chainBlocks = 0; // allocation extent descriptors read
 };
 bool readEntry(const UdfVolumeMap& map, uint16_t ref, uint32_t block, EntryInfo& out);
 

@@ -1,10 +1,10 @@
 #include "engine/fs/udf/udfreader.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
+#include "engine/fs/common/treebudget.h"
 #include "engine/fs/udf/udfbytes.h"
 #include "engine/fs/udf/udfentryreader.h"
 #include "engine/fs/udf/udffiledescriptors.h"
@@ -19,6 +19,10 @@ namespace {
 // Guards against looping or absurd trees on damaged media.
 constexpr int maxDepth = 512;
 constexpr uint64_t maxDirectoryBytes = 256ull << 20;
+// Allocation extent descriptors read in one tree: a file entry shared by
+// many names (a hard link) is read once per name, so its chain would cost
+// that many times over.
+constexpr uint64_t maxChainBlocks = 1u << 16;
 
 CivilDateTime civil(const UdfTime& t)
 {
@@ -41,6 +45,20 @@ EngineError damaged(const std::string& what)
 class TreeReader {
 public:
     explicit TreeReader(const UdfVolumeMap& map) : m_map(map) {}
+
+    // A folder's entry is taken before the folder is filled: a folder whose
+    // entry, or any block of its records, was read for a folder before is a
+    // loop or is shared, and refused. Addresses are absolute, as virtual and
+    // metadata partitions can give one block several numbers.
+    Result<void> takeFolderEntry(uint16_t partition, uint32_t block)
+    {
+        uint64_t at = 0;
+        if (!m_map.lba(partition, block, at))
+            return damaged("folder entry outside the volume");
+        if (const std::string refused = m_budget.takeFolder(at, 1); !refused.empty())
+            return damaged(refused);
+        return {};
+    }
 
     Result<void> fill(FsNode& node, const EntryInfo& entry, int depth)
     {
@@ -66,6 +84,8 @@ public:
             }
             if (left > 0)
                 return damaged("file shorter than its recorded size: " + node.name);
+            if (!m_budget.takeEntries(node.extents.size()))
+                return damaged(TreeBudget::tooManyEntries());
             return {};
         }
         if (depth > maxDepth)
@@ -92,11 +112,18 @@ public:
             child.name = utf16ToUtf8(decodeCompressed(fid.data() + 38 + iu, nameLength));
             child.isDir = (fc & fcDirectory) != 0;
             child.hidden = (fc & fcHidden) != 0;
-            if (!m_seen.insert({ icb.partition, icb.block }).second)
-                return damaged("folder loop at " + child.name);
+            if (!m_budget.takeEntries(1))
+                return damaged(TreeBudget::tooManyEntries());
+            // Files may share an entry (hard links); folders may not.
+            if (child.isDir)
+                if (auto r = takeFolderEntry(icb.partition, icb.block); !r)
+                    return r;
             EntryInfo info;
             if (!readEntry(m_map, icb.partition, icb.block, info))
                 return damaged("unreadable file entry of " + child.name);
+            m_chainBlocks += info.chainBlocks;
+            if (m_chainBlocks > maxChainBlocks)
+                return damaged("too many allocation extents in the tree");
             if (auto r = fill(child, info, depth + 1); !r)
                 return r;
             node.children.push_back(std::move(child));
@@ -116,6 +143,14 @@ private:
         }
         // Grown as blocks arrive, not reserved: the size is only a claim.
         for (const auto& p : entry.pieces) {
+            std::vector<Extent> runs;
+            const uint64_t wanted = std::min<uint64_t>(p.bytes, entry.size - std::min<uint64_t>(entry.size, data.size()));
+            if (wanted > 0 && !m_map.mapExtent(p.partition, p.block, wanted, runs))
+                return damaged("folder outside the volume");
+            for (const Extent& run : runs)
+                if (const std::string refused = m_budget.takeFolder(run.lba, (run.bytes + blockSize - 1) / blockSize);
+                    !refused.empty())
+                    return damaged(refused);
             for (uint32_t done = 0; done < p.bytes && data.size() < entry.size; done += blockSize) {
                 Block b {};
                 if (!m_map.read(p.partition, p.block + done / blockSize, b))
@@ -129,7 +164,8 @@ private:
     }
 
     const UdfVolumeMap& m_map;
-    std::set<std::pair<uint16_t, uint32_t>> m_seen;
+    TreeBudget m_budget;
+    uint64_t m_chainBlocks = 0;
 };
 
 } // namespace
@@ -177,6 +213,8 @@ Result<FsNode> UdfReader::readTree()
     FsNode node;
     node.isDir = true;
     TreeReader reader(*m_map);
+    if (auto r = reader.takeFolderEntry(root.partition, root.block); !r)
+        return r.error();
     if (auto r = reader.fill(node, info, 0); !r)
         return r.error();
     return node;

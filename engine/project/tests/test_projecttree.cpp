@@ -39,19 +39,53 @@ TEST(ProjectTree, CreateDirOntoExistingFolderSucceedsAndAddFileReplaces)
 {
     ProjectTree t;
     auto a = t.createDir("A", "\\");
-    auto again = t.createDir("a", "\\");
+    auto again = t.createDir("A", "\\");
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(*a, *again);
 
     auto first = t.addFile("\\A", "f.txt", bytes(10));
     ASSERT_TRUE(first.ok());
     (*first)->hidden = true;
-    auto second = t.addFile("\\a\\", "F.TXT", bytes(20));
+    auto second = t.addFile("\\a\\", "f.txt", bytes(20));
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(t.find("\\A")->children().size(), 1u);
     EXPECT_EQ(t.find("\\A\\f.txt")->size, 20u);
     EXPECT_FALSE(t.find("\\A\\f.txt")->hidden);
-    EXPECT_EQ(t.find("\\A\\f.txt")->name(), "F.TXT");
+}
+
+// A Linux folder may hold "same name.mp3" and "Same Name.MP3": both are
+// entries, and neither replaces the other.
+TEST(ProjectTree, NamesThatDifferOnlyInCaseAreTwoEntries)
+{
+    ProjectTree t;
+    ASSERT_TRUE(t.createDir("F", "\\").ok());
+    auto lower = t.addFile("\\F", "same name.mp3", bytes(4));
+    auto upper = t.addFile("\\F", "Same Name.MP3", bytes(11));
+    ASSERT_TRUE(lower.ok() && upper.ok());
+    EXPECT_NE(*lower, *upper);
+    EXPECT_EQ(t.find("\\F\\same name.mp3"), *lower);
+    EXPECT_EQ(t.find("\\F\\Same Name.MP3"), *upper);
+    // A path in other capitals still finds an entry: the first added.
+    EXPECT_EQ(t.find("\\f\\SAME NAME.MP3"), *lower);
+    EXPECT_EQ(t.fileCount(), 2u);
+
+    // Folders and files alike; only the very same name is in the way.
+    auto f = t.createDir("f", "\\");
+    ASSERT_TRUE(f.ok());
+    EXPECT_NE(*f, t.find("\\F"));
+    EXPECT_EQ(t.find("\\f"), *f);
+    EXPECT_TRUE(t.createDir("SAME NAME.MP3", "\\F").ok());
+    EXPECT_EQ(t.createDir("Same Name.MP3", "\\F").error().code, errc::NameConflict);
+
+    // A rename meets only its own name: a change of case alone is free, and
+    // onto a name of other case the file goes beside it.
+    ASSERT_TRUE(t.renameFile("\\F\\same name.mp3", "\\F\\same NAME.mp3").ok());
+    ASSERT_TRUE(t.renameFile("\\F\\Same Name.MP3", "\\F\\same name.mp3").ok());
+    EXPECT_EQ(t.find("\\F\\same NAME.mp3")->size, 4u);
+    EXPECT_EQ(t.find("\\F\\same name.mp3")->size, 11u);
+    ASSERT_TRUE(t.removeFile("same NAME.mp3", "\\F").ok());
+    EXPECT_EQ(t.find("\\F\\same name.mp3")->size, 11u);
+    EXPECT_EQ(t.fileCount(), 1u);
 }
 
 TEST(ProjectTree, ErrorsCarryTheirCodes)
@@ -67,7 +101,7 @@ TEST(ProjectTree, ErrorsCarryTheirCodes)
         {"missing destination", t.addFile("\\nope", "f", bytes(1)), errc::DestinationNotFound},
         {"dir under missing", t.createDir("d", "\\nope\\deeper"), errc::DestinationNotFound},
         {"file as destination", t.addFile("\\x", "f", bytes(1)), errc::DestinationNotFound},
-        {"folder onto file", t.createDir("X", "\\"), errc::NameConflict},
+        {"folder onto file", t.createDir("x", "\\"), errc::NameConflict},
         {"illegal name", t.addFile("\\", "a/b", bytes(1)), errc::InvalidName},
         {"empty name", t.createDir("", "\\"), errc::InvalidName},
     };
@@ -77,7 +111,7 @@ TEST(ProjectTree, ErrorsCarryTheirCodes)
         EXPECT_FALSE(c.result.error().text.empty()) << c.what;
     }
     ASSERT_TRUE(t.createDir("D", "\\").ok());
-    auto onto = t.addFile("\\", "d", bytes(1));
+    auto onto = t.addFile("\\", "D", bytes(1));
     ASSERT_FALSE(onto.ok());
     EXPECT_EQ(onto.error().code, errc::NameConflict);
 }
@@ -96,7 +130,7 @@ TEST(ProjectTree, RemoveAndRename)
     EXPECT_EQ(t.find("\\A\\B\\one"), nullptr);
 
     // Renaming onto an existing file replaces it.
-    ASSERT_TRUE(t.renameFile("\\A\\uno", "\\A\\TWO").ok());
+    ASSERT_TRUE(t.renameFile("\\A\\uno", "\\A\\two").ok());
     EXPECT_EQ(t.find("\\A\\two")->size, 1u);
     EXPECT_EQ(t.fileCount(), 1u);
 
@@ -166,11 +200,23 @@ TEST(ProjectTree, AFolderFindsItsEntriesWhileItGrowsPastItsIndexAndShrinksBack)
     const auto name = [](int i) { return "Name" + std::to_string(i); };
     for (int i = 0; i < 80; ++i) {
         ASSERT_TRUE(t.addFile("\\D", name(i), bytes(1)).ok());
-        // Added again in other case: replaced, not doubled.
-        ASSERT_TRUE(t.addFile("\\D", "NAME" + std::to_string(i / 2), bytes(2)).ok());
+        // Added again: replaced, not doubled.
+        ASSERT_TRUE(t.addFile("\\D", name(i / 2), bytes(2)).ok());
         ASSERT_EQ(t.find("\\D")->children().size(), std::size_t(i + 1));
         for (int k = 0; k <= i; ++k)
             ASSERT_NE(t.find("\\d\\name" + std::to_string(k)), nullptr) << i << " " << k;
+    }
+    // Names that differ only in case sit beside each other in the index;
+    // taking one out leaves the other.
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(t.addFile("\\D", "NAME" + std::to_string(i), bytes(3)).ok());
+    ASSERT_EQ(t.fileCount(), 160u);
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_EQ(t.find("\\D\\NAME" + std::to_string(i))->size, 3u) << i;
+        ASSERT_EQ(t.find("\\D\\" + name(i))->name(), name(i)) << i;
+        ASSERT_EQ(t.find("\\D\\name" + std::to_string(i))->name(), name(i)) << i;
+        ASSERT_TRUE(t.removeFile("NAME" + std::to_string(i), "\\D").ok());
+        ASSERT_EQ(t.find("\\D\\NAME" + std::to_string(i))->name(), name(i)) << i;
     }
     for (int i = 79; i >= 3; --i) {
         ASSERT_TRUE(t.removeFile(name(i), "\\D").ok());
@@ -227,8 +273,8 @@ TEST(ProjectTree, TheFileAddedLastIsFoundOnlyWhileItIsThere)
     };
     const Case cases[] = {
         {"removed", [](ProjectTree &t) { ASSERT_TRUE(t.removeFile("A.TXT", "\\D").ok()); }, "\\D\\A.TXT", nullptr},
-        {"replaced under another case",
-         [](ProjectTree &t) { ASSERT_TRUE(t.addFile("\\D", "a.txt", bytes(2)).ok()); }, nullptr, "\\D\\a.txt"},
+        {"replaced", [](ProjectTree &t) { ASSERT_TRUE(t.addFile("\\D", "A.TXT", bytes(2)).ok()); }, nullptr,
+         "\\D\\A.TXT"},
         {"renamed", [](ProjectTree &t) { ASSERT_TRUE(t.renameFile("\\D\\A.TXT", "\\D\\B.TXT").ok()); }, "\\D\\A.TXT",
          "\\D\\B.TXT"},
         {"moved", [](ProjectTree &t) { ASSERT_TRUE(t.renameFile("\\D\\A.TXT", "\\A.TXT").ok()); }, "\\D\\A.TXT",

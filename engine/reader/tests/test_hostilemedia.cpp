@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <new>
 #include <span>
 
@@ -15,7 +21,10 @@
 #include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
+#include "engine/fs/udf/udffiledescriptors.h"
+#include "engine/fs/udf/udfstrings.h"
 #include "engine/stream/tests/memorystreams.h"
+#include "fuzz/hostileshapes.h"
 
 using namespace corvanth::engine;
 
@@ -118,6 +127,75 @@ private:
     Image m_img;
     std::uint64_t m_blocks;
 };
+
+// Runs fn in a child process whose address space may grow by at most
+// `megabytes` beyond what it holds now, so that a reader building an
+// enormous tree fails there instead of taking the machine's memory. The
+// child's exit status: 0 when fn returned true. Sanitizers reserve huge
+// address ranges of their own: there fn runs without the limit.
+int runLimited(std::size_t megabytes, const std::function<bool()> &fn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool limited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr bool limited = false;
+#else
+    constexpr bool limited = true;
+#endif
+#else
+    constexpr bool limited = true;
+#endif
+    if (!limited)
+        return fn() ? 0 : 1;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        long pages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t now = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + (rlim_t(megabytes) << 20), now + (rlim_t(megabytes) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        _exit(fn() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// FIDs of a UDF image by name: where each starts and its length (the
+// first; a metadata partition's mirror holds a second).
+struct Fid {
+    std::size_t at = 0;
+    std::size_t length = 0;
+};
+std::map<std::string, Fid> udfFids(Image &img)
+{
+    std::map<std::string, Fid> found;
+    for (std::size_t at = 0; at + 38 <= img.size(); at += 4) {
+        const std::span<const std::uint8_t> d(img.data() + at, std::min<std::size_t>(2048, img.size() - at));
+        if (udf::get16(d, 0) != udf::tagFileIdentifier || udf::verifyTag(d) != udf::tagFileIdentifier)
+            continue;
+        const std::size_t iu = udf::get16(d, 36), nameLength = d[19];
+        const std::string name = udf::utf16ToUtf8(udf::decodeCompressed(d.data() + 38 + iu, nameLength));
+        found.emplace(name, Fid{at, 38 + iu + nameLength});
+    }
+    return found;
+}
+
+// Gives the FID `from` the entry (ICB) of `to`, as a folder when asked.
+void pointFidAt(Image &img, const Fid &from, const Fid &to, bool asFolder)
+{
+    std::memcpy(img.data() + from.at + 20, img.data() + to.at + 20, 16);
+    if (asFolder)
+        img[from.at + 18] |= udf::fcDirectory;
+    std::span<std::uint8_t> d(img.data() + from.at, from.length);
+    udf::finishTag(d, udf::get16(d, 0), udf::get16(d, 2), udf::get32(d, 12));
+}
 
 struct Case {
     const char *what;
@@ -267,4 +345,151 @@ TEST(HostileMedia, NothingThrownByAReaderLeavesTheSessionReader)
 
     SessionReader fresh(medium, 0);
     EXPECT_NO_THROW(EXPECT_EQ(fresh.detect() & FsUdf, 0u));
+}
+
+TEST(HostileMedia, AFolderReachedTwiceIsRefusedAtOnce)
+{
+    // A few blocks whose folders each list the next level's one folder as
+    // often as a block holds records, eight levels deep, on a medium that
+    // claims a DVD's size: refused at the second record that reaches a
+    // folder already read, naming its block, in well under a second and
+    // 100 MB.
+    struct Shape {
+        const char *what;
+        std::function<Image()> make;
+        FileSystemFlag fs;
+    };
+    const Shape shapes[] = {
+        {"ISO 9660", [] { return fuzz::fanOutImage(fuzz::FanOutTree::Iso9660); }, FsIso9660},
+        {"Joliet", [] { return fuzz::fanOutImage(fuzz::FanOutTree::Joliet); }, FsJoliet},
+        {"Rock Ridge child links", [] { return fuzz::fanOutImage(fuzz::FanOutTree::RockRidge); }, FsIso9660},
+        {"UDF entries",
+         [] {
+             Image img = udfImage(UdfVersion::V250);
+             EXPECT_TRUE(fuzz::shareUdfFolder(img));
+             return img;
+         },
+         FsUdf},
+    };
+    for (const Shape &shape : shapes) {
+        const Image image = shape.make();
+        const int status = runLimited(100, [&] {
+            SessionReader reader(std::make_shared<SparseMedium>(image, fuzz::kFanOutClaimedBlocks), 0);
+            const auto start = std::chrono::steady_clock::now();
+            auto tree = reader.readTree(shape.fs);
+            const auto took = std::chrono::steady_clock::now() - start;
+            bool ok = !tree.ok() && took < std::chrono::seconds(1);
+            if (!tree.ok()) {
+                // The second record of the root reaches level 1's folder again.
+                const std::string &text = tree.error().text;
+                ok = ok && text.find("loops or shares a folder at block") != std::string::npos;
+                std::fprintf(stderr, "%s: %s\n", shape.what, text.c_str());
+            }
+            return ok;
+        });
+        EXPECT_EQ(status, 0) << shape.what;
+    }
+
+    // The sound ISO 9660 tree beside a hostile Joliet one still reads.
+    SessionReader reader(std::make_shared<SparseMedium>(fuzz::fanOutImage(fuzz::FanOutTree::Joliet),
+                                                        fuzz::kFanOutClaimedBlocks), 0);
+    auto iso = reader.readTree(FsIso9660);
+    ASSERT_TRUE(iso.ok()) << iso.error().text;
+    EXPECT_NE(iso->child("LEAF.TXT"), nullptr);
+}
+
+TEST(HostileMedia, UdfFoldersAreReadOnceAndFilesMayShareAnEntry)
+{
+    struct Case {
+        const char *what;
+        const char *from, *to;
+        bool asFolder;
+        bool readable;
+    };
+    const Case cases[] = {
+        // Two names of one file (a hard link): a sound tree.
+        {"hard link", "a long file name.txt", "inner.txt", false, true},
+        // A second name for the folder: the folder would be listed twice.
+        {"shared folder", "a long file name.txt", "folder", true, false},
+    };
+    for (const Case &c : cases) {
+        Image img = udfImage(UdfVersion::V201);
+        auto fids = udfFids(img);
+        ASSERT_TRUE(fids.count(c.from) && fids.count(c.to)) << c.what;
+        pointFidAt(img, fids[c.from], fids[c.to], c.asFolder);
+        SessionReader reader(std::make_shared<fakes::MemoryMedium>(img), 0);
+        auto tree = reader.readTree(FsUdf);
+        if (c.readable) {
+            if (!tree.ok()) {
+                ADD_FAILURE() << c.what << ": " << tree.error().text;
+                continue;
+            }
+            const FsNode *linked = tree->child(c.from);
+            const FsNode *inner = tree->child("folder") ? tree->child("folder")->child(c.to) : nullptr;
+            ASSERT_TRUE(linked && inner) << c.what;
+            EXPECT_EQ(linked->extents, inner->extents) << c.what;
+            EXPECT_EQ(linked->size, 6u) << c.what;
+        } else {
+            ASSERT_FALSE(tree.ok()) << c.what;
+            EXPECT_NE(tree.error().text.find("loops or shares a folder at block"), std::string::npos)
+                << c.what << ": " << tree.error().text;
+        }
+    }
+
+    // Two folder entries whose records are one folder's: a file's entry
+    // turned into a copy of the folder's, so the folder is listed twice
+    // through two entries that differ only in their place.
+    {
+        Image img = udfImage(UdfVersion::V201);
+        auto fids = udfFids(img);
+        ASSERT_TRUE(fids.count("folder") && fids.count("a long file name.txt"));
+        const auto entryOf = [&](const Fid &fid) -> std::uint64_t {
+            const std::uint32_t icb = udf::get32(std::span(img).subspan(fid.at, 38), 24);
+            for (std::uint64_t lba = 0; lba < img.size() / 2048; ++lba) {
+                const auto d = std::span(img).subspan(lba * 2048, 2048);
+                const std::uint16_t tag = udf::verifyTag(d);
+                if ((tag == udf::tagFileEntry || tag == udf::tagExtendedFileEntry) && udf::tagLocation(d) == icb)
+                    return lba;
+            }
+            ADD_FAILURE() << "no entry at " << icb;
+            return 0;
+        };
+        const std::uint64_t folderEntry = entryOf(fids["folder"]), fileEntry = entryOf(fids["a long file name.txt"]);
+        const std::uint32_t place = udf::tagLocation(std::span(img).subspan(fileEntry * 2048, 2048));
+        std::memcpy(block(img, fileEntry), block(img, folderEntry), 2048);
+        std::span<std::uint8_t> fe(block(img, fileEntry), 2048);
+        udf::put32(fe, 12, place);
+        const std::size_t fixed = udf::get16(fe, 0) == udf::tagExtendedFileEntry ? 216 : 176;
+        reseal(img, fileEntry, fixed + udf::get32(fe, fixed - 8) + udf::get32(fe, fixed - 4));
+        const Fid file = fids["a long file name.txt"];
+        img[file.at + 18] |= udf::fcDirectory;
+        std::span<std::uint8_t> fid(img.data() + file.at, file.length);
+        udf::finishTag(fid, udf::get16(fid, 0), udf::get16(fid, 2), udf::get32(fid, 12));
+
+        SessionReader reader(std::make_shared<fakes::MemoryMedium>(img), 0);
+        auto tree = reader.readTree(FsUdf);
+        ASSERT_FALSE(tree.ok());
+        EXPECT_NE(tree.error().text.find("loops or shares a folder at block"), std::string::npos)
+            << tree.error().text;
+    }
+
+    // A folder whose entry is the root's: a loop, refused at its block.
+    Image img = udfImage(UdfVersion::V250);
+    auto fids = udfFids(img);
+    ASSERT_TRUE(fids.count("folder") && fids.count("inner.txt"));
+    // The parent entry of "folder"'s own records names the root's entry.
+    Fid parent;
+    for (std::size_t at = fids["inner.txt"].at & ~std::size_t(2047); at + 2048 <= img.size(); at += 4) {
+        const std::span<const std::uint8_t> d(img.data() + at, 2048);
+        if (udf::verifyTag(d) == udf::tagFileIdentifier && (d[18] & udf::fcParent)) {
+            parent = Fid{at, 38u + udf::get16(d, 36) + d[19]};
+            break;
+        }
+    }
+    ASSERT_NE(parent.length, 0u);
+    pointFidAt(img, fids["inner.txt"], parent, true);
+    SessionReader reader(std::make_shared<fakes::MemoryMedium>(img), 0);
+    auto tree = reader.readTree(FsUdf);
+    ASSERT_FALSE(tree.ok());
+    EXPECT_NE(tree.error().text.find("loops or shares a folder at block"), std::string::npos) << tree.error().text;
 }

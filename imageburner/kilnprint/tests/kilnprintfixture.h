@@ -71,6 +71,19 @@ protected:
         return iso;
     }
 
+    // An image of `size` bytes of one letter that names an ISO 9660 volume
+    // where readers look for one, but holds no folders.
+    QString makeBareIso(const QString &name, qint64 size)
+    {
+        const QString iso = source.filePath(name);
+        QByteArray bytes(size, 'b');
+        bytes.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+        QFile f(iso);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return iso;
+    }
+
     Tfrm_Main &start(const QStringList &parameters) { return showWith(parameters); }
 
     // Waits until the start-up has run (the drive list is filled).

@@ -124,6 +124,13 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_EQ(w.txt_Image->text(), iso);
     const QString caption = w.windowTitle();
 
+    // The verification's count as the view shows it: the image burner has
+    // no compilation, so the number of files is the disc's own.
+    QStringList counts;
+    QObject::connect(w.prg_Disc, &QProgressBar::valueChanged, &w, [&](int value) {
+        if (w.Job.bool_Verifying)
+            counts << QStringLiteral("%1/%2 %3").arg(value).arg(w.prg_Disc->maximum()).arg(w.lbl_Written->text());
+    });
     runDialog(QStringLiteral("frm_ReadDisc"));
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
@@ -131,6 +138,8 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Verify process completed successfully (2 files checked)")))
         << log.toStdString();
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last(), QStringLiteral("2/2 2 of 2 files checked"));
     EXPECT_TRUE(w.btn_Advance->isVisible());
     EXPECT_EQ(logFile().trimmed(), log.trimmed());
 
@@ -151,11 +160,14 @@ TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
+    // The user closes the window while the read-back runs.
     bool refused = false;
-    QObject::connect(w.prg_Buffer, &QProgressBar::valueChanged, &w, [&](int value) {
-        if (!refused && w.Job.bool_Verifying && value > 0 && value < 100)
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (!refused && w.Job.bool_Verifying)
             refused = !w.close();
     });
+    watch.start(0);
     w.btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
     EXPECT_TRUE(refused) << "the close waited for the walk";
@@ -207,8 +219,7 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     FaultPlan f;
     f.writeRateKBps = 1024;
     ASSERT_TRUE(recorder().setFaults(f).ok());
-    const QString iso = source.filePath(QStringLiteral("big.iso"));
-    TestFiles::makeFile(iso, 6 << 20, 'b');
+    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();
@@ -328,4 +339,55 @@ TEST_F(KilnprintTest, SheetNamingAPipeIsRefusedWithoutWaiting)
     done = true;
     watchdog.join();
     EXPECT_FALSE(released) << "the window waited for the pipe";
+}
+
+// A file named ".iso" that cannot be an image is refused with its reason
+// before the drive is touched; an image that passes but gives no file to
+// read back fails its verification with the reason.
+TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("These are my notes, not a disc at all, ok?\n");
+    }
+    w.LoadImage(notes);
+    expectMessage(QStringLiteral("is not a whole number of 2048-byte sectors"), QMessageBox::Ok);
+    w.btn_BurnClick();
+    EXPECT_FALSE(w.ImageRoad->JobRunning());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->status(), DiscStatus::Empty);
+
+    w.LoadImage(makeBareIso(QStringLiteral("bare.iso"), 1 << 20));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
+        << log.toStdString();
+}
+
+// An unattended run refused before the burn ends with status 1, a burned
+// image with 0.
+TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
+{
+    const QString notes = source.filePath(QStringLiteral("notes.iso"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an image");
+    }
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("The file cannot be burned as a disc image"), QMessageBox::Ok);
+    EXPECT_EQ(RunKilnprint({notes, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 1);
+    EXPECT_EQ(RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }

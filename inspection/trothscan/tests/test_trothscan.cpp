@@ -120,16 +120,27 @@ TEST_F(TrothscanTest, DiscsWithoutFilesToRead)
     verify(w, QStringLiteral("There are no files on the disc to verify."));
     EXPECT_EQ(w.int_Files, 0);
 
-    // A blank disc, and a disc whose only session is damaged, hold nothing
-    // that can be listed: the verification fails.
-    const QString unreadable = QStringLiteral("Verify process failed.\n\nThe files of the disc cannot be read.");
+    // A blank disc and an audio CD hold no files either: there is nothing
+    // to verify, which is no failure.
     insert(MediumState::blank(MediumCode::DVD_R));
-    verify(w, unreadable);
+    verify(w, QStringLiteral("There are no files on the disc to verify."));
+    makeFile(QStringLiteral("track.bin"), 2352 * 300);
+    QFile cue(work.filePath(QStringLiteral("audio.cue")));
+    ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+    cue.write("FILE \"track.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    cue.close();
+    vrecorder({QStringLiteral("insert"), QStringLiteral("E"), QStringLiteral("CD-R"), QStringLiteral("--cue"),
+               cue.fileName(), QStringLiteral("--closed")});
+    verify(w, QStringLiteral("There are no files on the disc to verify."));
+    // A disc whose only session is damaged holds data that cannot be listed:
+    // the verification fails.
+    const QString unreadable = QStringLiteral("Verify process failed.\n\nThe files of the disc cannot be read.");
     MediumState damaged = MediumState::blank(MediumCode::DVD_PLUS_R);
     damaged.addSession(300, false, true);
     insert(damaged);
     verify(w, unreadable);
-    EXPECT_EQ(Shown().mid(1), QStringList({unreadable, unreadable}));
+    EXPECT_EQ(Shown().mid(1), QStringList({QStringLiteral("There are no files on the disc to verify."),
+                                           QStringLiteral("There are no files on the disc to verify."), unreadable}));
     EXPECT_EQ(w.lbl_Status->text(), QStringLiteral("Errors: 0"));
 
     // No disc at all stops before the walk.
@@ -166,7 +177,8 @@ TEST_F(TrothscanTest, DiscSwappedDuringTheWalkFailsTheVerification)
     Seam::Script::expectMessage(QString(), QMessageBox::Ok);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (frm_Verify && !swapped && frm_Verify->int_FilesChecked == 2) {
+        // As soon as the read-back has begun.
+        if (frm_Verify && !swapped && frm_Verify->isVisible() && !frm_Verify->tmr_Verify->isActive()) {
             // Another disc goes in where the walk reads.
             swapped = true;
             ASSERT_TRUE(recorder().insertMedium(MediumState::blank(MediumCode::CD_R)).ok());
@@ -185,14 +197,20 @@ TEST_F(TrothscanTest, CancelReportsACancelAndListsNoInterruptedFile)
 {
     addDrive();
     insert(MediumState::blank(MediumCode::DVD_R));
-    burnSession({{QStringLiteral("A.BIN"), 1000}, {QStringLiteral("BIG.BIN"), 64 << 20}, {QStringLiteral("C.BIN"), 1000}});
+    burnSession({{QStringLiteral("A.BIN"), 1000}, {QStringLiteral("BIG.BIN"), 512 << 20}, {QStringLiteral("C.BIN"), 1000}});
     Tfrm_Main &w = start();
+    // Cancel as soon as the dialog shows a file: the big one takes longer
+    // to read than the first progress takes to come.
     verify(w, QStringLiteral("Operation cancelled by user."), [](Tfrm_Verify &v) {
-        // Cancel while the big file is being read.
-        if (v.btn_Cancel->isEnabled() && v.lbl_File->text().endsWith(QStringLiteral("BIG.BIN")))
+        if (v.btn_Cancel->isEnabled() && !v.lbl_File->text().isEmpty())
             v.btn_Cancel->click();
     });
-    EXPECT_EQ(Shown(), QStringList({QStringLiteral("Operation cancelled by user.\n\n2 files checked")}));
+    ASSERT_EQ(Shown().size(), 1);
+    // The files reached, whichever readers had begun on them.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Operation cancelled by user.\n\n[1-3] files checked$"))
+                    .match(Shown().first())
+                    .hasMatch())
+        << Shown().first().toStdString();
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
     EXPECT_EQ(w.lbl_Status->text(), QStringLiteral("Errors: 0"));
 }

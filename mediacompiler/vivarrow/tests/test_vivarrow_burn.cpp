@@ -85,6 +85,42 @@ TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
     EXPECT_EQ(extracted.readAll(), original.readAll());
 }
 
+TEST_F(VivarrowTest, NamesThatDifferOnlyInCaseReachTheDiscFromASavedList)
+{
+    insert(MediumState::blank(mtcCD_R));
+    TestFiles::writeFile(source.filePath(QStringLiteral("Album/same name.mp3")), "abcd");
+    TestFiles::writeFile(source.filePath(QStringLiteral("Album/Same Name.MP3")), "ABCDEFGHIJK");
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    add({source.filePath(QStringLiteral("Album"))});
+    const QString list = source.filePath(QStringLiteral("album.cvfl"));
+    Seam::Script::answerFileDialog(QStringLiteral("dlg_SaveFileList"), {list});
+    ASSERT_TRUE(w.SaveCompilationList());
+    // The list saved, then loaded in place of the compilation, is burned.
+    ASSERT_TRUE(w.LoadCompilationList(list));
+    EXPECT_EQ(w.Totals.int_TotalFiles, 2);
+    burn();
+    EXPECT_TRUE(log().contains(QStringLiteral("Burn process completed successfully"))) << log().toStdString();
+
+    const auto isoinfo = [&](const QStringList &args) {
+        return RunTool(QStringLiteral("isoinfo"), QStringList{QStringLiteral("-i"), image()} + args);
+    };
+    const QString joliet = isoinfo({QStringLiteral("-J"), QStringLiteral("-f")});
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/Album/same name.mp3\n"))) << joliet.toStdString();
+    EXPECT_TRUE(joliet.contains(QStringLiteral("/Album/Same Name.MP3\n"))) << joliet.toStdString();
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/Album/same name.mp3")}),
+              QStringLiteral("abcd"));
+    EXPECT_EQ(isoinfo({QStringLiteral("-J"), QStringLiteral("-x"), QStringLiteral("/Album/Same Name.MP3")}),
+              QStringLiteral("ABCDEFGHIJK"));
+    // Level 1 names: the pair under two 8.3 names, each with its bytes.
+    const QStringList plain = isoinfo({QStringLiteral("-f")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList contents;
+    for (const QString &path : plain)
+        if (path.startsWith(QStringLiteral("/ALBUM/")))
+            contents << isoinfo({QStringLiteral("-x"), path});
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{QStringLiteral("ABCDEFGHIJK"), QStringLiteral("abcd")})) << plain.join(u' ').toStdString();
+}
+
 TEST_F(VivarrowTest, AvchdTreeIsUdf250WithTheNavigationFirst)
 {
     insert(MediumState::blank(mtcDVD_R));

@@ -188,3 +188,29 @@ TEST_F(VivarrowTest, FileListWithImportedItemsCountsEverySize)
     EXPECT_EQ(w.Totals.int_TotalFiles, 2);
     EXPECT_EQ(w.Totals.int_TotalFolders, 1);
 }
+
+// The MP3 compilation's Add dialog lists folders beside the MP3 files and
+// adds a chosen folder with what it holds.
+TEST_F(VivarrowTest, FilteredAddDialogListsAndAddsFolders)
+{
+    TestFiles::makeFile(source.filePath(QStringLiteral("Album/01 intro.mp3")), 3000);
+    TestFiles::makeFile(source.filePath(QStringLiteral("top.mp3")), 1000);
+    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    Tfrm_Main &w = start(QStringLiteral("mp3"));
+    Seam::Script::answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
+        auto &add = static_cast<Tfrm_Add &>(d);
+        add.lw_Data->setFolder(source.path());
+        const QStringList shown{QStringLiteral(".."), QStringLiteral("Album"), QStringLiteral("top.mp3")};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return add.lw_Data->isLoaded() && add.lw_Data->entryNames() == shown; },
+                                    10000))
+            << add.lw_Data->entryNames().join(QLatin1Char(',')).toStdString();
+        add.lw_Data->selectNames({QStringLiteral("Album")});
+        Seam::Script::runDialog(QStringLiteral("frm_Adding"));
+        QTest::mouseClick(add.btn_Add, Qt::LeftButton);
+        add.reject();
+    });
+    w.btn_AddClick();
+    EXPECT_EQ(w.Totals.int_TotalFolders, 1);
+    EXPECT_EQ(w.Totals.int_TotalFiles, 1);
+    EXPECT_EQ(w.Totals.int_TotalSize, 3000);
+}

@@ -140,6 +140,17 @@ TEST(DvdVideoOrder, ProjectsWithoutOneVideoFolderAreRefused)
         ASSERT_TRUE(two.addFile(std::string("\\") + folder, "VIDEO_TS.IFO", bytesSource("x")));
     }
     EXPECT_FALSE(dvdvideo::arrange(two, {}));
+    // Two files that meet once the names in VIDEO_TS are upper-cased are
+    // refused, rather than one of them left off the disc.
+    ProjectTree pair;
+    ASSERT_TRUE(pair.createDir("VIDEO_TS", "\\"));
+    ASSERT_TRUE(pair.addFile("\\VIDEO_TS", "VIDEO_TS.IFO", bytesSource("x")));
+    ASSERT_TRUE(pair.addFile("\\VIDEO_TS", "notes.txt", bytesSource("a")));
+    ASSERT_TRUE(pair.addFile("\\VIDEO_TS", "Notes.txt", bytesSource("b")));
+    auto clash = dvdvideo::arrange(pair, {});
+    ASSERT_FALSE(clash);
+    EXPECT_EQ(clash.error().code, errc::NameConflict);
+    EXPECT_NE(clash.error().text.find("\\VIDEO_TS\\NOTES.TXT"), std::string::npos) << clash.error().text;
 }
 
 // A VIDEO_TS folder as the authoring tools make it.

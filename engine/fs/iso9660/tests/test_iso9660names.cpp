@@ -122,6 +122,6 @@ TEST(JolietNames, UnicodeCutsAndForbiddenCharacters)
     }
     ProjectNode cut(ProjectNode::Kind::File, std::string(100, 'v') + ".txt");
     EXPECT_EQ(text::fromUcs2be(names.variant(cut, 7)), std::string(58, 'v') + "~7.txt");
-    // Case-only differences clash (Joliet is read case-insensitively).
-    EXPECT_EQ(names.clashKey(JolietNames::ucs2("Name.TXT")), names.clashKey(JolietNames::ucs2("name.txt")));
+    // Names that differ only in case are both kept as they are.
+    EXPECT_NE(names.clashKey(JolietNames::ucs2("Name.TXT")), names.clashKey(JolietNames::ucs2("name.txt")));
 }

@@ -211,6 +211,36 @@ TEST_F(IsoImage, JolietTreeMatchesTheSourcesInEveryTool)
     EXPECT_EQ(nodes["a"]->recorded, kGivenDate);
 }
 
+// genisoimage records local time with the zone's offset; the reader gives
+// the moment in UTC, the form the engine records its own dates in, so an
+// imported file keeps its time.
+TEST_F(IsoImage, RecordedOffsetsAreReadAsUtc)
+{
+    const std::string folder = m_dir / "dated";
+    writeFile(folder + "/late.txt", "x");
+    // 2024-01-15 20:00:00 UTC: 01:30 the next day in Kolkata, 15:00 in New York.
+    const timespec times[2] = {{1705348800, 0}, {1705348800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/late.txt").c_str(), times, 0), 0);
+    const CivilDateTime utc{2024, 1, 15, 20, 0, 0, 0};
+    for (const char *zone : {"Asia/Kolkata", "America/New_York", "UTC"}) {
+        SCOPED_TRACE(zone);
+        const std::string img = m_dir / "dated.iso";
+        const ToolRun made = run(std::string("TZ=") + zone + " genisoimage -quiet -J -o " + quote(img) + " " + quote(folder));
+        ASSERT_EQ(made.status, 0) << made.out;
+        auto src = FileBlockSource::open(img);
+        ASSERT_TRUE(src.ok());
+        SessionReader reader(std::shared_ptr<BlockSource>(std::move(*src)), 0);
+        for (FileSystemFlag fs : {FsIso9660, FsJoliet}) {
+            auto tree = reader.readTree(fs);
+            ASSERT_TRUE(tree.ok()) << tree.error().text;
+            ASSERT_EQ(tree->children.size(), 1u);
+            const CivilDateTime &got = tree->children[0].recorded;
+            EXPECT_EQ(got, utc) << tree->children[0].name << " " << int(got.day) << " " << int(got.hour) << ":"
+                                << int(got.minute);
+        }
+    }
+}
+
 TEST_F(IsoImage, JolietCutsLongNamesAndKeepsThemUnique)
 {
     FileSource s;
