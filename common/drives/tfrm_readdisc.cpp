@@ -8,7 +8,6 @@
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/devices/deviceerrors.h"
 #include "platform/uiseam.h"
 
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
@@ -72,8 +71,7 @@ void Tfrm_ReadDisc::thr_ReadExecute()
         if (m_sdk->LastError() == 0 && code != 0) {
             noDisc = false;
             discClass = DiscClass(code);
-        } else if (m_sdk->LastError() == corvanth::engine::derr::BadState
-                   || m_sdk->LastError() == corvanth::engine::derr::DeviceBusy) {
+        } else if (m_sdk->LastError() == seBadState || m_sdk->LastError() == seDeviceBusy) {
             // Not "no disc": a disc is there whose recorded state is damaged,
             // or another program holds the drive, and asking for another
             // disc would mislead.

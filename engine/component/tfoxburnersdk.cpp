@@ -18,6 +18,11 @@
 
 using namespace corvanth::engine;
 
+// The codes the programs see are the engine's own.
+static_assert(seDestinationNotFound == errc::DestinationNotFound && seNotEnoughSpace == errc::NotEnoughSpace
+              && seFileTooBigForIso == errc::FileTooBigForIso && seDeviceBusy == derr::DeviceBusy
+              && seBadState == derr::BadState);
+
 namespace {
 
 QString q(const std::string &s)
