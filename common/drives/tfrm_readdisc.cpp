@@ -8,7 +8,6 @@
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/devices/deviceerrors.h"
 #include "platform/uiseam.h"
 
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
@@ -59,18 +58,23 @@ void Tfrm_ReadDisc::thr_ReadExecute()
     bool noDisc = true;
     int discClass = 1;
     QString damagedState;
+    // The drive stays taken for the whole reading, the disc views the
+    // program builds when a disc is found included, and no longer.
+    std::shared_ptr<void> use;
     if (m_sdk) {
         const int device = m_sdk->GetBurnDevice();
         m_sdk->GetDeviceInfo(device);
+        use = m_sdk->UseDevice(0);
         m_sdk->GetMediumInformation(0);
         const int code = m_sdk->MediumInformation().MediumTypeCode;
         // Any engine error counts as "no disc".
         if (m_sdk->LastError() == 0 && code != 0) {
             noDisc = false;
             discClass = DiscClass(code);
-        } else if (m_sdk->LastError() == corvanth::engine::derr::BadState) {
+        } else if (m_sdk->LastError() == seBadState || m_sdk->LastError() == seDeviceBusy) {
             // Not "no disc": a disc is there whose recorded state is damaged,
-            // and inserting another would lose it.
+            // or another program holds the drive, and asking for another
+            // disc would mislead.
             damagedState = m_sdk->LastErrorText();
         }
     }
