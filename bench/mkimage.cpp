@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "engine/devices/imagewriterdevice.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 
 using namespace corvanth::engine;
 

@@ -1,5 +1,6 @@
 #include "imageburner/imagedecisions.h"
 
+#include "engine/component/tfoxburnersdk.h"
 #include "imageburner/imagefile.h"
 
 namespace ImageDecision {
@@ -8,12 +9,14 @@ namespace {
 
 bool IsCd(int code)
 {
-    return code >= 1 && code <= 3;
+    return TFoxBurnerSDK::MediumTraits(code).sizeRow == TDiscSizeRow::CD;
 }
 
+// A writable DVD of one layer; pressed discs and DVD-RAM are refused
+// later for what they are, not for their size.
 bool IsSingleLayerDvd(int code)
 {
-    return code == 5 || (code >= 7 && code <= 11);
+    return TFoxBurnerSDK::MediumTraits(code).sizeRow == TDiscSizeRow::DVD && code != mtcDVD_ROM && code != mtcDVD_RAM;
 }
 
 } // namespace
@@ -27,9 +30,10 @@ Decision Decide(const PreBurn::MediumFacts &medium, qint64 imageSize)
         d.availableMB = qRound64(840957664.0 / 1048576);
         return d;
     }
-    if (IsSingleLayerDvd(code) && imageSize > 4706074624LL) {
+    const qint64 dvdBytes = TFoxBurnerSDK::StandardDiscBytes(TDiscSizeRow::DVD);
+    if (IsSingleLayerDvd(code) && imageSize > dvdBytes) {
         d.action = Action::TooSmall;
-        d.availableMB = qRound64(4706074624.0 / 1048576);
+        d.availableMB = qRound64(double(dvdBytes) / 1048576);
         return d;
     }
     if (PreBurn::IsOverwritable(code))
@@ -47,9 +51,9 @@ QString RequiredDiscSuffix(qint64 size)
 {
     if (size <= 838860800LL)
         return QStringLiteral(" CD-R/RW");
-    if (size <= 4706074624LL)
+    if (size <= TFoxBurnerSDK::StandardDiscBytes(TDiscSizeRow::DVD))
         return QStringLiteral(" DVD\u00b1R/RW");
-    if (size <= 8547991552LL)
+    if (size <= TFoxBurnerSDK::StandardDiscBytes(TDiscSizeRow::DVD_DL))
         return QStringLiteral(" DVD\u00b1R/RW DL");
     return QStringLiteral(" BD-R/RE DL");
 }

@@ -8,6 +8,7 @@
 #include "common/lang/language.h"
 #include "common/settings/asciifold.h"
 #include "engine/component/sdkenums.h"
+#include "engine/component/tfoxburnersdk.h"
 #include "engine/cue/cuesheet.h"
 
 namespace ImageFile {
@@ -103,9 +104,7 @@ qint64 FileSize(const QString &path)
 
 qint64 Capacity(int discRow)
 {
-    static constexpr qint64 capacities[] = {737277952LL,    4706074624LL,   8547991552LL,  25025314816LL,
-                                            50050629632LL, 100103356416LL, 128001769472LL};
-    return discRow >= 0 && discRow < 7 ? capacities[discRow] : 0;
+    return TFoxBurnerSDK::StandardDiscBytes(discRow);
 }
 
 Meter Measure(qint64 size, int discRow, const QString &mb, const QString &gb)

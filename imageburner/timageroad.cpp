@@ -16,7 +16,6 @@
 #include "datacompiler/engineoptions/engineoptions.h"
 #include "datacompiler/prepare/tfrm_prepare.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/devices/deviceerrors.h"
 #include "imageburner/imagecontents.h"
 #include "platform/uiseam.h"
 

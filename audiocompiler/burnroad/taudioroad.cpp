@@ -18,10 +18,6 @@
 namespace {
 
 const QString TwoBreaks = QStringLiteral("\r\r");
-// The medium codes of CDs, the only discs an audio CD is written to.
-constexpr int FirstCdCode = 1;
-constexpr int LastCdCode = 3;
-constexpr std::int16_t CdSpeedUnit = 150;
 
 } // namespace
 
@@ -53,11 +49,12 @@ bool TAudioRoad::PreBurnCheck()
     };
     check.noDiscMedia = [&] { return required; };
     check.judge = [&](const TMediumInfo &medium) {
-        if (medium.MediumTypeCode < FirstCdCode || medium.MediumTypeCode > LastCdCode)
+        // CDs are the only discs an audio CD is written to.
+        if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).sizeRow != TDiscSizeRow::CD)
             return AskAgain(GetLangString("Messages", "WrongKind",
                                           "Your compilation cannot be written on this kind of disc."),
                             required);
-        f.Job.int_DisplaySpeedUnit = CdSpeedUnit;
+        f.Job.int_DisplaySpeedUnit = std::int16_t(TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).speedUnit);
         if (medium.MediumStatus == mtEmptyDisk)
             return DiscVerdict::Start;
         if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).rewritable) {

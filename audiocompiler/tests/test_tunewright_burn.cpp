@@ -68,9 +68,14 @@ TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
     w.str_EAN = QString::fromLatin1(AudioTest::kAlbumMcn);
     w.RenumberTracks();
     w.UpdateSizeMeter();
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
+    const uint64_t opened = corvanth::engine::DriveUse::drivesOpened();
 
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    // The job took the drive and gave it back when it ended.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), opened);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
     const QString log = w.mem_MainLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("CD-R, CD-Text, "))) << log.toStdString();

@@ -1,22 +1,12 @@
 #include "common/drives/drivevolumes.h"
 
-#include "engine/devices/devicefactory.h"
-#include "engine/devices/mountinfo.h"
+#include "engine/component/treadbackview.h"
 
 DriveVolume DriveVolumeOf(QChar letter)
 {
     DriveVolume volume;
-    const char l = letter.toUpper().toLatin1();
-    if (l < 'A' || l > 'Z')
-        return volume;
-    const auto device = corvanth::engine::DeviceFactory::driveByLetter(l);
-    if (!device)
-        return volume;
-    const std::string node = device->systemDevice();
-    if (node.empty())
-        return volume;
-    volume.device = QString::fromStdString(node);
-    volume.mountPoint = QString::fromStdString(corvanth::engine::mountinfo::mountPointOf(node));
+    volume.device = TReadBackView::SystemDevice(letter);
+    volume.mountPoint = TReadBackView::MountPoint(volume.device);
     return volume;
 }
 

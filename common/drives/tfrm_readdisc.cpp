@@ -8,7 +8,6 @@
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/devices/deviceerrors.h"
 #include "platform/uiseam.h"
 
 Tfrm_ReadDisc *frm_ReadDisc = nullptr;
@@ -60,18 +59,23 @@ void Tfrm_ReadDisc::ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_Rea
     bool noDisc = true;
     int discClass = 1;
     QString damagedState;
+    // The drive stays taken for the whole reading, the disc views the
+    // program builds when a disc is found included, and no longer.
+    std::shared_ptr<void> use;
     if (sdk) {
         const int device = sdk->GetBurnDevice();
         sdk->GetDeviceInfo(device);
+        use = sdk->UseDevice(0);
         sdk->GetMediumInformation(0);
         const int code = sdk->MediumInformation().MediumTypeCode;
         // Any engine error counts as "no disc".
         if (sdk->LastError() == 0 && code != 0) {
             noDisc = false;
             discClass = DiscClass(code);
-        } else if (sdk->LastError() == corvanth::engine::derr::BadState) {
+        } else if (sdk->LastError() == seBadState || sdk->LastError() == seDeviceBusy) {
             // Not "no disc": a disc is there whose recorded state is damaged,
-            // and inserting another would lose it.
+            // or another program holds the drive, and asking for another
+            // disc would mislead.
             damagedState = sdk->LastErrorText();
         }
     }

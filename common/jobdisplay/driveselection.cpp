@@ -52,13 +52,14 @@ SpeedSteps DriveSelection::DiscSpeeds(TFoxBurnerSDK &sdk)
 QString DriveSelection::LayeredDiscType(const TMediumInfo &medium)
 {
     QString result = medium.MediumType;
-    if (medium.MediumTypeCode >= 18 && medium.MediumTypeCode <= 21) {
-        if (medium.MediumSize >= 50050629632LL)
+    if (TFoxBurnerSDK::MediumTraits(medium.MediumTypeCode).sizeRow == TDiscSizeRow::BD) {
+        const int layers = TFoxBurnerSDK::DiscLayers(medium.MediumTypeCode, medium.MediumSize);
+        if (layers >= 2)
             result += QStringLiteral(" DL");
-        if (medium.MediumSize >= 100103356416LL)
+        if (layers >= 3)
             result += QStringLiteral(" XL");
     }
-    if (medium.MediumTypeCode == 7 || medium.MediumTypeCode == 9)
+    if (medium.MediumTypeCode == mtcDVD_RW_RO || medium.MediumTypeCode == mtcDVD_RW_SR)
         result = QStringLiteral("DVD-RW");
     return result;
 }

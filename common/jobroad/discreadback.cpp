@@ -11,28 +11,19 @@
 #include <unistd.h>
 
 #include "common/drives/drivevolumes.h"
-#include "engine/devices/devicefactory.h"
-#include "engine/devices/discview.h"
-
-using corvanth::engine::ContentStream;
-using corvanth::engine::DiscView;
+#include "engine/component/treadbackview.h"
 
 namespace {
 
 class ViewFile : public DiscReadBack::File
 {
 public:
-    explicit ViewFile(std::unique_ptr<ContentStream> stream) : m_stream(std::move(stream)) {}
-    ~ViewFile() override { m_stream->close(); }
-    qint64 size() const override { return qint64(m_stream->size()); }
-    qint64 read(char *buffer, qint64 length) override
-    {
-        auto got = m_stream->read(reinterpret_cast<std::uint8_t *>(buffer), std::size_t(length));
-        return got ? qint64(*got) : -1;
-    }
+    explicit ViewFile(std::unique_ptr<TReadBackView::File> file) : m_file(std::move(file)) {}
+    qint64 size() const override { return m_file->size(); }
+    qint64 read(char *buffer, qint64 length) override { return m_file->read(buffer, length); }
 
 private:
-    std::unique_ptr<ContentStream> m_stream;
+    std::unique_ptr<TReadBackView::File> m_file;
 };
 
 class LocalFile : public DiscReadBack::File
@@ -75,11 +66,6 @@ bool IsDrivePath(const QString &path)
 {
     return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter()
         && (path.size() == 2 || path.at(2) == QLatin1Char('\\') || path.at(2) == QLatin1Char('/'));
-}
-
-std::string ViewPath(const QString &path)
-{
-    return path.toStdString();
 }
 
 DiscReadBack::Entry::Kind KindOf(mode_t mode)
@@ -151,13 +137,7 @@ DiscReadBack::DiscReadBack(const QString &root)
     m_sideBySide = volume.device.isEmpty();
     if (!m_mountRoot.isEmpty())
         return;
-    const auto device = corvanth::engine::DeviceFactory::driveByLetter(char(m_letter.at(0).toLatin1()));
-    if (!device)
-        return;
-    m_sideBySide = device->systemDevice().empty();
-    auto view = DiscView::open(*device);
-    if (view)
-        m_view = std::move(*view);
+    m_view = TReadBackView::Open(m_letter.at(0));
 }
 
 DiscReadBack::~DiscReadBack() = default;
@@ -183,12 +163,12 @@ QList<DiscReadBack::Entry> DiscReadBack::entries(const QString &path, bool *list
     if (listed)
         *listed = false;
     if (onView(dirName)) {
-        auto list = m_view->list(ViewPath(dirName));
+        const auto list = m_view->List(dirName);
         if (!list)
             return result;
-        result.reserve(qsizetype(list->size()));
-        for (const auto *node : *list)
-            result.push_back({QString::fromStdString(node->name), node->isDir ? Entry::Folder : Entry::File, node});
+        result.reserve(list->size());
+        for (const TReadBackView::Entry &e : *list)
+            result.push_back({e.name, e.folder ? Entry::Folder : Entry::File, e.node});
         if (listed)
             *listed = true;
         return result;
@@ -213,10 +193,11 @@ std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &path, cons
 {
     const QString fileName = local(path);
     if (onView(fileName)) {
-        auto stream = entry.node ? m_view->openFile(*entry.node) : m_view->openFile(ViewPath(fileName));
-        if (!stream || !(*stream)->open())
+        const TReadBackView::Entry seen{entry.name, entry.kind == Entry::Folder, entry.node};
+        auto file = m_view->OpenFile(fileName, &seen);
+        if (!file)
             return nullptr;
-        return std::make_unique<ViewFile>(std::move(*stream));
+        return std::make_unique<ViewFile>(std::move(file));
     }
     if (IsDrivePath(fileName))
         return nullptr;

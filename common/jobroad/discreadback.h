@@ -16,10 +16,7 @@
 
 #include <memory>
 
-namespace corvanth::engine {
-class DiscView;
-struct FsNode;
-} // namespace corvanth::engine
+class TReadBackView;
 
 class DiscReadBack
 {
@@ -30,7 +27,7 @@ public:
         QString name;
         Kind kind = Other;
         // The view's record of a file, which open() reads without a search.
-        const corvanth::engine::FsNode *node = nullptr;
+        const void *node = nullptr;
     };
 
     // One file being read back.
@@ -65,7 +62,7 @@ private:
     // A drive path below the mount point of a mounted disc; else unchanged.
     QString local(const QString &path) const;
 
-    std::unique_ptr<corvanth::engine::DiscView> m_view;
+    std::unique_ptr<TReadBackView> m_view;
     QString m_letter;
     QString m_mountRoot;
     bool m_sideBySide = true;

@@ -4,6 +4,7 @@
 
 #include "common/jobdisplay/speedformat.h"
 #include "common/lang/language.h"
+#include "engine/component/sdkenums.h"
 
 namespace BurnTexts {
 
@@ -63,11 +64,11 @@ QString ImageSizeText(double imageSize, const QString &mbText, const QString &gb
 
 QString PrepareFailureReason(int code, const QString &engineText)
 {
-    if (code == 175)
+    if (code == seFileTooBigForIso)
         return GetLangString(QStringLiteral("v17.7"), QStringLiteral("BigSize"),
                              QStringLiteral("ISO file system cannot handle any file with size more than 2GB. "
                                             "Switch to UDF only (without ISO9660)."));
-    if (code == 145)
+    if (code == seNotEnoughSpace)
         return GetLangString(QStringLiteral("Messages"), QStringLiteral("NotEnough"),
                              QStringLiteral("There is not enough space on the disc"));
     return QString::number(code) + QLatin1Char(' ') + engineText;

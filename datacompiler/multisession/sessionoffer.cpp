@@ -114,23 +114,7 @@ void OfferContinuation(TCompilationWindow &window, SessionState &state)
 
 int DiscSizeRow(int code, qint64 size)
 {
-    if (code >= 1 && code <= 3)
-        return 0;
-    if (code >= 15 && code <= 17)
-        return 2;
-    if (code >= 4 && code <= 11)
-        return 1;
-    if (code >= 18 && code <= 21) {
-        int row = 3;
-        if (size >= 50050629632LL)
-            row = 4;
-        if (size >= 100103356416LL)
-            row = 5;
-        if (size >= 128001769472LL)
-            row = 6;
-        return row;
-    }
-    return -1;
+    return TFoxBurnerSDK::StandardDiscSize(code, size);
 }
 
 } // namespace SessionOffer

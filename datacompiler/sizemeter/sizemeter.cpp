@@ -1,6 +1,7 @@
 #include "datacompiler/sizemeter/sizemeter.h"
 
 #include "datacompiler/sizemeter/sizetext.h"
+#include "engine/component/tfoxburnersdk.h"
 
 #include <array>
 
@@ -9,7 +10,9 @@ SizeMeterResult computeSizeMeter(const SizeMeterInput &input, const SizeMeterTex
     SizeMeterResult r;
     if (input.overheadPerEntry)
         r.estimate = (input.totalFiles + input.totalFolders) * *input.overheadPerEntry + input.totalSize;
-    r.free = input.capacity ? *input.capacity - r.estimate - input.usedSize : NoDiscSelectedFree;
+    // Without a chosen disc size the free space shown is a DVD's, nothing subtracted.
+    r.free = input.capacity ? *input.capacity - r.estimate - input.usedSize
+                            : TFoxBurnerSDK::StandardDiscBytes(TDiscSizeRow::DVD);
     if (r.free <= 0) {
         r.percent = 100;
     } else {
@@ -48,11 +51,9 @@ std::optional<qint64> overhead(int fileSystemRow)
 
 std::optional<qint64> capacity(int discRow)
 {
-    static constexpr std::array<qint64, 7> bytes{737277952LL,    4706074624LL,   8547991552LL,  25025314816LL,
-                                                 50050629632LL,  100103356416LL, 128001769472LL};
-    if (discRow < 0 || discRow >= int(bytes.size()))
+    if (discRow < 0 || discRow >= TDiscSizeRow::Count)
         return std::nullopt;
-    return bytes[std::size_t(discRow)];
+    return TFoxBurnerSDK::StandardDiscBytes(discRow);
 }
 
 } // namespace DataDiscSizes

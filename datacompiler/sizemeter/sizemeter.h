@@ -40,8 +40,6 @@ struct SizeMeterResult
     QString freeText;   // "Free space: 4,008 MB" or "Free space: 12 MB required"
 };
 
-// Used when no disc size is chosen: the free space shown without subtracting.
-constexpr qint64 NoDiscSelectedFree = 4706074624LL;
 // The gauge colour of a compilation that does not fit (0x00BBGGRR).
 constexpr quint32 OverfullColor = 4147676;
 

@@ -28,6 +28,7 @@ inline constexpr int UnsupportedFormat = 200; // no file system of the asked kin
 // Stopped on request (Abort, a canceled stream or cancel token); not a
 // failure. The same number the component reports for an aborted job.
 inline constexpr int Canceled = 409;
+inline constexpr int DeviceWriteFailed = 410; // the device failed while writing
 } // namespace errc
 
 struct EngineError {

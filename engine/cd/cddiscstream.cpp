@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/result.h"
 #include "engine/cd/rawsector.h"
-#include "engine/devices/deviceerrors.h"
 
 namespace corvanth::engine::cd {
 
@@ -74,7 +74,7 @@ void CdDiscStream::fail(const std::string &text)
     if (m_status != Status::Running)
         return;
     m_error = text;
-    m_errorCode = derr::WriteFailed;
+    m_errorCode = errc::DeviceWriteFailed;
     m_status = Status::Failed;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/cd/cdtoc.h"
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine::cd {
 

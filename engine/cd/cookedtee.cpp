@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
+#include "engine/base/result.h"
 #include "engine/cd/cdtrackmode.h"
-#include "engine/devices/deviceerrors.h"
 
 namespace corvanth::engine::cd {
 
@@ -28,7 +28,7 @@ CookedTee::CookedTee(SectorStream &raw, int cookedFd, std::int64_t firstLba,
 {
 }
 
-int CookedTee::errorCode() const { return m_failed ? derr::WriteFailed : m_raw.errorCode(); }
+int CookedTee::errorCode() const { return m_failed ? errc::DeviceWriteFailed : m_raw.errorCode(); }
 
 bool CookedTee::flush(std::int64_t lba)
 {

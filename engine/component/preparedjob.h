@@ -7,7 +7,7 @@
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/cd/cdsession.h"
 #include "engine/devices/device.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/sectorstream.h"
 

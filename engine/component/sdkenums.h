@@ -6,6 +6,16 @@
 #include <QFlags>
 #include <QtGlobal>
 
+// The LastError codes the programs answer in their own words; every other
+// code is shown with its LastErrorText.
+enum TSdkError : int {
+    seDestinationNotFound = 9, // AddFile, CreateDir: no such destination folder
+    seNotEnoughSpace = 145,    // the image does not fit the medium's free space
+    seFileTooBigForIso = 175,  // a file too big for the chosen ISO 9660 level
+    seDeviceBusy = 406,        // another program holds the drive
+    seBadState = 420,          // a drive's recorded state could not be read
+};
+
 // Kind of job the project describes.
 enum TProjectType { ptNone, ptData, ptUDFDVD, ptISOUDF, ptVideoDVD, ptAudio, ptCue, ptRaw };
 

@@ -10,12 +10,18 @@
 #include "engine/component/sourceprobes.h"
 #include "engine/component/rawproject.h"
 #include "engine/devices/devicefactory.h"
+#include "engine/devices/driveuse.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
 #include "engine/playback/audioplayer.h"
 #include "engine/project/projecttree.h"
 
 using namespace corvanth::engine;
+
+// The codes the programs see are the engine's own.
+static_assert(seDestinationNotFound == errc::DestinationNotFound && seNotEnoughSpace == errc::NotEnoughSpace
+              && seFileTooBigForIso == errc::FileTooBigForIso && seDeviceBusy == derr::DeviceBusy
+              && seBadState == derr::BadState);
 
 namespace {
 
@@ -189,8 +195,6 @@ void TFoxBurnerSDK::deliverEvents()
 
 void TFoxBurnerSDK::dropDevices()
 {
-    for (const auto &d : m_devices)
-        d->close();
     m_devices.clear();
     m_deviceInfos.clear();
     m_deviceProblems.clear();
@@ -199,14 +203,15 @@ void TFoxBurnerSDK::dropDevices()
 void TFoxBurnerSDK::enumerate(bool explicitScan)
 {
     dropDevices();
-    if (m_enableImageDevice && m_imageWriter->open())
+    if (m_enableImageDevice)
         m_devices.push_back(m_imageWriter);
     auto drives = DeviceFactory::drives(m_burningDevicesOnly, explicitScan);
     if (!drives)
         return fail(drives.error());
-    // A drive that cannot be taken is left out, and the user can learn why.
+    // A drive that can never be taken is left out, and the user can learn
+    // why; one that another program holds now is listed.
     for (auto &d : drives.value()) {
-        if (auto r = d->open(); r)
+        if (auto r = d->usable(); r)
             m_devices.push_back(std::move(d));
         else
             m_deviceProblems << QString::fromStdString(r.error().text);
@@ -273,7 +278,7 @@ QString TFoxBurnerSDK::Devices(int i) const
 
 void TFoxBurnerSDK::GetDeviceInfo(int Device)
 {
-    auto device = deviceAt(Device);
+    auto device = listedDevice(Device);
     if (!device)
         return;
     const DriveInfo d = device->info();
@@ -333,7 +338,7 @@ void TFoxBurnerSDK::SetTempPath(const QString &Path)
     succeed();
 }
 
-std::shared_ptr<Device> TFoxBurnerSDK::deviceAt(int number)
+std::shared_ptr<Device> TFoxBurnerSDK::listedDevice(int number)
 {
     if (!requireActive())
         return nullptr;
@@ -342,6 +347,27 @@ std::shared_ptr<Device> TFoxBurnerSDK::deviceAt(int number)
         return nullptr;
     }
     return m_devices[size_t(number - 1)];
+}
+
+std::shared_ptr<Device> TFoxBurnerSDK::deviceAt(int number)
+{
+    auto listed = listedDevice(number);
+    if (!listed)
+        return nullptr;
+    auto held = DriveUse::held(std::move(listed));
+    if (!held) {
+        fail(held.error());
+        return nullptr;
+    }
+    return std::move(held.value());
+}
+
+std::shared_ptr<void> TFoxBurnerSDK::UseDevice(int DeviceIndex)
+{
+    auto device = deviceForIndex(DeviceIndex);
+    if (device)
+        succeed();
+    return device;
 }
 
 std::shared_ptr<Device> TFoxBurnerSDK::deviceForIndex(int deviceIndex)

@@ -23,6 +23,13 @@
 // Devices are numbered from 1. With EnableImageDevice the image writer is
 // device 1 and the drives follow; the first character of Devices(i) is the
 // drive letter. Information calls take a device index: 0 = the burn device.
+//
+// Drives. Listing a drive reads who it is without taking it. A drive is
+// taken (opened, and locked against other programs as the system locks it)
+// only while a call needs it, from Prepare until the prepared job is burned
+// or dropped, while an erase runs, and while a UseDevice holder lives; it is
+// given back when the last of these ends. A drive another program holds
+// gives its reason (406, "in use by another program") when it is taken.
 
 #include <QObject>
 #include <QString>
@@ -78,6 +85,9 @@ struct WriteRequest;
 // What the programs derive from a medium type code: disc class, the speed of
 // 1x, the rewritable (erase offer), overwritable and appendable sets.
 using TMediumTraits = corvanth::engine::MediumTraits;
+// The standard disc sizes, smallest first (CD, DVD, DVD DL, BD, BD DL, BD XL
+// of three and of four layers): the programs' disc-size lists.
+namespace TDiscSizeRow = corvanth::engine::DiscSizeRow;
 
 class TFoxBurnerSDK : public QObject {
     Q_OBJECT
@@ -134,11 +144,21 @@ public:
     QString SpeedToText(int Speed);
     void UnlockDevice(int Device);
     void EjectDevice(int Device);
+    // Takes the device at DeviceIndex (0 = the burn device) until the
+    // returned holder is dropped, so that a disc reading of many calls takes
+    // the drive once. Null (LastError set) when it cannot be taken.
+    std::shared_ptr<void> UseDevice(int DeviceIndex);
 
     // --- Medium, session and track information
     // The row of the medium-traits table for a code (codes outside it: the
     // row of mtcUnknown).
     static const TMediumTraits &MediumTraits(int MediumTypeCode);
+    // The standard disc size (TDiscSizeRow) of a medium of this code and
+    // MediumSize bytes in all, TDiscSizeRow::None for media of none; the
+    // bytes of a standard size; the recording layers of such a medium.
+    static int StandardDiscSize(int MediumTypeCode, qint64 MediumSize);
+    static qint64 StandardDiscBytes(int Row);
+    static int DiscLayers(int MediumTypeCode, qint64 MediumSize);
     void GetMediumInformation(int DeviceIndex);
     const TMediumInfo &MediumInformation() const { return m_mediumInfo; }
     void GetSessionInformation(int DeviceIndex, int Session);
@@ -273,13 +293,16 @@ private:
     // A failure of Prepare's steps; a cancel is reported as an abort.
     void failPrepare(const corvanth::engine::EngineError &error);
     bool requireActive();
-    // Lists and opens the devices; explicitScan is GetDevices (a rescan the
-    // user asked for).
+    // Lists the devices without taking them; explicitScan is GetDevices (a
+    // rescan the user asked for).
     void enumerate(bool explicitScan);
-    // Closes the listed devices and forgets them.
+    // Forgets the listed devices.
     void dropDevices();
 
-    // Device by 1-based number, or null (LastError set).
+    // Device by 1-based number, as listed, not taken; null (LastError set).
+    std::shared_ptr<corvanth::engine::Device> listedDevice(int number);
+    // Device by 1-based number, taken for as long as the caller keeps the
+    // pointer; null (LastError set).
     std::shared_ptr<corvanth::engine::Device> deviceAt(int number);
     // 0 = the burn device.
     std::shared_ptr<corvanth::engine::Device> deviceForIndex(int deviceIndex);

@@ -176,6 +176,8 @@ void TFoxBurnerSDK::Burn()
     } catch (const std::exception &e) {
         result = makeError(derr::Internal, std::string("Internal error: ") + e.what());
     }
+    // The drive is given back before anyone hears that the burn ended.
+    job.reset();
     if (!result) {
         fail(result.error());
         return finishBurn(m_lastErrorText);
@@ -319,12 +321,14 @@ void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
     const bool quick = Fast && m_quickErase;
     auto job = std::make_shared<EraseJob>();
     m_eraseJob = job;
-    m_eraseThread = std::thread([this, job, device, quick, EjectAfterErase] {
+    m_eraseThread = std::thread([this, job, device, quick, EjectAfterErase]() mutable {
         auto r = device->erase(quick, &job->cancel);
         if (r && EjectAfterErase) {
             (void)device->setTrayLocked(false);
             (void)device->eject();
         }
+        // The drive is given back before anyone hears that the erase ended.
+        device.reset();
         const QString error = r ? QString() : QString::fromStdString(r.error().text);
         std::lock_guard lock(job->mutex);
         job->done = true;

@@ -1,5 +1,5 @@
 // The CD-Text of the disc in a drive, decoded from the packs its lead-in holds.
-#include "engine/cd/cdmediumreader.h"
+#include "engine/devices/cdmediumreader.h"
 #include "engine/component/tfoxburnersdk.h"
 
 using namespace corvanth::engine;

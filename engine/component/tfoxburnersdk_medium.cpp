@@ -3,6 +3,7 @@
 
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
+#include "engine/devices/driveuse.h"
 #include "engine/devices/speedtable.h"
 #include "engine/reader/sessionreader.h"
 
@@ -39,7 +40,7 @@ TExtendedMediumType extendedTypeOf(const MediumState &m)
 
 void TFoxBurnerSDK::SetBurnDevice(int Device)
 {
-    if (!deviceAt(Device))
+    if (!listedDevice(Device))
         return;
     m_burnDevice = Device;
     succeed();
@@ -70,13 +71,31 @@ int TFoxBurnerSDK::mediumTypeOfBurnDevice()
 {
     if (!m_active || m_burnDevice < 1 || m_burnDevice > int(m_devices.size()))
         return 0;
-    auto m = m_devices[size_t(m_burnDevice - 1)]->medium();
+    auto device = DriveUse::held(m_devices[size_t(m_burnDevice - 1)]);
+    if (!device)
+        return 0;
+    auto m = device.value()->medium();
     return m ? m->typeCode : 0;
 }
 
 const TMediumTraits &TFoxBurnerSDK::MediumTraits(int MediumTypeCode)
 {
     return MediumTypeTraits::of(MediumTypeCode);
+}
+
+int TFoxBurnerSDK::StandardDiscSize(int MediumTypeCode, qint64 MediumSize)
+{
+    return MediumTypeTraits::discSizeRow(MediumTypeCode, MediumSize);
+}
+
+qint64 TFoxBurnerSDK::StandardDiscBytes(int Row)
+{
+    return MediumTypeTraits::discSizeBytes(Row);
+}
+
+int TFoxBurnerSDK::DiscLayers(int MediumTypeCode, qint64 MediumSize)
+{
+    return MediumTypeTraits::layers(MediumTypeCode, MediumSize);
 }
 
 QString TFoxBurnerSDK::SpeedToText(int Speed)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,26 @@ public:
 
 class Device {
 public:
+    Device() = default;
+    Device(Device &&) = default;
+    Device &operator=(Device &&) = default;
     virtual ~Device() = default;
 
-    // The device's life in a process: open() takes it (a real drive is
-    // opened and grabbed) when the component lists it, close() lets it go
-    // when the list is dropped. Every other call comes between the two.
+    // open() takes the device (a real drive is opened and grabbed), close()
+    // lets it go. They are called by DriveUse only, for the first use of the
+    // device to begin and the last to end, so a drive is held only while a
+    // job, a disc reading, an erase or an eject needs it. info() and
+    // usable() need no open device; every other call comes between the two.
     virtual Result<void> open() { return {}; }
     virtual void close() {}
+    // Whether the device can be used at all, as its listing found it (a
+    // drive's node the user may not open, a pseudo-drive whose file cannot
+    // be made). A drive another program holds now is usable: its open()
+    // gives that reason when a use begins.
+    virtual Result<void> usable() const { return {}; }
+    // Whether other programs may want the device too (a drive); the image
+    // writer belongs to this process alone.
+    virtual bool shared() const { return true; }
 
     virtual DriveInfo info() const = 0;
     // The system's device node of a real drive ("/dev/sr0"), where the
@@ -104,7 +118,16 @@ public:
     virtual Result<void> setTrayLocked(bool locked) = 0;
 
     // The medium's 2048-byte sectors for reading back; null without a medium.
+    // The source reads only while a use of the device lasts.
     virtual std::shared_ptr<BlockSource> openMedium() const = 0;
+
+private:
+    friend class DriveUse;
+    struct Uses {
+        std::mutex mutex;
+        int count = 0;
+    };
+    std::unique_ptr<Uses> m_uses = std::make_unique<Uses>();
 };
 
 } // namespace corvanth::engine

@@ -50,7 +50,13 @@ Result<std::unique_ptr<DiscView>> DiscView::open(char letter)
     auto device = DeviceFactory::driveByLetter(letter);
     if (!device)
         return makeError(derr::InvalidDevice, std::string("There is no drive ") + letter + ":");
-    return open(*device);
+    auto use = DriveUse::begin(std::move(device));
+    if (!use)
+        return use.error();
+    auto view = open(*use->device());
+    if (view)
+        view.value()->m_use = std::move(use.value());
+    return view;
 }
 
 Result<std::unique_ptr<DiscView>> DiscView::open(const Device &device)

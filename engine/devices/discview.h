@@ -1,5 +1,5 @@
 #pragma once
-// The read-back view of a disc in a virtual drive: the file tree of its last
+// The read-back view of a disc in a drive: the file tree of its last
 // session as a desktop would show it (UDF, else Joliet, else ISO 9660), and
 // the bytes of its files, read through the medium's sectors. Paths may carry
 // the drive letter and use either slash: "X:\Photos\a.jpg", "/Photos/a.jpg".
@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "engine/devices/device.h"
+#include "engine/devices/driveuse.h"
 #include "engine/base/result.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 #include "engine/stream/contentstream.h"
 
 namespace corvanth::engine {
@@ -27,7 +28,8 @@ class DiscView {
 public:
     ~DiscView();
 
-    // The view of the virtual drive with this letter.
+    // The view of the drive with this letter, which stays taken (a real
+    // drive grabbed) for as long as the view lives.
     static Result<std::unique_ptr<DiscView>> open(char letter);
     static Result<std::unique_ptr<DiscView>> open(const Device &device);
 
@@ -52,6 +54,7 @@ private:
     std::string m_label;
     FsNode m_root;
     std::unique_ptr<SessionReader> m_reader;
+    DriveUse m_use;
 };
 
 } // namespace corvanth::engine

@@ -1,6 +1,6 @@
 #include "engine/devices/enumerationfaults.h"
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
 

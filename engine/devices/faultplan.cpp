@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
 

@@ -42,6 +42,7 @@ public:
     Result<void> setTrayLocked(bool) override { return {}; }
 
     std::shared_ptr<BlockSource> openMedium() const override { return nullptr; }
+    bool shared() const override { return false; }
 
 private:
     std::string m_path;

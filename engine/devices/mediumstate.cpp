@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
 

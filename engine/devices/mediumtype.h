@@ -41,6 +41,21 @@ inline constexpr int kCdSpeedUnit = 150;
 inline constexpr int kDvdSpeedUnit = 1385;
 inline constexpr int kBdSpeedUnit = 4495;
 
+// The standard disc sizes, smallest first: what the programs offer in
+// their disc-size lists and measure a compilation or an image against.
+namespace DiscSizeRow {
+enum : int { None = -1, CD = 0, DVD = 1, DVD_DL = 2, BD = 3, BD_DL = 4, BD_XL = 5, BD_XL4 = 6 };
+constexpr int Count = 7;
+}
+struct DiscSize {
+    int64_t bytes;     // what a disc of the size holds
+    int layers;        // recording layers
+};
+inline constexpr DiscSize kDiscSizes[DiscSizeRow::Count] = {
+    {737277952LL, 1}, {4706074624LL, 1}, {8547991552LL, 2}, {25025314816LL, 1},
+    {50050629632LL, 2}, {100103356416LL, 3}, {128001769472LL, 4},
+};
+
 // One row of the table.
 struct MediumTraits {
     int code = MediumCode::Unknown;
@@ -52,6 +67,9 @@ struct MediumTraits {
     bool appendable = false;          // takes another session at the next writable address
     WriteModel writeModel = WriteModel::ReadOnly;
     int64_t capacitySectors = 0;      // a blank medium's room in 2048-byte sectors
+    // The smallest standard size a medium of this code is (DiscSizeRow);
+    // a Blu-ray disc's layers, which its size tells, make it larger.
+    int sizeRow = DiscSizeRow::None;
 };
 
 struct MediumTypeTraits {
@@ -67,6 +85,14 @@ struct MediumTypeTraits {
     static WriteModel writeModel(int code) { return of(code).writeModel; }
     static std::string name(int code) { return of(code).name; }
     static int64_t defaultCapacitySectors(int code) { return of(code).capacitySectors; }
+    // The standard size of a medium of this code holding mediumBytes in
+    // all (a Blu-ray disc's size tells its layers); DiscSizeRow::None for
+    // media of no standard size.
+    static int discSizeRow(int code, int64_t mediumBytes);
+    // The bytes of a standard size; 0 for a row outside the list.
+    static int64_t discSizeBytes(int row);
+    // Recording layers of such a medium; 0 for media of no standard size.
+    static int layers(int code, int64_t mediumBytes);
     // Accepts a code number or a name as name() spells it (case-insensitive).
     static std::optional<int> parse(const std::string &text);
 };

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/devices/deviceerrors.h"
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 #include "engine/devices/virtualrecorder.h"
 
 namespace fs = std::filesystem;

@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include "engine/base/atomicfile.h"
+#include "engine/base/keyvaluefile.h"
 
+#include "engine/devices/cdmediumrecord.h"
 #include "engine/devices/deviceerrors.h"
-#include "engine/devices/keyvaluefile.h"
 #include "engine/devices/mediumblocksource.h"
 #include "engine/devices/sectorcopier.h"
 #include "engine/devices/virtualdrivestore.h"
@@ -77,8 +78,14 @@ Result<void> VirtualRecorder::open()
     VirtualDriveStore store(fs::path(m_dir).parent_path().string());
     if (!store.loadInfo(letterOf(m_dir)))
         return makeError(derr::BadState, "The drive " + m_dir + " cannot be read");
+    DriveLock hold = DriveLock::tryAcquire(m_dir + "/hold");
+    if (!hold.held())
+        return busy();
+    m_hold = std::move(hold);
     return {};
 }
+
+void VirtualRecorder::close() { m_hold.release(); }
 
 FaultPlan VirtualRecorder::faults() const
 {

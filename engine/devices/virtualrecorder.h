@@ -25,7 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 namespace corvanth::engine {
 
@@ -35,8 +35,12 @@ public:
 
     const std::string &dir() const { return m_dir; }
 
-    // The drive folder must hold a readable drive.conf.
+    // The drive folder must hold a readable drive.conf. While a use lasts
+    // the drive is held as a real drive is held by the system: no other
+    // process can take it ("hold", flock), so a second program's use gets
+    // the busy reason. Reading the files needs no hold.
     Result<void> open() override;
+    void close() override;
     DriveInfo info() const override;
     Result<MediumState> medium() const override;
     std::vector<int> writeSpeeds() const override;
@@ -109,6 +113,7 @@ private:
     Result<MediumState> loadMediumFile() const;
 
     std::string m_dir;
+    DriveLock m_hold;
     // faults.conf as last read, and which file that was (inode, size, time):
     // a job asks for every source it adds.
     struct FaultCache {

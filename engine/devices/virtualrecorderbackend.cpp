@@ -30,9 +30,9 @@ Result<std::vector<std::shared_ptr<Device>>> VirtualRecorderBackend::drives(bool
         auto info = store.loadInfo(letter);
         if (!info || (writersOnly && !info->writer))
             continue;
-        auto drive = std::make_shared<VirtualRecorder>(store.driveDir(letter));
+        auto drive = recorder(store.driveDir(letter));
         // Listing the drives is what every program does as it starts.
-        drive->removeEndedWritersFiles();
+        static_cast<VirtualRecorder &>(*drive).removeEndedWritersFiles();
         out.push_back(std::move(drive));
     }
     return out;
@@ -44,7 +44,18 @@ std::shared_ptr<Device> VirtualRecorderBackend::driveByLetter(char letter)
     auto l = VirtualDriveStore::parseLetter(std::string(1, letter));
     if (!l || !store.loadInfo(*l))
         return nullptr;
-    return std::make_shared<VirtualRecorder>(store.driveDir(*l));
+    return recorder(store.driveDir(*l));
+}
+
+std::shared_ptr<Device> VirtualRecorderBackend::recorder(const std::string &driveDir)
+{
+    std::lock_guard guard(m_mutex);
+    std::weak_ptr<Device> &known = m_recorders[driveDir];
+    if (auto alive = known.lock())
+        return alive;
+    auto made = std::make_shared<VirtualRecorder>(driveDir);
+    known = made;
+    return made;
 }
 
 } // namespace corvanth::engine

@@ -6,7 +6,7 @@
 
 #include "engine/cd/cddiscstream.h"
 #include "engine/cd/cookedtee.h"
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 #include "engine/devices/virtualrecorder.h"
 #include "engine/stream/readaheadstream.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/project/projecttree.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 
 namespace corvanth::engine {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/reader/filesystemreader.h"
+#include "engine/fs/common/filesystemreader.h"
 #include "engine/stream/blocksource.h"
 #include "engine/stream/contentstream.h"
 

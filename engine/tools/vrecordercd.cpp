@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/cd/cdmediumreader.h"
+#include "engine/devices/cdmediumreader.h"
 #include "engine/cd/cuewriter.h"
 #include "engine/cue/cuesheet.h"
 

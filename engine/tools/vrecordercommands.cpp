@@ -10,7 +10,7 @@
 
 #include "engine/devices/discview.h"
 #include "engine/devices/faultplan.h"
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 #include "engine/devices/mediumtype.h"
 #include "engine/devices/virtualrecorder.h"
 #include "engine/tools/vrecordercd.h"

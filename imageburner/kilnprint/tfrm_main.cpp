@@ -138,21 +138,9 @@ void Tfrm_Main::PreselectDiscSize()
     if (Drives.sdk_NoDisc)
         return;
     const TMediumInfo &medium = sdk_Burner->MediumInformation();
-    const int code = medium.MediumTypeCode;
-    if (code >= 1 && code <= 3)
-        cb_Disc->setCurrentIndex(0);
-    else if (code >= 15 && code <= 17)
-        cb_Disc->setCurrentIndex(2);
-    else if (code >= 4 && code <= 11)
-        cb_Disc->setCurrentIndex(1);
-    else if (code >= 18 && code <= 21) {
-        int row = 3;
-        for (int larger = 4; larger <= 6; ++larger) {
-            if (medium.MediumSize >= ImageFile::Capacity(larger))
-                row = larger;
-        }
+    const int row = TFoxBurnerSDK::StandardDiscSize(medium.MediumTypeCode, medium.MediumSize);
+    if (row != TDiscSizeRow::None)
         cb_Disc->setCurrentIndex(row);
-    }
 }
 
 void Tfrm_Main::LoadImage(const QString &FileName)

@@ -23,6 +23,7 @@
 #include "common/drives/tests/drivedialogscript.h"
 #include "common/drives/tests/treelines.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/driveuse.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
@@ -53,6 +54,8 @@ protected:
     void TearDown() override
     {
         delete window.data();
+        // Every use of a drive has ended with the window's work.
+        EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
         AppFolders::setProgramFolderOverride(QString());
         unsetenv("CORVANTH_VRECORDER_DIR");
     }

@@ -61,11 +61,17 @@ protected:
 TEST_F(MoldplateMakeTest, MakeWritesTheImageAndLogsHeaderAndFooter)
 {
     writeSettings("[Corvanth]\nFS=1\n");
+    // A drive the ISO maker could list: it takes it neither at start-up
+    // nor for its job.
+    ASSERT_TRUE(corvanth::engine::VirtualDriveStore(drives.path().toStdString())
+                    .createDrive(corvanth::engine::VirtualDriveStore::defaultDriveInfo('E'))
+                    .ok());
     const QString a = writeFile(source.path(), u"docs/a.txt"_s, "alpha");
     Tfrm_Main &w = withFiles({source.path() + u"/docs"_s});
     const QString file = image(u"out"_s);
     make(w, file);
     ASSERT_TRUE(jobEnded());
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpened(), 0u);
 
     EXPECT_TRUE(QFile::exists(file + u".iso"_s)) << "the default extension is added";
     EXPECT_FALSE(QFile::exists(file + u".iso.part"_s));

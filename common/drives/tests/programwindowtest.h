@@ -19,6 +19,7 @@
 
 #include "common/drives/tests/settingsfile.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/driveuse.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 #include "platform/appfolders.h"
@@ -48,6 +49,8 @@ protected:
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !JobRunning(); }, JobEndMs()));
             delete window.data();
         }
+        // Every use of a drive has ended with the window's work.
+        EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
         AppFolders::setProgramFolderOverride(QString());
         unsetenv("CORVANTH_VRECORDER_DIR");
     }

@@ -30,6 +30,7 @@
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/driveuse.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
@@ -252,11 +253,18 @@ TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
     Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.cb_Drive->count() == 1 && w.Totals.int_TotalFiles == 2; }, 30000));
     const QString caption = w.windowTitle();
+    // Started and its disc read: the drive was taken for the reading only.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), 0u);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
+    const uint64_t opened = corvanth::engine::DriveUse::drivesOpened();
 
     runDialog(QStringLiteral("frm_ReadDisc"));
     runDialog(QStringLiteral("frm_Prepare"));
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 60000));
+    // The job took the drive and gave it back when it ended.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), opened);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
 
     const QString log = w.mem_MainLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("DVD-R, ISO Level 3 + Joliet, "))) << log.toStdString();

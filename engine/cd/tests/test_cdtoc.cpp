@@ -2,7 +2,7 @@
 
 #include "engine/cd/cdtextpacks.h"
 #include "engine/cd/cdtoc.h"
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::cd;

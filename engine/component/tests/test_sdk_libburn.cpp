@@ -1,11 +1,15 @@
 // The component on a libburn "stdio:" pseudo-drive, listed before the
 // virtual recorders: a data session burned with its events, a second one
 // continuing the first, both read back by the read-back view and xorriso,
-// then CloseSession and Erase with their results.
+// then CloseSession and Erase with their results; the drive held only while
+// a use of it lasts.
 #include "sdkfixture.h"
 
+#include "engine/devices/devicefactory.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/discview.h"
+#include "engine/devices/driveuse.h"
+#include "engine/devices/libburn/libburndevice.h"
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;
@@ -105,4 +109,79 @@ TEST_F(SdkLibburn, TwoSessionsBurnedThenClosedAndErased)
     EXPECT_EQ(m_log.eraseDone, QStringList{QString()}) << m_log.eraseDone.join(u';').toStdString();
     m_sdk->GetMediumInformation(0);
     EXPECT_EQ(m_sdk->MediumInformation().MediumStatus, mtEmptyDisk);
+}
+
+TEST_F(SdkLibburn, TheDriveIsGrabbedOnlyWhileAJobAReadingAnEraseOrAnEjectLasts)
+{
+    auto drive = std::dynamic_pointer_cast<LibburnDevice>(DeviceFactory::driveByLetter('D'));
+    ASSERT_TRUE(drive);
+    // Listed, identified and chosen as the burn device, but not taken.
+    EXPECT_EQ(m_sdk->Devices(1).left(1), QStringLiteral("D"));
+    EXPECT_FALSE(drive->grabbed());
+    EXPECT_EQ(DriveUse::drivesOpen(), 0);
+
+    // One call that reads the disc takes the drive for itself.
+    const uint64_t before = DriveUse::drivesOpened();
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    EXPECT_GT(DriveUse::drivesOpened(), before);
+    EXPECT_FALSE(drive->grabbed());
+
+    // A disc reading of many calls holds it once, until it ends.
+    {
+        auto reading = m_sdk->UseDevice(0);
+        ASSERT_TRUE(reading) << m_sdk->LastErrorText().toStdString();
+        EXPECT_TRUE(drive->grabbed());
+        const uint64_t opened = DriveUse::drivesOpened();
+        m_sdk->GetMediumInformation(0);
+        auto view = DiscView::open('D');
+        EXPECT_EQ(DriveUse::drivesOpened(), opened);
+        EXPECT_TRUE(drive->grabbed());
+    }
+    EXPECT_FALSE(drive->grabbed());
+
+    // A job holds it from Prepare to the end of its burn.
+    m_sdk->SetProjectType(ptData);
+    m_sdk->ClearAll();
+    m_sdk->AddFile(makeFile(QStringLiteral("job.bin"), 100000, 'j'), QStringLiteral("\\"), QStringLiteral("job.bin"));
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    EXPECT_TRUE(drive->grabbed());
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    EXPECT_FALSE(drive->grabbed());
+
+    // A prepared job that is dropped gives it back too.
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    EXPECT_TRUE(drive->grabbed());
+    m_sdk->ClearAll();
+    EXPECT_FALSE(drive->grabbed());
+
+    // The read-back view holds it while it is read.
+    {
+        auto view = DiscView::open('D');
+        ASSERT_TRUE(view.ok()) << view.error().text;
+        EXPECT_TRUE(drive->grabbed());
+        EXPECT_TRUE((*view)->find("job.bin").ok());
+    }
+    EXPECT_FALSE(drive->grabbed());
+
+    // An erase holds it while it runs, and has let go when it is reported.
+    bool heldWhenDone = true;
+    QObject::connect(m_sdk.get(), &TFoxBurnerSDK::OnEraseDone, m_sdk.get(),
+                     [&](QObject *, const QString &) { heldWhenDone = drive->grabbed(); });
+    m_sdk->Erase(true, false);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_log.eraseDone.isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(m_log.eraseDone, QStringList{QString()}) << m_log.eraseDone.join(u';').toStdString();
+    EXPECT_FALSE(heldWhenDone);
+    EXPECT_FALSE(drive->grabbed());
+
+    m_sdk->EjectDevice(1);
+    EXPECT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    EXPECT_FALSE(drive->grabbed());
+    EXPECT_EQ(DriveUse::drivesOpen(), 0);
 }

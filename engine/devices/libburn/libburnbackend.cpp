@@ -6,6 +6,7 @@
 
 #include "engine/devices/libburn/libburndevice.h"
 #include "engine/devices/libburn/libburnmaps.h"
+#include "engine/devices/libburn/systemdrives.h"
 #include "engine/devices/virtualdrivestore.h"
 
 namespace corvanth::engine {
@@ -77,14 +78,20 @@ Result<std::vector<std::shared_ptr<Device>>> LibburnBackend::drives(bool writers
         if (known != m_devices.end() && known->second->info().letter == letters[i]) {
             device = known->second;
         } else {
-            DriveInfo info;
+            const bool pseudo = addresses[i].rfind("stdio:", 0) == 0;
+            DriveInfo info = pseudo ? DriveInfo{} : systemdrives::identity(addresses[i], letters[i]);
             info.letter = letters[i];
             device = std::make_shared<LibburnDevice>(addresses[i], info);
-            // Grabbing once tells who the drive is; the component grabs it
-            // again when it lists it. A drive that cannot be grabbed is still
-            // listed, its open() tells why.
-            if (device->open())
-                device->close();
+            // A real drive is known from what the system learnt of it, never
+            // taken to be listed. A pseudo-drive (a file nobody else locks)
+            // is grabbed a moment to learn what libburn makes of it; one
+            // that cannot be is listed with its reason.
+            if (pseudo) {
+                auto grabbed = device->open();
+                if (grabbed)
+                    device->close();
+                device->setListingProblem(std::move(grabbed));
+            }
         }
         kept[addresses[i]] = device;
         if (writersOnly && !device->info().writer)

@@ -128,9 +128,11 @@ Result<void> LibburnDevice::eject()
 
 Result<void> LibburnDevice::closeTray()
 {
-    if (!m_ejected)
+    if (isPseudoDrive())
         return needDrive();
-    // Grabbing with loading closes the tray.
+    // Grabbing with loading closes the tray; a use grabbed the drive
+    // without it, so it is let go and grabbed again.
+    release(false);
     return grab(true);
 }
 

@@ -93,7 +93,26 @@ DriveInfo LibburnDevice::describe(const burn_drive_info &d, char letter)
     return info;
 }
 
-Result<void> LibburnDevice::open() { return grab(true); }
+// A use looks at the drive as it is: a tray the user opened stays open.
+Result<void> LibburnDevice::open() { return grab(false); }
+
+Result<void> LibburnDevice::usable() const
+{
+    if (isPseudoDrive())
+        return m_listingProblem;
+    // Not exclusive: a drive another program holds, or whose disc the
+    // desktop mounted, is usable later; only a node the user may never
+    // open is not.
+    const int fd = ::open(m_address.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int e = errno;
+    if (e == ENOMEDIUM || e == EBUSY)
+        return {};
+    return makeError(burnmap::openErrorCode(e), burnmap::openErrorText(e, m_address, burnmap::deviceGroup(m_address)));
+}
 
 Result<void> LibburnDevice::grab(bool load)
 {

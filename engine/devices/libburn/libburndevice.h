@@ -1,8 +1,9 @@
 #pragma once
 // One drive through libburn: a real drive (/dev/srN) or, for tests and for
 // users who list one on purpose, a "stdio:" pseudo-drive (a regular file
-// that libburn writes as if it were a medium). open() grabs the drive,
-// close() lets it go; everything else needs it grabbed.
+// that libburn writes as if it were a medium). open() grabs the drive
+// without pulling its tray in, close() lets it go; everything but info()
+// and usable() needs it grabbed.
 //
 // A pseudo-drive shows its file as a rewritable CD that takes sessions one
 // after the other (laid out as stdiosessions.h tells); libburn itself
@@ -40,6 +41,12 @@ public:
 
     Result<void> open() override;
     void close() override;
+    Result<void> usable() const override;
+    // Whether libburn holds the drive now.
+    bool grabbed() const { return m_drive != nullptr; }
+    // Why the listing could not learn who a pseudo-drive is; its uses
+    // would fail the same way.
+    void setListingProblem(Result<void> problem) { m_listingProblem = std::move(problem); }
 
     DriveInfo info() const override { return m_info; }
     std::string systemDevice() const override { return isPseudoDrive() ? std::string() : m_address; }
@@ -97,6 +104,7 @@ private:
     burn::burn_drive *m_drive = nullptr;
     std::shared_ptr<Handle> m_handle; // shared with the sector readers
     bool m_ejected = false;
+    Result<void> m_listingProblem;
 };
 
 } // namespace corvanth::engine

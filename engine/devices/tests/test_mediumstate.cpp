@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 #include "engine/devices/mediumstate.h"
 
 using namespace corvanth::engine;
@@ -116,4 +116,37 @@ TEST(MediumType, CodeSetsAndNames)
     EXPECT_FALSE(MediumTypeTraits::parse("floppy").has_value());
     EXPECT_EQ(MediumTypeTraits::defaultCapacitySectors(MediumCode::CD_R), 359999);
     EXPECT_EQ(MediumTypeTraits::defaultCapacitySectors(MediumCode::DVD_PLUS_R), 2297888);
+}
+
+// The standard disc size of a medium: CDs, DVDs and double-layer DVDs by
+// their code alone, Blu-ray discs by their size too (their layers), and
+// nothing for the codes of no standard size.
+TEST(MediumType, StandardDiscSizesAndLayers)
+{
+    struct Case { int code; int64_t bytes; int row; int layers; };
+    const Case cases[] = {
+        {MediumCode::CD_ROM, 0, DiscSizeRow::CD, 1},
+        {MediumCode::CD_RW, 737277952, DiscSizeRow::CD, 1},
+        {MediumCode::DVD_ROM, 0, DiscSizeRow::DVD, 1},
+        {MediumCode::DVD_PLUS_R, 50050629632, DiscSizeRow::DVD, 1},
+        {MediumCode::DVD_RDL_Plus, 0, DiscSizeRow::DVD_DL, 2},
+        {MediumCode::DVD_MRDL, 0, DiscSizeRow::DVD_DL, 2},
+        {MediumCode::Bluray_R, 25025314816, DiscSizeRow::BD, 1},
+        {MediumCode::Bluray_RE, 50050629631, DiscSizeRow::BD, 1},
+        {MediumCode::Bluray_ROM, 50050629632, DiscSizeRow::BD_DL, 2},
+        {MediumCode::Bluray_R_RRM, 100103356416, DiscSizeRow::BD_XL, 3},
+        {MediumCode::Bluray_R, 128001769472, DiscSizeRow::BD_XL4, 4},
+        {MediumCode::Unknown, 0, DiscSizeRow::None, 0},
+        {MediumCode::DD_CD_R, 0, DiscSizeRow::None, 0},
+        {MediumCode::HD_DVD_R, 0, DiscSizeRow::None, 0},
+        {99, 0, DiscSizeRow::None, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(MediumTypeTraits::discSizeRow(c.code, c.bytes), c.row) << c.code << " " << c.bytes;
+        EXPECT_EQ(MediumTypeTraits::layers(c.code, c.bytes), c.layers) << c.code << " " << c.bytes;
+    }
+    EXPECT_EQ(MediumTypeTraits::discSizeBytes(DiscSizeRow::CD), 737277952);
+    EXPECT_EQ(MediumTypeTraits::discSizeBytes(DiscSizeRow::BD_XL4), 128001769472);
+    EXPECT_EQ(MediumTypeTraits::discSizeBytes(DiscSizeRow::None), 0);
+    EXPECT_EQ(MediumTypeTraits::discSizeBytes(DiscSizeRow::Count), 0);
 }

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/base/result.h"
+#include "engine/fs/common/fsnode.h"
 #include "engine/fs/common/treebudget.h"
-#include "engine/reader/fsnode.h"
 #include "engine/stream/blocksource.h"
 
 namespace corvanth::engine::iso {

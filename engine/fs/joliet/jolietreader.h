@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/fs/common/isovolumereader.h"
-#include "engine/reader/filesystemreader.h"
+#include "engine/fs/common/filesystemreader.h"
 
 namespace corvanth::engine {
 

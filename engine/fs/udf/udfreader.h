@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/result.h"
-#include "engine/reader/filesystemreader.h"
+#include "engine/fs/common/filesystemreader.h"
 #include "engine/stream/blocksource.h"
 
 // Reads the UDF file system of one session (revisions 1.02 to 2.60;

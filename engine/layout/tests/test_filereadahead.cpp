@@ -13,9 +13,9 @@
 #include <map>
 #include <unistd.h>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 #include "engine/stream/tests/memorystreams.h"
 
 using namespace corvanth::engine;

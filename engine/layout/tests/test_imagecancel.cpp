@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/tests/memorystreams.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/layout/filedatawriter.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/layout/layoutengine.h"
 #include "engine/layout/sectorwriter.h"
 #include "engine/project/projecttree.h"

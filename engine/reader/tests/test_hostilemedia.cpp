@@ -18,7 +18,7 @@
 #include "engine/fs/common/isobytes.h"
 #include "engine/fs/udf/udfbytes.h"
 #include "engine/fs/udf/udftag.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/fs/udf/udffiledescriptors.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/reader/importspool.h"
 #include "engine/reader/sessionimport.h"
 #include "engine/reader/sessionreader.h"

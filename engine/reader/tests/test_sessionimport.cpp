@@ -9,7 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/reader/sessionimport.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/fs/common/isobytes.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/tests/memorystreams.h"

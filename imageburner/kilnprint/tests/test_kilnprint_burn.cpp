@@ -38,6 +38,9 @@ TEST_F(KilnprintTest, CommandLineBurnsAnIsoUnattendedAndExits)
         runDialog(QString::fromLatin1(dialog));
     start({iso, QStringLiteral("e"), QStringLiteral("-b"), QStringLiteral("-x")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    // The readings and the job took the drive, and each gave it back.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), 0u);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
 
     const QString log = logFile();
     EXPECT_TRUE(log.contains(iso)) << log.toStdString();

@@ -86,6 +86,9 @@ TEST_F(PlateloreTest, BlankCDR)
     insert(MediumState::blank(MediumCode::CD_R));
     Tfrm_Main &w = start();
     EXPECT_EQ(TreeLines(w.tv_Disc), QStringList({QStringLiteral("CD-R")}));
+    // The disc was read through the drive, which was given back after.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), 0u);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
     EXPECT_EQ(ListRows(w.lw_Info), Lines("Disc type | CD-R\n"
                                      "Disc status | Empty disc\n"
                                      "Disc space | 703 MB (737,277,952 bytes)\n"

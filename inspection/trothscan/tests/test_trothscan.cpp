@@ -67,7 +67,12 @@ TEST_F(TrothscanTest, CleanDiscPasses)
                  {QStringLiteral("EMPTY.DAT"), 0}});
     Tfrm_Main &w = start();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Verify Disc - Corvanth"));
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
+    const uint64_t opened = corvanth::engine::DriveUse::drivesOpened();
     verify(w, QStringLiteral("Verify process completed successfully."));
+    // The verification read the disc through the drive and gave it back.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), opened);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
     EXPECT_EQ(Shown(), QStringList({QStringLiteral("Verify process completed successfully.\n\n3 files checked")}));
     EXPECT_EQ(w.int_Files, 3);
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);

@@ -41,7 +41,12 @@ TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
     Tfrm_Main &w = start(QStringLiteral("mp3"));
     add({source.filePath(QStringLiteral("Best of")), source.filePath(QStringLiteral("cover.jpg"))});
     w.txt_DiscName->setText(QStringLiteral("MUSIC"));
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
+    const uint64_t opened = corvanth::engine::DriveUse::drivesOpened();
     burn();
+    // The job took the drive and gave it back when it ended.
+    EXPECT_GT(corvanth::engine::DriveUse::drivesOpened(), opened);
+    EXPECT_EQ(corvanth::engine::DriveUse::drivesOpen(), 0);
 
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Burn process completed successfully"))) << text.toStdString();

@@ -15,6 +15,7 @@
 #include "engine/devices/libburn/libburnbackend.h"
 #include "engine/devices/libburn/libburndevice.h"
 #include "engine/devices/libburn/libburnmaps.h"
+#include "engine/devices/libburn/systemdrives.h"
 
 using namespace corvanth::engine;
 namespace bm = corvanth::engine::burnmap;
@@ -146,4 +147,49 @@ TEST(LibburnMaps, DriveBufferFillFromLibburnsProgress)
         p.buffer_available = r.available;
         EXPECT_EQ(burnrun::bufferFill(p), r.fill) << r.capacity << " " << r.available;
     }
+}
+
+// A drive is listed from what the system learnt of it, never opened: its
+// identity from sysfs and its abilities from the CD-ROM driver's table,
+// whose columns are the drives in the order of its "drive name" row.
+TEST(SystemDrives, IdentityAndAbilitiesWithoutOpeningTheDrive)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("corvanth-sysdrives-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto write = [](const fs::path &p, const std::string &text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    };
+    write(root / "class/block/sr1/device/vendor", "HL-DT-ST\n");
+    write(root / "class/block/sr1/device/model", "DVDRAM GH24NSD1 \n");
+    write(root / "class/block/sr1/device/rev", "LG00\n");
+    write(root / "cdrom_info", "CD-ROM information, Id: cdrom.c 3.20 2003/12/17\n\n"
+                               "drive name:\t\tsr1\tsr0\n"
+                               "Can read DVD:\t\t1\t1\n"
+                               "Can write CD-R:\t\t1\t0\n"
+                               "Can write CD-RW:\t1\t0\n"
+                               "Can write DVD-R:\t1\t0\n"
+                               "Can write DVD-RAM:\t1\t0\n"
+                               "Can read RAM:\t\t1\t0\n");
+
+    const DriveInfo writer = systemdrives::identity("/dev/sr1", 'D', root.string(), (root / "cdrom_info").string());
+    EXPECT_EQ(writer.letter, 'D');
+    EXPECT_EQ(writer.vendor, "HL-DT-ST");
+    EXPECT_EQ(writer.product, "DVDRAM GH24NSD1");
+    EXPECT_EQ(writer.revision, "LG00");
+    EXPECT_TRUE(writer.writer);
+    EXPECT_TRUE(writer.capabilities.test(std::size_t(Capability::WriteDVDR)));
+    EXPECT_TRUE(writer.capabilities.test(std::size_t(Capability::ReadDVDRAM)));
+
+    // The second column: a reader the system knows nothing else of.
+    const DriveInfo reader = systemdrives::identity("/dev/sr0", 'E', root.string(), (root / "cdrom_info").string());
+    EXPECT_EQ(reader.vendor, "");
+    EXPECT_FALSE(reader.writer);
+    EXPECT_TRUE(reader.capabilities.test(std::size_t(Capability::ReadDVD)));
+    EXPECT_FALSE(reader.capabilities.test(std::size_t(Capability::WriteCDR)));
+
+    // No table: the drive counts as a writer, its open() will tell.
+    EXPECT_TRUE(systemdrives::identity("/dev/sr2", 'F', root.string(), (root / "none").string()).writer);
+    fs::remove_all(root);
 }

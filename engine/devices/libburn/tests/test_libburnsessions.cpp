@@ -11,7 +11,7 @@
 
 #include "engine/devices/libburn/libburndevice.h"
 #include "engine/devices/libburn/stdiosessions.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
 #include "engine/stream/tests/memorystreams.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../../udf/tests/udfimagefixture.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 
 using namespace corvanth::engine;
 

@@ -7,7 +7,7 @@
 
 #include "engine/fs/dvdvideo/arrangedproject.h"
 #include "engine/layout/imageoptions.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 
 namespace mediatest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/project/projecttree.h"
 
 namespace isotest {

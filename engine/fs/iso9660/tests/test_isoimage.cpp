@@ -10,7 +10,7 @@
 
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 #include "isotestutil.h"
 
 using namespace corvanth::engine;

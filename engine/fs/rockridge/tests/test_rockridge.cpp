@@ -8,7 +8,7 @@
 #include "../../iso9660/tests/isotestutil.h"
 #include "engine/reader/sessionreader.h"
 #include "engine/stream/fileblocksource.h"
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 
 using namespace corvanth::engine;
 using namespace isotest;

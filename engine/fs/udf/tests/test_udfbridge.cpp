@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "engine/fs/udf/udfreader.h"
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/reader/sessionreader.h"
 #include "udfimagefixture.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/stream/fileblocksource.h"
 #include "engine/stream/filecontentstream.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 #include "engine/layout/imageoptions.h"
 #include "engine/project/projecttree.h"
 #include "engine/base/result.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/result.h"
-#include "engine/reader/fsnode.h"
+#include "engine/fs/common/fsnode.h"
 
 namespace corvanth::engine {
 

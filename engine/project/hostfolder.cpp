@@ -1,4 +1,4 @@
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 
 #include <set>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/cd/cdmediumreader.h"
+#include "engine/devices/cdmediumreader.h"
 
 #include <cerrno>
 #include <cstring>

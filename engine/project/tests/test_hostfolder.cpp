@@ -3,7 +3,7 @@
 // and a link back to a folder being walked are left out instead of failing
 // or never ending.
 
-#include "engine/stream/hostfolder.h"
+#include "engine/project/hostfolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/layout/imagearrangement.h"
+#include "engine/imaging/imagearrangement.h"
 
 #include "engine/fs/avchd/avchdlayout.h"
 #include "engine/fs/dvdvideo/dvdvideolayout.h"

@@ -1,4 +1,4 @@
-#include "engine/devices/keyvaluefile.h"
+#include "engine/base/keyvaluefile.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,10 +1,10 @@
-#include "engine/layout/imagebuilder.h"
+#include "engine/imaging/imagebuilder.h"
 
 #include "engine/fs/eltorito/eltoritowriter.h"
 #include "engine/fs/iso9660/iso9660writer.h"
 #include "engine/fs/joliet/jolietwriter.h"
 #include "engine/layout/filedatawriter.h"
-#include "engine/layout/imagearrangement.h"
+#include "engine/imaging/imagearrangement.h"
 #include "engine/layout/layoutengine.h"
 #include "engine/project/projecttree.h"
 #include "engine/stream/ringbufferstream.h"
