@@ -180,6 +180,32 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 5);
 }
 
+// A playlist names whole files: saving tracks cut from an album's file by
+// its sheet asks first, since the list would come back as whole albums.
+TEST_F(TunewrightPlaylists, SavingTracksCutFromAFileAsksFirst)
+{
+    Tfrm_Main &w = start();
+    tone(QStringLiteral("Album"), Wav, 4.0);
+    const QString sheet = writeFile(QStringLiteral("album.cue"),
+                                    "FILE \"Album.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                    "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n");
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {sheet});
+    runDialog(QStringLiteral("frm_Progress"));
+    w.OpenPlaylist1Click();
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+    ASSERT_TRUE(TrackRow::region(row(1)));
+
+    const QString list = source.filePath(QStringLiteral("cut.m3u"));
+    expectMessage(QStringLiteral("names whole files only"), QMessageBox::No);
+    EXPECT_FALSE(w.SavePlaylist());
+    EXPECT_FALSE(QFileInfo::exists(list));
+
+    expectMessage(QStringLiteral("names whole files only"), QMessageBox::Yes);
+    answerFileDialog(QStringLiteral("dlg_Save_M3U"), {list});
+    EXPECT_TRUE(w.SavePlaylist());
+    EXPECT_TRUE(QFileInfo(list).isFile());
+}
+
 TEST_F(TunewrightPlaylists, SavedTrackListsOpenBackEqual)
 {
     Tfrm_Main &w = start();

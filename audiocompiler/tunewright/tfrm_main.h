@@ -113,8 +113,9 @@ public:
     void OpenListFile(const QString &FilePath);
     void OpenPlaylist1Click();
     void SavePlaylist1Click();
-    // The save dialog and the write; false when the user cancelled the
-    // dialog or the write failed (said in an error box).
+    // The save dialog and the write; false when the user declined to save
+    // tracks cut from a file, cancelled the dialog, or the write failed (said
+    // in an error box).
     bool SavePlaylist();
 
     // --- Playback (the engine plays) -------------------------------------------

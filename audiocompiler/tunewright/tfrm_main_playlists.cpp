@@ -162,6 +162,20 @@ void Tfrm_Main::SavePlaylist1Click()
 
 bool Tfrm_Main::SavePlaylist()
 {
+    // A playlist can only name whole files: a track cut from an album's file
+    // by its cue sheet would come back, and be burned, as the whole album.
+    bool cutTracks = false;
+    for (int i = 0; i < lw_Files->topLevelItemCount() && !cutTracks; ++i)
+        cutTracks = TrackRow::region(*lw_Files->topLevelItem(i)).has_value();
+    if (cutTracks
+        && Seam::messageBox(this,
+                            GetLangString("v9.4", "WholeFiles",
+                                          "Some tracks are parts of a file, as their cue sheet cut them. A playlist "
+                                          "names whole files only: opened again, it gives each of these tracks as "
+                                          "its whole file.\rSave the playlist anyway?"),
+                            QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
     QString chosenType;
     QString file =
         Seam::getSaveFileName(this, QStringLiteral("dlg_Save_M3U"), QString(), QString(), SaveFilter, &chosenType);
