@@ -21,7 +21,7 @@
 #include <pugixml.hpp>
 
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 #include "engine/stream/folderlister.h"
 
 // The answers of the overwrite question, as the dialog keeps them.

@@ -1,4 +1,4 @@
-#include "datacompiler/prepare/preparedates.h"
+#include "common/prepare/preparedates.h"
 
 #include "engine/component/tfoxburnersdk.h"
 

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QTimeZone>
 
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 #include "engine/project/civildatetime.h"
 
 struct ItemTimes

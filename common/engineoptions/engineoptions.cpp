@@ -1,4 +1,4 @@
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 
 #include <algorithm>
 
