@@ -1,8 +1,6 @@
 // Track lists written as PLS or M3U playlists.
 #include "common/playlist/playlist.h"
 
-#include <QFile>
-
 #include "engine/component/sdkfiles.h"
 
 namespace Playlists {

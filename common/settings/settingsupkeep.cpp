@@ -1,7 +1,6 @@
 #include "common/settings/settingsupkeep.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <utility>
 
