@@ -6,7 +6,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 
 namespace ImageDecision {
 

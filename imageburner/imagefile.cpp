@@ -9,7 +9,7 @@
 #include "common/settings/asciifold.h"
 #include "engine/component/sdkenums.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/cue/cuesheet.h"
+#include "engine/component/sdksheets.h"
 
 namespace ImageFile {
 
@@ -71,12 +71,12 @@ CueData CueDataOf(const QString &path)
 {
     CueData data;
     const QString sheet = CueSheetOf(path);
-    const auto files = corvanth::engine::cue::sheetFiles(QFile::encodeName(sheet).toStdString());
+    const auto files = Sdk::sheetFiles(QFile::encodeName(sheet).toStdString());
     if (!files) {
         data.error = QString::fromStdString(files.error().text);
         return data;
     }
-    for (const corvanth::engine::cue::SheetFile &f : files.value()) {
+    for (const Sdk::SheetFile &f : files.value()) {
         data.size += f.size;
         if (!f.exists && data.missing.isEmpty())
             data.missing = QFile::decodeName(f.path.c_str());

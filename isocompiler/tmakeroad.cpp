@@ -12,7 +12,7 @@
 
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "datacompiler/sizemeter/sizetext.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "isocompiler/imagespace.h"

@@ -24,28 +24,14 @@ COMPONENT_HEADERS = {
     "engine/component/sdkenums.h",
     "engine/component/sdkoptions.h",
     "engine/component/sdkrecords.h",
+    "engine/component/sdkfiles.h",
+    "engine/component/sdksheets.h",
     "engine/component/treadbackview.h",
 }
 
 # Programs' files that still include an engine header of their own: the
 # component has no door for it yet.
-REACHING_PAST = {
-    ("common/playlist/playlistwriter.cpp", "engine/base/atomicfile.h"),
-    ("common/jobroad/tjobroad.cpp", "engine/base/atomicfile.h"),
-    ("common/settings/inifile.cpp", "engine/base/atomicfile.h"),
-    ("common/settings/settingsupkeep.cpp", "engine/base/atomicfile.h"),
-    ("common/jobroad/readbackrun.cpp", "engine/base/workerthreads.h"),
-    ("datacompiler/document/compilationdocument.cpp", "engine/base/atomicfile.h"),
-    ("datacompiler/engineoptions/engineoptions.cpp", "engine/layout/imageoptions.h"),
-    ("datacompiler/adding/compilationadder.h", "engine/stream/folderlister.h"),
-    ("datacompiler/prepare/preparedates.h", "engine/project/civildatetime.h"),
-    ("imageburner/imagefile.cpp", "engine/cue/cuesheet.h"),
-    ("audiocompiler/tracklist/sheettracks.cpp", "engine/cd/cdtrackmode.h"),
-    ("audiocompiler/tracklist/sheettracks.cpp", "engine/cue/cuesheet.h"),
-    ("audiocompiler/cdtext/tfrm_cdtext.cpp", "engine/cd/cddisc.h"),
-    ("audiocompiler/adding/trackprobe.cpp", "engine/audio/audiotags.h"),
-    ("audiocompiler/burnroad/cdtextchanges.cpp", "engine/cd/cdtextpacks.h"),
-}
+REACHING_PAST = set()
 
 SKIPPED = {"tests", "bench", "fuzz", "build", ".git", ".cache"}
 INCLUDE = re.compile(r'\s*#\s*include\s+"(engine/[^"]+)"')

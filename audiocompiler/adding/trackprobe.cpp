@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "engine/audio/audiotags.h"
+#include "engine/component/sdksheets.h"
 #include "engine/component/tfoxburnersdk.h"
 
 namespace TrackProbe {
@@ -24,7 +24,7 @@ Result Probe(TFoxBurnerSDK &sdk, const QString &path, bool fileNameAsTitle)
     r.error = sdk.LastError();
     if (r.error == 0) {
         r.seconds = sdk.GetPlayTime(path);
-        const auto tags = corvanth::engine::audio::readAudioTags(QFile::encodeName(path).toStdString());
+        const auto tags = Sdk::readAudioTags(QFile::encodeName(path).toStdString());
         r.performer = QString::fromStdString(tags.performer);
         r.title = QString::fromStdString(tags.title);
         if (fileNameAsTitle && r.performer.trimmed().isEmpty() && r.title.trimmed().isEmpty())

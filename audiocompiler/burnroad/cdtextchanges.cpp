@@ -1,14 +1,13 @@
 #include "audiocompiler/burnroad/cdtextchanges.h"
 
 #include "common/lang/language.h"
-#include "engine/cd/cdtextpacks.h"
+#include "engine/component/sdksheets.h"
 
 namespace CdTextChanges {
 
 QString AsWritten(const QString &text)
 {
-    namespace cd = corvanth::engine::cd;
-    return QString::fromStdString(cd::latin1ToUtf8(cd::utf8ToLatin1(text.toStdString())));
+    return QString::fromStdString(Sdk::latin1ToUtf8(Sdk::utf8ToLatin1(text.toStdString())));
 }
 
 QStringList Lines(const QList<Text> &texts)

@@ -11,7 +11,7 @@
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
-#include "datacompiler/burnroad/burntexts.h"
+#include "common/jobpieces/burntexts.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/uiseam.h"
 

@@ -16,7 +16,7 @@
 #include "common/lang/language.h"
 #include "common/options/tupdown.h"
 #include "common/style/named.h"
-#include "engine/cd/cddisc.h"
+#include "engine/component/sdksheets.h"
 #include "platform/uiseam.h"
 
 Tfrm_CDText *frm_CDText = nullptr;
@@ -168,14 +168,14 @@ void Tfrm_CDText::btn_OKClick()
         field->setFocus();
         Seam::showWarning(this, why);
     };
-    if (m_row && !isrc.isEmpty() && !corvanth::engine::cd::validIsrc(isrc.toStdString())) {
+    if (m_row && !isrc.isEmpty() && !Sdk::validIsrc(isrc.toStdString())) {
         refuse(tab_Track, txt_ISRC,
                GetLangString("v4.0", "BadISRC",
                              "ISRC: an ISRC has 12 characters: the country (two letters), the owner (three letters "
                              "or digits), the year (two digits) and the number (five digits), as DEA012600001."));
         return;
     }
-    if (!mcn.isEmpty() && !corvanth::engine::cd::validMcn(mcn.toStdString())) {
+    if (!mcn.isEmpty() && !Sdk::validMcn(mcn.toStdString())) {
         refuse(tab_Disc, txt_MCN,
                GetLangString("v4.0", "BadMCN",
                              "MCN: the catalogue number (EAN) has 13 digits; a 12-digit UPC takes a 0 in front."));

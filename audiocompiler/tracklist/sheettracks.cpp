@@ -3,15 +3,12 @@
 #include <QFile>
 
 #include "common/playlist/playlist.h"
-#include "engine/cd/cdtrackmode.h"
-#include "engine/cue/cuesheet.h"
+#include "engine/component/sdksheets.h"
 
 namespace SheetTracks {
 
 namespace {
 
-namespace cue = corvanth::engine::cue;
-namespace cd = corvanth::engine::cd;
 
 constexpr long long SectorsPerSecond = 75;
 
@@ -21,13 +18,13 @@ QString decoded(const std::string &text)
     return Playlists::decodeText(QByteArray::fromStdString(text));
 }
 
-Texts textsOf(const cd::CdTextEntry &e)
+Texts textsOf(const Sdk::CdTextEntry &e)
 {
     return {decoded(e.title),    decoded(e.performer), decoded(e.songwriter),
             decoded(e.composer), decoded(e.arranger),  decoded(e.message)};
 }
 
-long long firstIndex(const cue::ParsedTrack &t)
+long long firstIndex(const Sdk::ParsedTrack &t)
 {
     return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
 }
@@ -37,18 +34,18 @@ long long firstIndex(const cue::ParsedTrack &t)
 Sheet Read(const QString &cuePath)
 {
     Sheet sheet;
-    const auto outline = cue::outlineCueSheet(QFile::encodeName(cuePath).toStdString());
+    const auto outline = Sdk::outlineCueSheet(QFile::encodeName(cuePath).toStdString());
     if (!outline) {
         sheet.error = QString::fromStdString(outline.error().text);
         return sheet;
     }
-    const std::vector<cue::ParsedTrack> &tracks = outline->parsed.tracks;
+    const std::vector<Sdk::ParsedTrack> &tracks = outline->parsed.tracks;
     sheet.disc = textsOf(outline->text.disc);
     sheet.catalog = QString::fromStdString(outline->parsed.catalog);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const cue::ParsedTrack &p = tracks[i];
+        const Sdk::ParsedTrack &p = tracks[i];
         // A data track has no place on an audio CD.
-        if (p.mode != cd::TrackMode::Audio)
+        if (p.mode != Sdk::TrackMode::Audio)
             continue;
         const bool firstOfFile = i == 0 || tracks[i - 1].file != p.file;
         const bool lastOfFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/jobroad/discreadback.h"
-#include "engine/base/workerthreads.h"
+#include "engine/component/sdkfiles.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void ReadBackRun::Shared::read(const QString &root)
     if (source.readsSideBySide() && files.size() > 1) {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t wanted = std::min<std::size_t>({MostReaders, cores, files.size()}) - 1;
-        corvanth::engine::startWorkers(helpers, wanted, reader);
+        Sdk::startWorkers(helpers, wanted, reader);
     }
     reader();
     for (std::thread &helper : helpers)

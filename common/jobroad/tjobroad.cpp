@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "engine/base/atomicfile.h"
+#include "engine/component/sdkfiles.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/jobdisplay.h"
@@ -224,11 +224,9 @@ void TJobRoad::SaveLogFile()
     QFile saved(path);
     if (saved.open(QIODevice::ReadOnly) && saved.size() == text.size() && saved.readAll() == text)
         return;
-    std::string error = "cannot create the settings folder";
-    if (!AppFolders::ensureSettingsFolder()
-        || !corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                                  std::string_view(text.constData(), std::size_t(text.size())), &error))
-        AddTimedLine(QStringLiteral("The log could not be saved to %1: %2").arg(path, QString::fromStdString(error)),
+    QString error = QStringLiteral("cannot create the settings folder");
+    if (!AppFolders::ensureSettingsFolder() || !Sdk::writeFileWhole(path, text, &error))
+        AddTimedLine(QStringLiteral("The log could not be saved to %1: %2").arg(path, error),
                      ColorValue::Red);
 }
 

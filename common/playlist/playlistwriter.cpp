@@ -1,9 +1,7 @@
 // Track lists written as PLS or M3U playlists.
 #include "common/playlist/playlist.h"
 
-#include <QFile>
-
-#include "engine/base/atomicfile.h"
+#include "engine/component/sdkfiles.h"
 
 namespace Playlists {
 
@@ -62,13 +60,7 @@ bool writePlaylist(const QString &path, const QList<PlaylistEntry> &entries, QSt
                                                                                      : PlaylistKind::M3u,
                                              entries))
         bytes += line.toUtf8() + "\r\n";
-    std::string reason;
-    if (corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                              std::string_view(bytes.constData(), size_t(bytes.size())), &reason))
-        return true;
-    if (error)
-        *error = QString::fromStdString(reason);
-    return false;
+    return Sdk::writeFileWhole(path, bytes, error);
 }
 
 } // namespace Playlists

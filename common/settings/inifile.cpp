@@ -2,7 +2,7 @@
 
 #include "common/settings/asciifold.h"
 #include "common/settings/localeformat.h"
-#include "engine/base/atomicfile.h"
+#include "engine/component/sdkfiles.h"
 #include "platform/conversionerror.h"
 
 #include <QFile>
@@ -312,10 +312,9 @@ bool IniFile::writeKeys(const std::vector<PendingKey> &keys)
     // Nothing to replace: the file already says exactly this.
     if (bytes == before)
         return true;
-    std::string error;
-    if (!corvanth::engine::writeFileAtomically(QFile::encodeName(m_path).toStdString(),
-                                               std::string_view(bytes.constData(), std::size_t(bytes.size())), &error))
-        return failed(QString::fromStdString(error));
+    QString error;
+    if (!Sdk::writeFileWhole(m_path, bytes, &error))
+        return failed(error);
     return true;
 }
 

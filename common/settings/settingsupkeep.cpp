@@ -1,12 +1,11 @@
 #include "common/settings/settingsupkeep.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <utility>
 
 #include "common/settings/inifile.h"
-#include "engine/base/atomicfile.h"
+#include "engine/component/sdkfiles.h"
 #include "platform/appfolders.h"
 #include "platform/uiseam.h"
 
@@ -14,7 +13,7 @@ void InstallSettingsUpkeep()
 {
     for (const QString &name :
          {AppFolders::settingsFilePath(), AppFolders::settingsFolder() + QStringLiteral("log.txt")})
-        corvanth::engine::removeEndedWritersFiles(QFile::encodeName(name).toStdString());
+        Sdk::removeEndedWritersFiles(name);
 
     // Every later change would fail the same way: one message says it.
     IniFile::setFailureHandler([told = false](const QString &path, const QString &reason) mutable {

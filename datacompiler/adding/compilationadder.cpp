@@ -132,12 +132,12 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
 }
 
 void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
-                                  const corvanth::engine::FolderLister::Ticket &ticket)
+                                  const Sdk::FolderLister::Ticket &ticket)
 {
-    using corvanth::engine::FolderLister;
+    using Sdk::FolderLister;
     if (!m_lister)
         m_lister = std::make_unique<FolderLister>();
-    const corvanth::engine::HostListing listing =
+    const Sdk::HostListing listing =
         ticket ? m_lister->take(ticket) : FolderLister::list(path.toStdString());
     if (!listing.listed)
         return;
@@ -147,7 +147,7 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
     std::vector<std::string> below;
     std::vector<std::size_t> belowAt;
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-        const corvanth::engine::HostEntry &entry = listing.entries[i];
+        const Sdk::HostEntry &entry = listing.entries[i];
         if (S_ISDIR(entry.info.st_mode) && !m_openFolders.count(idOf(entry.info))
             && !std::strchr(entry.name.c_str(), '\\')) {
             below.push_back(path.toStdString() + '/' + entry.name);
@@ -167,7 +167,7 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         if (m_cancelled)
             break;
-        const corvanth::engine::HostEntry &entry = listing.entries[i];
+        const Sdk::HostEntry &entry = listing.entries[i];
         const struct stat &st = entry.info;
         const char *raw = entry.name.c_str();
         if (m_sincePump.elapsed() >= PumpIntervalMs) {

@@ -21,8 +21,8 @@
 #include <pugixml.hpp>
 
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/document/itemdate.h"
-#include "engine/stream/folderlister.h"
+#include "common/itemdate/itemdate.h"
+#include "engine/component/sdkfiles.h"
 
 // The answers of the overwrite question, as the dialog keeps them.
 namespace OverwriteAnswer {
@@ -104,7 +104,7 @@ private:
     bool replaceExisting(pugi::xml_node existing);
     // The listing comes from `ticket`, or is made here without one.
     void addFolder(const QByteArray &path, pugi::xml_node element,
-                   const corvanth::engine::FolderLister::Ticket &ticket);
+                   const Sdk::FolderLister::Ticket &ticket);
     QString sourceFor(const QString &path, const QString &fileName);
     void pumpNow();
 
@@ -119,7 +119,7 @@ private:
     std::function<void()> m_pump;
     QElapsedTimer m_sincePump;
     std::set<DirId> m_openFolders; // the folders being scanned, to stop link loops
-    std::unique_ptr<corvanth::engine::FolderLister> m_lister; // made with the first folder
+    std::unique_ptr<Sdk::FolderLister> m_lister; // made with the first folder
     qint64 m_lastDateSecs = 0;
     QByteArray m_lastDate;
     int m_yesNo = OverwriteAnswer::None;

@@ -4,7 +4,7 @@
 
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
-#include "datacompiler/burnroad/burntexts.h"
+#include "common/jobpieces/burntexts.h"
 #include "engine/component/tfoxburnersdk.h"
 
 CompilationProject::CompilationProject(TMainWindowBase &window, EngineOptionsProfile profile,

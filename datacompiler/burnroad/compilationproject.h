@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "common/jobroad/tjobroad.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "engine/component/sdkrecords.h"
 
 class TMainWindowBase;

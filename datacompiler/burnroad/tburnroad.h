@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "common/jobroad/tjobroad.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "datacompiler/burnroad/compilationproject.h"
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 #include "engine/component/sdkrecords.h"
 
 class QLineEdit;

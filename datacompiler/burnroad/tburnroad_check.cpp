@@ -19,7 +19,7 @@
 #include "common/jobdisplay/jobdisplay.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "datacompiler/folderview/folderrows.h"
 #include "platform/systemactions.h"
 #include "platform/uiseam.h"

@@ -20,8 +20,8 @@
 #include "common/settings/colorvalue.h"
 #include "common/taskprogress/tsystemcritical.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
-#include "datacompiler/burnroad/burntexts.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/jobpieces/burntexts.h"
+#include "common/engineoptions/engineoptions.h"
 
 namespace {
 

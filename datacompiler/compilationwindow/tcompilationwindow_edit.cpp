@@ -22,7 +22,7 @@
 #include "datacompiler/dialogs/tfrm_input.h"
 #include "datacompiler/dialogs/tfrm_multiproperties.h"
 #include "datacompiler/dialogs/tfrm_properties.h"
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 #include "datacompiler/folderview/folderrows.h"
 #include "datacompiler/folderview/foldersort.h"
 #include "datacompiler/sizemeter/sizetext.h"

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "datacompiler/burnroad/tburnroad.h"
-#include "datacompiler/engineoptions/disclabel.h"
+#include "common/engineoptions/disclabel.h"
 #include "platform/uiseam.h"
 
 TDiscCompilationWindow::TDiscCompilationWindow(QWidget *parent) : TCompilationWindow(parent)

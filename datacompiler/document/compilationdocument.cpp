@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/atomicfile.h"
+#include "engine/component/sdkfiles.h"
 
 namespace {
 
@@ -197,14 +197,7 @@ bool CompilationDocument::saveFile(const QString &path, QString *error,
                                    const QHash<QString, QString> &sourceOverrides) const
 {
     const QByteArray bytes = toBytes(sourceOverrides);
-    std::string reason;
-    if (!corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                               std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason)) {
-        if (error)
-            *error = QString::fromStdString(reason);
-        return false;
-    }
-    return true;
+    return Sdk::writeFileWhole(path, bytes, error);
 }
 
 bool CompilationDocument::isFolder(pugi::xml_node node)

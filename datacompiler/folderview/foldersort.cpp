@@ -1,6 +1,6 @@
 #include "datacompiler/folderview/foldersort.h"
 
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 
 #include <algorithm>
 #include <numeric>

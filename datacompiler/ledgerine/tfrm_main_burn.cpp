@@ -9,10 +9,10 @@
 #include <QToolButton>
 
 #include "datacompiler/burnroad/tburnroad.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "datacompiler/multisession/sessionoffer.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "platform/uiseam.h"
 
 void Tfrm_Main::CreateBurnRoad()

@@ -2,7 +2,7 @@
 #include "datacompiler/ledgerine/tfrm_main.h"
 
 #include "common/options/tfrm_options.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "platform/uiseam.h"
 
 void Tfrm_Main::Options1Click()

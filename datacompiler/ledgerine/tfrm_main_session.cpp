@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 #include "datacompiler/burnroad/tburnroad.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "datacompiler/multisession/sessionoffer.h"
 #include "engine/component/tfoxburnersdk.h"
 

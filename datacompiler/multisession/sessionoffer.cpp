@@ -4,7 +4,7 @@
 #include <QComboBox>
 
 #include "common/lang/language.h"
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 #include "datacompiler/compilationwindow/tcompilationwindow.h"
 #include "datacompiler/multisession/tfrm_import.h"
 #include "datacompiler/multisession/tfrm_multisession.h"

@@ -8,7 +8,7 @@
 #include "common/drives/splashform.h"
 #include "common/lang/language.h"
 #include "datacompiler/compilationwindow/tcompilationwindow.h"
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 #include "engine/component/tfoxburnersdk.h"
 
 Tfrm_Import::Tfrm_Import(TCompilationWindow &main)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "engine/component/sdkenums.h"
+#include "engine/project/civildatetime.h"
 
 struct TMediumInfo {
     TMediumTypeCode MediumTypeCode = mtcUnknown; // 0 = no medium
@@ -81,3 +82,6 @@ struct TCDTextTrack {
     QString Performer;
     QString Title;
 };
+
+// A file's recorded times, as SetFileTimesUtf8 takes them.
+using TFileTimes = corvanth::engine::FileTimes;

@@ -23,7 +23,7 @@
 #include "common/progresswheel/tprogresswheel.h"
 #include "common/settings/colorvalue.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "imageburner/imagefile.h"
 #include "imageburner/timageroad.h"

@@ -12,7 +12,7 @@
 #include "common/jobdisplay/speedformat.h"
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 #include "datacompiler/sizemeter/sizetext.h"
 #include "mediacompiler/encoder/ffencoder.h"
 #include "mediacompiler/videodvd/videopairs.h"

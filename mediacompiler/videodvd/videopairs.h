@@ -24,7 +24,7 @@
 
 #include <pugixml.hpp>
 
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 
 class TTempFileRegistry;
 

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "common/options/tfrm_options.h"
-#include "datacompiler/engineoptions/engineoptions.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/engineoptions/engineoptions.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "mediacompiler/vivarrow/tmediaroad.h"
 #include "mediacompiler/vivarrow/translatemainform.h"

@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "datacompiler/disccompilation/tdisccompilationwindow.h"
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 #include "mediacompiler/videodvd/videopairs.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 

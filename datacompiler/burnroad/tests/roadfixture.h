@@ -30,7 +30,7 @@
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "engine/devices/discview.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "datacompiler/multisession/importdates.h"
-#include "datacompiler/prepare/preparedates.h"
+#include "common/prepare/preparedates.h"
 
 namespace {
 

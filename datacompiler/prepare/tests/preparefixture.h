@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "datacompiler/document/compilationdocument.h"
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 #include "engine/component/tfoxburnersdk.h"
 
 // Readable QString values in failure messages.

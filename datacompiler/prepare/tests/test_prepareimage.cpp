@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "common/mainwindow/mainwindowbase.h"
-#include "datacompiler/engineoptions/engineoptions.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/engineoptions/engineoptions.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "platform/uiseam.h"
 #include "platform/uiseamscript.h"
 #include "preparefixture.h"

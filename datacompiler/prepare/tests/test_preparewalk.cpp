@@ -3,7 +3,7 @@
 // error lines and the 100-error stop, imported items, failing folders.
 #include <gtest/gtest.h>
 
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 #include "preparefixture.h"
 
 namespace {

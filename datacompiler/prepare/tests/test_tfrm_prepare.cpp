@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "common/mainwindow/mainwindowbase.h"
-#include "datacompiler/engineoptions/engineoptions.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/engineoptions/engineoptions.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"

@@ -17,7 +17,7 @@
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
 #include "datacompiler/prepare/tests/preparefixture.h"
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "mediacompiler/encoder/ffencoder.h"
 #include "mediacompiler/encoder/tests/dvdcheck.h"
 #include "mediacompiler/videodvd/tfrm_video.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/jobdisplay/driveselection.h"
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 #include "datacompiler/sizemeter/sizemeter.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 

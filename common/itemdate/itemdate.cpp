@@ -1,4 +1,4 @@
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 
 #include "common/settings/localeformat.h"
 

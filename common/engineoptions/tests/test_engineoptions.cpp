@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "common/mainwindow/mainwindowbase.h"
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/uiseamscript.h"
 

@@ -1,4 +1,4 @@
-#include "datacompiler/engineoptions/engineoptions.h"
+#include "common/engineoptions/engineoptions.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "engine/layout/imageoptions.h"
+#include "engine/component/sdkfiles.h"
 #include "platform/conversionerror.h"
 #include "platform/uiseam.h"
 
@@ -196,7 +196,7 @@ int MaxNameLength(int fsIndex, TFoxBurnerSDK &sdk)
     case ilLevelRomeo:
         // The longest name the ISO 9660 writer records at this level, so
         // names are only cut where the image could not hold them.
-        return corvanth::engine::kRomeoNameLength;
+        return Sdk::kRomeoNameLength;
     }
     return 127;
 }

@@ -2,7 +2,7 @@
 // cut to the limit and the unique names within a folder.
 #include <gtest/gtest.h>
 
-#include "datacompiler/prepare/preparenames.h"
+#include "common/prepare/preparenames.h"
 
 namespace {
 

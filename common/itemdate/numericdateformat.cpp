@@ -1,4 +1,4 @@
-#include "datacompiler/document/numericdateformat.h"
+#include "common/itemdate/numericdateformat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "datacompiler/burnroad/burntexts.h"
+#include "common/jobpieces/burntexts.h"
 
 #include <QLocale>
 

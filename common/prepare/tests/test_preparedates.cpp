@@ -2,8 +2,8 @@
 // offset at that moment, own, compilation and custom dates alike.
 #include <gtest/gtest.h>
 
-#include "datacompiler/document/itemdate.h"
-#include "datacompiler/prepare/preparedates.h"
+#include "common/itemdate/itemdate.h"
+#include "common/prepare/preparedates.h"
 
 namespace {
 

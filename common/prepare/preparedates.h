@@ -14,8 +14,8 @@
 #include <QString>
 #include <QTimeZone>
 
-#include "datacompiler/document/itemdate.h"
-#include "engine/project/civildatetime.h"
+#include "common/itemdate/itemdate.h"
+#include "engine/component/sdkrecords.h"
 
 struct ItemTimes
 {
@@ -43,7 +43,7 @@ public:
     // The same for the attribute's UTF-8 bytes, as the engine takes them:
     // worked out once for each run of items that share their date text
     // (files added together do). Valid until the next call.
-    const corvanth::engine::FileTimes &fieldsForItemUtf8(const char *dateText);
+    const TFileTimes &fieldsForItemUtf8(const char *dateText);
 
     // The compilation date as this run writes it (dateMode 1).
     const QDateTime &compilationDate() const { return m_compilation; }
@@ -67,5 +67,5 @@ private:
     // The engine's fields of the last fieldsForItemUtf8 call and its text.
     bool m_haveFields = false;
     QByteArray m_fieldsText;
-    corvanth::engine::FileTimes m_fields;
+    TFileTimes m_fields;
 };

@@ -1,4 +1,4 @@
-#include "datacompiler/prepare/tfrm_prepare.h"
+#include "common/prepare/tfrm_prepare.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "datacompiler/engineoptions/disclabel.h"
+#include "common/engineoptions/disclabel.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "datacompiler/prepare/preparedates.h"
+#include "common/prepare/preparedates.h"
 
 #include "engine/component/tfoxburnersdk.h"
 
@@ -52,7 +52,7 @@ ItemTimes PrepareDates::forItem(const QString &dateText) const
     return {own, own, own};
 }
 
-const corvanth::engine::FileTimes &PrepareDates::fieldsForItemUtf8(const char *dateText)
+const TFileTimes &PrepareDates::fieldsForItemUtf8(const char *dateText)
 {
     // Only the own dates depend on the text.
     const bool ownDates = m_s.dateMode != 1 && m_s.dateMode != 2;

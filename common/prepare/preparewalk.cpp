@@ -1,4 +1,4 @@
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 
 #include <QLocale>
 #include <QTime>
@@ -11,7 +11,7 @@
 #include "common/lang/language.h"
 #include "common/settings/colorvalue.h"
 #include "common/settings/localeformat.h"
-#include "datacompiler/prepare/preparenames.h"
+#include "common/prepare/preparenames.h"
 #include "engine/component/tfoxburnersdk.h"
 
 namespace {

@@ -3,8 +3,7 @@
 
 #include <QLocale>
 
-#include "datacompiler/burnroad/burntexts.h"
-#include "datacompiler/burnroad/tburnroad.h"
+#include "common/jobpieces/burntexts.h"
 
 TEST(BurnTexts, FileSystemText)
 {
@@ -51,22 +50,4 @@ TEST(BurnTexts, PrepareFailureReasons)
     EXPECT_EQ(BurnTexts::PrepareFailureReason(145, QStringLiteral("x")),
               QStringLiteral("There is not enough space on the disc"));
     EXPECT_EQ(BurnTexts::PrepareFailureReason(5, QStringLiteral("Cannot read /a")), QStringLiteral("5 Cannot read /a"));
-}
-
-TEST(BurnArrangement, HigherUserParameterGoesFirst)
-{
-    struct Case
-    {
-        int first, second;
-        bool before;
-    };
-    const Case cases[] = {{75, 25, true}, {25, 75, false}, {50, 50, false}, {0, -1, true}, {-1, 0, false}};
-    for (const Case &c : cases) {
-        TFileEntry a, b;
-        a.UserParam = c.first;
-        b.UserParam = c.second;
-        bool before = !c.before;
-        TBurnRoad::sdk_BurnerCompareFilesForArrangement(a, b, before);
-        EXPECT_EQ(before, c.before) << c.first << " vs " << c.second;
-    }
 }

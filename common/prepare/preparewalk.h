@@ -19,7 +19,7 @@
 
 #include <pugixml.hpp>
 
-#include "datacompiler/prepare/preparedates.h"
+#include "common/prepare/preparedates.h"
 
 class TFoxBurnerSDK;
 struct PrepareWalkItem;

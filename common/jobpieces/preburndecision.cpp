@@ -1,4 +1,4 @@
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "datacompiler/engineoptions/disclabel.h"
+#include "common/engineoptions/disclabel.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sizes that tell the cases apart.
 #include <gtest/gtest.h>
 
-#include "datacompiler/burnroad/preburndecision.h"
+#include "common/jobpieces/preburndecision.h"
 
 using PreBurn::Action;
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "datacompiler/document/numericdateformat.h"
+#include "common/itemdate/numericdateformat.h"
 
 class ItemDateFormat
 {

@@ -20,7 +20,7 @@
 #include <pugixml.hpp>
 
 #include "common/formdialog/tformdialog.h"
-#include "datacompiler/prepare/preparewalk.h"
+#include "common/prepare/preparewalk.h"
 
 class QLabel;
 class QPushButton;

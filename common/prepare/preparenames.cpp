@@ -1,4 +1,4 @@
-#include "datacompiler/prepare/preparenames.h"
+#include "common/prepare/preparenames.h"
 
 namespace PrepareNames {
 

@@ -1,13 +1,13 @@
 // Item dates read back without Qt's parser must read exactly as Qt reads
 // them, and everything else must be left to Qt.
-#include "datacompiler/document/numericdateformat.h"
+#include "common/itemdate/numericdateformat.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <gtest/gtest.h>
 
 #include "common/settings/localeformat.h"
-#include "datacompiler/document/itemdate.h"
+#include "common/itemdate/itemdate.h"
 
 namespace {
 

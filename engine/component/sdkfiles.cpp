@@ -1,0 +1,27 @@
+#include "engine/component/sdkfiles.h"
+
+#include <QFile>
+
+#include <string_view>
+
+#include "engine/base/atomicfile.h"
+
+namespace Sdk {
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    std::string reason;
+    if (corvanth::engine::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                              std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason))
+        return true;
+    if (error)
+        *error = QString::fromStdString(reason);
+    return false;
+}
+
+void removeEndedWritersFiles(const QString &path)
+{
+    corvanth::engine::removeEndedWritersFiles(QFile::encodeName(path).toStdString());
+}
+
+} // namespace Sdk

@@ -1,0 +1,33 @@
+#pragma once
+// The engine's host-side helpers the programs use beside the component: a
+// file saved whole or not at all (settings, log, playlists, compilations),
+// the upkeep of what a killed save leaves behind, worker threads started as
+// far as the system allows, the folder lister the compilation adder walks
+// with, and the longest ISO 9660 name the image options allow.
+
+#include <QByteArray>
+#include <QString>
+
+#include "engine/base/workerthreads.h"
+#include "engine/layout/imageoptions.h"
+#include "engine/stream/folderlister.h"
+
+namespace Sdk {
+
+// True when `bytes` are the whole content of `path` and on disk; the old file
+// stays as it was otherwise, and `error` (when given) holds the system's
+// reason.
+bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Removes what ended writers of `path` left beside it.
+void removeEndedWritersFiles(const QString &path);
+
+using corvanth::engine::startWorkers;
+
+using corvanth::engine::FolderLister;
+using corvanth::engine::HostEntry;
+using corvanth::engine::HostListing;
+
+using corvanth::engine::kRomeoNameLength;
+
+} // namespace Sdk
