@@ -599,6 +599,18 @@ TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
     Seam::Script::runDialog(QStringLiteral("frm_Progress"));
     EXPECT_EQ(RunTunewright(command), 0);
     EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+
+    // A sheet that is not there leaves the list empty: the Add dialog is
+    // cancelled too, and the refused job ends the program as a failed one,
+    // with this run's log in place of the last.
+    answerDialog(QStringLiteral("frm_Add"), [](QDialog &d) { d.reject(); });
+    expectMessage(QStringLiteral("Please add at least one file to the list."), QMessageBox::Ok);
+    EXPECT_EQ(runToItsEnd([&] {
+                  return RunTunewright({source.filePath(QStringLiteral("nothere.cue")), QStringLiteral("E"),
+                                        QStringLiteral("-B"), QStringLiteral("-X")});
+              }),
+              1);
+    EXPECT_FALSE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }
 
 // The engine's Prepare decodes every track for its exact length, seconds of

@@ -181,10 +181,19 @@ void TJobRoad::FinishProcess()
         SaveLogFile();
         ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE);
         CloseWhenIdle();
-    } else if (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X")) {
-        SaveLogFile();
-        CloseWhenIdle();
+    } else {
+        ExitIfUnattended();
     }
+}
+
+void TJobRoad::ExitIfUnattended()
+{
+    if (!m_jobParts.ParamExit || *m_jobParts.ParamExit != QStringLiteral("-X"))
+        return;
+    // Saved even when nothing was written: a script reading the log after
+    // a refused run finds this run's, not the last one's.
+    SaveLogFile();
+    CloseWhenIdle();
 }
 
 void TJobRoad::ShowEndOfCopy(bool burned)
