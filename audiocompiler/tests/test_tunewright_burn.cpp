@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -120,6 +121,8 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
     const QString log = logFile();
     EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("2 tracks (00:02)"))) << log.toStdString();
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     const QString info = vrecorder({QStringLiteral("info"), QStringLiteral("E")});
     EXPECT_TRUE(info.contains(QStringLiteral("written DAO"))) << info.toStdString();

@@ -226,6 +226,8 @@ protected:
     // The log's footer at the end of a copy: the total time and the average
     // speed once the log holds more than its header.
     virtual void AddFooter();
+    // The footer's "Total time:" line, the copy's whole seconds so far.
+    QString TotalTimeLine() const;
     // Whether a copy whose burn failed or was cancelled ends without the
     // footer and without opening the tray (the image burner's).
     virtual bool QuietAfterFailure() const { return false; }

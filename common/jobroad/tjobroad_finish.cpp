@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "common/jobdisplay/speedformat.h"
 #include "common/jobroad/readbackrun.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
@@ -220,10 +221,17 @@ void TJobRoad::AddFooter()
     if (!bool_BurnStarted || LogLineCount() <= 7 || (QuietAfterFailure() && CopyFailedOrCancelled()))
         return;
     AddLine(QString(), ColorValue::Black);
-    AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
+    AddLine(TotalTimeLine(), ColorValue::Blue);
     AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
             ColorValue::Blue);
     AddLine(QString(), ColorValue::Black);
+}
+
+QString TJobRoad::TotalTimeLine() const
+{
+    // Counted, not read off the label: that shows "..." until the first
+    // second has passed.
+    return Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + SpeedFormat::ClockText(int_ElapsedSeconds);
 }
 
 void TJobRoad::btn_AdvanceClick()

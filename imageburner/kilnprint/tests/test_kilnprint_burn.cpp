@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include <atomic>
@@ -46,6 +47,8 @@ TEST_F(KilnprintTest, CommandLineBurnsAnIsoUnattendedAndExits)
     EXPECT_TRUE(log.contains(iso)) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << log.toStdString();
     const QByteArray source = readAll(iso);
     const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
     ASSERT_GE(disc.size(), source.size());
