@@ -122,8 +122,6 @@ void TMakeRoad::BeginCopy()
 {
     m_project.BeginCopy();
     m_imageWritten = false;
-    // The footer gives the time even of a job shorter than a second.
-    f.lbl_TimeElapsedValue->setText(QStringLiteral("00:00:00"));
 }
 
 QString TMakeRoad::TargetLine()
@@ -162,5 +160,5 @@ void TMakeRoad::AddFooter()
                 + QLatin1Char(' ')
                 + m_window.str_MB,
             ColorValue::Blue);
-    AddLine(Text(&m_window.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
+    AddLine(TotalTimeLine(), ColorValue::Blue);
 }

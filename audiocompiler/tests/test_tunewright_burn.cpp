@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -120,6 +121,8 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
     const QString log = logFile();
     EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("2 tracks (00:02)"))) << log.toStdString();
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     const QString info = vrecorder({QStringLiteral("info"), QStringLiteral("E")});
     EXPECT_TRUE(info.contains(QStringLiteral("written DAO"))) << info.toStdString();
@@ -599,6 +602,18 @@ TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
     Seam::Script::runDialog(QStringLiteral("frm_Progress"));
     EXPECT_EQ(RunTunewright(command), 0);
     EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+
+    // A sheet that is not there leaves the list empty: the Add dialog is
+    // cancelled too, and the refused job ends the program as a failed one,
+    // with this run's log in place of the last.
+    answerDialog(QStringLiteral("frm_Add"), [](QDialog &d) { d.reject(); });
+    expectMessage(QStringLiteral("Please add at least one file to the list."), QMessageBox::Ok);
+    EXPECT_EQ(runToItsEnd([&] {
+                  return RunTunewright({source.filePath(QStringLiteral("nothere.cue")), QStringLiteral("E"),
+                                        QStringLiteral("-B"), QStringLiteral("-X")});
+              }),
+              1);
+    EXPECT_FALSE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }
 
 // The engine's Prepare decodes every track for its exact length, seconds of

@@ -141,7 +141,8 @@ public:
 
     // A job that cannot start (an unattended run with nothing to burn, or no
     // drive to burn to): says why in an error box, burns nothing, ends the
-    // job as failed and, with the exit flag "-X", closes the window.
+    // job as failed and, with the exit flag "-X", closes the window (as a
+    // check that refuses a copy does).
     void Refuse(const QString &message);
 
     // Writes the whole log as plain text to log.txt in the settings folder;
@@ -164,8 +165,8 @@ protected:
     // the job before any disc access.
     virtual bool ApplyJobOptions() = 0;
     // The questions and dialogs that decide whether the disc in the drive
-    // can take the job; false ends the check (a later copy may have been
-    // finished by it).
+    // can take the job; false ends the check and the job, as failed (a later
+    // copy may have been finished by it), and with "-X" the program.
     virtual bool PreBurnCheck() = 0;
     // Hands this copy's project type and options to the engine, before the
     // log header is written.
@@ -225,6 +226,8 @@ protected:
     // The log's footer at the end of a copy: the total time and the average
     // speed once the log holds more than its header.
     virtual void AddFooter();
+    // The footer's "Total time:" line, the copy's whole seconds so far.
+    QString TotalTimeLine() const;
     // Whether a copy whose burn failed or was cancelled ends without the
     // footer and without opening the tray (the image burner's).
     virtual bool QuietAfterFailure() const { return false; }
@@ -283,6 +286,9 @@ private:
     void Connect();
     // Closes the window once no phase of the job is on the stack any more.
     void CloseWhenIdle();
+    // With the exit flag "-X" a job ends the program whether it ran or was
+    // refused: the log is saved and the window closes.
+    void ExitIfUnattended();
     void CloseNow();
     void StopForClose();
     // The copy once PrepareWork has returned: AfterPrepare, then the burn.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "common/jobdisplay/speedformat.h"
 #include "common/jobroad/readbackrun.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
@@ -181,10 +182,19 @@ void TJobRoad::FinishProcess()
         SaveLogFile();
         ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE);
         CloseWhenIdle();
-    } else if (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X")) {
-        SaveLogFile();
-        CloseWhenIdle();
+    } else {
+        ExitIfUnattended();
     }
+}
+
+void TJobRoad::ExitIfUnattended()
+{
+    if (!m_jobParts.ParamExit || *m_jobParts.ParamExit != QStringLiteral("-X"))
+        return;
+    // Saved even when nothing was written: a script reading the log after
+    // a refused run finds this run's, not the last one's.
+    SaveLogFile();
+    CloseWhenIdle();
 }
 
 void TJobRoad::ShowEndOfCopy(bool burned)
@@ -211,10 +221,17 @@ void TJobRoad::AddFooter()
     if (!bool_BurnStarted || LogLineCount() <= 7 || (QuietAfterFailure() && CopyFailedOrCancelled()))
         return;
     AddLine(QString(), ColorValue::Black);
-    AddLine(Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + f.lbl_TimeElapsedValue->text(), ColorValue::Blue);
+    AddLine(TotalTimeLine(), ColorValue::Blue);
     AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
             ColorValue::Blue);
     AddLine(QString(), ColorValue::Black);
+}
+
+QString TJobRoad::TotalTimeLine() const
+{
+    // Counted, not read off the label: that shows "..." until the first
+    // second has passed.
+    return Text(m_jobParts.str_TotalTime) + QLatin1Char(' ') + SpeedFormat::ClockText(int_ElapsedSeconds);
 }
 
 void TJobRoad::btn_AdvanceClick()

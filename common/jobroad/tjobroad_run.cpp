@@ -30,6 +30,7 @@ void TJobRoad::StartJob()
     m_cancelled = false;
     if (!Burner() || !ApplyJobOptions()) {
         EndJob(false);
+        ExitIfUnattended();
         return;
     }
     Fire(JobMachine::Event::Start);
@@ -41,8 +42,7 @@ void TJobRoad::Refuse(const QString &message)
     m_jobOpen = true;
     Seam::showError(&f, message);
     EndJob(false);
-    if (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X"))
-        CloseWhenIdle();
+    ExitIfUnattended();
 }
 
 void TJobRoad::EndJob(bool succeeded)
@@ -60,6 +60,7 @@ void TJobRoad::BeforeBurn()
         // No copy (or no further copy) is burned.
         Fire(JobMachine::Event::CheckRefused);
         EndJob(false);
+        ExitIfUnattended();
         return;
     }
     Fire(JobMachine::Event::CheckPassed);

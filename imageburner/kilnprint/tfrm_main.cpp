@@ -128,8 +128,9 @@ void Tfrm_Main::StartUp()
         return;
     if (SelectDriveLetter(ParamDrive))
         cb_DriveChange();
-    LoadImage(ParamPath);
-    if (ParamBurn == QStringLiteral("-B"))
+    const bool burn = ParamBurn == QStringLiteral("-B");
+    LoadImage(ParamPath, burn);
+    if (burn)
         btn_BurnClick();
 }
 
@@ -143,7 +144,7 @@ void Tfrm_Main::PreselectDiscSize()
         cb_Disc->setCurrentIndex(row);
 }
 
-void Tfrm_Main::LoadImage(const QString &FileName)
+void Tfrm_Main::LoadImage(const QString &FileName, bool burnFollows)
 {
     int_ImageSize = 0;
     sdk_Burner->ClearAll();
@@ -158,7 +159,8 @@ void Tfrm_Main::LoadImage(const QString &FileName)
         return;
     }
     if (const ImageFile::CueData data = ImageFile::CueDataOf(FileName); !data.missing.isEmpty() || !data.error.isEmpty()) {
-        Seam::showWarning(this, ImageFile::CueRefusal(data));
+        if (!burnFollows || data.missing.isEmpty())
+            Seam::showWarning(this, ImageFile::CueRefusal(data));
         return;
     }
     // A CUE/BIN image is always a CD image.

@@ -68,7 +68,9 @@ public:
     void UpdateSizeMeter() override;
 
     // Makes FileName the current image (a CUE sheet with the BIN beside it).
-    void LoadImage(const QString &FileName);
+    // A sheet that cannot be burned is warned of, except one without its
+    // data when `burnFollows`: the burn's check refuses it then, once.
+    void LoadImage(const QString &FileName, bool burnFollows = false);
     void MeasureImage(const QString &Path);
     void btn_BrowseClick();
     // The open dialog; LoadImage with the choice. True when one was chosen.

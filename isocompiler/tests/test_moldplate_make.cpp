@@ -318,10 +318,16 @@ TEST_F(MoldplateMakeTest, FullVolumeFailsTheSpaceCheck)
     }
     filler.close();
     writeFile(source.path(), u"a.txt"_s, "a");
+    const QString full = u"There is not enough space on the disc.\nDrive letter: "_s + target.path();
+    // Unattended, the refused make ends the program as a failed one.
+    Seam::Script::runDialog(u"frm_Adding"_s);
+    Seam::Script::expectMessage(full, QMessageBox::Ok);
+    EXPECT_EQ(runToItsEnd([&] { return RunMoldplate({u"iso"_s, source.path() + u"/a.txt"_s, image(u"x.iso"_s), u"-x"_s}); }), 1);
+    EXPECT_FALSE(QFileInfo::exists(image(u"x.iso"_s)));
+
     Tfrm_Main &w = withFiles({source.path() + u"/a.txt"_s});
     Seam::Script::answerFileDialog(u"dlg_Save"_s, {image(u"x.iso"_s)});
-    Seam::Script::expectMessage(u"There is not enough space on the disc.\nDrive letter: "_s + target.path(),
-                                QMessageBox::Ok);
+    Seam::Script::expectMessage(full, QMessageBox::Ok);
     w.btn_Burn->click();
     EXPECT_TRUE(w.pnl_Project->isVisible());
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "common/drives/tests/settingsfile.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -91,6 +92,24 @@ protected:
                        || (!window->tmr_Start->isActive() && (driveCount < 0 || window->cb_Drive->count() == driveCount));
             },
             30000);
+    }
+
+    // Runs a program as its main does and gives its exit status. A window
+    // still open after `ms` fails the test and is closed, so that a run the
+    // program does not end returns all the same.
+    static int runToItsEnd(const std::function<int()> &run, int ms = 60000)
+    {
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the program did not end by itself";
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (dynamic_cast<Window *>(w))
+                    w->close();
+            }
+        });
+        watchdog.start(ms);
+        return run();
     }
 
     // True when the window was closed and freed.

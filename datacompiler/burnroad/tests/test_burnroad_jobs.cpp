@@ -61,7 +61,8 @@ TEST_F(RoadTest, BurnsIsoJolietVerifiesAndWritesTheLog)
     EXPECT_TRUE(text.contains(QStringLiteral("Verify process started")));
     EXPECT_TRUE(text.contains(QStringLiteral("Verify process completed successfully (3 files checked)")));
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Total time: ")));
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Average write speed: ")));
     EXPECT_EQ(win.pnl_Action->text(), QStringLiteral("Process completed successfully"));
     EXPECT_EQ(win.windowTitle(), QStringLiteral("100% Data Disc - Corvanth"));

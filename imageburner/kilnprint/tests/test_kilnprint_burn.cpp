@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include <atomic>
@@ -46,6 +47,8 @@ TEST_F(KilnprintTest, CommandLineBurnsAnIsoUnattendedAndExits)
     EXPECT_TRUE(log.contains(iso)) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << log.toStdString();
     const QByteArray source = readAll(iso);
     const QByteArray disc = readAll(QString::fromStdString(recorder().dataPath()));
     ASSERT_GE(disc.size(), source.size());
@@ -425,19 +428,50 @@ TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
         << log.toStdString();
 }
 
-// An unattended run refused before the burn ends with status 1, a burned
-// image with 0.
+// An unattended run ends the program with its job's status: 0 for a burned
+// image, 1 for every job the check refuses (the refusal said once), and the
+// log saved either way, so a script never reads the previous run's.
 TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
 {
+    LetDriveDialogsRun();
+    EXPECT_EQ(runToItsEnd([&] { return RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); }), 0);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+
     const QString notes = source.filePath(QStringLiteral("notes.iso"));
     {
         QFile f(notes);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not an image");
     }
-    LetDriveDialogsRun();
-    expectMessage(QStringLiteral("The file cannot be burned as a disc image"), QMessageBox::Ok);
-    EXPECT_EQ(RunKilnprint({notes, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 1);
-    EXPECT_EQ(RunKilnprint({makeIso(), QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}), 0);
-    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+    const QString sheet = source.filePath(QStringLiteral("gone.cue"));
+    {
+        QFile f(sheet);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    }
+    struct Case
+    {
+        QString image;
+        QString refusal;
+        bool asksForImage;
+    };
+    const Case cases[] = {
+        {notes, QStringLiteral("The file cannot be burned as a disc image"), false},
+        {sheet, QStringLiteral("Unable to add CUE image. The BIN file is missing."), false},
+        // A path that is no file leaves no image: the Open dialog asks for one.
+        {source.filePath(QStringLiteral("missing.iso")), QStringLiteral("You must select the disc image before continue."), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.image.toStdString());
+        QFile::remove(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        if (c.asksForImage)
+            Seam::Script::answerFileDialog(QStringLiteral("dlg_Open_Image"), {});
+        expectMessage(c.refusal, QMessageBox::Ok);
+        EXPECT_EQ(runToItsEnd([&] { return RunKilnprint({c.image, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); }), 1);
+        EXPECT_TRUE(QFile::exists(AppFolders::settingsFolder() + QStringLiteral("log.txt")));
+        Seam::Script::verifyDone();
+    }
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_EQ(medium->sessions.size(), 1u) << "only the burned image was written";
 }

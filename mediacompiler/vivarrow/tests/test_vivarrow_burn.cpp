@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include "engine/devices/faultplan.h"
@@ -52,6 +53,8 @@ TEST_F(VivarrowTest, Mp3DiscIsIsoLevel1WithJolietNames)
     EXPECT_TRUE(text.contains(QStringLiteral("Burn process completed successfully"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Verify process completed successfully (3 files checked)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Disc #1 of 1")));
+    // The footer counts the time even of a job shorter than the first tick.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << text.toStdString();
     // The header names the medium and the speed, no file system.
     EXPECT_TRUE(text.contains(QStringLiteral("\nCD-R, "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Joliet")));
