@@ -616,20 +616,28 @@ TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
     EXPECT_FALSE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }
 
-// The engine's Prepare decodes every track for its exact length, seconds of
-// work for a full CD: the window answers its events meanwhile.
-TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
+// Two tracks of twenty minutes at a rate the burn resamples: a Prepare of
+// seconds, long enough to be watched while it runs.
+Tfrm_Main &TunewrightTest::startWithLongTracks()
 {
     writeSettings("[Corvanth]\nEject=0\nSaveLog=0\n");
     Tfrm_Main &w = start();
-    // Twenty minutes each at a rate the burn resamples.
     AudioTest::Tone long_;
     long_.seconds = 20 * 60;
     long_.rate = 22050;
     long_.stereo = false;
     const QString track = AudioTest::makeAudio(QDir(source.path()), QStringLiteral("long"), Wav, long_);
-    ASSERT_FALSE(track.isEmpty());
+    EXPECT_FALSE(track.isEmpty());
     add({track, track});
+    return w;
+}
+
+// The engine's Prepare decodes every track for its exact length, seconds of
+// work for a full CD: the window answers its events meanwhile.
+TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
+{
+    Tfrm_Main &w = startWithLongTracks();
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
 
     QElapsedTimer clock, beat;
@@ -661,15 +669,8 @@ TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
 // has returned; nothing is judged, logged as prepared or written after it.
 TEST_F(TunewrightTest, ACancelWhileTheTracksArePreparedEndsTheCopyWithNothingWritten)
 {
-    writeSettings("[Corvanth]\nEject=0\nSaveLog=0\n");
-    Tfrm_Main &w = start();
-    AudioTest::Tone long_;
-    long_.seconds = 20 * 60;
-    long_.rate = 22050;
-    long_.stereo = false;
-    const QString track = AudioTest::makeAudio(QDir(source.path()), QStringLiteral("long"), Wav, long_);
-    ASSERT_FALSE(track.isEmpty());
-    add({track, track});
+    Tfrm_Main &w = startWithLongTracks();
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
 
     bool pressed = false;

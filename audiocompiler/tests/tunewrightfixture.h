@@ -39,6 +39,9 @@ namespace AudioTest = corvanth::engine::audio::test;
 class TunewrightTest : public ProgramWindowTest<Tfrm_Main>
 {
 protected:
+    // Two twenty-minute tracks added (test_tunewright_burn.cpp).
+    Tfrm_Main &startWithLongTracks();
+
     static constexpr AudioTest::AudioFormat Wav{"wav", "wav", "pcm_s16le"};
     static constexpr AudioTest::AudioFormat Mp3{"mp3", "mp3", "libmp3lame"};
     static constexpr AudioTest::AudioFormat Flac{"flac", "flac", "flac"};

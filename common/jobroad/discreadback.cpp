@@ -15,17 +15,6 @@
 
 namespace {
 
-class ViewFile : public DiscReadBack::File
-{
-public:
-    explicit ViewFile(std::unique_ptr<TReadBackView::File> file) : m_file(std::move(file)) {}
-    qint64 size() const override { return m_file->size(); }
-    qint64 read(char *buffer, qint64 length) override { return m_file->read(buffer, length); }
-
-private:
-    std::unique_ptr<TReadBackView::File> m_file;
-};
-
 class LocalFile : public DiscReadBack::File
 {
 public:
@@ -194,10 +183,7 @@ std::unique_ptr<DiscReadBack::File> DiscReadBack::open(const QString &path, cons
     const QString fileName = local(path);
     if (onView(fileName)) {
         const TReadBackView::Entry seen{entry.name, entry.kind == Entry::Folder, entry.node};
-        auto file = m_view->OpenFile(fileName, &seen);
-        if (!file)
-            return nullptr;
-        return std::make_unique<ViewFile>(std::move(file));
+        return m_view->OpenFile(fileName, &seen);
     }
     if (IsDrivePath(fileName))
         return nullptr;

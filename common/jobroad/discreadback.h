@@ -16,7 +16,7 @@
 
 #include <memory>
 
-class TReadBackView;
+#include "engine/component/treadbackview.h"
 
 class DiscReadBack
 {
@@ -30,15 +30,9 @@ public:
         const void *node = nullptr;
     };
 
-    // One file being read back.
-    class File
-    {
-    public:
-        virtual ~File() = default;
-        virtual qint64 size() const = 0;
-        // Bytes read, 0 at the end, -1 on a read error.
-        virtual qint64 read(char *buffer, qint64 length) = 0;
-    };
+    // One file being read back: a file of the engine's view or of a mounted
+    // folder, read alike.
+    using File = TReadBackView::File;
 
     explicit DiscReadBack(const QString &root);
     ~DiscReadBack();

@@ -8,7 +8,7 @@ PrepareDates::PrepareDates(PrepareDateSettings settings) : m_s(std::move(setting
     m_customCreated = utc(m_s.customCreated);
     m_customModified = utc(m_s.customModified);
     m_customAccessed = utc(m_s.customAccessed);
-    // A moment already: its own time spec says where it was taken.
+    // A moment already: its zone says where it was taken.
     m_prepareStart = m_s.prepareStart.isValid() ? m_s.prepareStart.toUTC() : m_s.prepareStart;
 }
 

@@ -30,7 +30,7 @@ struct PrepareDateSettings
     QTimeZone zone = QTimeZone::systemTimeZone();
     QDateTime compilation;       // date_Compilation
     QDateTime customCreated, customModified, customAccessed;
-    QDateTime prepareStart;      // fallback for unreadable own dates (a moment, any time spec)
+    QDateTime prepareStart;      // fallback for unreadable own dates (a moment, in any zone)
 };
 
 class PrepareDates

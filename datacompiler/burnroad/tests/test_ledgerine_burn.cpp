@@ -64,6 +64,25 @@ protected:
         TestFiles::makeFile(source.filePath(relative), size, 'z');
     }
 
+    // A 24 MiB compilation burning at 3 MB/s, a few percent written: a job
+    // caught in the middle of its write.
+    Tfrm_Main &startSlowBurn()
+    {
+        makeFile(QStringLiteral("big.bin"), 24 * 1024 * 1024);
+        FaultPlan plan;
+        plan.writeRateKBps = 3000;
+        EXPECT_TRUE(recorder().setFaults(plan).ok());
+        for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
+            runDialog(QString::fromLatin1(dialog));
+        Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
+        runDialog(QStringLiteral("frm_ReadDisc"));
+        runDialog(QStringLiteral("frm_Prepare"));
+        QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+        return w;
+    }
+
     QString xorrisoFiles() const
     {
         const QString medium = QStringLiteral("stdio:") + QString::fromStdString(recorder().dataPath());
@@ -291,19 +310,8 @@ TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)
 
 TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
 {
-    makeFile(QStringLiteral("big.bin"), 24 * 1024 * 1024);
-    FaultPlan plan;
-    plan.writeRateKBps = 3000;
-    ASSERT_TRUE(recorder().setFaults(plan).ok());
-    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
-        runDialog(QString::fromLatin1(dialog));
-    Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
-
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    runDialog(QStringLiteral("frm_Prepare"));
-    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+    Tfrm_Main &w = startSlowBurn();
+    ASSERT_FALSE(HasFailure());
 
     // "No" to the cancel question: the burn goes on and the window stays.
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::No);
@@ -332,18 +340,8 @@ TEST_F(LedgerineBurn, DeletingTheWindowDuringABurnStopsTheBurnFirst)
     // a parent going) must stop and join its burn before the engine
     // component it burns with goes, and at once, not after the worker's
     // bound.
-    makeFile(QStringLiteral("big.bin"), 24 * 1024 * 1024);
-    FaultPlan plan;
-    plan.writeRateKBps = 3000;
-    ASSERT_TRUE(recorder().setFaults(plan).ok());
-    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding"})
-        runDialog(QString::fromLatin1(dialog));
-    Tfrm_Main &w = start({QStringLiteral("iso"), source.path() + QStringLiteral("/*")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    runDialog(QStringLiteral("frm_Prepare"));
-    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+    Tfrm_Main &w = startSlowBurn();
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(w.thr_Burn->Running());
 
     QElapsedTimer clock;

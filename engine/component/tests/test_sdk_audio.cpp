@@ -276,8 +276,6 @@ TEST_F(SdkAudio, AbortStopsThePreparesCount)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(addTrack(path));
     std::atomic<bool> done{false};
-    QElapsedTimer clock;
-    clock.start();
     std::thread prepare([&] {
         m_sdk->Prepare();
         done = true;

@@ -69,6 +69,20 @@ void expectSameFiles(const QString &expected, const QString &actual)
 
 class SdkBurn : public SdkFixture {
 protected:
+    // A prepared 4 MiB data disc that the recorder writes in about 4 s: a
+    // burn that can be caught while it runs.
+    void prepareSlowDataBurn()
+    {
+        useMedium(mtcDVD_R);
+        FaultPlan f;
+        f.writeRateKBps = 1024;
+        ASSERT_TRUE(recorder().setFaults(f).ok());
+        m_sdk->SetProjectType(ptData);
+        m_sdk->AddFile(makeFile(QStringLiteral("big.bin"), 4 << 20), QStringLiteral("\\"), QStringLiteral("BIG.BIN"));
+        m_sdk->Prepare();
+        ASSERT_EQ(m_sdk->LastError(), 0);
+    }
+
     void prepareSample(int typeCode = mtcDVD_R)
     {
         useMedium(typeCode);
@@ -200,14 +214,8 @@ TEST_F(SdkBurn, SecondSessionIsAppendedAndFinalizeClosesTheDisc)
 
 TEST_F(SdkBurn, AbortEndsWithOneBurnDoneAndADamagedDisc)
 {
-    useMedium(mtcDVD_R);
-    FaultPlan f;
-    f.writeRateKBps = 1024; // about 4 s for the file below
-    ASSERT_TRUE(recorder().setFaults(f).ok());
-    m_sdk->SetProjectType(ptData);
-    m_sdk->AddFile(makeFile(QStringLiteral("big.bin"), 4 << 20), QStringLiteral("\\"), QStringLiteral("BIG.BIN"));
-    m_sdk->Prepare();
-    ASSERT_EQ(m_sdk->LastError(), 0);
+    prepareSlowDataBurn();
+    ASSERT_FALSE(HasFailure());
     bool abortSent = false;
     burnOnWorker(60000, [&] {
         if (!abortSent && m_log.process.size() >= 2) {
@@ -228,14 +236,8 @@ TEST_F(SdkBurn, AbortEndsWithOneBurnDoneAndADamagedDisc)
 // and waits for it to leave the component, as it does with an erase.
 TEST_F(SdkBurn, DestroyingTheComponentStopsARunningBurn)
 {
-    useMedium(mtcDVD_R);
-    FaultPlan f;
-    f.writeRateKBps = 1024; // about 4 s for the file below
-    ASSERT_TRUE(recorder().setFaults(f).ok());
-    m_sdk->SetProjectType(ptData);
-    m_sdk->AddFile(makeFile(QStringLiteral("big.bin"), 4 << 20), QStringLiteral("\\"), QStringLiteral("BIG.BIN"));
-    m_sdk->Prepare();
-    ASSERT_EQ(m_sdk->LastError(), 0);
+    prepareSlowDataBurn();
+    ASSERT_FALSE(HasFailure());
     TFoxBurnerSDK *sdk = m_sdk.get();
     std::thread worker([sdk] { sdk->Burn(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_log.process.size() >= 2; }, 30000));

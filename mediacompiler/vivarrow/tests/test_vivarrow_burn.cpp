@@ -229,16 +229,8 @@ TEST_F(VivarrowTest, UsedRewritableDiscIsErasedFirst)
 
 TEST_F(VivarrowTest, ClosingWhileACancelledBurnEndsWaitsForIt)
 {
-    insert(MediumState::blank(mtcDVD_R));
-    makeFile(QStringLiteral("big.mp3"), 24 * 1024 * 1024);
-    FaultPlan plan;
-    plan.writeRateKBps = 3000;
-    ASSERT_TRUE(recorder().setFaults(plan).ok());
-    Tfrm_Main &w = start(QStringLiteral("mp3"));
-    add({source.filePath(QStringLiteral("big.mp3"))});
-    runDialog(QStringLiteral("frm_Prepare"));
-    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+    Tfrm_Main &w = startSlowBurn();
+    ASSERT_FALSE(HasFailure());
 
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
     EXPECT_FALSE(w.close());
@@ -273,17 +265,8 @@ TEST_F(VivarrowTest, ACancelBeforeTheProjectIsBuiltWritesNothing)
 // answer instead of ending the program unsaved.
 TEST_F(VivarrowTest, ASecondCloseWhileTheSaveQuestionIsOpenWaitsForTheAnswer)
 {
-    insert(MediumState::blank(mtcDVD_R));
-    makeFile(QStringLiteral("big.mp3"), 24 * 1024 * 1024);
-    FaultPlan plan;
-    plan.writeRateKBps = 3000;
-    ASSERT_TRUE(recorder().setFaults(plan).ok());
-    Tfrm_Main &w = start(QStringLiteral("mp3"));
-    w.Settings.bool_Confirm = true;
-    add({source.filePath(QStringLiteral("big.mp3"))});
-    runDialog(QStringLiteral("frm_Prepare"));
-    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+    Tfrm_Main &w = startSlowBurn(true);
+    ASSERT_FALSE(HasFailure());
 
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
     int secondCloses = 0;

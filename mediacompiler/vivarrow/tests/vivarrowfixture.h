@@ -22,6 +22,7 @@
 #include "common/drives/tests/programwindowtest.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
@@ -93,6 +94,26 @@ protected:
         Seam::Script::runDialog(QStringLiteral("frm_Prepare"));
         QTest::mouseClick(window->btn_Burn, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !window->BurnRoad->JobRunning(); }, 120000));
+    }
+
+    // A 24 MiB MP3 disc burning at 3 MB/s, a few percent written: a job
+    // caught in the middle of its write. `confirm` turns on the question to
+    // save the compilation at close.
+    Tfrm_Main &startSlowBurn(bool confirm = false)
+    {
+        insert(corvanth::engine::MediumState::blank(mtcDVD_R));
+        makeFile(QStringLiteral("big.mp3"), 24 * 1024 * 1024);
+        corvanth::engine::FaultPlan plan;
+        plan.writeRateKBps = 3000;
+        EXPECT_TRUE(recorder().setFaults(plan).ok());
+        Tfrm_Main &w = start(QStringLiteral("mp3"));
+        if (confirm)
+            w.Settings.bool_Confirm = true;
+        add({source.filePath(QStringLiteral("big.mp3"))});
+        Seam::Script::runDialog(QStringLiteral("frm_Prepare"));
+        QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Job.sng_Percent >= 3; }, 30000));
+        return w;
     }
 
     QString log() const { return window ? window->mem_MainLog->toPlainText() : QString(); }
