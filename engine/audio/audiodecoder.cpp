@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,19 +89,36 @@ Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
 
 std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel)
 {
-    std::vector<Result<std::int64_t>> counts(paths.size(), Result<std::int64_t>(std::int64_t(0)));
+    // A file named by several tracks (an album's file cut by its sheet, a
+    // song added twice) is counted once.
+    std::vector<std::string> files;
+    std::vector<std::size_t> fileOf(paths.size());
+    {
+        std::unordered_map<std::string, std::size_t> seen;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const auto [it, added] = seen.try_emplace(paths[i], files.size());
+            if (added)
+                files.push_back(paths[i]);
+            fileOf[i] = it->second;
+        }
+    }
+    std::vector<Result<std::int64_t>> fileCounts(files.size(), Result<std::int64_t>(std::int64_t(0)));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();)
-            counts[i] = decodedFrames(paths[i], cancel);
+        for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
+            fileCounts[i] = decodedFrames(files[i], cancel);
     };
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> helpers;
     // The caller counts too; without helpers it counts every file itself.
-    startWorkers(helpers, std::min(cores, paths.size()) - std::min<std::size_t>(1, paths.size()), work);
+    startWorkers(helpers, std::min(cores, files.size()) - std::min<std::size_t>(1, files.size()), work);
     work();
     for (std::thread &t : helpers)
         t.join();
+    std::vector<Result<std::int64_t>> counts;
+    counts.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        counts.push_back(fileCounts[fileOf[i]]);
     return counts;
 }
 

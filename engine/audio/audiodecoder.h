@@ -61,9 +61,10 @@ std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path);
 // exact length a CD track of it needs.
 Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel = {});
 
-// decodedFrames of every path, several files at a time on helper threads
-// (one per core, at most one per file): each count is one thread's work,
-// so a compilation is measured in the time of its longest files.
+// decodedFrames of every path, each distinct file counted once, several
+// files at a time on helper threads (one per core, at most one per file):
+// each count is one thread's work, so a compilation is measured in the time
+// of its longest files.
 // A raised `cancel` ends every count with errc::Canceled.
 std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel = {});
 

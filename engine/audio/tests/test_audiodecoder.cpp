@@ -357,12 +357,23 @@ TEST(AudioDecoder, CountsManyFilesInOrder)
         expected.push_back(std::int64_t(ffmpegPcm(p).size() / 4));
     }
     paths.push_back(dir.filePath(QStringLiteral("missing.flac")).toStdString());
+    // Files named again (an album's file cut into tracks) get their count
+    // in every place they stand.
+    const std::size_t missing = paths.size() - 1;
+    for (const std::size_t again : {std::size_t(3), std::size_t(0), missing, std::size_t(3)}) {
+        paths.push_back(paths[again]);
+        expected.push_back(again == missing ? -1 : expected[again]);
+    }
+    expected.insert(expected.begin() + missing, -1);
     const auto counts = decodedFrames(paths);
     ASSERT_EQ(counts.size(), paths.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (expected[i] < 0) {
+            ASSERT_FALSE(counts[i].ok()) << i;
+            EXPECT_NE(counts[i].error().text.find("missing.flac"), std::string::npos);
+            continue;
+        }
         ASSERT_TRUE(counts[i].ok()) << counts[i].error().text;
         EXPECT_EQ(*counts[i], expected[i]) << paths[i];
     }
-    ASSERT_FALSE(counts.back().ok());
-    EXPECT_NE(counts.back().error().text.find("missing.flac"), std::string::npos);
 }
