@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "engine/base/atomicfile.h"
+#include "engine/fs/common/isovolumereader.h"
+#include "engine/stream/fileblocksource.h"
 
 namespace Sdk {
 
@@ -22,6 +24,15 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
 void removeEndedWritersFiles(const QString &path)
 {
     corvanth::engine::removeEndedWritersFiles(QFile::encodeName(path).toStdString());
+}
+
+bool holdsDataFileSystem(const QString &path)
+{
+    auto source = corvanth::engine::FileBlockSource::open(QFile::encodeName(path).toStdString());
+    if (!source)
+        return false;
+    const auto scan = corvanth::engine::iso::scanDescriptors(**source, 0);
+    return scan.primary || scan.udfRecognition;
 }
 
 } // namespace Sdk

@@ -3,7 +3,8 @@
 // file saved whole or not at all (settings, log, playlists, compilations),
 // the upkeep of what a killed save leaves behind, worker threads started as
 // far as the system allows, the folder lister the compilation adder walks
-// with, and the longest ISO 9660 name the image options allow.
+// with, the longest ISO 9660 name the image options allow, and whether an
+// image file holds a file system the engine's readers know.
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,10 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
 
 // Removes what ended writers of `path` left beside it.
 void removeEndedWritersFiles(const QString &path);
+
+// True when the image file at `path` opens with the volume descriptors of
+// ISO 9660 or the recognition sequence of UDF, as the disc readers find them.
+bool holdsDataFileSystem(const QString &path);
 
 using corvanth::engine::startWorkers;
 
