@@ -9,7 +9,8 @@
 //   - opening the folder with the most rows and the one with the largest
 //     subtree in the folder view;
 //   - computing the totals from the document.
-// Memory: heap in use beyond the XML document's own allocations, per item.
+// Memory: heap in use per item, of the window after the scan and of the
+// document alone.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -30,29 +31,6 @@
 #include "platform/appfolders.h"
 
 namespace {
-
-// pugixml's allocations, counted so the document can be told apart from the
-// rest of the heap.
-std::size_t g_xmlBytes = 0;
-
-void *countedAllocate(std::size_t size)
-{
-    auto *block = static_cast<std::size_t *>(std::malloc(size + sizeof(std::size_t) * 2));
-    if (!block)
-        return nullptr;
-    block[0] = size;
-    g_xmlBytes += size;
-    return block + 2;
-}
-
-void countedDeallocate(void *ptr)
-{
-    if (!ptr)
-        return;
-    auto *block = static_cast<std::size_t *>(ptr) - 2;
-    g_xmlBytes -= block[0];
-    std::free(block);
-}
 
 std::size_t heapInUse()
 {
@@ -126,7 +104,6 @@ double ms(QElapsedTimer &timer)
 int main(int argc, char **argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    pugi::set_memory_management_functions(countedAllocate, countedDeallocate);
     QApplication app(argc, argv);
     const QString scratch = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/corvanth-compilation-bench");
     makeTree(scratch);
@@ -142,7 +119,6 @@ int main(int argc, char **argv)
     const double findMs = ms(timer);
 
     const std::size_t heapBefore = heapInUse();
-    const std::size_t xmlBefore = g_xmlBytes;
     {
         CompilationAdder::Options options;
         options.tempFolder = AppFolders::tempFolder();
@@ -154,19 +130,20 @@ int main(int argc, char **argv)
     }
     const double scanMs = ms(timer);
     const std::int64_t items = window.Totals.int_TotalFiles + window.Totals.int_TotalFolders;
-    const double heapPerItem =
-        (double(heapInUse()) - double(heapBefore) - double(g_xmlBytes - xmlBefore)) / double(items);
-    const double xmlPerItem = double(g_xmlBytes - xmlBefore) / double(items);
+    const double heapPerItem = (double(heapInUse()) - double(heapBefore)) / double(items);
 
     // The same scan without the dialog around it, into a document of its own.
     double bareScanMs = 0;
+    double documentPerItem = 0;
     {
+        const std::size_t before = heapInUse();
         CompilationDocument bare;
         std::int64_t size = 0, folders = 0, files = 0;
         CompilationAdder adder(bare, bare.root(), CompilationTotalsRef{size, folders, files}, {});
         timer.restart();
         adder.addPaths({tree});
         bareScanMs = ms(timer);
+        documentPerItem = (double(heapInUse()) - double(before)) / double(folders + files);
     }
 
     window.FillList(QStringLiteral("\\"));
@@ -211,7 +188,8 @@ int main(int argc, char **argv)
     std::printf("%-44s %10.1f\n", "open folder with largest subtree (again)", reopenMs);
     std::printf("%-44s %10.1f  (%d rows)\n", "open folder with most rows", openMostRowsMs, mostRows);
     std::printf(".cvfl size: %lld bytes\n", static_cast<long long>(QFileInfo(list).size()));
-    std::printf("XML document: %.0f bytes per item; heap beyond it: %.0f bytes per item\n", xmlPerItem, heapPerItem);
+    std::printf("document alone: %.0f bytes per item; window after the scan: %.0f bytes per item\n", documentPerItem,
+                heapPerItem);
     std::printf("peak RSS: %ld MB\n", peakRssKb() / 1024);
     return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CompilationDocument again;
     if (!again.loadBytes(saved, &error) || again.toBytes() != saved)
         __builtin_trap();
-    for (pugi::xml_node child = doc.root().first_child(); child; child = child.next_sibling())
+    for (ItemNode child = doc.root().first_child(); child; child = child.next_sibling())
         if (CompilationDocument::isFolder(child))
             doc.countSubtree(child);
     return 0;

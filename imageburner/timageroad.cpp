@@ -177,7 +177,7 @@ void TImageRoad::RunPrepare()
     PrepareVariant variant;
     variant.cancellable = false;
     variant.announcePrepare = false;
-    Tfrm_Prepare dialog(f, *Burner(), pugi::xml_node(), variant);
+    Tfrm_Prepare dialog(f, *Burner(), ItemNode(), variant);
     Seam::execDialog(&dialog);
 }
 

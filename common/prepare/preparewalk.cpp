@@ -19,7 +19,7 @@ namespace {
 // The engine's code for a destination folder it does not know.
 constexpr int DestinationNotFound = 9;
 
-QString attr(pugi::xml_node node, const char *name)
+QString attr(ItemNode node, const char *name)
 {
     return QString::fromUtf8(node.attribute(name).value());
 }
@@ -27,12 +27,12 @@ QString attr(pugi::xml_node node, const char *name)
 } // namespace
 
 // The attributes the walk reads, taken in one pass over the element's (the
-// first of each name, as pugi's lookup by name would find it).
+// first of each name, as a lookup by name would find it).
 struct PrepareWalkItem
 {
-    explicit PrepareWalkItem(pugi::xml_node node)
+    explicit PrepareWalkItem(ItemNode node)
     {
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+        for (ItemAttribute a = node.first_attribute(); a; a = a.next_attribute()) {
             const std::string_view key = a.name();
             const char **slot = key == "name"        ? &name
                                 : key == "parameter" ? &parameter
@@ -54,7 +54,7 @@ struct PrepareWalkItem
 
 namespace {
 
-bool isDir(pugi::xml_node node)
+bool isDir(ItemNode node)
 {
     return std::string_view(node.name()) == "dir";
 }
@@ -99,14 +99,14 @@ PrepareWalk::PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSi
         GetLangString(QStringLiteral("Messages"), QStringLiteral("Prepare"), QStringLiteral("Preparing compilation"));
 }
 
-QString PrepareWalk::GetNodePath(pugi::xml_node Node)
+QString PrepareWalk::GetNodePath(ItemNode Node)
 {
-    if (!Node || !Node.parent() || Node.parent().type() == pugi::node_document)
+    if (!Node || !Node.parent() || Node.parent().type() == ItemKind::Document)
         return QString();
     return GetNodePath(Node.parent()) + QLatin1Char('\\') + attr(Node, "name");
 }
 
-void PrepareWalk::ExpectFiles(pugi::xml_node Node)
+void PrepareWalk::ExpectFiles(ItemNode Node)
 {
     // The engine probes the files on its threads while the walk hands over
     // the rest; it needs them in the order the walk will add them.
@@ -118,7 +118,7 @@ void PrepareWalk::ExpectFiles(pugi::xml_node Node)
     m_expecting = true;
 }
 
-void PrepareWalk::AddNodes(pugi::xml_node Node)
+void PrepareWalk::AddNodes(ItemNode Node)
 {
     if (!m_expecting)
         ExpectFiles(Node);
@@ -131,10 +131,10 @@ void PrepareWalk::AddNodes(pugi::xml_node Node)
     m_expecting = false;
 }
 
-void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &sources)
+void PrepareWalk::collectSources(ItemNode Node, std::vector<std::string> &sources)
 {
-    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    for (ItemNode child = Node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != ItemKind::Element)
             continue;
         if (isDir(child)) {
             collectSources(child, sources);
@@ -148,15 +148,15 @@ void PrepareWalk::collectSources(pugi::xml_node Node, std::vector<std::string> &
 
 // The walk keeps its texts in UTF-8, as the document and the engine hold
 // them; only the ISO rules and cut names go through QString.
-void PrepareWalk::addChildren(pugi::xml_node Node, const std::string &folder)
+void PrepareWalk::addChildren(ItemNode Node, const std::string &folder)
 {
     const bool isoRules = PrepareNames::UsesIsoRules(m_s.maxChars);
     // The names the walk made itself in this folder so far (cut, or spelt by
     // the ISO rules): "a b.txt" and "A-B.TXT" both become A_B.TXT, and two
     // items under one name would be one entry on the disc.
     QSet<QString> used;
-    for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+    for (ItemNode child = Node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != ItemKind::Element)
             continue;
         if (canceled() || m_errors > MaxErrors)
             return;

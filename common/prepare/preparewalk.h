@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "common/prepare/preparedates.h"
 
@@ -38,7 +38,7 @@ using SourceSubstitute =
 
 struct PrepareWalkSettings
 {
-    pugi::xml_node root;       // the `compilation` element
+    ItemNode root;       // the `compilation` element
     int maxChars = 127;        // int_MaxChars
     int expectedFiles = 0;     // the files of the compilation, as far as known
     PrepareDateSettings dates;
@@ -59,9 +59,9 @@ public:
 
     // Lets the engine probe the files below Node ahead of the walk; AddNodes
     // (Node) does it itself when it was not done before.
-    void ExpectFiles(pugi::xml_node Node);
+    void ExpectFiles(ItemNode Node);
     // Walks Node (the root or a `dir` element) and everything below it.
-    void AddNodes(pugi::xml_node Node);
+    void AddNodes(ItemNode Node);
     // Runs the engine's Prepare, announced in the log unless `announce` is
     // false. Its refusal is left in the engine's LastError for the caller to
     // explain; only an exception it raises is logged and counted as an error.
@@ -70,7 +70,7 @@ public:
     const QString &preparingText() const { return m_preparing; }
 
     // "" for the root, else the parent's path + "\" + the element's name.
-    static QString GetNodePath(pugi::xml_node Node);
+    static QString GetNodePath(ItemNode Node);
 
     int errors() const { return m_errors; }
     qint64 filesWalked() const { return m_filesWalked.load(); }
@@ -79,9 +79,9 @@ public:
 
 private:
     // The sources of the files below Node, in the order of the walk.
-    static void collectSources(pugi::xml_node Node, std::vector<std::string> &sources);
+    static void collectSources(ItemNode Node, std::vector<std::string> &sources);
     // The children of Node, handed to the engine's folder `folder` (UTF-8).
-    void addChildren(pugi::xml_node Node, const std::string &folder);
+    void addChildren(ItemNode Node, const std::string &folder);
     bool addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name, QSet<QString> &used);
     void applyProperties(const PrepareWalkItem &item, const std::string &target, bool folder);
     void logError(const PrepareWalkItem &item, const QString &folder, const QString &name, bool folderItem);

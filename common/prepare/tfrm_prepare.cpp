@@ -21,7 +21,7 @@
 
 Tfrm_Prepare *frm_Prepare = nullptr;
 
-Tfrm_Prepare::Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, pugi::xml_node root, PrepareVariant variant)
+Tfrm_Prepare::Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, PrepareVariant variant)
     : TFormDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), m_main(main), m_sdk(sdk), m_root(root),
       m_variant(std::move(variant))
 {

@@ -17,7 +17,7 @@
 #include <atomic>
 #include <memory>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "common/formdialog/tformdialog.h"
 #include "common/prepare/preparewalk.h"
@@ -48,7 +48,7 @@ class Tfrm_Prepare : public TFormDialog
 public:
     // `root` is the compilation's root element (RootElement); it and the
     // document must stay unchanged while the dialog runs.
-    Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, pugi::xml_node root, PrepareVariant variant = {});
+    Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, PrepareVariant variant = {});
     ~Tfrm_Prepare() override;
 
     // Set before the run; the worker clears it when the walk is done.
@@ -81,7 +81,7 @@ private:
 
     TMainWindowBase &m_main;
     TFoxBurnerSDK &m_sdk;
-    pugi::xml_node m_root;
+    ItemNode m_root;
     PrepareVariant m_variant;
     std::atomic<bool> bool_Cancel{false};
     std::unique_ptr<PrepareWalk> m_walk;

@@ -30,7 +30,7 @@ bool isHiddenName(const QString &name)
 
 } // namespace
 
-CompilationAdder::CompilationAdder(CompilationDocument &document, pugi::xml_node target,
+CompilationAdder::CompilationAdder(CompilationDocument &document, ItemNode target,
                                    CompilationTotalsRef totals, Options options)
     : m_document(document), m_target(target), m_totals(totals), m_options(std::move(options))
 {
@@ -60,11 +60,9 @@ void CompilationAdder::addOne(const QString &givenPath)
         return;
     }
 
-    const pugi::xml_node existing = CompilationDocument::getNode(name, m_target);
+    const ItemNode existing = CompilationDocument::getNode(name, m_target);
     if (existing) {
-        const bool emptyFolder = CompilationDocument::isFolder(existing) && !existing.find_child([](pugi::xml_node n) {
-            return n.type() == pugi::node_element;
-        });
+        const bool emptyFolder = CompilationDocument::isFolder(existing) && !existing.first_child();
         if (m_options.replaceEmptyFolderSilently && emptyFolder) {
             replaceExisting(existing);
         } else {
@@ -90,7 +88,7 @@ void CompilationAdder::addOne(const QString &givenPath)
     if (S_ISDIR(st.st_mode)) {
         m_totals.folders += 1;
         m_progress.path = path;
-        const pugi::xml_node element = m_document.appendFolder(m_target, item);
+        const ItemNode element = m_document.appendFolder(m_target, item);
         const DirId id = idOf(st);
         m_openFolders.insert(id);
         addFolder(local, element, nullptr);
@@ -107,7 +105,7 @@ void CompilationAdder::addOne(const QString &givenPath)
     m_document.appendFile(m_target, item);
 }
 
-bool CompilationAdder::replaceExisting(pugi::xml_node existing)
+bool CompilationAdder::replaceExisting(ItemNode existing)
 {
     // The counts come from the element itself, not from the view's rows: an
     // item added earlier in this run has no row yet.
@@ -131,7 +129,7 @@ bool CompilationAdder::replaceExisting(pugi::xml_node existing)
     return true;
 }
 
-void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
+void CompilationAdder::addFolder(const QByteArray &path, ItemNode element,
                                   const Sdk::FolderLister::Ticket &ticket)
 {
     using Sdk::FolderLister;
@@ -202,7 +200,7 @@ void CompilationAdder::addFolder(const QByteArray &path, pugi::xml_node element,
             if (m_cancelled)
                 break;
             m_totals.folders += 1;
-            const pugi::xml_node child = m_document.appendFolder(element, item);
+            const ItemNode child = m_document.appendFolder(element, item);
             m_openFolders.insert(id);
             addFolder(QByteArray(childPath), child, tickets[i]);
             m_openFolders.erase(id);

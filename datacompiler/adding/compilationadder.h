@@ -18,7 +18,7 @@
 #include <set>
 #include <utility>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "datacompiler/document/compilationdocument.h"
 #include "common/itemdate/itemdate.h"
@@ -75,7 +75,7 @@ public:
     // A link made in the temporary folder for `original`.
     using LinkMade = std::function<void(const QString &link, const QString &original)>;
 
-    CompilationAdder(CompilationDocument &document, pugi::xml_node target, CompilationTotalsRef totals,
+    CompilationAdder(CompilationDocument &document, ItemNode target, CompilationTotalsRef totals,
                      Options options);
 
     void setQuestion(Question question) { m_question = std::move(question); }
@@ -101,15 +101,15 @@ private:
     using DirId = std::pair<std::uint64_t, std::uint64_t>;
 
     void addOne(const QString &path);
-    bool replaceExisting(pugi::xml_node existing);
+    bool replaceExisting(ItemNode existing);
     // The listing comes from `ticket`, or is made here without one.
-    void addFolder(const QByteArray &path, pugi::xml_node element,
+    void addFolder(const QByteArray &path, ItemNode element,
                    const Sdk::FolderLister::Ticket &ticket);
     QString sourceFor(const QString &path, const QString &fileName);
     void pumpNow();
 
     CompilationDocument &m_document;
-    pugi::xml_node m_target;
+    ItemNode m_target;
     CompilationTotalsRef m_totals;
     Options m_options;
     ItemDateFormat m_dates;

@@ -12,7 +12,7 @@
 #include "platform/uiseam.h"
 
 
-Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, pugi::xml_node target,
+Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, ItemNode target,
                          CompilationTotalsRef totals, QStringList paths, CompilationAdder::Options options)
     : TScanDialog(owner, "frm_Adding", 100), m_paths(std::move(paths)),
       m_adder(std::make_unique<CompilationAdder>(document, target, totals, std::move(options)))

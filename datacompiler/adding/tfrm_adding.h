@@ -21,7 +21,7 @@ class Tfrm_Adding : public TScanDialog
 {
     Q_OBJECT
 public:
-    Tfrm_Adding(QWidget *owner, CompilationDocument &document, pugi::xml_node target, CompilationTotalsRef totals,
+    Tfrm_Adding(QWidget *owner, CompilationDocument &document, ItemNode target, CompilationTotalsRef totals,
                 QStringList paths, CompilationAdder::Options options);
     ~Tfrm_Adding() override;
 

@@ -194,23 +194,23 @@ void TCompilationWindow::StartNewCompilation()
     UpdateSizeMeter();
 }
 
-pugi::xml_node TCompilationWindow::GetNode(const QString &Name, pugi::xml_node InNode) const
+ItemNode TCompilationWindow::GetNode(const QString &Name, ItemNode InNode) const
 {
     return CompilationDocument::getNode(Name, InNode);
 }
 
-QString TCompilationWindow::NodePath(pugi::xml_node Node) const
+QString TCompilationWindow::NodePath(ItemNode Node) const
 {
     return CompilationDocument::nodePath(Node);
 }
 
-void TCompilationWindow::FindGlobalNode(pugi::xml_node Node, const QString &Dir)
+void TCompilationWindow::FindGlobalNode(ItemNode Node, const QString &Dir)
 {
-    if (const pugi::xml_node folder = CompilationDocument::findFolder(Node, Dir))
+    if (const ItemNode folder = CompilationDocument::findFolder(Node, Dir))
         GlobalNode = folder;
 }
 
-void TCompilationWindow::CountTotals(pugi::xml_node Node)
+void TCompilationWindow::CountTotals(ItemNode Node)
 {
     const SubtreeCounts counts = xml_Compilation.countSubtree(Node);
     Totals.int_TotalSize += counts.size;
@@ -220,7 +220,7 @@ void TCompilationWindow::CountTotals(pugi::xml_node Node)
 
 bool TCompilationWindow::HasCompilationItems() const
 {
-    return bool(RootElement.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }));
+    return bool(RootElement.first_child());
 }
 
 void TCompilationWindow::ResetPathList()

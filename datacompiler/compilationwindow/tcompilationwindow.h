@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "common/adddialog/tfrm_add.h"
 #include "common/mainwindow/mainwindowbase.h"
@@ -47,8 +47,8 @@ public:
     // The document; replaced whole by a new compilation or a loaded list.
     CompilationDocument xml_Compilation;
     // The root element `compilation` and the folder the list shows.
-    pugi::xml_node RootElement;
-    pugi::xml_node GlobalNode;
+    ItemNode RootElement;
+    ItemNode GlobalNode;
     // "\" for the root, else the shown folder's node path ("\A\B").
     QString str_GlobalPath = QStringLiteral("\\");
     // Bytes on the disc used by earlier sessions of a continued disc.
@@ -110,11 +110,11 @@ public:
     // named Name (ASCII letters without case), the node path of Node, and
     // the folder below Node whose path is Dir made GlobalNode (unchanged
     // when there is none).
-    pugi::xml_node GetNode(const QString &Name, pugi::xml_node InNode) const;
-    QString NodePath(pugi::xml_node Node) const;
-    void FindGlobalNode(pugi::xml_node Node, const QString &Dir);
+    ItemNode GetNode(const QString &Name, ItemNode InNode) const;
+    QString NodePath(ItemNode Node) const;
+    void FindGlobalNode(ItemNode Node, const QString &Dir);
     // Adds everything below Node to the three totals.
-    void CountTotals(pugi::xml_node Node);
+    void CountTotals(ItemNode Node);
     // New compilation: the save question when the compilation holds any
     // item, then StartNewCompilation.
     void NewCompilation1Click();

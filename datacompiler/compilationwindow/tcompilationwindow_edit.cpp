@@ -101,7 +101,7 @@ void TCompilationWindow::btn_RenameClick()
     if (selected.isEmpty() || FolderRows::isParentRow(selected.first()))
         return;
     QTreeWidgetItem *row = selected.first();
-    const pugi::xml_node element = FolderRows::rowNode(row);
+    const ItemNode element = FolderRows::rowNode(row);
     if (!element)
         return;
     const bool file = FolderRows::subItem(row, 5) == QLatin1String("1");
@@ -152,7 +152,7 @@ void TCompilationWindow::btn_RenameClick()
 
 void TCompilationWindow::SubtractRow(const QTreeWidgetItem *row)
 {
-    const pugi::xml_node element = FolderRows::rowNode(row);
+    const ItemNode element = FolderRows::rowNode(row);
     const bool folder = FolderRows::isFolderRow(row);
     if (folder || !TracksImportedItems() || !CompilationDocument::isImported(element))
         Totals.int_TotalSize -= FolderRows::rowBytes(row);
@@ -166,7 +166,7 @@ void TCompilationWindow::btn_RemoveClick()
     if (selected.isEmpty() || FolderRows::isParentRow(selected.first()))
         return;
     for (const QTreeWidgetItem *row : selected) {
-        const pugi::xml_node element = FolderRows::rowNode(row);
+        const ItemNode element = FolderRows::rowNode(row);
         if (!element)
             continue;
         if (TracksImportedItems() && CompilationDocument::isImported(element))
@@ -186,7 +186,7 @@ void TCompilationWindow::Properties1Click()
         return;
     if (selected.size() == 1) {
         const QTreeWidgetItem *row = selected.first();
-        const pugi::xml_node element = FolderRows::rowNode(row);
+        const ItemNode element = FolderRows::rowNode(row);
         std::unique_ptr<Tfrm_Properties> dialog(new Tfrm_Properties(this));
         dialog->Element = element;
         dialog->txt_Name->setText(row->text(0));
@@ -225,7 +225,7 @@ void TCompilationWindow::Properties1Click()
     if (Seam::execDialog(dialog.get()) != QDialog::Accepted)
         return;
     for (const QTreeWidgetItem *row : selected) {
-        pugi::xml_node element = FolderRows::rowNode(row);
+        ItemNode element = FolderRows::rowNode(row);
         if (!element)
             continue;
         element.attribute("hidden").set_value(b_SelHidden ? "1" : "0");
@@ -299,16 +299,16 @@ void TCompilationWindow::lw_FilesDragDrop(QTreeWidgetItem *target)
 {
     if (!lw_FilesDragOver(target))
         return;
-    const pugi::xml_node folder = FolderRows::isParentRow(target) ? GlobalNode.parent() : FolderRows::rowNode(target);
+    const ItemNode folder = FolderRows::isParentRow(target) ? GlobalNode.parent() : FolderRows::rowNode(target);
     if (!folder)
         return;
     for (const QTreeWidgetItem *row : SelectedRows()) {
         if (row == target || FolderRows::isParentRow(row))
             continue;
-        const pugi::xml_node element = FolderRows::rowNode(row);
+        const ItemNode element = FolderRows::rowNode(row);
         // A folder cannot move into itself or below itself.
         bool inside = false;
-        for (pugi::xml_node up = folder; up; up = up.parent())
+        for (ItemNode up = folder; up; up = up.parent())
             if (up == element)
                 inside = true;
         if (!element || inside || CompilationDocument::getNode(row->text(0), folder))

@@ -7,7 +7,7 @@
 // Seam::execDialog; the caller frees it.
 #include <QDialog>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +23,7 @@ public:
     explicit Tfrm_Properties(QWidget *owner);
 
     bool IsFolder = false;
-    pugi::xml_node Element;
+    ItemNode Element;
 
     QLabel *Image1 = nullptr;
     QLineEdit *txt_Name = nullptr;

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "engine/component/sdkfiles.h"
 
 namespace {
-
-constexpr unsigned OutputFlags = pugi::format_raw | pugi::format_no_declaration;
 
 // What a list may hold. Far beyond any disc (a petabyte; folders deeper than
 // a path of the system can reach), yet small enough that totals never
@@ -29,24 +29,24 @@ qint64 addSizes(qint64 a, qint64 b)
 }
 
 // Why a parsed list cannot be taken, or an empty text.
-QString checkLimits(pugi::xml_node root)
+QString checkLimits(ItemNode root)
 {
     struct Level
     {
-        pugi::xml_node next;
+        ItemNode next;
         int depth;
     };
     qint64 total = 0;
     std::vector<Level> stack{{root.first_child(), 1}};
     while (!stack.empty()) {
         Level &top = stack.back();
-        const pugi::xml_node node = top.next;
+        const ItemNode node = top.next;
         if (!node) {
             stack.pop_back();
             continue;
         }
         top.next = node.next_sibling();
-        if (node.type() != pugi::node_element)
+        if (node.type() != ItemKind::Element)
             continue;
         const qint64 size = CompilationDocument::sizeOf(node);
         if (size < 0 || size > MaxListBytes - total)
@@ -62,31 +62,37 @@ QString checkLimits(pugi::xml_node root)
     return QString();
 }
 
-class ByteWriter : public pugi::xml_writer
+// Copies the elements of a parsed list below `into`'s document, without
+// recursion. False when the list names more distinct elements and
+// attributes than a tree can number.
+bool copyElements(const pugi::xml_document &from, ItemTree &into)
 {
-public:
-    void write(const void *data, std::size_t size) override
+    struct Level
     {
-        bytes.append(static_cast<const char *>(data), qsizetype(size));
+        pugi::xml_node next;
+        ItemNode parent;
+    };
+    std::vector<Level> stack{{from.first_child(), into.document()}};
+    std::vector<ItemText> texts;
+    while (!stack.empty()) {
+        const pugi::xml_node node = stack.back().next;
+        if (!node) {
+            stack.pop_back();
+            continue;
+        }
+        stack.back().next = node.next_sibling();
+        // Only elements carry a list; text and comments have no place in one.
+        if (node.type() != pugi::node_element)
+            continue;
+        texts.clear();
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            texts.push_back({a.name(), a.value()});
+        const ItemNode copy = stack.back().parent.append_child(node.name(), texts.data(), texts.size());
+        if (!copy)
+            return false;
+        stack.push_back({node.first_child(), copy});
     }
-    QByteArray bytes;
-};
-
-void setAttributes(pugi::xml_node node, const NewItemUtf8 &item, bool withSource)
-{
-    node.append_attribute("name").set_value(item.name);
-    node.append_attribute("date").set_value(item.date);
-    node.append_attribute("parameter").set_value("");
-    node.append_attribute("priority").set_value("0");
-    node.append_attribute("hidden").set_value(item.hidden ? "1" : "0");
-    if (withSource) {
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(item.size));
-        node.append_attribute("size").set_value(digits);
-        node.append_attribute("source").set_value(item.source);
-    } else {
-        node.append_attribute("size").set_value("0");
-    }
+    return true;
 }
 
 // Keeps the UTF-8 texts a NewItemUtf8 points at alive.
@@ -111,7 +117,8 @@ CompilationDocument::CompilationDocument()
 void CompilationDocument::reset()
 {
     m_doc.reset();
-    m_doc.append_child("compilation").append_attribute("name").set_value(DefaultDiscName);
+    const ItemText name{"name", DefaultDiscName};
+    m_doc.document().append_child("compilation", &name, 1);
     m_cache.clear();
 }
 
@@ -122,8 +129,8 @@ QString CompilationDocument::discName() const
 
 void CompilationDocument::setDiscName(const QString &name)
 {
-    pugi::xml_node top = root();
-    pugi::xml_attribute attr = top.attribute("name");
+    ItemNode top = root();
+    ItemAttribute attr = top.attribute("name");
     if (!attr)
         attr = top.prepend_attribute("name");
     attr.set_value(name.toUtf8().constData());
@@ -142,55 +149,51 @@ bool CompilationDocument::loadFile(const QString &path, QString *error)
 
 bool CompilationDocument::loadBytes(const QByteArray &bytes, QString *error)
 {
-    pugi::xml_document next;
-    const pugi::xml_parse_result result =
-        next.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+    ItemTree next;
     QString problem;
-    if (!result)
-        problem = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
-    else if (std::strcmp(next.document_element().name(), "compilation") != 0)
-        problem = QStringLiteral("the file holds no compilation");
-    else
+    {
+        pugi::xml_document parsed;
+        const pugi::xml_parse_result result =
+            parsed.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto);
+        if (!result)
+            problem = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(result.description())).arg(result.offset);
+        else if (std::strcmp(parsed.document_element().name(), "compilation") != 0)
+            problem = QStringLiteral("the file holds no compilation");
+        else if (!copyElements(parsed, next))
+            problem = QStringLiteral("the file names more than %1 different elements and attributes").arg(ItemTree::MaxNames);
+    }
+    if (problem.isEmpty())
         problem = checkLimits(next.document_element());
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
         return false;
     }
-    m_doc = std::move(next);
+    m_doc.swap(next);
     m_cache.clear();
     return true;
 }
 
 QByteArray CompilationDocument::toBytes(const QHash<QString, QString> &sourceOverrides) const
 {
-    // The overrides are few (one per temporary link), so they are swapped in
-    // for the write and back out rather than copying the document.
-    std::vector<std::pair<pugi::xml_attribute, std::string>> swapped;
-    if (!sourceOverrides.isEmpty()) {
-        std::vector<pugi::xml_node> stack{root()};
-        while (!stack.empty()) {
-            const pugi::xml_node node = stack.back();
-            stack.pop_back();
-            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-                if (isFolder(child)) {
-                    stack.push_back(child);
-                    continue;
-                }
-                pugi::xml_attribute source = child.attribute("source");
-                const auto it = sourceOverrides.constFind(QString::fromUtf8(source.value()));
-                if (source && it != sourceOverrides.constEnd()) {
-                    swapped.emplace_back(source, source.value());
-                    source.set_value(it->toUtf8().constData());
-                }
-            }
-        }
+    std::string text;
+    if (sourceOverrides.isEmpty()) {
+        m_doc.write(text);
+    } else {
+        // The overrides are few (one per temporary link); their UTF-8 forms
+        // live until the text is written.
+        QByteArray replacement;
+        m_doc.write(text, [&](ItemNode element, ItemAttribute attribute) -> const char * {
+            if (isFolder(element) || element.type() != ItemKind::Element || attribute != element.attribute("source"))
+                return nullptr;
+            const auto it = sourceOverrides.constFind(QString::fromUtf8(attribute.value()));
+            if (it == sourceOverrides.constEnd())
+                return nullptr;
+            replacement = it->toUtf8();
+            return replacement.constData();
+        });
     }
-    ByteWriter writer;
-    m_doc.save(writer, "", OutputFlags, pugi::encoding_utf8);
-    for (auto &entry : swapped)
-        entry.first.set_value(entry.second.c_str());
-    return writer.bytes;
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 bool CompilationDocument::saveFile(const QString &path, QString *error,
@@ -200,24 +203,24 @@ bool CompilationDocument::saveFile(const QString &path, QString *error,
     return Sdk::writeFileWhole(path, bytes, error);
 }
 
-bool CompilationDocument::isFolder(pugi::xml_node node)
+bool CompilationDocument::isFolder(ItemNode node)
 {
     return std::strcmp(node.name(), "dir") == 0;
 }
 
-QString CompilationDocument::attribute(pugi::xml_node node, const char *name)
+QString CompilationDocument::attribute(ItemNode node, const char *name)
 {
     return QString::fromUtf8(node.attribute(name).value());
 }
 
 
-CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(pugi::xml_node node)
+CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(ItemNode node)
 {
     // One pass over the attributes, each name compared by its length first:
     // a count walks every element of the compilation.
     const char *size = nullptr;
     const char *parameter = nullptr;
-    for (pugi::xml_attribute a = node.first_attribute(); a && !(size && parameter); a = a.next_attribute()) {
+    for (ItemAttribute a = node.first_attribute(); a && !(size && parameter); a = a.next_attribute()) {
         const std::string_view key = a.name();
         if (key == "size" && !size)
             size = a.value();
@@ -227,27 +230,27 @@ CompilationDocument::SizeAndOrigin CompilationDocument::sizeAndOrigin(pugi::xml_
     return {size ? std::strtoll(size, nullptr, 10) : 0, parameter && parameter[0] != '\0'};
 }
 
-qint64 CompilationDocument::sizeOf(pugi::xml_node node)
+qint64 CompilationDocument::sizeOf(ItemNode node)
 {
     return sizeAndOrigin(node).size;
 }
 
-bool CompilationDocument::isImported(pugi::xml_node node)
+bool CompilationDocument::isImported(ItemNode node)
 {
     return sizeAndOrigin(node).imported;
 }
 
-pugi::xml_node CompilationDocument::getNode(const QString &name, pugi::xml_node parent)
+ItemNode CompilationDocument::getNode(const QString &name, ItemNode parent)
 {
     const QByteArray wanted = name.toUtf8();
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && wanted == child.attribute("name").value())
+    for (ItemNode child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == ItemKind::Element && wanted == child.attribute("name").value())
             return child;
     }
     return {};
 }
 
-QString CompilationDocument::nodePath(pugi::xml_node node)
+QString CompilationDocument::nodePath(ItemNode node)
 {
     QString path;
     for (; node && node.parent() && std::strcmp(node.name(), "compilation") != 0; node = node.parent())
@@ -255,7 +258,7 @@ QString CompilationDocument::nodePath(pugi::xml_node node)
     return path;
 }
 
-pugi::xml_node CompilationDocument::findFolder(pugi::xml_node from, const QString &path)
+ItemNode CompilationDocument::findFolder(ItemNode from, const QString &path)
 {
     // Walk the path one component at a time; only the exact (case-sensitive)
     // name of each folder leads on, which gives the same match as comparing
@@ -265,13 +268,13 @@ pugi::xml_node CompilationDocument::findFolder(pugi::xml_node from, const QStrin
     const QString base = nodePath(from);
     if (!path.startsWith(base) || (path.size() > base.size() && path.at(base.size()) != QLatin1Char('\\')))
         return {};
-    std::vector<pugi::xml_node> level{from};
+    std::vector<ItemNode> level{from};
     const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('\\'));
     for (int i = 0; i < parts.size(); ++i) {
         const QByteArray wanted = parts.at(i).toUtf8();
-        std::vector<pugi::xml_node> next;
-        for (const pugi::xml_node parent : level) {
-            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        std::vector<ItemNode> next;
+        for (const ItemNode parent : level) {
+            for (ItemNode child = parent.first_child(); child; child = child.next_sibling()) {
                 if (isFolder(child) && wanted == child.attribute("name").value())
                     next.push_back(child);
             }
@@ -290,28 +293,28 @@ void CompilationDocument::setCountImportedSize(bool count)
     m_countImported = count;
 }
 
-SubtreeCounts CompilationDocument::countSubtree(pugi::xml_node node) const
+SubtreeCounts CompilationDocument::countSubtree(ItemNode node) const
 {
     if (isFolder(node))
         return cachedCounts(node);
     return sumChildren(node);
 }
 
-SubtreeCounts CompilationDocument::sumChildren(pugi::xml_node node) const
+SubtreeCounts CompilationDocument::sumChildren(ItemNode node) const
 {
     // Depth first with a stack of its own, not by recursion: a deep tree must
     // not exhaust the thread's stack. Each folder finished on the way is
     // cached, so a later question about it is answered at once.
     struct Level
     {
-        pugi::xml_node folder;
-        pugi::xml_node next;
+        ItemNode folder;
+        ItemNode next;
         SubtreeCounts counts;
     };
     std::vector<Level> stack{{node, node.first_child(), {}}};
     for (;;) {
         Level &top = stack.back();
-        const pugi::xml_node child = top.next;
+        const ItemNode child = top.next;
         if (!child) {
             const SubtreeCounts done = top.counts;
             if (stack.size() == 1)
@@ -322,7 +325,7 @@ SubtreeCounts CompilationDocument::sumChildren(pugi::xml_node node) const
             continue;
         }
         top.next = child.next_sibling();
-        if (child.type() != pugi::node_element)
+        if (child.type() != ItemKind::Element)
             continue;
         const SizeAndOrigin item = sizeAndOrigin(child);
         if (m_countImported || !item.imported)
@@ -346,7 +349,7 @@ void CompilationDocument::addFolder(SubtreeCounts &to, const SubtreeCounts &belo
     to.files += below.files;
 }
 
-const SubtreeCounts &CompilationDocument::cachedCounts(pugi::xml_node folder) const
+const SubtreeCounts &CompilationDocument::cachedCounts(ItemNode folder) const
 {
     const void *key = folder.internal_object();
     auto it = m_cache.constFind(key);
@@ -355,7 +358,7 @@ const SubtreeCounts &CompilationDocument::cachedCounts(pugi::xml_node folder) co
     return *m_cache.insert(key, sumChildren(folder));
 }
 
-void CompilationDocument::forgetFrom(pugi::xml_node node)
+void CompilationDocument::forgetFrom(ItemNode node)
 {
     if (m_cache.isEmpty())
         return;
@@ -363,35 +366,40 @@ void CompilationDocument::forgetFrom(pugi::xml_node node)
         m_cache.remove(node.internal_object());
 }
 
-pugi::xml_node CompilationDocument::appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file)
+ItemNode CompilationDocument::appendItem(ItemNode parent, const NewItemUtf8 &item, bool file)
 {
     forgetFrom(parent);
-    pugi::xml_node node = parent.append_child(file ? "file" : "dir");
-    setAttributes(node, item, file);
-    return node;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(file ? item.size : 0));
+    // Every attribute in the file order.
+    const ItemText attributes[] = {{"name", item.name},     {"date", item.date},
+                                   {"parameter", ""},       {"priority", "0"},
+                                   {"hidden", item.hidden ? "1" : "0"}, {"size", digits},
+                                   {"source", item.source}};
+    return parent.append_child(file ? "file" : "dir", attributes, file ? 7 : 6);
 }
 
-pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItem &item)
+ItemNode CompilationDocument::appendFolder(ItemNode parent, const NewItem &item)
 {
     return appendItem(parent, Utf8Item(item).item, false);
 }
 
-pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItem &item)
+ItemNode CompilationDocument::appendFile(ItemNode parent, const NewItem &item)
 {
     return appendItem(parent, Utf8Item(item).item, true);
 }
 
-pugi::xml_node CompilationDocument::appendFolder(pugi::xml_node parent, const NewItemUtf8 &item)
+ItemNode CompilationDocument::appendFolder(ItemNode parent, const NewItemUtf8 &item)
 {
     return appendItem(parent, item, false);
 }
 
-pugi::xml_node CompilationDocument::appendFile(pugi::xml_node parent, const NewItemUtf8 &item)
+ItemNode CompilationDocument::appendFile(ItemNode parent, const NewItemUtf8 &item)
 {
     return appendItem(parent, item, true);
 }
 
-void CompilationDocument::remove(pugi::xml_node node)
+void CompilationDocument::remove(ItemNode node)
 {
     // The removed folders' cache entries would outlive their elements, and a
     // new element may later get the same address.
@@ -399,13 +407,13 @@ void CompilationDocument::remove(pugi::xml_node node)
     node.parent().remove_child(node);
 }
 
-bool CompilationDocument::move(pugi::xml_node node, pugi::xml_node target)
+bool CompilationDocument::move(ItemNode node, ItemNode target)
 {
     m_cache.clear();
     return bool(target.append_move(node));
 }
 
-void CompilationDocument::rename(pugi::xml_node node, const QString &name)
+void CompilationDocument::rename(ItemNode node, const QString &name)
 {
     node.attribute("name").set_value(name.toUtf8().constData());
 }

@@ -4,8 +4,8 @@
 // elements. Saved unchanged it is the file list (*.cvfl): UTF-8, no
 // declaration, no indentation, every attribute present in a fixed order.
 //
-// Nodes are pugixml handles into this document; they stay valid until the
-// element is removed or the document is reset or loaded. All calls belong
+// Nodes are handles into this document's item tree; they stay valid until
+// the element is removed or the document is reset or loaded. All calls belong
 // to the user-interface thread.
 //
 // Folder sizes are cached per `dir` element so that showing a folder does
@@ -14,7 +14,7 @@
 #include <QHash>
 #include <QString>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 struct SubtreeCounts
 {
@@ -53,7 +53,7 @@ public:
     // the name "MyISO".
     void reset();
 
-    pugi::xml_node root() const { return m_doc.document_element(); }
+    ItemNode root() const { return m_doc.document_element(); }
     QString discName() const;
     void setDiscName(const QString &name);
 
@@ -75,21 +75,21 @@ public:
 
     // Element kinds: `dir` is a folder, every other element below the root a
     // file.
-    static bool isFolder(pugi::xml_node node);
-    static QString attribute(pugi::xml_node node, const char *name);
-    static qint64 sizeOf(pugi::xml_node node);
-    static bool isImported(pugi::xml_node node);
+    static bool isFolder(ItemNode node);
+    static QString attribute(ItemNode node, const char *name);
+    static qint64 sizeOf(ItemNode node);
+    static bool isImported(ItemNode node);
 
     // The first child of `parent` whose `name` is exactly `name`; null when
     // none. Names that differ only in case are two items, as in the host's
     // folders, and both are written to the disc.
-    static pugi::xml_node getNode(const QString &name, pugi::xml_node parent);
+    static ItemNode getNode(const QString &name, ItemNode parent);
     // "\A\B" for folder B in folder A; empty for the root.
-    static QString nodePath(pugi::xml_node node);
+    static QString nodePath(ItemNode node);
     // The `dir` element below `from` whose node path equals `path` exactly
     // (case-sensitive), searched depth first in document order; null when
     // none.
-    static pugi::xml_node findFolder(pugi::xml_node from, const QString &path);
+    static ItemNode findFolder(ItemNode from, const QString &path);
 
     // Whether items imported from an earlier session (parameter "m") add
     // their bytes to sizes. The data disc program leaves them out; programs
@@ -98,22 +98,20 @@ public:
     bool countImportedSize() const { return m_countImported; }
 
     // The counts of everything below `node` (not the node itself).
-    SubtreeCounts countSubtree(pugi::xml_node node) const;
+    SubtreeCounts countSubtree(ItemNode node) const;
 
     // Tree changes. New elements carry every attribute in the file order,
     // with `parameter` empty and `priority` "0".
-    pugi::xml_node appendFolder(pugi::xml_node parent, const NewItem &item);
-    pugi::xml_node appendFile(pugi::xml_node parent, const NewItem &item);
-    pugi::xml_node appendFolder(pugi::xml_node parent, const NewItemUtf8 &item);
-    pugi::xml_node appendFile(pugi::xml_node parent, const NewItemUtf8 &item);
-    void remove(pugi::xml_node node);
+    ItemNode appendFolder(ItemNode parent, const NewItem &item);
+    ItemNode appendFile(ItemNode parent, const NewItem &item);
+    ItemNode appendFolder(ItemNode parent, const NewItemUtf8 &item);
+    ItemNode appendFile(ItemNode parent, const NewItemUtf8 &item);
+    void remove(ItemNode node);
     // Moves `node` to the end of `target`'s children.
-    bool move(pugi::xml_node node, pugi::xml_node target);
-    void rename(pugi::xml_node node, const QString &name);
+    bool move(ItemNode node, ItemNode target);
+    void rename(ItemNode node, const QString &name);
     // For changes made to the tree by other means.
     void touch();
-
-    pugi::xml_document &xml() { return m_doc; }
 
 private:
     struct SizeAndOrigin
@@ -122,16 +120,16 @@ private:
         bool imported;
     };
     // sizeOf and isImported of one element together.
-    static SizeAndOrigin sizeAndOrigin(pugi::xml_node node);
+    static SizeAndOrigin sizeAndOrigin(ItemNode node);
 
-    const SubtreeCounts &cachedCounts(pugi::xml_node folder) const;
+    const SubtreeCounts &cachedCounts(ItemNode folder) const;
     // The counts of the children and, through the cache, of their subtrees.
-    SubtreeCounts sumChildren(pugi::xml_node node) const;
+    SubtreeCounts sumChildren(ItemNode node) const;
     static void addFolder(SubtreeCounts &to, const SubtreeCounts &below);
-    void forgetFrom(pugi::xml_node node);
-    pugi::xml_node appendItem(pugi::xml_node parent, const NewItemUtf8 &item, bool file);
+    void forgetFrom(ItemNode node);
+    ItemNode appendItem(ItemNode parent, const NewItemUtf8 &item, bool file);
 
-    pugi::xml_document m_doc;
+    ItemTree m_doc;
     bool m_countImported = false;
     mutable QHash<const void *, SubtreeCounts> m_cache;
 };

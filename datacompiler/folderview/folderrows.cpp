@@ -21,7 +21,7 @@ void setUpColumns(QTreeWidget *list)
         list->setColumnHidden(column, true);
 }
 
-QTreeWidgetItem *makeRow(const CompilationDocument &document, pugi::xml_node node, FileTypes &types)
+QTreeWidgetItem *makeRow(const CompilationDocument &document, ItemNode node, FileTypes &types)
 {
     auto *row = new QTreeWidgetItem;
     const QString name = CompilationDocument::attribute(node, "name");
@@ -99,9 +99,9 @@ qint64 rowFiles(const QTreeWidgetItem *row)
     return subItem(row, 7).toLongLong();
 }
 
-pugi::xml_node rowNode(const QTreeWidgetItem *row)
+ItemNode rowNode(const QTreeWidgetItem *row)
 {
-    return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct *>(row->data(0, NodeRole).value<quintptr>()));
+    return ItemNode(reinterpret_cast<ItemRecord *>(row->data(0, NodeRole).value<quintptr>()));
 }
 
 } // namespace FolderRows

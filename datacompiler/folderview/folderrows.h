@@ -19,7 +19,7 @@
 // element, never on a lookup by name.
 #include <QString>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 class CompilationDocument;
 class FileTypes;
@@ -36,7 +36,7 @@ inline const QString ParentCaption = QStringLiteral("..");
 // Gives `list` its columns (four shown, the data columns hidden).
 void setUpColumns(QTreeWidget *list);
 
-QTreeWidgetItem *makeRow(const CompilationDocument &document, pugi::xml_node node, FileTypes &types);
+QTreeWidgetItem *makeRow(const CompilationDocument &document, ItemNode node, FileTypes &types);
 QTreeWidgetItem *makeParentRow(FileTypes &types);
 
 QString subItem(const QTreeWidgetItem *row, int index);
@@ -48,6 +48,6 @@ qint64 rowFolders(const QTreeWidgetItem *row);
 qint64 rowFiles(const QTreeWidgetItem *row);
 
 // The element a row stands for; null for ".." and for foreign rows.
-pugi::xml_node rowNode(const QTreeWidgetItem *row);
+ItemNode rowNode(const QTreeWidgetItem *row);
 
 } // namespace FolderRows

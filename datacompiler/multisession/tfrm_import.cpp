@@ -80,7 +80,7 @@ void Tfrm_Import::tmr_StartTimer()
     accept();
 }
 
-void Tfrm_Import::ImportDirectory(QString Path, pugi::xml_node Element)
+void Tfrm_Import::ImportDirectory(QString Path, ItemNode Element)
 {
     TFoxBurnerSDK &sdk = *m_main.sdk_Burner;
     const QVector<TFileEntry> contents = sdk.LoadDirectory(Path);
@@ -95,7 +95,7 @@ void Tfrm_Import::ImportDirectory(QString Path, pugi::xml_node Element)
         const QString path = Path + QLatin1Char('\\') + entry.FileName;
         if (entry.Attrib.testFlag(ftDirectory)) {
             ++m_main.Totals.int_TotalFolders;
-            pugi::xml_node folder = m_main.xml_Compilation.appendFolder(Element, item);
+            ItemNode folder = m_main.xml_Compilation.appendFolder(Element, item);
             folder.attribute("parameter").set_value("m");
             ImportDirectory(path, folder);
         } else {

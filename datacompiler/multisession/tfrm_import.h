@@ -6,7 +6,7 @@
 // and files are then read into the compilation's root as items of the disc
 // (parameter "m"), counted in the folder and file totals. Closes itself
 // when done. Run it with Seam::execDialog. User-interface thread.
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "common/drives/tsplashdialog.h"
 #include "datacompiler/multisession/importdates.h"
@@ -38,7 +38,7 @@ public:
     QTimer *tmr_Start = nullptr;
 
     // Reads the engine's folder Path ("\" for the root) into Element.
-    void ImportDirectory(QString Path, pugi::xml_node Element);
+    void ImportDirectory(QString Path, ItemNode Element);
 
 protected:
     void FormShow() override;

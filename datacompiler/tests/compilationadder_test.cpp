@@ -63,16 +63,16 @@ TEST_F(Fixture, AddsATreeWithTotalsAndElements)
     EXPECT_EQ(folders, 3);
     EXPECT_EQ(files, 4);
     expectTotalsMatchDocument();
-    const pugi::xml_node photos = CompilationDocument::getNode(u"Photos"_qs, doc.root());
+    const ItemNode photos = CompilationDocument::getNode(u"Photos"_qs, doc.root());
     ASSERT_TRUE(photos);
-    const pugi::xml_node hidden = CompilationDocument::getNode(u".hidden"_qs, photos);
+    const ItemNode hidden = CompilationDocument::getNode(u".hidden"_qs, photos);
     EXPECT_EQ(CompilationDocument::attribute(hidden, "hidden"), u"1"_qs);
-    const pugi::xml_node notes = CompilationDocument::getNode(u"notes.txt"_qs, doc.root());
+    const ItemNode notes = CompilationDocument::getNode(u"notes.txt"_qs, doc.root());
     EXPECT_EQ(CompilationDocument::attribute(notes, "source"), at(u"src/notes.txt"_qs));
     EXPECT_EQ(CompilationDocument::attribute(notes, "size"), u"5"_qs);
     // Every attribute of the file form, in order.
     QStringList names;
-    for (pugi::xml_attribute a = notes.first_attribute(); a; a = a.next_attribute())
+    for (ItemAttribute a = notes.first_attribute(); a; a = a.next_attribute())
         names << QString::fromUtf8(a.name());
     EXPECT_EQ(names, (QStringList{u"name"_qs, u"date"_qs, u"parameter"_qs, u"priority"_qs, u"hidden"_qs, u"size"_qs,
                                   u"source"_qs}));
@@ -128,10 +128,10 @@ TEST_F(Fixture, NamesThatDifferOnlyInCaseAreTwoItems)
     makeFile(at(u"more/SAME NAME.mp3"_qs), 2);
     adder().addPaths({at(u"music"_qs), at(u"music/Same Name.MP3"_qs), at(u"more/SAME NAME.mp3"_qs)});
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
-    const pugi::xml_node music = CompilationDocument::getNode(u"music"_qs, doc.root());
+    const ItemNode music = CompilationDocument::getNode(u"music"_qs, doc.root());
     ASSERT_TRUE(music);
     QMap<QString, qint64> inside;
-    for (pugi::xml_node n = music.first_child(); n; n = n.next_sibling())
+    for (ItemNode n = music.first_child(); n; n = n.next_sibling())
         inside.insert(CompilationDocument::attribute(n, "name"), CompilationDocument::sizeOf(n));
     EXPECT_EQ(inside, (QMap<QString, qint64>{{u"same name.mp3"_qs, 4}, {u"Same Name.MP3"_qs, 11}}));
     EXPECT_EQ(CompilationDocument::sizeOf(CompilationDocument::getNode(u"Same Name.MP3"_qs, doc.root())), 11);
@@ -254,7 +254,7 @@ TEST_F(Fixture, LongSourcePathsGetUniqueLinks)
         a.setLinkMade(record);
         a.addPaths({long260});
     }
-    const pugi::xml_node file = doc.root().first_child();
+    const ItemNode file = doc.root().first_child();
     EXPECT_EQ(CompilationDocument::attribute(file, "source"), at(u"temp/a-1.txt"_qs));
     EXPECT_EQ(made, (QStringList{at(u"temp/a-1.txt"_qs), long260}));
     EXPECT_EQ(QFileInfo(at(u"temp/a-1.txt"_qs)).symLinkTarget(), long260);

@@ -54,7 +54,7 @@ TEST(CompilationDocument, NewCompilationSavesOnlyTheRoot)
 TEST(CompilationDocument, WritesEveryAttributeInFileOrder)
 {
     CompilationDocument doc;
-    const pugi::xml_node folder = doc.appendFolder(doc.root(), item("Photos"));
+    const ItemNode folder = doc.appendFolder(doc.root(), item("Photos"));
     doc.appendFile(folder, item("a.jpg", 12, "/src/a.jpg"));
     EXPECT_EQ(doc.toBytes(),
               QByteArray("<compilation name=\"MyISO\"><dir name=\"Photos\" date=\"1/2/24 10:00:00 AM\" parameter=\"\" "
@@ -80,9 +80,9 @@ TEST(CompilationDocument, HandWrittenListWithEscapesRoundTripsByteForByte)
     QString error;
     ASSERT_TRUE(doc.loadFile(first, &error)) << error.toStdString();
     EXPECT_EQ(doc.discName(), QStringLiteral("Disc & \"Co\""));
-    const pugi::xml_node folder = doc.root().first_child();
+    const ItemNode folder = doc.root().first_child();
     EXPECT_EQ(CompilationDocument::attribute(folder, "name"), QStringLiteral("Fotos <2019>"));
-    const pugi::xml_node file = folder.first_child();
+    const ItemNode file = folder.first_child();
     EXPECT_EQ(CompilationDocument::attribute(file, "name"), QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x98\xba.txt"));
     EXPECT_EQ(CompilationDocument::attribute(file, "source"), QString::fromUtf8("C:\\a&b\\\xc3\xa9t\xc3\xa9.txt"));
 
@@ -138,7 +138,7 @@ TEST(CompilationDocument, DeepTreesAreCountedWithoutRecursion)
     CompilationDocument doc;
     ASSERT_TRUE(doc.loadBytes(nested(1000), nullptr));
     EXPECT_EQ(doc.countSubtree(doc.root()).folders, 1000);
-    pugi::xml_node deepest = doc.root();
+    ItemNode deepest = doc.root();
     while (deepest.first_child())
         deepest = deepest.first_child();
     for (int i = 0; i < 50000; ++i)
@@ -153,8 +153,8 @@ TEST(CompilationDocument, DeepTreesAreCountedWithoutRecursion)
 TEST(CompilationDocument, LookupsByNameAndPath)
 {
     CompilationDocument doc;
-    const pugi::xml_node a = doc.appendFolder(doc.root(), item("Alpha"));
-    const pugi::xml_node b = doc.appendFolder(a, item("Beta"));
+    const ItemNode a = doc.appendFolder(doc.root(), item("Alpha"));
+    const ItemNode b = doc.appendFolder(a, item("Beta"));
     doc.appendFile(doc.root(), item("\xc3\x84rger.txt"));
 
     EXPECT_EQ(CompilationDocument::getNode(QStringLiteral("Alpha"), doc.root()), a);
@@ -192,8 +192,8 @@ TEST(CompilationDocument, CountsLeaveImportedBytesOutUnlessAsked)
 TEST(CompilationDocument, CachedFolderCountsFollowEveryChange)
 {
     CompilationDocument doc;
-    const pugi::xml_node a = doc.appendFolder(doc.root(), item("A"));
-    const pugi::xml_node b = doc.appendFolder(a, item("B"));
+    const ItemNode a = doc.appendFolder(doc.root(), item("A"));
+    const ItemNode b = doc.appendFolder(a, item("B"));
     doc.appendFile(b, item("f", 10));
     EXPECT_EQ(doc.countSubtree(a).size, 10);
 
@@ -201,7 +201,7 @@ TEST(CompilationDocument, CachedFolderCountsFollowEveryChange)
     EXPECT_EQ(doc.countSubtree(a).size, 15);
     EXPECT_EQ(doc.countSubtree(a).files, 2);
 
-    const pugi::xml_node c = doc.appendFolder(doc.root(), item("C"));
+    const ItemNode c = doc.appendFolder(doc.root(), item("C"));
     doc.move(b, c);
     EXPECT_EQ(doc.countSubtree(a).size, 0);
     EXPECT_EQ(doc.countSubtree(c).size, 15);
@@ -211,7 +211,7 @@ TEST(CompilationDocument, CachedFolderCountsFollowEveryChange)
     EXPECT_EQ(doc.countSubtree(c).size, 0);
     // A folder made after a removal may reuse the old element's memory; it
     // must not inherit the old counts.
-    const pugi::xml_node d = doc.appendFolder(c, item("D"));
+    const ItemNode d = doc.appendFolder(c, item("D"));
     EXPECT_EQ(doc.countSubtree(d).files, 0);
     EXPECT_EQ(doc.countSubtree(doc.root()).folders, 3);
 }

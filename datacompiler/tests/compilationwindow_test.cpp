@@ -261,7 +261,7 @@ TEST_F(CompilationWindowTest, PropertiesOfOneItem)
 {
     makeFile(at(u"src/file.txt"_qs), 1572864);
     add({at(u"src/file.txt"_qs)});
-    pugi::xml_node element = window->RootElement.first_child();
+    ItemNode element = window->RootElement.first_child();
     element.attribute("priority").set_value("75");
     window->select({u"file.txt"_qs});
 
@@ -301,7 +301,7 @@ TEST_F(CompilationWindowTest, PropertiesOfSeveralItems)
     makeFile(at(u"src/a"_qs), 1048576);
     makeFile(at(u"src/dir/b"_qs), 1048576);
     add({at(u"src/a"_qs), at(u"src/dir"_qs)});
-    for (pugi::xml_node n = window->RootElement.first_child(); n; n = n.next_sibling()) {
+    for (ItemNode n = window->RootElement.first_child(); n; n = n.next_sibling()) {
         n.attribute("priority").set_value("100");
         n.attribute("hidden").set_value("1");
     }
@@ -316,7 +316,7 @@ TEST_F(CompilationWindowTest, PropertiesOfSeveralItems)
         d.reject();
     });
     window->Properties1Click();
-    for (pugi::xml_node n = window->RootElement.first_child(); n; n = n.next_sibling()) {
+    for (ItemNode n = window->RootElement.first_child(); n; n = n.next_sibling()) {
         EXPECT_EQ(CompilationDocument::attribute(n, "priority"), u"100"_qs);
         EXPECT_EQ(CompilationDocument::attribute(n, "hidden"), u"1"_qs);
     }
@@ -329,7 +329,7 @@ TEST_F(CompilationWindowTest, PropertiesOfSeveralItems)
         QTest::mouseClick(d.findChild<QPushButton *>(u"btn_OK"_qs), Qt::LeftButton);
     });
     window->Properties1Click();
-    for (pugi::xml_node n = window->RootElement.first_child(); n; n = n.next_sibling()) {
+    for (ItemNode n = window->RootElement.first_child(); n; n = n.next_sibling()) {
         EXPECT_EQ(CompilationDocument::attribute(n, "priority"), u"0"_qs);
         EXPECT_EQ(CompilationDocument::attribute(n, "hidden"), u"0"_qs);
     }
@@ -532,7 +532,7 @@ TEST_F(CompilationWindowTest, SavedListKeepsTheOriginalOfALongPath)
         folder += u"/long-folder-name"_qs;
     makeFile(folder + u"/deep.txt"_qs, 3);
     add({folder + u"/deep.txt"_qs});
-    const pugi::xml_node file = window->RootElement.first_child();
+    const ItemNode file = window->RootElement.first_child();
     const QString link = CompilationDocument::attribute(file, "source");
     EXPECT_TRUE(link.startsWith(AppFolders::tempFolder()));
     EXPECT_TRUE(window->TempFiles.files().contains(link));

@@ -7,7 +7,7 @@
 // User-interface thread only.
 #include <QString>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "mediacompiler/videodvd/tfrm_video.h"
 
@@ -16,7 +16,7 @@ class VideoPairs;
 struct VideoConversionRequest
 {
     QWidget *owner = nullptr;
-    pugi::xml_node root;          // the compilation's root element
+    ItemNode root;          // the compilation's root element
     bool pal = false;             // setting "PAL"
     bool resize = true;           // setting "ResizeVideo"
     Tfrm_Video::LogSink log;

@@ -63,9 +63,9 @@ QString VideoPairs::MpgName(const QString &name)
     return Stem(name) + QStringLiteral(".mpg");
 }
 
-void VideoPairs::CheckForVOB(pugi::xml_node node)
+void VideoPairs::CheckForVOB(ItemNode node)
 {
-    for (pugi::xml_node child : node.children()) {
+    for (ItemNode child : node.children()) {
         if (CompilationDocument::isFolder(child)) {
             CheckForVOB(child);
             continue;

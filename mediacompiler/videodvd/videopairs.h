@@ -22,7 +22,7 @@
 
 #include <optional>
 
-#include <pugixml.hpp>
+#include "common/itemtree/itemtree.h"
 
 #include "common/prepare/preparewalk.h"
 
@@ -49,7 +49,7 @@ public:
     // a source already listed keeps its first pair. A pair whose output
     // could not be reserved (the temporary folder cannot be written) gets an
     // empty output path.
-    void CheckForVOB(pugi::xml_node node);
+    void CheckForVOB(ItemNode node);
     void Clear();
     int count() const { return lst_Source.size(); }
 

@@ -100,9 +100,9 @@ public:
             item.name = info.fileName();
             item.size = info.size();
             item.source = info.absoluteFilePath();
-            pugi::xml_node file = compilation.appendFile(compilation.root(), item);
+            ItemNode file = compilation.appendFile(compilation.root(), item);
             if (priorities.contains(info.fileName()))
-                file.attribute("priority").set_value(priorities.value(info.fileName()));
+                file.attribute("priority").set_value(std::to_string(priorities.value(info.fileName())).c_str());
             ++Totals.int_TotalFiles;
         }
         Tfrm_Prepare dialog(*this, *sdk, compilation.root());

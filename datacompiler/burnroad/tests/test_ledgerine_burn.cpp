@@ -256,7 +256,7 @@ TEST_F(LedgerineBurn, LoneStarCompilesTheCurrentFolderByWholePaths)
     Tfrm_Main &w = start({QStringLiteral("data"), QStringLiteral("*")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.Totals.int_TotalFiles == 2; }, 30000));
     QDir::setCurrent(before);
-    const pugi::xml_node file = CompilationDocument::getNode(QStringLiteral("here.txt"), w.RootElement);
+    const ItemNode file = CompilationDocument::getNode(QStringLiteral("here.txt"), w.RootElement);
     EXPECT_EQ(CompilationDocument::attribute(file, "source"), source.filePath(QStringLiteral("here.txt")));
     EXPECT_TRUE(CompilationDocument::getNode(QStringLiteral("Sub"), w.RootElement));
 }

@@ -221,7 +221,7 @@ TEST_F(Multisession, ContinuedSessionWithEditsBurnsOldAndNewFiles)
     EXPECT_EQ(w.Totals.int_TotalFolders, 1);
     EXPECT_EQ(w.Totals.int_TotalSize, 0);
     EXPECT_GT(w.int_UsedSize, 0);
-    const pugi::xml_node inner = CompilationDocument::getNode(
+    const ItemNode inner = CompilationDocument::getNode(
         QStringLiteral("inner.txt"), CompilationDocument::getNode(QStringLiteral("Docs"), w.RootElement));
     EXPECT_EQ(CompilationDocument::attribute(inner, "parameter"), QStringLiteral("m"));
     EXPECT_EQ(CompilationDocument::attribute(inner, "size"), QStringLiteral("6000"));

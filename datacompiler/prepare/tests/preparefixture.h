@@ -60,12 +60,12 @@ protected:
         return path;
     }
 
-    pugi::xml_node folder(pugi::xml_node parent, const QString &name, const ItemAttrs &a = {})
+    ItemNode folder(ItemNode parent, const QString &name, const ItemAttrs &a = {})
     {
         return withAttrs(doc.appendFolder(parent, newItem(name, a)), a);
     }
 
-    pugi::xml_node file(pugi::xml_node parent, const QString &name, const QString &src, const ItemAttrs &a = {})
+    ItemNode file(ItemNode parent, const QString &name, const QString &src, const ItemAttrs &a = {})
     {
         NewItem item = newItem(name, a);
         item.source = src;
@@ -84,7 +84,7 @@ protected:
     }
 
     // The attributes the document's calls leave at their defaults.
-    static pugi::xml_node withAttrs(pugi::xml_node node, const ItemAttrs &a)
+    static ItemNode withAttrs(ItemNode node, const ItemAttrs &a)
     {
         node.attribute("priority").set_value(a.priority);
         node.attribute("parameter").set_value(a.parameter);

@@ -87,7 +87,7 @@ protected:
         const QDateTime winter(QDate(2024, 1, 15), QTime(10, 20, 30));
         const QDateTime summer(QDate(2024, 7, 15), QTime(10, 20, 30));
         file(doc.root(), QStringLiteral("Read me.txt"), source(QStringLiteral("r.txt"), 3000), {"0", false, winter});
-        pugi::xml_node photos = folder(doc.root(), QStringLiteral("My Photos"), {"0", false, summer});
+        ItemNode photos = folder(doc.root(), QStringLiteral("My Photos"), {"0", false, summer});
         file(photos, QStringLiteral("Annual report.docx"), source(QStringLiteral("a.docx"), 5000), {"0", false, summer});
         file(photos, QStringLiteral("Annual summary.docx"), source(QStringLiteral("b.docx"), 5000), {"50", false, summer});
         file(photos, QStringLiteral("Annual budget.docx"), source(QStringLiteral("c.docx"), 5000), {"100", false, winter});

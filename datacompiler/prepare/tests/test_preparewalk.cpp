@@ -44,7 +44,7 @@ TEST_F(PrepareWalkTest, IsoLevel1NamesAndTheirProperties)
 {
     const QString src = source(QStringLiteral("a.txt"));
     file(doc.root(), QStringLiteral("Read me.txt"), src);
-    pugi::xml_node photos = folder(doc.root(), QStringLiteral("My Photos"));
+    ItemNode photos = folder(doc.root(), QStringLiteral("My Photos"));
     file(photos, QStringLiteral("Annual report.docx"), src, {"75", true, {}});
     file(photos, QStringLiteral("Annual summary.docx"), src, {"100", false, {}});
     file(photos, QStringLiteral("Annual budget.docx"), src);
@@ -95,7 +95,7 @@ TEST_F(PrepareWalkTest, CutNamesStayUniqueAcrossASubFolderInBetween)
 {
     const QString src = source(QStringLiteral("a.txt"));
     file(doc.root(), QStringLiteral("Document one.txt"), src);
-    pugi::xml_node sub = folder(doc.root(), QStringLiteral("Sub"));
+    ItemNode sub = folder(doc.root(), QStringLiteral("Sub"));
     file(sub, QStringLiteral("Document one.txt"), src); // another folder: its own names
     file(doc.root(), QStringLiteral("Document two.txt"), src);
     walk(12).AddNodes(doc.root());
@@ -198,7 +198,7 @@ TEST_F(PrepareWalkTest, ErrorLinesAndTheStopAfter101Errors)
 TEST_F(PrepareWalkTest, FailedFolderIsStillWalkedInto)
 {
     const QString src = source(QStringLiteral("a.txt"));
-    pugi::xml_node bad = folder(doc.root(), QStringLiteral("bad/name"));
+    ItemNode bad = folder(doc.root(), QStringLiteral("bad/name"));
     file(bad, QStringLiteral("inside.txt"), src);
     PrepareWalk &w = walk(127);
     w.AddNodes(doc.root());
@@ -214,7 +214,7 @@ TEST_F(PrepareWalkTest, ImportedFilesAreNotAddedAndNotBlamedForEarlierErrors)
     const QString src = source(QStringLiteral("a.txt"));
     file(doc.root(), QStringLiteral("broken.txt"), dir.filePath(QStringLiteral("gone")));
     file(doc.root(), QStringLiteral("old.txt"), src, {"0", false, {}, "m"});
-    pugi::xml_node old = folder(doc.root(), QStringLiteral("olddir"), {"0", false, {}, "m"});
+    ItemNode old = folder(doc.root(), QStringLiteral("olddir"), {"0", false, {}, "m"});
     file(old, QStringLiteral("older.txt"), src, {"0", false, {}, "m"});
     PrepareWalk &w = walk(127);
     w.AddNodes(doc.root());
@@ -259,8 +259,8 @@ TEST_F(PrepareWalkTest, SubstituteReplacesSourceAndName)
 
 TEST_F(PrepareWalkTest, NodePaths)
 {
-    pugi::xml_node a = folder(doc.root(), QStringLiteral("A"));
-    pugi::xml_node b = folder(a, QStringLiteral("B c"));
+    ItemNode a = folder(doc.root(), QStringLiteral("A"));
+    ItemNode b = folder(a, QStringLiteral("B c"));
     EXPECT_EQ(PrepareWalk::GetNodePath(doc.root()), QString());
     EXPECT_EQ(PrepareWalk::GetNodePath(a), QStringLiteral("\\A"));
     EXPECT_EQ(PrepareWalk::GetNodePath(b), QStringLiteral("\\A\\B c"));

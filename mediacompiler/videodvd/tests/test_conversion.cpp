@@ -155,7 +155,7 @@ TEST_F(ConversionTest, CompilationIsConvertedBurnedAndAuthored)
     file(doc.root(), S("clip.avi"), a);
     file(doc.root(), S("Holiday at sea.mp4"), h);
     file(doc.root(), S("notes.txt"), source(S("notes.txt")));
-    pugi::xml_node trip = folder(doc.root(), S("Trip"));
+    ItemNode trip = folder(doc.root(), S("Trip"));
     file(trip, S("clip.avi"), b);
     file(trip, S("Silent.mov"), m);
 
@@ -208,7 +208,7 @@ TEST_F(ConversionTest, CompilationIsConvertedBurnedAndAuthored)
 
     // The authored folder burned as a DVD-Video disc, as players read it.
     CompilationDocument video;
-    pugi::xml_node ts = video.appendFolder(video.root(), NewItem{S("VIDEO_TS"), {}, false, 0, {}});
+    ItemNode ts = video.appendFolder(video.root(), NewItem{S("VIDEO_TS"), {}, false, 0, {}});
     for (const QFileInfo &f : QDir(authored + S("/VIDEO_TS")).entryInfoList(QDir::Files))
         video.appendFile(ts, NewItem{f.fileName(), {}, false, f.size(), f.filePath()});
     burn(ptVideoDVD, video, {});

@@ -44,7 +44,7 @@ protected:
         QDir().mkpath(temp);
     }
 
-    pugi::xml_node file(pugi::xml_node parent, const QString &name, const QString &source)
+    ItemNode file(ItemNode parent, const QString &name, const QString &source)
     {
         NewItem item;
         item.name = name;
@@ -53,7 +53,7 @@ protected:
         return doc.appendFile(parent, item);
     }
 
-    pugi::xml_node folder(pugi::xml_node parent, const QString &name)
+    ItemNode folder(ItemNode parent, const QString &name)
     {
         NewItem item;
         item.name = name;
@@ -75,7 +75,7 @@ TEST_F(VideoPairsTest, EveryVideoGetsAnOutputOfItsOwn)
 
     file(doc.root(), S("clip.avi"), S("/a/clip.avi"));
     file(doc.root(), S("song.mp3"), S("/a/song.mp3"));
-    pugi::xml_node sub = folder(doc.root(), S("Trip"));
+    ItemNode sub = folder(doc.root(), S("Trip"));
     file(sub, S("clip.avi"), S("/b/clip.avi"));
     file(sub, S("clip.mkv"), S("/b/clip.mkv"));
     // The same source added twice is converted once.
