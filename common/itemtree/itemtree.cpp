@@ -67,21 +67,42 @@ std::uint32_t countOf(const char *block)
     return count;
 }
 
-std::uint16_t idAt(const char *entry)
+// An entry whose value is the end of another attribute's value (a file's
+// name at the end of its source path) holds only that attribute's index and
+// its own length: [id | SharedBit][index: 8 bits][length: 16 bits].
+constexpr std::uint16_t SharedBit = 0x8000;
+constexpr std::size_t SharedEntryBytes = sizeof(std::uint16_t) + 1 + sizeof(std::uint16_t);
+// Shorter values cost less inline than the reference would.
+constexpr std::size_t MinSharedLength = SharedEntryBytes;
+
+std::uint16_t rawIdAt(const char *entry)
 {
     std::uint16_t id;
     std::memcpy(&id, entry, sizeof id);
     return id;
 }
 
-const char *valueAt(const char *entry)
+std::uint16_t idAt(const char *entry)
+{
+    return rawIdAt(entry) & ~SharedBit;
+}
+
+bool isShared(const char *entry)
+{
+    return (rawIdAt(entry) & SharedBit) != 0;
+}
+
+// The value of an entry held in place.
+const char *inlineValue(const char *entry)
 {
     return entry + sizeof(std::uint16_t);
 }
 
 const char *nextEntry(const char *entry)
 {
-    const char *value = valueAt(entry);
+    if (isShared(entry))
+        return entry + SharedEntryBytes;
+    const char *value = inlineValue(entry);
     return value + std::strlen(value) + 1;
 }
 
@@ -94,6 +115,28 @@ char *entryOf(char *block, std::uint32_t index)
     for (std::uint32_t i = 0; i < index; ++i)
         at = nextEntry(at);
     return const_cast<char *>(at);
+}
+
+const char *valueIn(char *block, const char *entry)
+{
+    if (!isShared(entry))
+        return inlineValue(entry);
+    const std::uint8_t index = static_cast<std::uint8_t>(entry[sizeof(std::uint16_t)]);
+    std::uint16_t length;
+    std::memcpy(&length, entry + sizeof(std::uint16_t) + 1, sizeof length);
+    const char *whole = inlineValue(entryOf(block, index));
+    return whole + std::strlen(whole) - length;
+}
+
+bool hasShared(char *block)
+{
+    const std::uint32_t count = countOf(block);
+    const char *at = block ? block + sizeof(std::uint32_t) : nullptr;
+    for (std::uint32_t i = 0; i < count; ++i, at = nextEntry(at)) {
+        if (isShared(at))
+            return true;
+    }
+    return false;
 }
 
 std::size_t blockSize(const char *block)
@@ -122,6 +165,83 @@ char *putEntry(char *at, std::uint16_t id, const char *value, std::size_t length
     std::memcpy(at, value, length);
     at[length] = '\0';
     return at + length + 1;
+}
+
+// A block of `count` attributes, each value shared with the end of a longer
+// one where it is that end; nullptr for none.
+char *buildBlock(const std::uint16_t *ids, const char *const *values, std::size_t count)
+{
+    if (count == 0)
+        return nullptr;
+    constexpr std::size_t Few = 16;
+    std::size_t fewLengths[Few];
+    int fewTargets[Few];
+    std::vector<std::size_t> manyLengths;
+    std::vector<int> manyTargets;
+    std::size_t *lengths = fewLengths;
+    int *targets = fewTargets;
+    if (count > Few) {
+        manyLengths.resize(count);
+        manyTargets.resize(count);
+        lengths = manyLengths.data();
+        targets = manyTargets.data();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        lengths[i] = std::strlen(values[i]);
+    std::size_t size = sizeof(std::uint32_t);
+    for (std::size_t i = 0; i < count; ++i) {
+        // The longest value this one ends is never itself the end of
+        // another, so it is held in place.
+        targets[i] = -1;
+        if (lengths[i] >= MinSharedLength && lengths[i] <= 0xFFFF) {
+            for (std::size_t j = 0; j < count && j < 256; ++j) {
+                if (lengths[j] > lengths[i] && (targets[i] < 0 || lengths[j] > lengths[std::size_t(targets[i])]) &&
+                    std::memcmp(values[j] + lengths[j] - lengths[i], values[i], lengths[i]) == 0)
+                    targets[i] = int(j);
+            }
+        }
+        size += targets[i] >= 0 ? SharedEntryBytes : sizeof(std::uint16_t) + lengths[i] + 1;
+    }
+    char *block = newBlock(size);
+    const std::uint32_t stored = std::uint32_t(count);
+    std::memcpy(block, &stored, sizeof stored);
+    char *at = block + sizeof stored;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (targets[i] < 0) {
+            at = putEntry(at, ids[i], values[i], lengths[i]);
+            continue;
+        }
+        const std::uint16_t id = ids[i] | SharedBit;
+        const std::uint16_t length = std::uint16_t(lengths[i]);
+        std::memcpy(at, &id, sizeof id);
+        at[sizeof id] = char(std::uint8_t(targets[i]));
+        std::memcpy(at + sizeof id + 1, &length, sizeof length);
+        at += SharedEntryBytes;
+    }
+    return block;
+}
+
+// The same attributes with every value held in place, before one changes.
+void holdInPlace(ItemRecord *record)
+{
+    char *block = record->attributes;
+    if (!block || !hasShared(block))
+        return;
+    const std::uint32_t count = countOf(block);
+    std::size_t size = sizeof(std::uint32_t);
+    const char *at = block + sizeof(std::uint32_t);
+    for (std::uint32_t i = 0; i < count; ++i, at = nextEntry(at))
+        size += sizeof(std::uint16_t) + std::strlen(valueIn(block, at)) + 1;
+    char *fresh = newBlock(size);
+    std::memcpy(fresh, &count, sizeof count);
+    char *to = fresh + sizeof count;
+    at = block + sizeof(std::uint32_t);
+    for (std::uint32_t i = 0; i < count; ++i, at = nextEntry(at)) {
+        const char *value = valueIn(block, at);
+        to = putEntry(to, idAt(at), value, std::strlen(value));
+    }
+    std::free(block);
+    record->attributes = fresh;
 }
 
 void link(ItemRecord *parent, ItemRecord *child)
@@ -192,7 +312,7 @@ const char *ItemAttribute::name() const
 const char *ItemAttribute::value() const
 {
     const char *entry = entryOf(m_node ? m_node->attributes : nullptr, m_index);
-    return entry ? valueAt(entry) : "";
+    return entry ? valueIn(m_node->attributes, entry) : "";
 }
 
 const char *ItemAttribute::as_string(const char *fallback) const
@@ -202,12 +322,13 @@ const char *ItemAttribute::as_string(const char *fallback) const
 
 bool ItemAttribute::set_value(const char *text)
 {
-    char *entry = entryOf(m_node ? m_node->attributes : nullptr, m_index);
-    if (!entry)
+    if (!m_node || !entryOf(m_node->attributes, m_index))
         return false;
     if (!text)
         text = "";
-    char *old = const_cast<char *>(valueAt(entry));
+    holdInPlace(m_node);
+    char *entry = entryOf(m_node->attributes, m_index);
+    char *old = const_cast<char *>(inlineValue(entry));
     const std::size_t oldLength = std::strlen(old);
     const std::size_t length = std::strlen(text);
     if (length == oldLength) {
@@ -315,6 +436,7 @@ ItemAttribute ItemNode::append_attribute(const char *name)
     const std::uint32_t id = ItemTree::owner(m_record).intern(name);
     if (id == ItemTree::MaxNames)
         return {};
+    holdInPlace(m_record);
     char *block = m_record->attributes;
     const std::size_t size = blockSize(block);
     const std::uint32_t count = countOf(block) + 1;
@@ -335,6 +457,8 @@ ItemAttribute ItemNode::prepend_attribute(const char *name)
     const std::uint32_t id = ItemTree::owner(m_record).intern(name);
     if (id == ItemTree::MaxNames)
         return {};
+    // The shared entries name others by index, which this moves.
+    holdInPlace(m_record);
     char *block = m_record->attributes;
     const std::size_t size = blockSize(block);
     const std::uint32_t count = countOf(block) + 1;
@@ -361,26 +485,27 @@ ItemNode ItemNode::append_child(const char *name, const ItemText *attributes, st
     const std::uint32_t nameId = tree.intern(name);
     if (nameId == ItemTree::MaxNames || count > 0xFFFFFFFFu)
         return {};
-    std::vector<std::uint16_t> ids(count);
-    std::size_t size = sizeof(std::uint32_t);
+    constexpr std::size_t Few = 16;
+    std::uint16_t fewIds[Few];
+    const char *fewValues[Few];
+    std::vector<std::uint16_t> manyIds;
+    std::vector<const char *> manyValues;
+    std::uint16_t *ids = fewIds;
+    const char **values = fewValues;
+    if (count > Few) {
+        manyIds.resize(count);
+        manyValues.resize(count);
+        ids = manyIds.data();
+        values = manyValues.data();
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t id = tree.intern(attributes[i].name);
         if (id == ItemTree::MaxNames)
             return {};
         ids[i] = std::uint16_t(id);
-        size += sizeof(std::uint16_t) + std::strlen(attributes[i].value ? attributes[i].value : "") + 1;
+        values[i] = attributes[i].value ? attributes[i].value : "";
     }
-    char *block = nullptr;
-    if (count > 0) {
-        block = newBlock(size);
-        const std::uint32_t stored = std::uint32_t(count);
-        std::memcpy(block, &stored, sizeof stored);
-        char *at = block + sizeof stored;
-        for (std::size_t i = 0; i < count; ++i) {
-            const char *value = attributes[i].value ? attributes[i].value : "";
-            at = putEntry(at, ids[i], value, std::strlen(value));
-        }
-    }
+    char *block = buildBlock(ids, values, count);
     ItemRecord *child;
     try {
         child = tree.allocate();
@@ -575,7 +700,7 @@ void ItemTree::write(std::string &out, const Replacement &replace) const
         const std::uint32_t count = countOf(node->attributes);
         const char *at = node->attributes ? node->attributes + sizeof(std::uint32_t) : nullptr;
         for (std::uint32_t i = 0; i < count; ++i, at = nextEntry(at)) {
-            const char *value = valueAt(at);
+            const char *value = valueIn(node->attributes, at);
             if (replace) {
                 if (const char *other = replace(ItemNode(const_cast<ItemRecord *>(node)),
                                                 ItemAttribute(const_cast<ItemRecord *>(node), i)))

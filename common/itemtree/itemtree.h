@@ -144,7 +144,7 @@ public:
 
     // Element and attribute names a tree can tell apart; a list naming more
     // distinct ones than this is no file list.
-    static constexpr std::uint32_t MaxNames = 65535;
+    static constexpr std::uint32_t MaxNames = 32767;
 
 private:
     friend class ItemNode;

@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <memory>
 #include <exception>
 #include <string>
 #include <vector>
@@ -106,15 +107,41 @@ QString PrepareWalk::GetNodePath(ItemNode Node)
     return GetNodePath(Node.parent()) + QLatin1Char('\\') + attr(Node, "name");
 }
 
+PrepareWalk::~PrepareWalk()
+{
+    if (m_expecting)
+        m_sdk.ExpectSources({});
+}
+
 void PrepareWalk::ExpectFiles(ItemNode Node)
 {
     // The engine probes the files on its threads while the walk hands over
-    // the rest; it needs them in the order the walk will add them.
-    std::vector<std::string> sources;
-    // Only a hint: a count gone wrong must not reserve the memory of millions.
-    sources.reserve(std::size_t(std::clamp(m_s.expectedFiles, 0, 1 << 20)));
-    collectSources(Node, sources);
-    m_sdk.ExpectSources(std::move(sources));
+    // the rest; it needs them in the order the walk will add them, and
+    // reads them from the tree as it goes instead of from a copy.
+    auto levels = std::make_shared<std::vector<ItemNode>>(1, Node.first_child());
+    m_sdk.ExpectSources([levels](std::string &path) {
+        while (!levels->empty()) {
+            ItemNode &at = levels->back();
+            if (!at) {
+                levels->pop_back();
+                continue;
+            }
+            const ItemNode node = at;
+            at = at.next_sibling();
+            if (node.type() != ItemKind::Element)
+                continue;
+            if (isDir(node)) {
+                levels->push_back(node.first_child());
+                continue;
+            }
+            const PrepareWalkItem item(node);
+            if (PrepareWalkItem::empty(item.parameter)) {
+                path = item.source ? item.source : "";
+                return true;
+            }
+        }
+        return false;
+    });
     m_expecting = true;
 }
 
@@ -129,21 +156,6 @@ void PrepareWalk::AddNodes(ItemNode Node)
     addChildren(Node, utf8(folder));
     m_sdk.ExpectSources({});
     m_expecting = false;
-}
-
-void PrepareWalk::collectSources(ItemNode Node, std::vector<std::string> &sources)
-{
-    for (ItemNode child = Node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != ItemKind::Element)
-            continue;
-        if (isDir(child)) {
-            collectSources(child, sources);
-            continue;
-        }
-        const PrepareWalkItem item(child);
-        if (PrepareWalkItem::empty(item.parameter))
-            sources.emplace_back(item.source ? item.source : "");
-    }
 }
 
 // The walk keeps its texts in UTF-8, as the document and the engine hold

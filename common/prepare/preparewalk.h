@@ -56,6 +56,10 @@ public:
     // Construct on the user-interface thread: the texts are looked up here.
     PrepareWalk(TFoxBurnerSDK &sdk, PrepareWalkSettings settings, LogSink log,
                 const std::atomic<bool> *cancel = nullptr);
+    // Drops what the engine still expects: its probes read this walk's tree.
+    ~PrepareWalk();
+    PrepareWalk(const PrepareWalk &) = delete;
+    PrepareWalk &operator=(const PrepareWalk &) = delete;
 
     // Lets the engine probe the files below Node ahead of the walk; AddNodes
     // (Node) does it itself when it was not done before.
@@ -78,8 +82,6 @@ public:
     const PrepareDates &dates() const { return m_dates; }
 
 private:
-    // The sources of the files below Node, in the order of the walk.
-    static void collectSources(ItemNode Node, std::vector<std::string> &sources);
     // The children of Node, handed to the engine's folder `folder` (UTF-8).
     void addChildren(ItemNode Node, const std::string &folder);
     bool addFile(const PrepareWalkItem &item, const std::string &folder, std::string &name, QSet<QString> &used);

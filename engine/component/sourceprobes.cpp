@@ -21,6 +21,7 @@ constexpr unsigned MaxThreads = 3;
 
 struct SourceProbes::Slot {
     std::atomic<int> state{Free};
+    std::string path;
     std::optional<Facts> facts;
 };
 
@@ -36,63 +37,101 @@ SourceProbes::Facts SourceProbes::probe(const std::string &path)
     return facts;
 }
 
-SourceProbes::SourceProbes(std::vector<std::string> paths, unsigned threads)
-    : m_paths(std::move(paths)), m_slots(std::make_unique<Slot[]>(m_paths.size()))
+SourceProbes::SourceProbes(NextPath next, unsigned threads)
+    : m_next(std::move(next)), m_slots(std::make_unique<Slot[]>(Window))
 {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, MaxThreads);
-    // A short list is probed faster by the walk itself than threads start.
-    threads = unsigned(std::min<std::size_t>(threads, m_paths.size() / 64));
     // The walk probes what no thread got to.
     startWorkers(m_threads, threads, [this] { run(); });
 }
 
 SourceProbes::~SourceProbes()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_room.notify_all();
     for (std::thread &t : m_threads)
         t.join();
 }
 
-bool SourceProbes::claim(std::size_t i)
-{
-    int expected = Free;
-    return m_slots[i].state.compare_exchange_strong(expected, Claimed, std::memory_order_acquire);
-}
-
 void SourceProbes::run()
 {
-    while (!m_stop.load(std::memory_order_relaxed)) {
-        const std::size_t i = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= m_paths.size())
-            return;
-        if (!claim(i))
-            continue;
-        m_slots[i].facts = probe(m_paths[i]);
-        m_slots[i].state.store(Done, std::memory_order_release);
-        m_slots[i].state.notify_all();
+    for (;;) {
+        Slot *slot = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_drawn >= m_taken + Window) {
+                // Woken once a quarter of the window is free, not for every
+                // path the walk takes: a million wake-ups cost seconds.
+                ++m_sleeping;
+                m_room.wait(lock, [this] { return m_stop || m_ended || m_drawn + Window / 4 <= m_taken + Window; });
+                --m_sleeping;
+            }
+            if (m_stop || m_ended)
+                return;
+            slot = &m_slots[m_drawn % Window];
+            if (!m_next(slot->path)) {
+                m_ended = true;
+                m_room.notify_all();
+                return;
+            }
+            slot->state.store(Claimed, std::memory_order_relaxed);
+            ++m_drawn;
+        }
+        slot->facts = probe(slot->path);
+        slot->state.store(Done, std::memory_order_release);
+        slot->state.notify_all();
     }
 }
 
 std::optional<SourceProbes::Facts> SourceProbes::take(const std::string &path)
 {
-    if (m_cursor >= m_paths.size())
-        return std::nullopt;
-    const std::size_t i = m_cursor++;
-    if (m_paths[i] != path)
-        return std::nullopt;
-    Slot &slot = m_slots[i];
-    // Not reached by the threads yet: the walk probes it itself rather than
-    // wait.
-    if (claim(i))
-        return probe(path);
-    int state = slot.state.load(std::memory_order_acquire);
-    while (state != Done) {
-        slot.state.wait(state, std::memory_order_acquire);
-        state = slot.state.load(std::memory_order_acquire);
+    Slot *slot = nullptr;
+    bool expected = false;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_taken == m_drawn) {
+            // No thread got this far: the walk draws the path itself and
+            // probes it (outside the lock) rather than wait.
+            std::string next;
+            if (m_ended || !m_next(next)) {
+                m_ended = true;
+                return std::nullopt;
+            }
+            ++m_drawn;
+            ++m_taken;
+            wake = m_sleeping > 0;
+            expected = next == path;
+        } else {
+            slot = &m_slots[m_taken % Window];
+        }
     }
-    std::optional<Facts> facts = std::move(slot.facts);
-    slot.facts.reset();
+    if (!slot) {
+        if (wake)
+            m_room.notify_all();
+        return expected ? std::optional<Facts>(probe(path)) : std::nullopt;
+    }
+    int state = slot->state.load(std::memory_order_acquire);
+    while (state != Done) {
+        slot->state.wait(state, std::memory_order_acquire);
+        state = slot->state.load(std::memory_order_acquire);
+    }
+    std::optional<Facts> facts;
+    if (slot->path == path)
+        facts = std::move(slot->facts);
+    slot->facts.reset();
+    slot->state.store(Free, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_taken;
+        wake = m_sleeping > 0 && m_drawn + Window / 4 <= m_taken + Window;
+    }
+    if (wake)
+        m_room.notify_all();
     return facts;
 }
 

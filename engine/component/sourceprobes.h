@@ -9,13 +9,20 @@
 // probes run ahead of the walk. A walk that asks for another path than the
 // list expected gets nothing here and probes that file itself.
 //
+// The paths come one by one from the caller's list as the probes need
+// them, at most a window's worth ahead of the walk: a compilation of
+// millions of files is not copied whole to be probed.
+//
 // Threads: construct, take() and destroy on one thread (the walk's); the
-// probing threads are this object's own and end with it.
-#include <atomic>
+// probing threads are this object's own and end with it. The list is read
+// on those threads, one call at a time, until this object is destroyed.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,9 +40,15 @@ public:
         std::time_t accessed = 0;
     };
 
-    // Probes `paths` in order on up to `threads` threads (0: a choice of its
-    // own from the processor count).
-    explicit SourceProbes(std::vector<std::string> paths, unsigned threads = 0);
+    // Gives the next path of the list, or false at its end.
+    using NextPath = std::function<bool(std::string &path)>;
+
+    // Paths the probes run ahead of the walk at most.
+    static constexpr std::size_t Window = 4096;
+
+    // Probes the paths `next` gives, in order, on up to `threads` threads
+    // (0: a choice of its own from the processor count).
+    explicit SourceProbes(NextPath next, unsigned threads = 0);
     ~SourceProbes();
     SourceProbes(const SourceProbes &) = delete;
     SourceProbes &operator=(const SourceProbes &) = delete;
@@ -51,14 +64,18 @@ public:
 private:
     struct Slot;
     void run();
-    // Claims slot i for the caller; false when another thread has it.
-    bool claim(std::size_t i);
 
-    std::vector<std::string> m_paths;
+    NextPath m_next;
     std::unique_ptr<Slot[]> m_slots;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<bool> m_stop{false};
-    std::size_t m_cursor = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_room; // the walk took a path: a slot is free
+    // Under m_mutex: paths drawn from the list, paths the walk has taken,
+    // whether the list has ended, whether the probes stop.
+    std::size_t m_drawn = 0;
+    std::size_t m_taken = 0;
+    int m_sleeping = 0; // threads waiting for room
+    bool m_ended = false;
+    bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
 

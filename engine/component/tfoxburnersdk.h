@@ -188,10 +188,12 @@ public:
     bool AddFile(const QString &SourceFilePath, const QString &DestinationPath, const QString &FileName,
                  bool VideoFile = false, TSavePath SavePath = spNone);
     // The sources (as UTF-8 paths) the next AddFile calls will name, in that
-    // order, so that they are probed ahead on a few threads. AddFile accepts
-    // and refuses every file as it would without; an empty list, ClearAll
-    // and Prepare drop what is left.
-    void ExpectSources(std::vector<std::string> Paths);
+    // order, so that they are probed ahead on a few threads: `Next` gives
+    // the next one or false at the end, on those threads, one call at a
+    // time, until the list is dropped. AddFile accepts and refuses every
+    // file as it would without; an empty function, ClearAll and Prepare
+    // drop what is left.
+    void ExpectSources(std::function<bool(std::string &path)> Next);
     void SetFileAttr(const QString &FilePath, TFileAttributes Attributes);
     void SetFileUserParam(const QString &FilePath, int UserParam);
     void SetFileTimes(const QString &FilePath, const QDateTime &CreationTime, const QDateTime &ModificationTime,

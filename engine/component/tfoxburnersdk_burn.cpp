@@ -192,7 +192,8 @@ Result<void> TFoxBurnerSDK::burnImage(PreparedJob &job)
     if (!stream) {
         // More buffer than the image is never filled; a small image keeps a
         // large configured buffer from being allocated at all.
-        const std::uint64_t cache = std::min<std::uint64_t>(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)),
+        const std::uint64_t configured = job.device->cacheBytes(std::uint64_t(std::max(m_options.CacheSize, 1 << 20)));
+        const std::uint64_t cache = std::min<std::uint64_t>(std::max<std::uint64_t>(configured, 1 << 20),
                                                             std::max<std::uint64_t>(job.builder->sizeInBytes(), 1 << 20));
         stream = job.builder->open(std::size_t(cache));
     }

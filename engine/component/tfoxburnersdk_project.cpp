@@ -202,11 +202,11 @@ bool TFoxBurnerSDK::AddFileUtf8(std::string source, std::string_view Destination
     return true;
 }
 
-void TFoxBurnerSDK::ExpectSources(std::vector<std::string> Paths)
+void TFoxBurnerSDK::ExpectSources(std::function<bool(std::string &path)> Next)
 {
     m_probes.reset();
-    if (!Paths.empty())
-        m_probes = std::make_unique<SourceProbes>(std::move(Paths));
+    if (Next)
+        m_probes = std::make_unique<SourceProbes>(std::move(Next));
 }
 
 void TFoxBurnerSDK::SetFileAttr(const QString &FilePath, TFileAttributes Attributes)

@@ -98,6 +98,10 @@ public:
     virtual Result<void> readyToWrite() const { return {}; }
 
     virtual Result<WritePlan> planWrite() const = 0;
+    // How much of the configured cache a write to this device holds. The
+    // cache keeps a drive from running dry while the sources are read; a
+    // device without that risk may keep less.
+    virtual std::uint64_t cacheBytes(std::uint64_t configured) const { return configured; }
     // Writes the whole stream as one session. On failure or cancel the stream
     // is canceled and the error says why (derr::Aborted when canceled).
     virtual Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) = 0;

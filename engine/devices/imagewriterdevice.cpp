@@ -1,5 +1,6 @@
 #include "engine/devices/imagewriterdevice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,8 @@ std::string finalTarget(const std::string &path)
 // Notes of parts being written: "<folder>/imagepart.<pid>.<serial>",
 // holding the part's path.
 constexpr const char *kNotePrefix = "imagepart.";
+// Four of the copier's direct writes.
+constexpr std::uint64_t kFileCacheBytes = std::uint64_t(16) << 20;
 constexpr const char *kPartSuffix = ".part";
 
 bool samePlace(int fd, const std::string &path)
@@ -185,6 +188,11 @@ Result<void> ImageWriterDevice::readyToWrite() const
 Result<WritePlan> ImageWriterDevice::planWrite() const
 {
     return WritePlan{0, -1, 0};
+}
+
+std::uint64_t ImageWriterDevice::cacheBytes(std::uint64_t configured) const
+{
+    return std::min<std::uint64_t>(configured, kFileCacheBytes);
 }
 
 Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &, WriteObserver &observer)

@@ -33,6 +33,10 @@ public:
     // Without a file name there is nothing to write to.
     Result<void> readyToWrite() const override;
     Result<WritePlan> planWrite() const override;
+    // A file cannot run dry: a few direct writes' worth keeps the disk busy
+    // while the sources are read, and a compilation of millions of files
+    // does not pay for the rest.
+    std::uint64_t cacheBytes(std::uint64_t configured) const override;
     Result<void> write(SectorStream &stream, const WriteRequest &request, WriteObserver &observer) override;
     Result<void> closeSession() override;
     Result<void> erase(bool quick, const std::atomic<bool> *cancel) override;

@@ -199,3 +199,37 @@ TEST(ItemTree, ASwappedTreeKeepsItsNamesAndAResetOneIsEmpty)
     EXPECT_FALSE(second.document_element());
     EXPECT_TRUE(second.document().append_child("again"));
 }
+
+TEST(ItemTree, ANameAtTheEndOfItsSourceKeepsItsValueThroughEveryChange)
+{
+    // A file's name is usually the end of its source path, and may be held
+    // as that end; every change must still see each value whole.
+    ItemTree tree;
+    ItemNode top = tree.document().append_child("compilation");
+    const ItemText texts[] = {{"name", "holiday.jpg"}, {"date", "x"}, {"source", "/home/u/pics/holiday.jpg"},
+                              {"tail", "pics/holiday.jpg"}, {"short", ".jpg"}};
+    ItemNode file = top.append_child("file", texts, 5);
+    auto all = [&file] {
+        std::string text;
+        for (ItemAttribute a = file.first_attribute(); a; a = a.next_attribute())
+            text += std::string(a.name()) + "=" + a.value() + ";";
+        return text;
+    };
+    EXPECT_EQ(all(), "name=holiday.jpg;date=x;source=/home/u/pics/holiday.jpg;tail=pics/holiday.jpg;short=.jpg;");
+    EXPECT_EQ(treeText(tree), "<compilation><file name=\"holiday.jpg\" date=\"x\" source=\"/home/u/pics/holiday.jpg\" "
+                              "tail=\"pics/holiday.jpg\" short=\".jpg\"/></compilation>");
+
+    // The longer value changes: the names ending it keep theirs.
+    EXPECT_TRUE(file.attribute("source").set_value("/elsewhere/other.png"));
+    EXPECT_EQ(all(), "name=holiday.jpg;date=x;source=/elsewhere/other.png;tail=pics/holiday.jpg;short=.jpg;");
+    EXPECT_TRUE(file.attribute("name").set_value("renamed.jpg"));
+    EXPECT_TRUE(file.prepend_attribute("first").set_value("1"));
+    EXPECT_EQ(all(), "first=1;name=renamed.jpg;date=x;source=/elsewhere/other.png;tail=pics/holiday.jpg;short=.jpg;");
+
+    // After a prepend the shared values still find theirs.
+    ItemNode second = top.append_child("file", texts, 5);
+    second.prepend_attribute("p");
+    second.append_attribute("q").set_value("/home/u/pics/holiday.jpg");
+    EXPECT_STREQ(second.attribute("name").value(), "holiday.jpg");
+    EXPECT_STREQ(second.attribute("tail").value(), "pics/holiday.jpg");
+}

@@ -4,7 +4,11 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +43,19 @@ void expectSameFacts(const std::optional<SourceProbes::Facts> &ahead, const std:
     }
 }
 
+// The list as the walk gives it: one path per call.
+SourceProbes::NextPath listOf(std::vector<std::string> paths)
+{
+    auto list = std::make_shared<std::vector<std::string>>(std::move(paths));
+    auto next = std::make_shared<std::size_t>(0);
+    return [list, next](std::string &path) {
+        if (*next >= list->size())
+            return false;
+        path = (*list)[(*next)++];
+        return true;
+    };
+}
+
 } // namespace
 
 TEST(SourceProbes, GivesEveryPathTheFactsOfItsOwnProbe)
@@ -56,7 +73,7 @@ TEST(SourceProbes, GivesEveryPathTheFactsOfItsOwnProbe)
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     paths.insert(paths.begin() + 30, locked);
 
-    SourceProbes probes(paths, 3);
+    SourceProbes probes(listOf(paths), 3);
     for (const std::string &path : paths)
         expectSameFacts(probes.take(path), path);
     EXPECT_FALSE(probes.take(paths.front()).has_value()) << "the list is used up";
@@ -73,7 +90,7 @@ TEST(SourceProbes, AnotherPathGetsNothingAndTheListMovesOn)
     ASSERT_TRUE(dir.isValid());
     const std::string a = makeFile(dir, "a", 1), b = makeFile(dir, "b", 2), c = makeFile(dir, "c", 3);
     for (unsigned threads : {0u, 1u, 3u}) {
-        SourceProbes probes({a, b, c}, threads);
+        SourceProbes probes(listOf({a, b, c}), threads);
         expectSameFacts(probes.take(a), a);
         EXPECT_FALSE(probes.take(c).has_value()) << "asked for c where b was expected";
         expectSameFacts(probes.take(c), c);
@@ -92,7 +109,7 @@ TEST(SourceProbes, AddFileRefusesAsWithoutTheList)
         TFoxBurnerSDK sdk;
         sdk.SetProjectType(ptData);
         if (expect)
-            sdk.ExpectSources({good, gone, other});
+            sdk.ExpectSources(listOf({good, gone, other}));
         std::vector<std::pair<int, QString>> outcome;
         for (const std::string &path : {good, gone, other}) {
             sdk.AddFile(QString::fromStdString(path), QStringLiteral("\\"),
@@ -109,4 +126,34 @@ TEST(SourceProbes, AddFileRefusesAsWithoutTheList)
     EXPECT_EQ(without.first[0].first, 0);
     EXPECT_NE(without.first[1].first, 0);
     EXPECT_EQ(without.second, 2);
+}
+
+TEST(SourceProbes, TheListIsReadAtMostAWindowAheadOfTheWalk)
+{
+    // A compilation of millions of files must not be copied whole: the
+    // probes draw paths only as far as the walk has come plus a window.
+    const std::size_t total = 3 * SourceProbes::Window + 17;
+    std::atomic<std::size_t> drawn{0};
+    auto counted = [&drawn, total](std::string &path) {
+        const std::size_t i = drawn.load();
+        if (i >= total)
+            return false;
+        path = "/nonexistent-corvanth-probe/" + std::to_string(i);
+        drawn.store(i + 1);
+        return true;
+    };
+    SourceProbes probes(counted, 3);
+    for (std::size_t taken = 0; taken < total; ++taken) {
+        if (taken % 1000 == 0) {
+            // Give the threads time to run as far ahead as they may.
+            for (int wait = 0; wait < 50 && drawn.load() < std::min(total, taken + SourceProbes::Window); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_LE(drawn.load(), taken + SourceProbes::Window) << "after " << taken << " taken";
+        }
+        const std::string path = "/nonexistent-corvanth-probe/" + std::to_string(taken);
+        const std::optional<SourceProbes::Facts> facts = probes.take(path);
+        ASSERT_TRUE(facts.has_value()) << path;
+        EXPECT_FALSE(facts->size.ok());
+    }
+    EXPECT_FALSE(probes.take("/nonexistent-corvanth-probe/x").has_value()) << "the list is used up";
 }
