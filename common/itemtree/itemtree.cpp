@@ -279,19 +279,22 @@ void unlink(ItemRecord *child)
 // confuse a value, and control characters as two-digit references.
 void escapeInto(std::string &out, const char *value)
 {
-    for (const char *c = value; *c; ++c) {
+    const char *run = value;
+    for (const char *c = value;; ++c) {
         const unsigned char u = static_cast<unsigned char>(*c);
+        if (u >= 32 && u != '&' && u != '<' && u != '"')
+            continue;
+        out.append(run, std::size_t(c - run));
+        run = c + 1;
         switch (u) {
+        case '\0': return;
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '"': out += "&quot;"; break;
-        default:
-            if (u < 32) {
-                const char reference[] = {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
-                out.append(reference, sizeof reference);
-            } else {
-                out += char(u);
-            }
+        default: {
+            const char reference[] = {'&', '#', char('0' + u / 10), char('0' + u % 10), ';'};
+            out.append(reference, sizeof reference);
+        }
         }
     }
 }
