@@ -52,10 +52,12 @@ Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &re
     }
     Result<void> result;
     {
-        // The sectors (and their cooked copy) are made while the last ones
-        // are written; the helper and then the copy are done before the
-        // file is closed.
-        cd::CookedTee tee(raw, fd, raw.firstLba(), std::move(dataRanges));
+        // Three steps, each on a thread of its own, so that none waits for
+        // another: the sectors are built, then their cooked copy is written,
+        // then they are written themselves. The helpers and then the copy
+        // are done before the file is closed.
+        ReadAheadStream built(raw, kReadAheadSectors);
+        cd::CookedTee tee(built, fd, raw.firstLba(), std::move(dataRanges));
         ReadAheadStream ahead(tee, kReadAheadSectors);
         result = writeSession(ahead, request, observer, &session.value(), job.method);
     }
