@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
-#include <unistd.h>
 
 #include "engine/base/result.h"
 #include "engine/cd/cdtrackmode.h"
@@ -24,31 +24,64 @@ const std::uint8_t *cookedUserData(const std::uint8_t *raw)
 
 CookedTee::CookedTee(SectorStream &raw, int cookedFd, std::int64_t firstLba,
                      std::vector<std::pair<std::int64_t, std::int64_t>> dataRanges)
-    : m_raw(raw), m_fd(cookedFd), m_lba(firstLba), m_dataRanges(std::move(dataRanges))
+    : m_raw(raw), m_writer(cookedFd), m_lba(firstLba), m_endLba(firstLba + std::int64_t(raw.size())),
+      m_dataRanges(std::move(dataRanges))
 {
+}
+
+CookedTee::~CookedTee()
+{
+    if (!m_failed && m_runSectors > 0)
+        flush(true);
+}
+
+void CookedTee::PageFree::operator()(std::uint8_t *p) const
+{
+    ::operator delete[](p, std::align_val_t(DirectWriter::kAlignment));
 }
 
 int CookedTee::errorCode() const { return m_failed ? errc::DeviceWriteFailed : m_raw.errorCode(); }
 
-bool CookedTee::flush(std::int64_t lba)
+std::uint8_t *CookedTee::slot(std::size_t i) const
 {
-    // m_run holds the user data of the sectors just before lba.
-    const std::int64_t first = lba - std::int64_t(m_run.size() / kCookedSectorSize);
-    std::size_t done = 0;
-    while (done < m_run.size()) {
-        const ssize_t n = ::pwrite(m_fd, m_run.data() + done, m_run.size() - done,
-                                   off_t(first * std::int64_t(kCookedSectorSize) + std::int64_t(done)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_failed = true;
-            m_error = std::string("Write error: ") + std::strerror(errno);
-            m_raw.cancel();
-            return false;
-        }
-        done += std::size_t(n);
+    const std::size_t skew = std::size_t(m_runFirst * std::int64_t(kCookedSectorSize) % std::int64_t(DirectWriter::kAlignment));
+    return m_buffer.get() + skew + i * kCookedSectorSize;
+}
+
+void CookedTee::reserve(std::size_t more)
+{
+    // A page for the skew of a run that starts inside one.
+    const std::size_t need = DirectWriter::kAlignment + (m_runSectors + more) * kCookedSectorSize;
+    if (need <= m_capacity)
+        return;
+    const std::size_t capacity = (need + DirectWriter::kAlignment - 1) / DirectWriter::kAlignment * DirectWriter::kAlignment;
+    std::unique_ptr<std::uint8_t[], PageFree> grown(
+        static_cast<std::uint8_t *>(::operator new[](capacity, std::align_val_t(DirectWriter::kAlignment))));
+    if (m_runSectors > 0)
+        std::memcpy(grown.get(), m_buffer.get(), std::size_t(slot(m_runSectors) - m_buffer.get()));
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
+}
+
+bool CookedTee::flush(bool all)
+{
+    const std::uint64_t begin = std::uint64_t(m_runFirst) * kCookedSectorSize;
+    const std::uint64_t end = begin + m_runSectors * kCookedSectorSize;
+    const std::uint64_t upTo = all ? end : end / DirectWriter::kAlignment * DirectWriter::kAlignment;
+    if (upTo <= begin)
+        return true;
+    if (!m_writer.write(slot(0), std::size_t(upTo - begin), begin)) {
+        m_failed = true;
+        m_error = std::string("Write error: ") + std::strerror(errno);
+        m_raw.cancel();
+        return false;
     }
-    m_run.clear();
+    // What is left starts on a page: it moves to the buffer's start.
+    const std::size_t left = std::size_t((end - upTo) / kCookedSectorSize);
+    if (left > 0)
+        std::memmove(m_buffer.get(), slot(m_runSectors - left), left * kCookedSectorSize);
+    m_runFirst += std::int64_t(m_runSectors - left);
+    m_runSectors = left;
     return true;
 }
 
@@ -57,17 +90,21 @@ std::size_t CookedTee::read(std::uint8_t *buf, std::size_t maxSectors)
     if (m_failed)
         return 0;
     const std::size_t got = m_raw.read(buf, maxSectors);
+    reserve(got);
     for (std::size_t i = 0; i < got; ++i, ++m_lba) {
         bool data = false;
         for (const auto &[first, end] : m_dataRanges)
             data = data || (m_lba >= first && m_lba < end);
         const std::uint8_t *user = data ? cookedUserData(buf + i * kRawSectorSize) : nullptr;
-        if (user)
-            m_run.insert(m_run.end(), user, user + kCookedSectorSize);
-        else if (!m_run.empty() && !flush(m_lba))
+        if (user) {
+            if (m_runSectors == 0)
+                m_runFirst = m_lba;
+            std::memcpy(slot(m_runSectors++), user, kCookedSectorSize);
+        } else if (m_runSectors > 0 && !flush(true)) {
             return 0;
+        }
     }
-    if (!m_run.empty() && !flush(m_lba))
+    if (m_runSectors > 0 && !flush(got == 0 || m_lba >= m_endLba))
         return 0;
     return got;
 }

@@ -2,12 +2,18 @@
 // Passes whole CD sectors through and writes the 2048-byte user data of
 // every MODE1 and MODE2 form 1 sector of the data tracks into a second file at LBA x 2048, the
 // view readers of file systems use. Audio and form 2 sectors leave holes.
-// Same threading as the stream it wraps.
+// The copy goes past the page cache when its file was opened for direct I/O:
+// a burn's second file is not read again soon, and in the cache it made the
+// kernel hold up both writers while it flushed. A sector that ends its run
+// inside a page waits for the next read, which mostly continues the run, so
+// that the writes stay whole pages. Same threading as the stream it wraps.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/base/directwriter.h"
 #include "engine/stream/sectorstream.h"
 
 namespace corvanth::engine::cd {
@@ -18,6 +24,11 @@ public:
     // dataRanges are the [first, end) LBAs of the data tracks.
     CookedTee(SectorStream &raw, int cookedFd, std::int64_t firstLba,
               std::vector<std::pair<std::int64_t, std::int64_t>> dataRanges);
+    // Writes what still waits, as the end of the stream would; close the
+    // file only after this.
+    ~CookedTee() override;
+    CookedTee(const CookedTee &) = delete;
+    CookedTee &operator=(const CookedTee &) = delete;
 
     std::size_t sectorSize() const override { return m_raw.sectorSize(); }
     std::uint64_t size() const override { return m_raw.size(); }
@@ -28,13 +39,26 @@ public:
     int errorCode() const override;
 
 private:
-    bool flush(std::int64_t lba);
+    struct PageFree {
+        void operator()(std::uint8_t *p) const;
+    };
+    // Room for `more` sectors after those of the run.
+    void reserve(std::size_t more);
+    std::uint8_t *slot(std::size_t i) const;
+    // Writes the run, all of it or only up to its last page boundary.
+    bool flush(bool all);
 
     SectorStream &m_raw;
-    int m_fd;
+    DirectWriter m_writer;
     std::int64_t m_lba;
+    std::int64_t m_endLba;
     std::vector<std::pair<std::int64_t, std::int64_t>> m_dataRanges;
-    std::vector<std::uint8_t> m_run; // consecutive user data waiting for one write
+    // Consecutive user data waiting for one write, laid out on the same
+    // offsets within pages as in the file.
+    std::unique_ptr<std::uint8_t[], PageFree> m_buffer;
+    std::size_t m_capacity = 0; // bytes
+    std::int64_t m_runFirst = 0; // LBA of the run's first sector
+    std::size_t m_runSectors = 0;
     bool m_failed = false;
     std::string m_error;
 };

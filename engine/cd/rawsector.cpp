@@ -9,40 +9,11 @@ namespace corvanth::engine::cd {
 
 namespace {
 
-// The two parity sets of ECMA-130: `majors` code words of `minors` bytes
-// each, read from the 2340 bytes after the sync with the given strides.
-struct ParitySet {
-    static constexpr std::size_t kMaxBytes = 2236;
-    std::size_t majors = 0, minors = 0;
-    // The byte offsets every code word reads, in order, so the hot loop
-    // only looks them up.
-    std::array<std::uint16_t, kMaxBytes> order{};
-
-    ParitySet(std::size_t majorCount, std::size_t minorCount, std::size_t majorMult, std::size_t minorInc)
-        : majors(majorCount), minors(minorCount)
-    {
-        const std::size_t size = majorCount * minorCount;
-        std::size_t k = 0;
-        for (std::size_t major = 0; major < majorCount; ++major) {
-            std::size_t index = (major >> 1) * majorMult + (major & 1);
-            for (std::size_t minor = 0; minor < minorCount; ++minor) {
-                order[k++] = std::uint16_t(index);
-                index += minorInc;
-                if (index >= size)
-                    index -= size;
-            }
-        }
-    }
-};
-
 struct Tables {
-    // The EDC's CRC a byte at a time, and sliced over four bytes: edc4[j][b]
+    // The EDC's CRC a byte at a time, and sliced over eight bytes: edc[j][b]
     // is the CRC of byte b followed by j zero bytes.
-    std::array<std::array<std::uint32_t, 256>, 4> edc4{};
-    std::array<std::uint8_t, 256> gfMul2{};   // x * 2 in GF(2^8), polynomial x^8+x^4+x^3+x^2+1
-    std::array<std::uint8_t, 256> gfDiv3{};   // inverse of x -> x * 3
-    ParitySet p{86, 24, 2, 86};
-    ParitySet q{52, 43, 86, 88};
+    std::array<std::array<std::uint32_t, 256>, 8> edc{};
+    std::array<std::uint8_t, 256> gfDiv3{};   // inverse of x -> x * 3 in GF(2^8)
 
     Tables()
     {
@@ -50,14 +21,13 @@ struct Tables {
             std::uint32_t crc = i;
             for (int b = 0; b < 8; ++b)
                 crc = (crc >> 1) ^ ((crc & 1) ? 0xD8018001u : 0u);
-            edc4[0][i] = crc;
+            edc[0][i] = crc;
             const std::uint32_t twice = (i << 1) ^ ((i & 0x80) ? 0x11Du : 0u);
-            gfMul2[i] = std::uint8_t(twice);
             gfDiv3[i ^ twice] = std::uint8_t(i);
         }
-        for (std::size_t j = 1; j < 4; ++j)
+        for (std::size_t j = 1; j < edc.size(); ++j)
             for (std::size_t i = 0; i < 256; ++i)
-                edc4[j][i] = (edc4[j - 1][i] >> 8) ^ edc4[0][edc4[j - 1][i] & 0xFF];
+                edc[j][i] = (edc[j - 1][i] >> 8) ^ edc[0][edc[j - 1][i] & 0xFF];
     }
 };
 
@@ -102,30 +72,61 @@ void writeMode2WithEdc(int64_t lba, const std::uint8_t *subheader4, const std::u
     writeEdc(out + 16, 8 + size, out + 24 + size);
 }
 
-// One parity set over the 2340 bytes after the sync: majors P-or-Q bytes
-// followed by majors more.
-void parity(const std::uint8_t *src, const ParitySet &set, std::uint8_t *dest)
+// x * 2 in GF(2^8) with the polynomial x^8+x^4+x^3+x^2+1, as arithmetic
+// rather than a table so that the compiler can do many bytes at once.
+inline std::uint8_t times2(std::uint8_t x) { return std::uint8_t((x << 1) ^ (-(x >> 7) & 0x1D)); }
+
+// The parity of `Words` code words side by side: rows[k][w] is byte k of
+// word w. The words of a set are independent, so they are taken a row at a
+// time across all of them; one word at a time, every step waited for the
+// one before. `Lanes` rounds Words up to whole vectors; the lanes beyond
+// Words are computed and dropped.
+template <std::size_t Words, std::size_t Lanes, std::size_t Rows>
+void parityOfRows(const std::uint8_t (&rows)[Rows][Lanes], std::uint8_t *dest)
 {
-    const Tables &t = tables();
-    const std::uint16_t *index = set.order.data();
-    for (std::size_t major = 0; major < set.majors; ++major) {
-        std::uint8_t a = 0, b = 0;
-        for (std::size_t minor = 0; minor < set.minors; ++minor) {
-            const std::uint8_t v = src[*index++];
-            a = t.gfMul2[a ^ v];
-            b ^= v;
+    std::uint8_t a[Lanes] = {}, b[Lanes] = {};
+    for (std::size_t k = 0; k < Rows; ++k)
+        for (std::size_t w = 0; w < Lanes; ++w) {
+            const std::uint8_t v = rows[k][w];
+            a[w] = times2(std::uint8_t(a[w] ^ v));
+            b[w] ^= v;
         }
-        a = t.gfDiv3[t.gfMul2[a] ^ b];
-        dest[major] = a;
-        dest[major + set.majors] = a ^ b;
+    const Tables &t = tables();
+    for (std::size_t w = 0; w < Words; ++w) {
+        const std::uint8_t p = t.gfDiv3[times2(a[w]) ^ b[w]];
+        dest[w] = p;
+        dest[w + Words] = p ^ b[w];
     }
 }
 
 // P parity over header and data, then Q parity over header, data and P.
+// The 2340 bytes after the sync are 1170 byte pairs, 43 to a row, each pair
+// the same position in two interleaved byte planes.
 void writeEcc(std::uint8_t *sector)
 {
-    parity(sector + 12, tables().p, sector + 2076);
-    parity(sector + 12, tables().q, sector + 2248);
+    const std::uint8_t *s = sector + 12;
+    // P: word w (column w / 2 of plane w % 2) takes byte w of each of the
+    // first 24 rows of 86 bytes.
+    {
+        std::uint8_t rows[24][96] = {};
+        for (std::size_t k = 0; k < 24; ++k)
+            std::memcpy(rows[k], s + 86 * k, 86);
+        parityOfRows<86, 96>(rows, sector + 2076);
+    }
+    // Q: word w (diagonal w / 2 of plane w % 2) takes, as its byte k, the
+    // pair in column k of row (w / 2 + k) mod 26.
+    {
+        std::uint8_t rows[43][64] = {};
+        for (std::size_t k = 0; k < 43; ++k) {
+            const std::uint8_t *column = s + 2 * k;
+            std::size_t row = k % 26;
+            for (std::size_t d = 0; d < 26; ++d) {
+                std::memcpy(&rows[k][2 * d], column + 86 * row, 2);
+                row = row == 25 ? 0 : row + 1;
+            }
+        }
+        parityOfRows<52, 64>(rows, sector + 2248);
+    }
 }
 
 } // namespace
@@ -135,13 +136,17 @@ std::uint32_t sectorEdc(const std::uint8_t *data, std::size_t size)
     const Tables &t = tables();
     std::uint32_t edc = 0;
     std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        edc ^= std::uint32_t(data[i]) | std::uint32_t(data[i + 1]) << 8 | std::uint32_t(data[i + 2]) << 16
-             | std::uint32_t(data[i + 3]) << 24;
-        edc = t.edc4[3][edc & 0xFF] ^ t.edc4[2][edc >> 8 & 0xFF] ^ t.edc4[1][edc >> 16 & 0xFF] ^ t.edc4[0][edc >> 24];
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t(data[at]) | std::uint32_t(data[at + 1]) << 8 | std::uint32_t(data[at + 2]) << 16
+             | std::uint32_t(data[at + 3]) << 24;
+    };
+    for (; i + 8 <= size; i += 8) {
+        const std::uint32_t lo = edc ^ word(i), hi = word(i + 4);
+        edc = t.edc[7][lo & 0xFF] ^ t.edc[6][lo >> 8 & 0xFF] ^ t.edc[5][lo >> 16 & 0xFF] ^ t.edc[4][lo >> 24]
+            ^ t.edc[3][hi & 0xFF] ^ t.edc[2][hi >> 8 & 0xFF] ^ t.edc[1][hi >> 16 & 0xFF] ^ t.edc[0][hi >> 24];
     }
     for (; i < size; ++i)
-        edc = (edc >> 8) ^ t.edc4[0][(edc ^ data[i]) & 0xFF];
+        edc = (edc >> 8) ^ t.edc[0][(edc ^ data[i]) & 0xFF];
     return edc;
 }
 

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/directwriter.h"
 #include "engine/devices/deviceerrors.h"
 
 namespace corvanth::engine {
@@ -19,28 +20,10 @@ namespace {
 // and buffer hand-offs per byte, and still fine steps for progress and pacing.
 constexpr std::size_t kChunkSectors = 512;
 
-// Direct writes are of whole pages at page offsets from page-aligned memory;
-// that suits every block size a disk reports.
-constexpr std::size_t kDirectAlignment = 4096;
 // Sectors per direct write (4 MiB of image sectors): each one waits for the
 // disk, so fewer, larger ones keep it busy. A multiple of every sector
 // size's granule (2 image sectors, 256 whole CD sectors).
 constexpr std::size_t kDirectChunkSectors = 2048;
-
-bool writeAll(int fd, const uint8_t *data, std::size_t len, uint64_t offset)
-{
-    while (len > 0) {
-        const ssize_t n = ::pwrite(fd, data, len, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        len -= std::size_t(n);
-        offset += uint64_t(n);
-    }
-    return true;
-}
 
 // Hands what was written to the disk in windows while the copy goes on. An
 // image larger than the kernel's dirty-page limit otherwise sits in the page
@@ -66,73 +49,6 @@ private:
     bool m_usable = true;
 };
 
-// Writes past the page cache while the file allows it. A file opened for
-// direct I/O takes only aligned writes; the others (the last sectors of an
-// odd-sized image, a stream that cannot align its runs) go through the page
-// cache by turning direct I/O off for the one write. A file system that
-// refuses direct writes altogether loses them for the rest of the copy.
-class DirectWriter {
-public:
-    DirectWriter(int fd, std::size_t sectorSize) : m_fd(fd)
-    {
-        const int flags = ::fcntl(fd, F_GETFL);
-        m_direct = flags >= 0 && (flags & O_DIRECT) != 0;
-        // The fewest sectors that fill whole pages: 2 of 2048 bytes, 256 of 2352.
-        m_granule = sectorSize > 0 ? kDirectAlignment / std::gcd(kDirectAlignment, sectorSize) : 0;
-        if (m_direct && (m_granule == 0 || kChunkSectors % m_granule != 0 || kDirectChunkSectors % m_granule != 0))
-            m_direct = !setDirect(false);
-    }
-
-    bool direct() const { return m_direct; }
-    std::size_t granule() const { return m_granule; }
-
-    bool write(const uint8_t *data, std::size_t len, uint64_t offset)
-    {
-        if (!m_direct)
-            return writeAll(m_fd, data, len, offset);
-        const bool aligned = reinterpret_cast<uintptr_t>(data) % kDirectAlignment == 0 &&
-                             len % kDirectAlignment == 0 && offset % kDirectAlignment == 0;
-        if (aligned) {
-            ssize_t n;
-            do
-                n = ::pwrite(m_fd, data, len, off_t(offset));
-            while (n < 0 && errno == EINTR);
-            if (n == ssize_t(len))
-                return true;
-            if (n < 0 && errno != EINVAL)
-                return false;
-            if (n < 0) {
-                // Refused as a whole: this file system does not write directly.
-                m_direct = !setDirect(false);
-                return !m_direct && writeAll(m_fd, data, len, offset);
-            }
-            data += n;
-            len -= std::size_t(n);
-            offset += uint64_t(n);
-        }
-        if (!setDirect(false))
-            return false;
-        const bool written = writeAll(m_fd, data, len, offset);
-        const int writeErrno = errno;
-        // Back to direct writes; the page cache still holds these bytes and
-        // the final flush writes them.
-        setDirect(true);
-        errno = writeErrno;
-        return written;
-    }
-
-private:
-    bool setDirect(bool on)
-    {
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        return flags >= 0 && ::fcntl(m_fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
-    }
-
-    int m_fd;
-    bool m_direct = false;
-    std::size_t m_granule = 0;
-};
-
 } // namespace
 
 CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteObserver &observer)
@@ -145,7 +61,11 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
     const uint64_t failAt = options.failPercent < 0 ? UINT64_MAX : total * uint64_t(options.failPercent) / 100;
     const auto started = Clock::now();
     EarlyWriteback writeback(options.fd, options.byteOffset);
-    DirectWriter writer(options.fd, sectorSize);
+    DirectWriter writer(options.fd);
+    // The fewest sectors that fill whole pages: 2 of 2048 bytes, 256 of 2352.
+    const std::size_t granule = sectorSize > 0 ? DirectWriter::kAlignment / std::gcd(DirectWriter::kAlignment, sectorSize) : 0;
+    if (granule == 0 || kChunkSectors % granule != 0 || kDirectChunkSectors % granule != 0)
+        writer.stopDirect();
     // A paced write keeps the fine steps: a slow drive shows its progress
     // and takes a stop between them.
     const std::size_t chunkSectors = writer.direct() && options.rateKBps <= 0 ? kDirectChunkSectors : kChunkSectors;
@@ -168,7 +88,7 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
         // Written from where the stream holds the sectors: copying them out
         // first was a large part of the time on large files.
         const uint8_t *data = nullptr;
-        const std::size_t got = writer.direct() ? stream.acquireAligned(data, want, writer.granule())
+        const std::size_t got = writer.direct() ? stream.acquireAligned(data, want, granule)
                                                 : stream.acquire(data, want);
         if (got == 0) {
             if (stream.status() == SectorStream::Status::Canceled) {

@@ -1,6 +1,8 @@
 // The virtual recorder's CD sessions: tracks of any mode written as whole
 // sectors, with the cooked view of their data tracks beside them.
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,16 +41,23 @@ Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &re
     for (const cd::Track &t : session->sessions.front().tracks)
         if (cd::isData(t.mode))
             dataRanges.emplace_back(t.pregapStart(), t.end());
-    const int fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Past the page cache as the whole sectors go: in the cache this copy
+    // held up both writers whenever the kernel flushed it.
+    int fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT, 0644);
+    if (fd < 0 && errno == EINVAL)
+        fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         raw.cancel();
         return makeError(derr::WriteFailed, "Cannot open the disc data of " + m_dir);
     }
-    cd::CookedTee tee(raw, fd, raw.firstLba(), std::move(dataRanges));
     Result<void> result;
     {
-        // The sectors (and their cooked copy) are made while the last ones
-        // are written; the helper is gone before its file is closed.
+        // Three steps, each on a thread of its own, so that none waits for
+        // another: the sectors are built, then their cooked copy is written,
+        // then they are written themselves. The helpers and then the copy
+        // are done before the file is closed.
+        ReadAheadStream built(raw, kReadAheadSectors);
+        cd::CookedTee tee(built, fd, raw.firstLba(), std::move(dataRanges));
         ReadAheadStream ahead(tee, kReadAheadSectors);
         result = writeSession(ahead, request, observer, &session.value(), job.method);
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cdtestdisc.h"
+#include "pagecache.h"
 #include "engine/cd/cddiscstream.h"
 #include "engine/cd/cookedtee.h"
 #include "engine/cd/rawsector.h"
@@ -21,6 +22,8 @@ using corvanth::engine::test::fillSector;
 using corvanth::engine::test::MemorySectorStream;
 using corvanth::engine::test::RecordingObserver;
 using corvanth::engine::test::VRecorderFixture;
+using corvanth::engine::test::cachedPages;
+using corvanth::engine::test::writesDirectly;
 using corvanth::engine::test::killWriter;
 using corvanth::engine::test::startWriterProcess;
 
@@ -58,6 +61,22 @@ std::vector<std::uint8_t> rawSector(VirtualRecorder &rec, int64_t lba)
     if (fd >= 0)
         ::close(fd);
     return ok ? buf : std::vector<std::uint8_t>{};
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Track trackOf(TrackMode mode, int64_t length, int64_t pregap = 0, int64_t postgap = 0)
+{
+    Track t;
+    t.mode = mode;
+    t.length = length;
+    t.pregap = pregap;
+    t.postgap = postgap;
+    return t;
 }
 
 } // namespace
@@ -190,6 +209,48 @@ TEST_F(VRecorderFixture, MixedModeDiscKeepsADataTrackReadable)
     ASSERT_EQ(m->sessions.size(), 2u);
     EXPECT_EQ(m->sessions[1].firstTrack, 3);
     EXPECT_EQ(m->tracks[2].startLba, 800) << "only the disc's first track owns the lead-in pregap";
+}
+
+// The cooked copy is written in whole pages past the page cache with its
+// odd ends through it: a data track that starts at an odd sector between
+// audio tracks, and a session that starts at an odd sector (so that every
+// read of the burn ends inside a page), must still leave the user data of
+// each data sector at LBA x 2048 and nothing where audio lies.
+TEST_F(VRecorderFixture, CookedCopyIsTheUserDataOfTheWrittenSectors)
+{
+    VirtualRecorder rec = drive('E', MediumCode::CD_R);
+    CdWriteJob first;
+    first.method = WriteMethod::DAO;
+    first.disc.sessions.push_back(Session{{trackOf(TrackMode::Audio, 301), trackOf(TrackMode::Mode1, 4500, 150, 150),
+                                           trackOf(TrackMode::Audio, 300, 150)}});
+    first.sources.push_back(pcmTrackSource(std::make_unique<GeneratedPcm>(3, 301 * 2352), 301));
+    first.sources.push_back(dataImageSource(std::make_unique<MemorySectorStream>(4500)));
+    first.sources.push_back(pcmTrackSource(std::make_unique<GeneratedPcm>(4, 300 * 2352), 300));
+    ASSERT_TRUE(burn(rec, std::move(first), false).ok());
+    const int64_t second = rec.planWrite()->startLba;
+    ASSERT_EQ(second % 2, 1) << "the second session must start inside a page of the cooked copy";
+    CdWriteJob more;
+    more.method = WriteMethod::TAO;
+    more.disc.sessions.push_back(Session{{trackOf(TrackMode::Mode1, 5001)}});
+    more.sources.push_back(dataImageSource(std::make_unique<MemorySectorStream>(5001)));
+    ASSERT_TRUE(burn(rec, std::move(more)).ok());
+
+    if (writesDirectly(m_base)) {
+        EXPECT_LE(cachedPages(rec.dataPath()), 8) << "only the odd ends of the runs go through the page cache";
+    }
+    const std::vector<std::uint8_t> raw = fileBytes(rec.rawPath());
+    std::vector<std::uint8_t> want;
+    for (std::size_t lba = 0; (lba + 1) * 2352 <= raw.size(); ++lba) {
+        if (const std::uint8_t *user = cookedUserData(raw.data() + lba * 2352)) {
+            want.resize((lba + 1) * 2048);
+            std::copy(user, user + 2048, want.begin() + std::ptrdiff_t(lba * 2048));
+        }
+    }
+    ASSERT_GT(want.size(), std::size_t(second + 5000) * 2048);
+    const std::vector<std::uint8_t> got = fileBytes(rec.dataPath());
+    ASSERT_EQ(got.size(), want.size());
+    const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+    EXPECT_TRUE(diff.first == got.end()) << "first wrong byte in sector " << (diff.first - got.begin()) / 2048;
 }
 
 TEST_F(VRecorderFixture, RawMode2TrackRoundTripsByteForByte)
