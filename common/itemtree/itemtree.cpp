@@ -434,45 +434,40 @@ ItemAttribute ItemNode::first_attribute() const
 
 ItemAttribute ItemNode::append_attribute(const char *name)
 {
-    if (!m_record || m_record->kind != ItemKind::Element)
-        return {};
-    const std::uint32_t id = ItemTree::owner(m_record).intern(name);
-    if (id == ItemTree::MaxNames)
-        return {};
-    holdInPlace(m_record);
-    char *block = m_record->attributes;
-    const std::size_t size = blockSize(block);
-    const std::uint32_t count = countOf(block) + 1;
-    char *fresh = newBlock(size + sizeof(std::uint16_t) + 1);
-    if (block)
-        std::memcpy(fresh, block, size);
-    std::memcpy(fresh, &count, sizeof count);
-    putEntry(fresh + size, std::uint16_t(id), "", 0);
-    std::free(block);
-    m_record->attributes = fresh;
-    return {m_record, count - 1};
+    return insertAttribute(name, false);
 }
 
 ItemAttribute ItemNode::prepend_attribute(const char *name)
+{
+    return insertAttribute(name, true);
+}
+
+ItemAttribute ItemNode::insertAttribute(const char *name, bool first)
 {
     if (!m_record || m_record->kind != ItemKind::Element)
         return {};
     const std::uint32_t id = ItemTree::owner(m_record).intern(name);
     if (id == ItemTree::MaxNames)
         return {};
-    // The shared entries name others by index, which this moves.
+    // The shared entries name others by index, which a new first one moves.
     holdInPlace(m_record);
     char *block = m_record->attributes;
     const std::size_t size = blockSize(block);
+    const std::size_t entries = size - sizeof(std::uint32_t);
     const std::uint32_t count = countOf(block) + 1;
     char *fresh = newBlock(size + sizeof(std::uint16_t) + 1);
     std::memcpy(fresh, &count, sizeof count);
-    char *rest = putEntry(fresh + sizeof count, std::uint16_t(id), "", 0);
-    if (block)
-        std::memcpy(rest, block + sizeof count, size - sizeof count);
+    char *at = fresh + sizeof count;
+    if (!first && block) {
+        std::memcpy(at, block + sizeof count, entries);
+        at += entries;
+    }
+    at = putEntry(at, std::uint16_t(id), "", 0);
+    if (first && block)
+        std::memcpy(at, block + sizeof count, entries);
     std::free(block);
     m_record->attributes = fresh;
-    return {m_record, 0};
+    return {m_record, first ? 0 : count - 1};
 }
 
 ItemNode ItemNode::append_child(const char *name)

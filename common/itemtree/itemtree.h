@@ -116,6 +116,8 @@ public:
     Children children() const;
 
 private:
+    ItemAttribute insertAttribute(const char *name, bool first);
+
     ItemRecord *m_record = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -80,6 +81,17 @@ inline CdWriteJob albumJob(WriteMethod method, std::chrono::milliseconds pause =
     }
     job.disc.sessions.push_back(std::move(s));
     return job;
+}
+
+// A track of `length` sectors with its gaps, for tables of discs.
+inline Track trackOf(TrackMode mode, std::int64_t length, std::int64_t pregap = 0, std::int64_t postgap = 0)
+{
+    Track t;
+    t.mode = mode;
+    t.length = length;
+    t.pregap = pregap;
+    t.postgap = postgap;
+    return t;
 }
 
 } // namespace corvanth::engine::cd::test

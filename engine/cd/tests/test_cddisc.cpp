@@ -2,21 +2,10 @@
 
 #include "engine/cd/cddisc.h"
 
+#include "cdtestdisc.h"
+
 using namespace corvanth::engine::cd;
-
-namespace {
-
-Track track(TrackMode mode, int64_t length, int64_t pregap = 0, int64_t postgap = 0)
-{
-    Track t;
-    t.mode = mode;
-    t.length = length;
-    t.pregap = pregap;
-    t.postgap = postgap;
-    return t;
-}
-
-} // namespace
+using corvanth::engine::cd::test::trackOf;
 
 TEST(CdDisc, LayoutPlacesTheLeadInPregapBeforeLbaZero)
 {
@@ -27,14 +16,14 @@ TEST(CdDisc, LayoutPlacesTheLeadInPregapBeforeLbaZero)
         int64_t stored;
     };
     const Case cases[] = {
-        {"no pregaps given", {track(TrackMode::Audio, 1000), track(TrackMode::Audio, 500)}, {0, 1000}, 1500},
+        {"no pregaps given", {trackOf(TrackMode::Audio, 1000), trackOf(TrackMode::Audio, 500)}, {0, 1000}, 1500},
         {"pauses between tracks",
-         {track(TrackMode::Audio, 1000, 150), track(TrackMode::Audio, 500, 150), track(TrackMode::Audio, 300, 75)},
+         {trackOf(TrackMode::Audio, 1000, 150), trackOf(TrackMode::Audio, 500, 150), trackOf(TrackMode::Audio, 300, 75)},
          {0, 1150, 1725},
          2025},
-        {"hidden pregap of track 1", {track(TrackMode::Audio, 100, 300)}, {150}, 250},
+        {"hidden pregap of track 1", {trackOf(TrackMode::Audio, 100, 300)}, {150}, 250},
         {"data then audio with postgap",
-         {track(TrackMode::Mode1, 1000, 0, 150), track(TrackMode::Audio, 500, 150)},
+         {trackOf(TrackMode::Mode1, 1000, 0, 150), trackOf(TrackMode::Audio, 500, 150)},
          {0, 1300},
          1800},
     };
@@ -55,7 +44,7 @@ TEST(CdDisc, LayoutPlacesTheLeadInPregapBeforeLbaZero)
 TEST(CdDisc, AppendedSessionAndWriteMethods)
 {
     Disc d;
-    d.sessions.push_back(Session{{track(TrackMode::Audio, 400, 0), track(TrackMode::Audio, 400, 30)}});
+    d.sessions.push_back(Session{{trackOf(TrackMode::Audio, 400, 0), trackOf(TrackMode::Audio, 400, 30)}});
     d.layout(5000, 3);
     EXPECT_EQ(d.sessions[0].tracks[0].number, 3);
     EXPECT_EQ(d.sessions[0].tracks[0].start, 5000) << "only a disc's first track owns the lead-in pregap";
@@ -91,7 +80,7 @@ TEST(CdDisc, ValidationNamesTheFault)
     };
     for (const Case &c : cases) {
         Disc d;
-        d.sessions.push_back(Session{{track(TrackMode::Audio, 500)}});
+        d.sessions.push_back(Session{{trackOf(TrackMode::Audio, 500)}});
         c.change(d);
         d.layout();
         const std::string why = d.validate();

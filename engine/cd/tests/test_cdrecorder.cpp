@@ -69,15 +69,6 @@ std::vector<std::uint8_t> fileBytes(const std::string &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Track trackOf(TrackMode mode, int64_t length, int64_t pregap = 0, int64_t postgap = 0)
-{
-    Track t;
-    t.mode = mode;
-    t.length = length;
-    t.pregap = pregap;
-    t.postgap = postgap;
-    return t;
-}
 
 } // namespace
 
