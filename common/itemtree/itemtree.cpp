@@ -1,5 +1,6 @@
 #include "common/itemtree/itemtree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -167,55 +168,64 @@ char *putEntry(char *at, std::uint16_t id, const char *value, std::size_t length
     return at + length + 1;
 }
 
-// A block of `count` attributes, each value shared with the end of a longer
-// one where it is that end; nullptr for none.
-char *buildBlock(const std::uint16_t *ids, const char *const *values, std::size_t count)
+const char *valueOf(const ItemText &text)
+{
+    return text.value ? text.value : "";
+}
+
+// A block of `count` attributes, `idOf` giving the number of a name, each
+// of the first few values shared with the end of a longer one where it is
+// that end; nullptr for none.
+template <typename IdOf>
+char *buildBlock(const ItemText *attributes, std::size_t count, IdOf idOf)
 {
     if (count == 0)
         return nullptr;
-    constexpr std::size_t Few = 16;
-    std::size_t fewLengths[Few];
-    int fewTargets[Few];
-    std::vector<std::size_t> manyLengths;
-    std::vector<int> manyTargets;
-    std::size_t *lengths = fewLengths;
-    int *targets = fewTargets;
-    if (count > Few) {
-        manyLengths.resize(count);
-        manyTargets.resize(count);
-        lengths = manyLengths.data();
-        targets = manyTargets.data();
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        lengths[i] = std::strlen(values[i]);
+    // A file's few attributes are all looked at; a list with many more on
+    // one element holds the rest in place rather than compare them all.
+    constexpr std::size_t Sharing = 16;
+    const std::size_t looked = std::min(count, Sharing);
+    std::size_t lengths[Sharing];
+    int targets[Sharing];
+    for (std::size_t j = 0; j < looked; ++j)
+        lengths[j] = std::strlen(valueOf(attributes[j]));
     std::size_t size = sizeof(std::uint32_t);
     for (std::size_t i = 0; i < count; ++i) {
-        // The longest value this one ends is never itself the end of
-        // another, so it is held in place.
-        targets[i] = -1;
-        if (lengths[i] >= MinSharedLength && lengths[i] <= 0xFFFF) {
-            for (std::size_t j = 0; j < count && j < 256; ++j) {
-                if (lengths[j] > lengths[i] && (targets[i] < 0 || lengths[j] > lengths[std::size_t(targets[i])]) &&
-                    std::memcmp(values[j] + lengths[j] - lengths[i], values[i], lengths[i]) == 0)
-                    targets[i] = int(j);
+        const std::size_t length = i < Sharing ? lengths[i] : std::strlen(valueOf(attributes[i]));
+        int target = -1;
+        if (i < Sharing && length >= MinSharedLength && length <= 0xFFFF) {
+            // The longest value this one ends is never itself the end of
+            // another, so it is held in place.
+            std::size_t longest = length;
+            for (std::size_t j = 0; j < looked; ++j) {
+                if (lengths[j] > longest &&
+                    std::memcmp(valueOf(attributes[j]) + lengths[j] - length, valueOf(attributes[i]), length) == 0) {
+                    target = int(j);
+                    longest = lengths[j];
+                }
             }
         }
-        size += targets[i] >= 0 ? SharedEntryBytes : sizeof(std::uint16_t) + lengths[i] + 1;
+        if (i < Sharing)
+            targets[i] = target;
+        size += target >= 0 ? SharedEntryBytes : sizeof(std::uint16_t) + length + 1;
     }
     char *block = newBlock(size);
     const std::uint32_t stored = std::uint32_t(count);
     std::memcpy(block, &stored, sizeof stored);
     char *at = block + sizeof stored;
     for (std::size_t i = 0; i < count; ++i) {
-        if (targets[i] < 0) {
-            at = putEntry(at, ids[i], values[i], lengths[i]);
+        const std::uint16_t id = idOf(attributes[i].name);
+        const char *value = valueOf(attributes[i]);
+        const std::size_t length = std::strlen(value);
+        if (i >= Sharing || targets[i] < 0) {
+            at = putEntry(at, id, value, length);
             continue;
         }
-        const std::uint16_t id = ids[i] | SharedBit;
-        const std::uint16_t length = std::uint16_t(lengths[i]);
-        std::memcpy(at, &id, sizeof id);
-        at[sizeof id] = char(std::uint8_t(targets[i]));
-        std::memcpy(at + sizeof id + 1, &length, sizeof length);
+        const std::uint16_t shared = id | SharedBit;
+        const std::uint16_t stored16 = std::uint16_t(length);
+        std::memcpy(at, &shared, sizeof shared);
+        at[sizeof shared] = char(std::uint8_t(targets[i]));
+        std::memcpy(at + sizeof shared + 1, &stored16, sizeof stored16);
         at += SharedEntryBytes;
     }
     return block;
@@ -331,6 +341,8 @@ bool ItemAttribute::set_value(const char *text)
         text = "";
     holdInPlace(m_node);
     char *entry = entryOf(m_node->attributes, m_index);
+    if (!entry)
+        return false;
     char *old = const_cast<char *>(inlineValue(entry));
     const std::size_t oldLength = std::strlen(old);
     const std::size_t length = std::strlen(text);
@@ -483,27 +495,13 @@ ItemNode ItemNode::append_child(const char *name, const ItemText *attributes, st
     const std::uint32_t nameId = tree.intern(name);
     if (nameId == ItemTree::MaxNames || count > 0xFFFFFFFFu)
         return {};
-    constexpr std::size_t Few = 16;
-    std::uint16_t fewIds[Few];
-    const char *fewValues[Few];
-    std::vector<std::uint16_t> manyIds;
-    std::vector<const char *> manyValues;
-    std::uint16_t *ids = fewIds;
-    const char **values = fewValues;
-    if (count > Few) {
-        manyIds.resize(count);
-        manyValues.resize(count);
-        ids = manyIds.data();
-        values = manyValues.data();
-    }
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t id = tree.intern(attributes[i].name);
-        if (id == ItemTree::MaxNames)
+        if (tree.intern(attributes[i].name) == ItemTree::MaxNames)
             return {};
-        ids[i] = std::uint16_t(id);
-        values[i] = attributes[i].value ? attributes[i].value : "";
     }
-    char *block = buildBlock(ids, values, count);
+    char *block = buildBlock(attributes, count, [&tree](const char *attribute) {
+        return std::uint16_t(tree.lookup(attribute));
+    });
     ItemRecord *child;
     try {
         child = tree.allocate();

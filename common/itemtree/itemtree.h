@@ -6,6 +6,9 @@
 // numbers into a table shared by the whole tree; a general XML tree spends
 // four to five times as much on the same element.
 //
+// Every node below the document is an element: text and comments have no
+// place in a file list and are not kept.
+//
 // The handles read like the nodes of an XML library: cheap to copy, null
 // when nothing was found, and valid until their element is removed or the
 // tree is dropped. A value read from an attribute stays valid until that

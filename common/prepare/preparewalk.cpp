@@ -128,8 +128,6 @@ void PrepareWalk::ExpectFiles(ItemNode Node)
             }
             const ItemNode node = at;
             at = at.next_sibling();
-            if (node.type() != ItemKind::Element)
-                continue;
             if (isDir(node)) {
                 levels->push_back(node.first_child());
                 continue;
@@ -168,8 +166,6 @@ void PrepareWalk::addChildren(ItemNode Node, const std::string &folder)
     // items under one name would be one entry on the disc.
     QSet<QString> used;
     for (ItemNode child = Node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != ItemKind::Element)
-            continue;
         if (canceled() || m_errors > MaxErrors)
             return;
         const PrepareWalkItem item(child);

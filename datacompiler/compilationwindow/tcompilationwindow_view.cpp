@@ -72,10 +72,8 @@ void TCompilationWindow::FillList(const QString &DirArgument)
             str_GlobalPath = Dir;
     }
     QList<QTreeWidgetItem *> rows;
-    for (ItemNode child = GlobalNode.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == ItemKind::Element)
-            rows.append(FolderRows::makeRow(xml_Compilation, child, m_types));
-    }
+    for (ItemNode child = GlobalNode.first_child(); child; child = child.next_sibling())
+        rows.append(FolderRows::makeRow(xml_Compilation, child, m_types));
     lw_Files->addTopLevelItems(rows);
     SortRows();
     if (str_GlobalPath != QLatin1String("\\"))

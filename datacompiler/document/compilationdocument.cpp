@@ -46,8 +46,6 @@ QString checkLimits(ItemNode root)
             continue;
         }
         top.next = node.next_sibling();
-        if (node.type() != ItemKind::Element)
-            continue;
         const qint64 size = CompilationDocument::sizeOf(node);
         if (size < 0 || size > MaxListBytes - total)
             return QStringLiteral("the size of \"%1\" is more than any disc can hold")
@@ -184,7 +182,7 @@ QByteArray CompilationDocument::toBytes(const QHash<QString, QString> &sourceOve
         // live until the text is written.
         QByteArray replacement;
         m_doc.write(text, [&](ItemNode element, ItemAttribute attribute) -> const char * {
-            if (isFolder(element) || element.type() != ItemKind::Element || attribute != element.attribute("source"))
+            if (isFolder(element) || attribute != element.attribute("source"))
                 return nullptr;
             const auto it = sourceOverrides.constFind(QString::fromUtf8(attribute.value()));
             if (it == sourceOverrides.constEnd())
@@ -244,7 +242,7 @@ ItemNode CompilationDocument::getNode(const QString &name, ItemNode parent)
 {
     const QByteArray wanted = name.toUtf8();
     for (ItemNode child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == ItemKind::Element && wanted == child.attribute("name").value())
+        if (wanted == child.attribute("name").value())
             return child;
     }
     return {};
@@ -325,8 +323,6 @@ SubtreeCounts CompilationDocument::sumChildren(ItemNode node) const
             continue;
         }
         top.next = child.next_sibling();
-        if (child.type() != ItemKind::Element)
-            continue;
         const SizeAndOrigin item = sizeAndOrigin(child);
         if (m_countImported || !item.imported)
             top.counts.size = addSizes(top.counts.size, std::max<qint64>(0, item.size));

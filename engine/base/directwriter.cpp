@@ -8,6 +8,15 @@
 
 namespace corvanth::engine {
 
+int openForDirectWrite(const char *path, int flags)
+{
+    const int base = O_WRONLY | O_CREAT | O_CLOEXEC | flags;
+    const int fd = ::open(path, base | O_DIRECT, 0644);
+    if (fd < 0 && errno == EINVAL)
+        return ::open(path, base, 0644);
+    return fd;
+}
+
 bool writeAll(int fd, const std::uint8_t *data, std::size_t len, std::uint64_t offset)
 {
     while (len > 0) {

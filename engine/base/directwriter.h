@@ -12,6 +12,11 @@
 
 namespace corvanth::engine {
 
+// Opens (creating, mode 0644) `path` for writing past the page cache, or
+// through it where the file system refuses direct I/O; `flags` are added
+// to O_WRONLY | O_CREAT | O_CLOEXEC. -1 with errno set on failure.
+int openForDirectWrite(const char *path, int flags = 0);
+
 // Every byte of data at offset, retrying short and interrupted writes; errno
 // tells why when false.
 bool writeAll(int fd, const std::uint8_t *data, std::size_t len, std::uint64_t offset);

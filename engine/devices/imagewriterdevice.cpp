@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/base/atomicfile.h"
+#include "engine/base/directwriter.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/sectorcopier.h"
 
@@ -68,9 +69,7 @@ int openPart(const std::string &part)
         // image is not read again soon, the copy must reach the disk before
         // it takes its name anyway, and filling the cache first cost more
         // than the writing (and pushed the sources still to be read out of it).
-        int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT | O_NOFOLLOW, 0644);
-        if (fd < 0 && errno == EINVAL)
-            fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = openForDirectWrite(part.c_str(), O_NOFOLLOW);
         if (fd < 0)
             return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/base/atomicfile.h"
+#include "engine/base/directwriter.h"
 #include "engine/base/keyvaluefile.h"
 
 #include "engine/devices/cdmediumrecord.h"
@@ -356,9 +357,7 @@ Result<void> VirtualRecorder::writeSession(SectorStream &stream, const WriteRequ
     // Written past the page cache as the image writer writes: the sectors
     // are not read again soon, and filling the cache first cost more than
     // the writing and made the burn's pace swing with the kernel's flushes.
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT, 0644);
-    if (fd < 0 && errno == EINVAL)
-        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openForDirectWrite(target.c_str());
     if (fd < 0) {
         stream.cancel();
         std::error_code ec;

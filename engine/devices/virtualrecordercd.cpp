@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/directwriter.h"
 #include "engine/cd/cddiscstream.h"
 #include "engine/cd/cookedtee.h"
 #include "engine/base/keyvaluefile.h"
@@ -43,9 +44,7 @@ Result<void> VirtualRecorder::writeCd(cd::CdWriteJob job, const WriteRequest &re
             dataRanges.emplace_back(t.pregapStart(), t.end());
     // Past the page cache as the whole sectors go: in the cache this copy
     // held up both writers whenever the kernel flushed it.
-    int fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT, 0644);
-    if (fd < 0 && errno == EINVAL)
-        fd = ::open(dataPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openForDirectWrite(dataPath().c_str());
     if (fd < 0) {
         raw.cancel();
         return makeError(derr::WriteFailed, "Cannot open the disc data of " + m_dir);
