@@ -102,8 +102,9 @@ void Tfrm_Progress::AddDroppedTracks()
         ++int_TracksTried;
         const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
         if (probe.error != 0) {
+            // The engine's reason, as a burn that meets the file gives it.
             AddLog(QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ") + str_CannotAdd
-                   + QLatin1Char(' ') + path);
+                   + QLatin1Char(' ') + path + (probe.reason.isEmpty() ? QString() : QStringLiteral(": ") + probe.reason));
             UpdateCounts();
             continue;
         }
