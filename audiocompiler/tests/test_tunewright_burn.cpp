@@ -664,6 +664,7 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
 {
     const QString a = tone(QStringLiteral("a"), Wav, 1.2), b = tone(QStringLiteral("b"), Wav, 1.2);
     const QString gone = source.filePath(QStringLiteral("gone.wav"));
+    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
     const QString track = QStringLiteral("  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
     auto write = [this](const char *name, const QString &text) {
         return TestFiles::writeFile(source.filePath(QString::fromLatin1(name)), text.toUtf8());
@@ -682,6 +683,9 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
          {QStringLiteral("badline.cue"), QStringLiteral("Cue sheet line 3: malformed INDEX")}, false},
         {write("lost.m3u", a + QStringLiteral("\r\ngone.wav\r\n") + b + QStringLiteral("\r\n")),
          {QStringLiteral("lost.m3u"), gone}, true},
+        // The adding dialog does not wait for an OK nobody gives.
+        {write("refused.m3u", a + QStringLiteral("\r\nbroken.wav\r\n")),
+         {QStringLiteral("refused.m3u"), QStringLiteral("Cannot add track ") + broken + QStringLiteral(": Cannot decode")}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.toStdString());

@@ -79,12 +79,14 @@ TEST_F(TunewrightPlaylists, OpenM3uPairsEachDescriptionWithItsOwnFile)
 
     answerFileDialog(QStringLiteral("dlg_Open_M3U"), {list});
     confirmRefusals();
-    // The missing entry is named once the list is loaded, and kept for the
-    // burn's log.
+    // The missing entry is named once the list is loaded; it and the
+    // refused one are kept for the burn's log.
     expectMessage(source.filePath(QStringLiteral("lists/missing.wav")), QMessageBox::Ok);
     w.OpenPlaylist1Click();
-    EXPECT_EQ(w.LoadNotes, QStringList{list + QStringLiteral(": missing, not added: ")
-                                       + source.filePath(QStringLiteral("lists/missing.wav"))});
+    ASSERT_EQ(w.LoadNotes.size(), 2) << w.LoadNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w.LoadNotes[0].startsWith(list + QStringLiteral(": (Error ")));
+    EXPECT_TRUE(w.LoadNotes[0].contains(QStringLiteral(") Cannot add track ") + broken + QStringLiteral(": ")));
+    EXPECT_EQ(w.LoadNotes[1], list + QStringLiteral(": missing, not added: ") + source.filePath(QStringLiteral("lists/missing.wav")));
 
     // Open starts a new list; the refused file's description went nowhere.
     EXPECT_EQ(rows(), (QList<Row>{{a, QStringLiteral("Artist"), QStringLiteral("Song"), 1},

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -189,13 +190,17 @@ void Tfrm_Main::StartUp()
     }
     // Nobody may be there to ask whether a list that did not load whole is
     // to be burned: nothing is, and the log says why.
-    if (!load.message.isEmpty()) {
+    if (!load.whole()) {
         // The log file of a run that exits names them; a window that stays
         // keeps its log for its next burn.
         if (ParamExit == QStringLiteral("-X"))
             for (const QString &line : load.lines)
                 AddToLog(line, ColorValue::Red);
-        AudioRoad->Refuse(load.message);
+        AudioRoad->Refuse(!load.message.isEmpty()
+                              ? load.message
+                              : GetLangString("v9.4", "RefusedEntries", "These files of the list cannot be burned:")
+                                  + QLatin1Char('\r') + QDir::toNativeSeparators(M3U) + QStringLiteral("\r\r")
+                                  + load.refused.mid(0, 20).join(QLatin1Char('\r')));
         return;
     }
     AudioRoad->StartJob();

@@ -81,6 +81,8 @@ public:
     // through the adding dialog; a folder stands for the audio files below
     // it.
     void AddTracks();
+    // The adding dialog's lines of the files its last run refused.
+    QStringList AddRefusals;
     void RenumberTracks();
     void UpdateSizeMeter() override;
     void lw_FilesSelectItem();
@@ -106,13 +108,17 @@ public:
     // --- Playlists and CUE sheets (tfrm_main_playlists.cpp) -----------------------
     // What a load could not take. `message` tells the user, once: why the
     // file cannot be used (nothing was loaded) or which of its entries are
-    // missing; empty when everything was loaded. `lines` name each of these
-    // for the log, and each line of a sheet that was read without it.
+    // missing. `refused` are the adding dialog's lines of the files the
+    // engine refused (the dialog showed them). Both are empty when
+    // everything was loaded. `lines` name each of these for the log, and
+    // each line of a sheet that was read without it.
     struct ListLoad
     {
         QString message;
+        QStringList refused;
         QStringList lines;
         void add(const ListLoad &other);
+        bool whole() const { return message.isEmpty() && refused.isEmpty(); }
     };
     // The log lines of the loads since the list was last started anew: the
     // burn's log names them.

@@ -73,6 +73,9 @@ void Tfrm_Main::AddTracks()
             QTreeWidgetItem *row = TrackRow::Append(*lw_Files, track);
             row->setIcon(0, imgl_System.fileIcon(row->text(0)));
         };
+        AddRefusals.clear();
+        work.refused = [this](const QString &line) { AddRefusals.append(line); };
+        work.waitForOk = !(ParamBurn == QStringLiteral("-B") && ParamExit == QStringLiteral("-X"));
         Tfrm_Progress dialog(this, *sdk_Burner, work);
         frm_Progress = &dialog;
         Seam::execDialog(&dialog);

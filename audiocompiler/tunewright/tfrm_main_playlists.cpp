@@ -37,6 +37,7 @@ void AddEntries(Tfrm_Main &w, const QList<Playlists::PlaylistEntry> &entries, Te
                 const std::function<void(QTreeWidgetItem &row, qsizetype entry)> &more = {})
 {
     w.drop_List->Files.clear();
+    w.AddRefusals.clear();
     for (const Playlists::PlaylistEntry &e : entries)
         w.drop_List->Files.append(e.path);
     // A playlist without usable paths adds nothing; a CUE sheet still runs
@@ -91,6 +92,7 @@ void Tfrm_Main::ListLoad::add(const ListLoad &other)
 {
     if (!other.message.isEmpty())
         message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + other.message;
+    refused += other.refused;
     lines += other.lines;
 }
 
@@ -110,21 +112,25 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadPlayList(const QString &FilePath)
         if (!QFileInfo(e.path).isFile())
             missing.append(e.path);
     AddEntries(*this, list.entries, TextsOf::Playlist);
-    if (missing.isEmpty())
-        return load;
-    const QString gone = shown + QStringLiteral(": ") + GetLangString("v9.4", "MissingEntry", "missing, not added:")
-        + QLatin1Char(' ');
-    for (const QString &path : missing)
-        load.lines << gone + QDir::toNativeSeparators(path);
-    // A list of thousands is named in the log; the box names the first.
-    constexpr int Shown = 20;
-    QStringList names;
-    for (qsizetype i = 0; i < missing.size() && i < Shown; ++i)
-        names << QDir::toNativeSeparators(missing[i]);
-    if (missing.size() > Shown)
-        names << GetLangString("v9.4", "AndMore", "and %1 more").arg(missing.size() - Shown);
-    load.message = GetLangString("v9.4", "MissingEntries", "These files of the playlist are missing and were not added:")
-        + QLatin1Char('\r') + shown + QStringLiteral("\r\r") + names.join(QLatin1Char('\r'));
+    load.refused = AddRefusals;
+    for (const QString &line : load.refused)
+        load.lines << shown + QStringLiteral(": ") + line;
+    if (!missing.isEmpty()) {
+        const QString gone = shown + QStringLiteral(": ")
+            + GetLangString("v9.4", "MissingEntry", "missing, not added:") + QLatin1Char(' ');
+        for (const QString &path : missing)
+            load.lines << gone + QDir::toNativeSeparators(path);
+        // A list of thousands is named in the log; the box names the first.
+        constexpr int Shown = 20;
+        QStringList names;
+        for (qsizetype i = 0; i < missing.size() && i < Shown; ++i)
+            names << QDir::toNativeSeparators(missing[i]);
+        if (missing.size() > Shown)
+            names << GetLangString("v9.4", "AndMore", "and %1 more").arg(missing.size() - Shown);
+        load.message = GetLangString("v9.4", "MissingEntries",
+                                     "These files of the playlist are missing and were not added:")
+            + QLatin1Char('\r') + shown + QStringLiteral("\r\r") + names.join(QLatin1Char('\r'));
+    }
     LoadNotes += load.lines;
     return load;
 }
@@ -142,7 +148,6 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
     }
     for (const QString &line : sheet.skipped)
         load.lines << shown + QStringLiteral(": ") + line;
-    LoadNotes += load.lines;
     // Disc fields the sheet does not name keep their values.
     SetIfGiven(str_Performer, sheet.disc.performer);
     SetIfGiven(str_Title, sheet.disc.title);
@@ -176,11 +181,15 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
         if (t.gap) {
             TrackRow::setGap(row, *t.gap);
             const long long seconds = TrackRow::seconds(row, TrackRow::Seconds)
-                + std::max(0LL, fileSeconds.value(t.gap->path) - (t.gap->first + 37) / 75);
+                + std::max(0LL, fileSeconds.value(t.gap->path) - (t.gap->first + 75 / 2) / 75);
             TrackRow::setText(row, TrackRow::Seconds, QString::number(seconds));
             TrackRow::setText(row, TrackRow::Length, TrackTexts::FormatTrackTime(seconds));
         }
     });
+    load.refused = AddRefusals;
+    for (const QString &line : load.refused)
+        load.lines << shown + QStringLiteral(": ") + line;
+    LoadNotes += load.lines;
     UpdateSizeMeter();
     return load;
 }
