@@ -139,7 +139,7 @@ void Screen::textLine(std::string &raw, const std::string &key)
         if (!inTrack)
             return skip(raw, "ISRC outside a track");
         if (w.size() != 2 || !cd::validIsrc(w[1].text))
-            return skip(raw, "malformed ISRC " + w.back().text);
+            return skip(raw, "malformed ISRC" + (w.size() > 1 ? " " + w[1].text : std::string()));
         raw = "ISRC " + w[1].text;
     } else if (std::find(kTextCommands.begin(), kTextCommands.end(), key) != kTextCommands.end()) {
         if (w.size() != 2)
