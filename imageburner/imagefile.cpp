@@ -87,7 +87,8 @@ CueData CueDataOf(const QString &path)
 QString CueRefusal(const CueData &data)
 {
     if (data.error.isEmpty())
-        return GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing.");
+        return GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing.") + QStringLiteral("\r\r")
+            + QDir::toNativeSeparators(data.missing);
     return GetLangString("v3.0", "NoCue", "Unable to add CUE image.") + QStringLiteral("\r\r") + data.error;
 }
 

@@ -25,9 +25,10 @@ QString Companion(const QString &path, const QString &extension);
 
 // The CUE sheet a CUE or BIN image burns through.
 QString CueSheetOf(const QString &path);
-// The data of a CUE or BIN image: the files its sheet names, their sizes
-// added up, and the first of them that is missing (empty when none is). A
-// sheet that cannot be read gives the engine's reason instead.
+// The data of a CUE or BIN image: the files its sheet names, the CD audio
+// and sectors they give added up (an audio file counts its decoded audio),
+// and the first of them that is missing (empty when none is). A sheet that
+// cannot be read gives the engine's reason instead.
 struct CueData
 {
     qint64 size = 0;
@@ -35,8 +36,8 @@ struct CueData
     QString error; // why the engine cannot read the sheet; empty when it can
 };
 CueData CueDataOf(const QString &path);
-// The warning for a sheet that cannot be burned: its data file missing, or
-// the engine's reason.
+// The warning for a sheet that cannot be burned: its data file missing,
+// named, or the engine's reason.
 QString CueRefusal(const CueData &data);
 
 // The image's size in bytes: its sheet's data for a CUE sheet, else the file

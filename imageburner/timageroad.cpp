@@ -17,6 +17,7 @@
 #include "common/prepare/tfrm_prepare.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "imageburner/imagecontents.h"
+#include "imageburner/sheetnotes.h"
 #include "platform/uiseam.h"
 
 namespace {
@@ -70,10 +71,11 @@ bool TImageRoad::PreBurnCheck()
         }
         // A sheet without its data would burn nothing at all. One the engine
         // cannot read goes on: adding it to the project logs the reason.
-        if ((kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin)
-            && !ImageFile::CueDataOf(path).missing.isEmpty()) {
-            Seam::showWarning(&f, ImageFile::CueRefusal({}));
-            return false;
+        if (kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin) {
+            if (const ImageFile::CueData data = ImageFile::CueDataOf(path); !data.missing.isEmpty()) {
+                Seam::showWarning(&f, ImageFile::CueRefusal(data));
+                return false;
+            }
         }
         // Measured now: the size display's measurement may not have run yet
         // (a burn from the command line starts right after the image loads).
@@ -139,6 +141,8 @@ QString TImageRoad::HeaderLine()
 
 QStringList TImageRoad::MoreHeaderLines()
 {
+    if (m_kind == ImageFile::Kind::Cue || m_kind == ImageFile::Kind::Bin)
+        return QStringList{m_imagePath} + SheetNotes::Lines(ImageFile::CueSheetOf(m_imagePath));
     return {m_imagePath};
 }
 

@@ -102,8 +102,13 @@ void Tfrm_Progress::AddDroppedTracks()
         ++int_TracksTried;
         const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
         if (probe.error != 0) {
-            AddLog(QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ") + str_CannotAdd
-                   + QLatin1Char(' ') + path);
+            // The engine's reason, as a burn that meets the file gives it.
+            const QString line = QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ")
+                + str_CannotAdd + QLatin1Char(' ') + path
+                + (probe.reason.isEmpty() ? QString() : QStringLiteral(": ") + probe.reason);
+            AddLog(line);
+            if (m_work.refused)
+                m_work.refused(line);
             UpdateCounts();
             continue;
         }
@@ -130,7 +135,7 @@ void Tfrm_Progress::done(int result)
         return;
     }
     // Errors were logged: the user reads them and closes with OK.
-    if (btn_Cancel->property("tag").toInt() != 1 && ErrorCount() > 0) {
+    if (m_work.waitForOk && btn_Cancel->property("tag").toInt() != 1 && ErrorCount() > 0) {
         btn_Cancel->setText(GetLangString("Buttons", "OK", "OK"));
         btn_Cancel->setProperty("tag", 1);
         ShowLog();

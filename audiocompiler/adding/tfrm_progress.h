@@ -4,7 +4,8 @@
 // each existing file of an accepted type is probed by the engine
 // (TrackProbe) and handed on as a new track, or logged in red when the
 // engine refuses it. It closes by itself at the end; with errors logged it
-// turns its button into OK and waits, so the user reads them. Cancel stops
+// turns its button into OK and waits, so the user reads them (unless the
+// run is unattended). Cancel stops
 // between two files. Run it with Seam::execDialog. User-interface thread.
 #include "common/formdialog/tscandialog.h"
 #include <QStringList>
@@ -31,6 +32,11 @@ public:
         int pause = 0;
         // Appends the row of a track the engine took.
         std::function<void(const TrackRow::NewTrack &)> addTrack;
+        // Gets the log line of each file the engine refused.
+        std::function<void(const QString &line)> refused;
+        // Whether errors logged keep the dialog open until OK; nobody is
+        // there to read them in an unattended run.
+        bool waitForOk = true;
     };
 
     Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work);

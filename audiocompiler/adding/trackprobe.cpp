@@ -22,6 +22,7 @@ Result Probe(TFoxBurnerSDK &sdk, const QString &path, bool fileNameAsTitle)
     Result r;
     sdk.AddFile(path, QStringLiteral("\\"), QFileInfo(path).fileName(), false, spDontSavePath);
     r.error = sdk.LastError();
+    r.reason = r.error != 0 ? sdk.LastErrorText() : QString();
     if (r.error == 0) {
         r.seconds = sdk.GetPlayTime(path);
         const auto tags = Sdk::readAudioTags(QFile::encodeName(path).toStdString());

@@ -15,6 +15,7 @@ bool AcceptedExtension(const QString &path);
 struct Result
 {
     int error = 0;          // the engine's code; 0: the file is a track
+    QString reason;         // the engine's text of a refusal
     long long seconds = 0;  // whole seconds
     QString performer;
     QString title;

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QTreeWidget>
 
-#include "audiocompiler/burnroad/cdtextchanges.h"
+#include "common/jobpieces/cdtextchanges.h"
 #include "audiocompiler/tracklist/trackrow.h"
 #include "audiocompiler/tracklist/tracktexts.h"
 #include "common/drives/runform.h"
@@ -82,13 +82,13 @@ QString TAudioRoad::HeaderLine()
 
 QStringList TAudioRoad::MoreHeaderLines()
 {
-    QStringList lines;
+    QStringList lines = m_audio.LoadNotes ? *m_audio.LoadNotes : QStringList();
     const QTreeWidget &list = *m_audio.lw_Files;
     if (!DiscAtOnce()) {
         bool ownGaps = false;
         for (int i = 0; i < list.topLevelItemCount(); ++i) {
             const QTreeWidgetItem &row = *list.topLevelItem(i);
-            ownGaps = ownGaps || TrackRow::seconds(row, TrackRow::Pause) != 2 || TrackRow::region(row);
+            ownGaps = ownGaps || TrackRow::seconds(row, TrackRow::Pause) != 2 || TrackRow::region(row) || TrackRow::gap(row);
         }
         if (f.Settings.CDText || ownGaps)
             lines << GetLangString("v4.0", "TaoWrites",
@@ -188,6 +188,8 @@ TJobRoad::BuildFailure TAudioRoad::AddTracks()
         }
         if (const auto region = TrackRow::region(row); region && sdk->LastError() == 0)
             sdk->SetAudioFileRegion(name, region->first, region->pregap, region->sectors);
+        if (const auto gap = TrackRow::gap(row); gap && sdk->LastError() == 0)
+            sdk->SetAudioFileGap(name, gap->path, gap->first);
         if (sdk->LastError() != 0)
             return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
     }

@@ -9,6 +9,7 @@
 //
 // User-interface thread, like the road it derives from.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
         const QString *str_MB = nullptr;
         // Seconds of all tracks and pauses, as the length meter counted.
         const long long *int_TotalSeconds = nullptr;
+        // What the loads of the list could not take, named in the log.
+        const QStringList *LoadNotes = nullptr;
         // The Add dialog, shown when the list is empty at the burn.
         std::function<void()> RunAddDialog;
         // Stops a playback before the disc is read.

@@ -91,7 +91,7 @@ TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
     AudioTest::checkExtractedAlbum(source.path(), files);
 }
 
-// "-b -x" with nothing loaded: the Add dialog comes first, then the burn
+// "-b -x" with a playlist of nothing: the Add dialog comes first, then the burn
 // runs unattended, log.txt is written and the window closes without asking.
 TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
 {
@@ -112,8 +112,9 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         add.reject();
     });
     TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    const QString empty = TestFiles::writeFile(source.filePath(QStringLiteral("empty.m3u")), "#EXTM3U\r\n");
     window = new Tfrm_Main;
-    ReadCommandLine({source.filePath(QStringLiteral("none.m3u")), QStringLiteral("e"), QStringLiteral("-b"),
+    ReadCommandLine({empty, QStringLiteral("e"), QStringLiteral("-b"),
                      QStringLiteral("-x")},
                     *window);
     window->show();
@@ -522,6 +523,58 @@ TEST_F(TunewrightTest, RippedAlbumSheetFromTheCommandLineBurnsTrackByTrack)
     EXPECT_TRUE(bin.readAll() == pcm);
 }
 
+// A ripper's sheet of one file per track with the gaps appended: track 2's
+// INDEX 00 lies at the end of the first file. The disc holds the files'
+// audio as they follow each other, and that end is track 2's pregap.
+TEST_F(TunewrightTest, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
+{
+    QByteArray pcm;
+    for (const char *name : {"01 One.wav", "02 Two.wav"}) {
+        const QString file = source.filePath(QString::fromLatin1(name));
+        const QString seconds = name[1] == '1' ? QStringLiteral("4") : QStringLiteral("3");
+        run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("aevalsrc=0.3*sin(%1*2*PI*t)|0.2*sin(330*2*PI*t):s=44100:d=")
+                                           .arg(name[1] == '1' ? 220 : 440) + seconds,
+                                       QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), file});
+        pcm += AudioTest::ffmpegPcm(file);
+    }
+    ASSERT_EQ(pcm.size(), 525 * 2352);
+    const QString sheet = TestFiles::writeFile(source.filePath(QStringLiteral("rip.cue")),
+                                               "\xEF\xBB\xBFREM COMMENT \"ExactAudioCopy v0.99pb5\"\r\n"
+                                               "CATALOG 123456789012\r\nTITLE \"Gaps\"\r\nFILE \"01 One.wav\" WAVE\r\n"
+                                               "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                               "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:02:50\r\n"
+                                               "FILE \"02 Two.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n");
+    runDialog(QStringLiteral("frm_Progress"));
+    window = new Tfrm_Main;
+    ReadCommandLine({sheet, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}, *window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("2 tracks (00:07)"))) << log.toStdString();
+    // The flawed line is named, and burned without.
+    EXPECT_TRUE(log.contains(sheet + QStringLiteral(": Cue sheet line 2 skipped: the catalogue number must have 13 digits")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString cue = source.filePath(QStringLiteral("out.cue"));
+    vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+    QFile written(cue);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    for (const char *line : {"INDEX 00 00:02:50", "INDEX 01 00:04:00"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+    for (const QString &line : {QStringLiteral("1: 00:02:00  000000 audio"), QStringLiteral("2: 00:06:00  000300 audio"),
+                                QStringLiteral("000525 leadout")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    QFile bin(source.filePath(QStringLiteral("out.bin")));
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bin.readAll() == pcm) << "the same audio, in the same order";
+}
+
 // The log says what the write method puts on the disc: track at once has
 // no CD-Text and its own 2-second gaps; with disc at once every text CD-Text
 // cannot hold as typed is named, with what the disc gets, before the burn.
@@ -602,18 +655,58 @@ TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
     Seam::Script::runDialog(QStringLiteral("frm_Progress"));
     EXPECT_EQ(RunTunewright(command), 0);
     EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
 
-    // A sheet that is not there leaves the list empty: the Add dialog is
-    // cancelled too, and the refused job ends the program as a failed one,
-    // with this run's log in place of the last.
-    answerDialog(QStringLiteral("frm_Add"), [](QDialog &d) { d.reject(); });
-    expectMessage(QStringLiteral("Please add at least one file to the list."), QMessageBox::Ok);
-    EXPECT_EQ(runToItsEnd([&] {
-                  return RunTunewright({source.filePath(QStringLiteral("nothere.cue")), QStringLiteral("E"),
-                                        QStringLiteral("-B"), QStringLiteral("-X")});
-              }),
-              1);
-    EXPECT_FALSE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+// An unattended burn of a list that cannot be loaded whole burns nothing:
+// nobody is there to be asked, and no dialog waits for one. The program
+// ends as failed, and its log says what was wrong, where.
+TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
+{
+    const QString a = tone(QStringLiteral("a"), Wav, 1.2), b = tone(QStringLiteral("b"), Wav, 1.2);
+    const QString gone = source.filePath(QStringLiteral("gone.wav"));
+    const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QString track = QStringLiteral("  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    auto write = [this](const char *name, const QString &text) {
+        return TestFiles::writeFile(source.filePath(QString::fromLatin1(name)), text.toUtf8());
+    };
+    const struct {
+        QString list;
+        QStringList said; // in the message and in the log
+        bool adds;        // its other entries go through the adding dialog
+    } cases[] = {
+        {source.filePath(QStringLiteral("nothere.cue")), {QStringLiteral("nothere.cue")}, false},
+        {write("nofile.cue", QStringLiteral("REM COMMENT x\r\nFILE \"a.wav\" WAVE\r\n") + track
+                                 + QStringLiteral("FILE \"gone.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n")),
+         {QStringLiteral("nofile.cue"), QStringLiteral("Cue sheet line 5: the file ") + gone + QStringLiteral(" is missing")},
+         false},
+        {write("badline.cue", QStringLiteral("FILE \"a.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:99\r\n")),
+         {QStringLiteral("badline.cue"), QStringLiteral("Cue sheet line 3: malformed INDEX")}, false},
+        {write("lost.m3u", a + QStringLiteral("\r\ngone.wav\r\n") + b + QStringLiteral("\r\n")),
+         {QStringLiteral("lost.m3u"), gone}, true},
+        // The adding dialog does not wait for an OK nobody gives.
+        {write("refused.m3u", a + QStringLiteral("\r\nbroken.wav\r\n")),
+         {QStringLiteral("refused.m3u"), QStringLiteral("Cannot add track ") + broken + QStringLiteral(": Cannot decode")}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        if (c.adds)
+            runDialog(QStringLiteral("frm_Progress"));
+        expectMessage(QString(), QMessageBox::Ok);
+        EXPECT_EQ(runToItsEnd([&] {
+                      return RunTunewright({c.list, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+                  }),
+                  1);
+        ASSERT_FALSE(Seam::Script::messages().empty());
+        const QString said = Seam::Script::messages().back().text;
+        const QString log = logFile();
+        for (const QString &part : c.said) {
+            EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+            EXPECT_TRUE(log.contains(part)) << part.toStdString() << "\n" << log.toStdString();
+        }
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->sessions.empty());
+    }
 }
 
 // Two tracks of twenty minutes at a rate the burn resamples: a Prepare of

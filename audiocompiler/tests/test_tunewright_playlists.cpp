@@ -2,7 +2,10 @@
 // through Open and the drop, their texts laid over the rows made from their
 // own files, saved track lists loaded back equal; and playback from the
 // list (silent here: the tests have no sound device).
+#include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include "audiocompiler/adding/tfrm_progress.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
@@ -76,7 +79,14 @@ TEST_F(TunewrightPlaylists, OpenM3uPairsEachDescriptionWithItsOwnFile)
 
     answerFileDialog(QStringLiteral("dlg_Open_M3U"), {list});
     confirmRefusals();
+    // The missing entry is named once the list is loaded; it and the
+    // refused one are kept for the burn's log.
+    expectMessage(source.filePath(QStringLiteral("lists/missing.wav")), QMessageBox::Ok);
     w.OpenPlaylist1Click();
+    ASSERT_EQ(w.LoadNotes.size(), 2) << w.LoadNotes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w.LoadNotes[0].startsWith(list + QStringLiteral(": (Error ")));
+    EXPECT_TRUE(w.LoadNotes[0].contains(QStringLiteral(") Cannot add track ") + broken + QStringLiteral(": ")));
+    EXPECT_EQ(w.LoadNotes[1], list + QStringLiteral(": missing, not added: ") + source.filePath(QStringLiteral("lists/missing.wav")));
 
     // Open starts a new list; the refused file's description went nowhere.
     EXPECT_EQ(rows(), (QList<Row>{{a, QStringLiteral("Artist"), QStringLiteral("Song"), 1},
@@ -99,6 +109,7 @@ TEST_F(TunewrightPlaylists, DroppedPlsLeavesTheRowsBeforeItAlone)
                                    "File3=" + third.toUtf8() + "\r\n"
                                    "NumberOfEntries=3\r\nVersion=2\r\n");
     runDialog(QStringLiteral("frm_Progress"));
+    expectMessage(source.filePath(QStringLiteral("gone.wav")), QMessageBox::Ok);
     w.drop_List->Files = {list};
     w.drop_ListDrop();
     // The missing first entry does not shift the titles; the third has none
@@ -149,21 +160,18 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(w.str_Title, QStringLiteral("Live TITLE"));
     EXPECT_EQ(w.str_EAN, QStringLiteral("0724384260927"));
 
-    // A sheet of files, dropped with a track: only the sheet is read. A
-    // FILE with one TRACK is that whole file; its CD-Text file is no FILE, a
-    // missing file takes its texts with it, and the disc's performer, which
-    // the sheet does not name, stays.
+    // A sheet of files, dropped: a FILE with one TRACK is that whole file;
+    // its CD-Text file is no FILE, and the disc's performer, which the sheet
+    // does not name, stays.
     const QString t1 = tone(QStringLiteral("t1"), Wav, 1.5, QStringLiteral("Tag 1"));
     const QString t3 = tone(QStringLiteral("t3"), Wav, 1.5, QStringLiteral("Tag 3"), QStringLiteral("Tag Artist"));
     const QString files = writeFile(QStringLiteral("files.cue"),
                                     "CDTEXTFILE \"files.cdt\"\nTITLE \"Files\"\n"
                                     "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"A FILE named TITLE\"\n"
                                     "    INDEX 01 00:00:00\n"
-                                    "FILE \"t2.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE \"Lost\"\n    PERFORMER \"Lost\"\n"
-                                    "    INDEX 01 00:00:00\n"
-                                    "FILE \"t3.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE \"\"\n    INDEX 01 00:00:00\n");
+                                    "FILE \"t3.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE \"\"\n    INDEX 01 00:00:00\n");
     runDialog(QStringLiteral("frm_Progress"));
-    w.drop_List->Files = {files, album};
+    w.drop_List->Files = {files};
     w.drop_ListDrop();
     EXPECT_EQ(rows().mid(3), (QList<Row>{{t1, QString(), QStringLiteral("A FILE named TITLE"), 1},
                                          {t3, QStringLiteral("Tag Artist"), QStringLiteral("Tag 3"), 1}}));
@@ -172,12 +180,113 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(w.str_Title, QStringLiteral("Files"));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
 
-    // A sheet the reader refuses says why and adds nothing.
-    const QString bad = writeFile(QStringLiteral("bad.cue"), "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:99\n");
-    expectMessage(QStringLiteral("malformed INDEX"), QMessageBox::Ok);
-    w.drop_List->Files = {bad};
+}
+
+// A sheet that cannot be used loads nothing and says why: its path, the
+// line and the reason. Opened, it leaves the list empty, and says so.
+TEST_F(TunewrightPlaylists, UnusableSheetsSayWhereAndWhy)
+{
+    Tfrm_Main &w = start();
+    tone(QStringLiteral("t1"), Wav, 1.5);
+    const struct {
+        const char *name;
+        QByteArray text; // none: the sheet is not there
+        QString why;
+    } cases[] = {
+        {"bad.cue", "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:99\n",
+         QStringLiteral("Cue sheet line 3: malformed INDEX")},
+        {"nofile.cue", "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nFILE \"t2.wav\" WAVE\n"
+                       "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+         QStringLiteral("Cue sheet line 4: the file ") + source.filePath(QStringLiteral("t2.wav")) + QStringLiteral(" is missing")},
+        {"noindex.cue", "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n", QStringLiteral("Cue sheet line 2: track 1 has no INDEX 01")},
+        {"nothere.cue", {}, QStringLiteral("No such file")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sheet = c.text.isNull() ? source.filePath(QString::fromLatin1(c.name))
+                                              : writeFile(QString::fromLatin1(c.name), c.text);
+        expectMessage(c.why, QMessageBox::Ok);
+        w.drop_List->Files = {sheet};
+        w.drop_ListDrop();
+        EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+        ASSERT_FALSE(Seam::Script::messages().empty());
+        EXPECT_TRUE(Seam::Script::messages().back().text.contains(sheet)) << Seam::Script::messages().back().text.toStdString();
+
+        answerFileDialog(QStringLiteral("dlg_Open_M3U"), {sheet});
+        expectMessage(c.why, QMessageBox::Ok);
+        w.OpenPlaylist1Click();
+        EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+    }
+}
+
+// Sheets as hand-written and older rippers make them: a flawed text line
+// costs that line only, and the loads keep its name for the burn's log.
+TEST_F(TunewrightPlaylists, FlawedTextLinesOfASheetAreSkippedAndNamed)
+{
+    Tfrm_Main &w = start();
+    const QString album = tone(QStringLiteral("Album"), Wav, 4.0);
+    const QString sheet = writeFile(QStringLiteral("old.cue"),
+                                    "\xEF\xBB\xBFREM COMMENT \"ExactAudioCopy v0.99pb5\r\n"
+                                    "TITLE Plain Disc\r\nCATALOG 123456789012\r\nperformer \"Lower Case\"\r\n"
+                                    "DISCNUMBER 1\r\nFILE \"Album.wav\" WAVE\r\n"
+                                    "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    ISRC 12\r\n    INDEX 01 00:00:00\r\n"
+                                    "  TRACK 02 AUDIO\r\n    TITLE Two words\r\n    INDEX 01 00:02:00\r\n");
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {sheet});
+    runDialog(QStringLiteral("frm_Progress"));
+    w.OpenPlaylist1Click();
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 2);
+    EXPECT_EQ(text(0, TrackRow::Title), QStringLiteral("One"));
+    EXPECT_EQ(text(0, TrackRow::Isrc), QString());
+    EXPECT_EQ(w.str_Performer, QStringLiteral("Lower Case"));
+    EXPECT_EQ(w.str_Title, QString());
+    EXPECT_EQ(w.str_EAN, QString());
+    const QString at = sheet + QStringLiteral(": Cue sheet line ");
+    EXPECT_EQ(w.LoadNotes, (QStringList{at + QStringLiteral("2 skipped: TITLE needs one text, quoted when it has blanks"),
+                                        at + QStringLiteral("3 skipped: the catalogue number must have 13 digits"),
+                                        at + QStringLiteral("5 skipped: unknown command DISCNUMBER"),
+                                        at + QStringLiteral("9 skipped: malformed ISRC 12"),
+                                        at + QStringLiteral("12 skipped: TITLE needs one text, quoted when it has blanks")}));
+}
+
+// A drop or paste adds what Open or Add would for the same files, in the
+// order they come.
+TEST_F(TunewrightPlaylists, DropsAddWhatOpenAndAddWould)
+{
+    Tfrm_Main &w = start();
+    QDir(source.path()).mkpath(QStringLiteral("folder/inner"));
+    const QString one = tone(QStringLiteral("folder/b one"), Wav);
+    const QString two = tone(QStringLiteral("folder/A two"), Flac);
+    const QString deep = tone(QStringLiteral("folder/inner/deep"), Mp3);
+    writeFile(QStringLiteral("folder/notes.txt"), "not audio");
+    const QString listed = tone(QStringLiteral("listed"), Wav, 1.5, QStringLiteral("Tag"));
+    const QString m3u8 = writeFile(QStringLiteral("list.M3U8"),
+                                   "#EXTM3U\n#EXTINF:1,Björk - Jóga\n" + listed.toUtf8() + "\n");
+    const QString cut = tone(QStringLiteral("cut"), Wav, 4.0);
+    const QString sheet = writeFile(QStringLiteral("cut.cue"), "FILE \"cut.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                               "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+    const QString single = tone(QStringLiteral("single"), Wav);
+
+    for (int k = 0; k < 4; ++k)
+        runDialog(QStringLiteral("frm_Progress"));
+    w.drop_List->Files = {m3u8, source.filePath(QStringLiteral("folder")), sheet, single};
     w.drop_ListDrop();
-    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 5);
+    QStringList sources;
+    for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
+        sources << text(i, TrackRow::Source);
+    EXPECT_EQ(sources, (QStringList{listed, two, one, deep, cut, cut, single}));
+    EXPECT_EQ(text(0, TrackRow::Title), QStringLiteral("Jóga"));
+    EXPECT_TRUE(TrackRow::region(row(5)));
+
+    // Pasted, the playlist alone is a playlist too.
+    QApplication::clipboard()->setMimeData([&] {
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(m3u8)});
+        return data;
+    }());
+    runDialog(QStringLiteral("frm_Progress"));
+    w.Paste1Click();
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 8);
+    EXPECT_EQ(text(7, TrackRow::Title), QStringLiteral("Jóga"));
 }
 
 // A playlist names whole files: saving tracks cut from an album's file by

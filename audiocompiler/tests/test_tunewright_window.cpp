@@ -148,10 +148,16 @@ TEST_F(TunewrightTest, RefusedFilesAreLoggedAndTheDialogWaitsForOk)
     w.AddTracks();
     const QStringList lines = shownLog.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), refused.size()) << shownLog.toStdString();
+    // Each says why, as the burn would.
     for (int i = 0; i < refused.size(); ++i) {
         EXPECT_TRUE(lines[i].startsWith(QStringLiteral("(Error "))) << lines[i].toStdString();
-        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(") Cannot add track ") + refused[i])) << lines[i].toStdString();
+        const QString named = QStringLiteral(") Cannot add track ") + refused[i] + QStringLiteral(": ");
+        ASSERT_TRUE(lines[i].contains(named)) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].section(named, 1).trimmed().isEmpty()) << lines[i].toStdString();
     }
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Cannot decode ") + refused[0]
+                                  + QStringLiteral(": Invalid data found when processing input")))
+        << lines[0].toStdString();
     EXPECT_EQ(tried, refused.size() + 1);
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
     EXPECT_EQ(row(0).text(0), QStringLiteral("good.wav"));

@@ -39,6 +39,14 @@ Sheet Read(const QString &cuePath)
         sheet.error = QString::fromStdString(outline.error().text);
         return sheet;
     }
+    // A track without its file would leave a hole in the disc the sheet
+    // describes.
+    if (const std::string why = Sdk::unreadableFile(*outline); !why.empty()) {
+        sheet.error = QString::fromStdString(why);
+        return sheet;
+    }
+    for (const std::string &line : outline->parsed.skipped)
+        sheet.skipped.append(QString::fromStdString(line));
     const std::vector<Sdk::ParsedTrack> &tracks = outline->parsed.tracks;
     sheet.disc = textsOf(outline->text.disc);
     sheet.catalog = QString::fromStdString(outline->parsed.catalog);
@@ -54,12 +62,16 @@ Sheet Read(const QString &cuePath)
         if (i < outline->text.tracks.size())
             t.texts = textsOf(outline->text.tracks[i]);
         t.isrc = QString::fromStdString(p.isrc);
-        if (!(firstOfFile && lastOfFile)) {
+        if (p.gapFile >= 0)
+            t.gap = TrackRow::Gap{QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()), p.gapStart};
+        // The next track's pregap may lie at the end of this file.
+        const bool gapFollows = i + 1 < tracks.size() && tracks[i + 1].gapFile == p.file;
+        if (gapFollows || !(firstOfFile && lastOfFile)) {
             TrackRow::Region r;
             r.first = firstIndex(p);
             r.pregap = p.indexTimes[1] - r.first;
-            if (!lastOfFile) {
-                r.sectors = firstIndex(tracks[i + 1]) - p.indexTimes[1];
+            if (gapFollows || !lastOfFile) {
+                r.sectors = (gapFollows ? tracks[i + 1].gapStart : firstIndex(tracks[i + 1])) - p.indexTimes[1];
                 if (r.sectors <= 0) {
                     sheet.error = QStringLiteral("Track %1 ends before it begins").arg(i + 1);
                     sheet.tracks.clear();
@@ -67,11 +79,11 @@ Sheet Read(const QString &cuePath)
                 }
             }
             t.region = r;
-            // The tracks of one recording follow each other as the sheet
-            // says: a gap only where it asks for one.
-            if (!firstOfFile)
-                t.pause = int((p.pregap + SectorsPerSecond / 2) / SectorsPerSecond);
         }
+        // The tracks of one recording follow each other as the sheet says:
+        // a gap only where it asks for one.
+        if (!firstOfFile || t.gap)
+            t.pause = int((p.pregap + SectorsPerSecond / 2) / SectorsPerSecond);
         sheet.tracks.append(t);
     }
     return sheet;

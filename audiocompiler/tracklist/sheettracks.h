@@ -4,10 +4,15 @@
 // TRACK becomes a track. A FILE with one TRACK is that whole file; the
 // TRACKs of a FILE that holds several (a ripped album in one file) are
 // regions of it, each from its pregap (INDEX 00, else its INDEX 01) to the
-// next track's first index, with its own texts and ISRC. Nothing is decoded
-// here; the adding dialog measures the files. Any thread.
+// next track's first index, with its own texts and ISRC. A track whose
+// INDEX 00 lies at the end of the file before its own (the gaps appended to
+// the track before) has that end as its pregap, and the track before ends
+// there. A sheet whose
+// files are not all there to read cannot be used. Nothing is decoded here;
+// the adding dialog measures the files. Any thread.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +30,7 @@ struct Track
 {
     QString path;                          // the file, found beside the sheet
     std::optional<TrackRow::Region> region; // none: the whole file
+    std::optional<TrackRow::Gap> gap;       // a pregap at the end of the file before
     Texts texts;
     QString isrc;
     std::optional<int> pause; // seconds of generated gap the sheet asks for; none: the program's own
@@ -35,7 +41,8 @@ struct Sheet
     QList<Track> tracks;
     Texts disc;
     QString catalog; // 13 digits, or empty
-    QString error;   // why the sheet cannot be read; empty when it can
+    QString error;   // why the sheet cannot be used (naming the line); empty when it can
+    QStringList skipped; // "Cue sheet line N skipped: why", for each text line read without
 };
 
 Sheet Read(const QString &cuePath);

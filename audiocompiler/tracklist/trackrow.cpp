@@ -42,8 +42,10 @@ long long seconds(const QTreeWidgetItem &row, Text t)
 }
 
 namespace {
-// Beside the texts, where the row keeps its region.
+// Beside the texts, where the row keeps its region and its pregap from
+// another file.
 constexpr int RegionRole = Qt::UserRole + 1;
+constexpr int GapRole = Qt::UserRole + 2;
 } // namespace
 
 std::optional<Region> region(const QTreeWidgetItem &row)
@@ -57,6 +59,19 @@ std::optional<Region> region(const QTreeWidgetItem &row)
 void setRegion(QTreeWidgetItem &row, const Region &r)
 {
     row.setData(0, RegionRole, QVariantList{r.first, r.pregap, r.sectors});
+}
+
+std::optional<Gap> gap(const QTreeWidgetItem &row)
+{
+    const QVariantList v = row.data(0, GapRole).toList();
+    if (v.size() != 2)
+        return std::nullopt;
+    return Gap{v[0].toString(), v[1].toLongLong()};
+}
+
+void setGap(QTreeWidgetItem &row, const Gap &g)
+{
+    row.setData(0, GapRole, QVariantList{g.path, g.first});
 }
 
 QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track)

@@ -70,6 +70,18 @@ struct Region
 std::optional<Region> region(const QTreeWidgetItem &row);
 void setRegion(QTreeWidgetItem &row, const Region &r);
 
+// A track whose pregap lies at the end of the file before its own (a
+// ripper's sheet with the gaps appended to the track before): that file's
+// decoded audio from sector `first` on comes before the track's own.
+struct Gap
+{
+    QString path;
+    long long first = 0;
+    bool operator==(const Gap &) const = default;
+};
+std::optional<Gap> gap(const QTreeWidgetItem &row);
+void setGap(QTreeWidgetItem &row, const Gap &g);
+
 // Rebuilds every row's number label from its position, performer and title.
 void RenumberTracks(QTreeWidget &list);
 

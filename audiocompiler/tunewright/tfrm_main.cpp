@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include "audiocompiler/tracklist/trackrow.h"
 #include "common/jobdisplay/driveselection.h"
 #include "common/lang/language.h"
+#include "common/settings/colorvalue.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/uiseam.h"
@@ -64,6 +66,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent)
     audio.str_EAN = &str_EAN;
     audio.str_MB = &str_MB;
     audio.int_TotalSeconds = &int_TotalSeconds;
+    audio.LoadNotes = &LoadNotes;
     audio.RunAddDialog = [this] { btn_AddClick(); };
     audio.StopPlayback = [this] { StopPlayback(); };
     AudioRoad = new TAudioRoad(*this, parts, audio);
@@ -178,12 +181,29 @@ void Tfrm_Main::StartUp()
     UpdateSizeMeter();
     for (const char *addOn : AudioAddOns)
         sdk_Burner->LoadBassPlugin(QString::fromLatin1(addOn));
-    if (!M3U.isEmpty())
-        OpenListFile(M3U);
+    const ListLoad load = M3U.isEmpty() ? ListLoad() : OpenListFile(M3U);
     if (SelectDriveLetter(ParamDrive))
         cb_DriveChange();
-    if (ParamBurn == QStringLiteral("-B"))
-        AudioRoad->StartJob();
+    if (ParamBurn != QStringLiteral("-B")) {
+        ShowLoadProblem(load);
+        return;
+    }
+    // Nobody may be there to ask whether a list that did not load whole is
+    // to be burned: nothing is, and the log says why.
+    if (!load.whole()) {
+        // The log file of a run that exits names them; a window that stays
+        // keeps its log for its next burn.
+        if (ParamExit == QStringLiteral("-X"))
+            for (const QString &line : load.lines)
+                AddToLog(line, ColorValue::Red);
+        AudioRoad->Refuse(!load.message.isEmpty()
+                              ? load.message
+                              : GetLangString("v9.4", "RefusedEntries", "These files of the list cannot be burned:")
+                                  + QLatin1Char('\r') + QDir::toNativeSeparators(M3U) + QStringLiteral("\r\r")
+                                  + load.refused.mid(0, 20).join(QLatin1Char('\r')));
+        return;
+    }
+    AudioRoad->StartJob();
 }
 
 void Tfrm_Main::FormResize()

@@ -5,6 +5,7 @@
 // close. The track list's commands are in tfrm_main_tracks.cpp, adding in
 // tfrm_main_adding.cpp, the burn in TAudioRoad. User-interface thread.
 #include <QString>
+#include <QStringList>
 
 #include "audiocompiler/tracklist/trackorder.h"
 #include "common/mainwindow/filetypes.h"
@@ -75,10 +76,13 @@ public:
     void StartUp() override;
     void FormResize() override;
 
-    // --- Track list (Parts of the list's commands) ---------------------------------
+    // --- Track list (its commands: tfrm_main_tracks.cpp) ---------------------------
     // Adds the paths of drop_List->Files as tracks at the end of the list,
-    // through the adding dialog.
+    // through the adding dialog; a folder stands for the audio files below
+    // it.
     void AddTracks();
+    // The adding dialog's lines of the files its last run refused.
+    QStringList AddRefusals;
     void RenumberTracks();
     void UpdateSizeMeter() override;
     void lw_FilesSelectItem();
@@ -96,21 +100,41 @@ public:
     void NewCompilation1Click();
     void mnu_PopupPopup();
     void Edit1Click();
-    // The dropped or pasted paths in drop_List->Files: a playlist or CUE
-    // sheet is loaded, anything else added as tracks.
+    // The dropped or pasted paths in drop_List->Files, in their order: a
+    // playlist or CUE sheet is loaded as Open loads it, files and folders
+    // are added as Add adds them; what could not be loaded is said once.
     void drop_ListDrop();
 
     // --- Playlists and CUE sheets (tfrm_main_playlists.cpp) -----------------------
+    // What a load could not take. `message` tells the user, once: why the
+    // file cannot be used (nothing was loaded) or which of its entries are
+    // missing. `refused` are the adding dialog's lines of the files the
+    // engine refused (the dialog showed them). Both are empty when
+    // everything was loaded. `lines` name each of these for the log, and
+    // each line of a sheet that was read without it.
+    struct ListLoad
+    {
+        QString message;
+        QStringList refused;
+        QStringList lines;
+        void add(const ListLoad &other);
+        bool whole() const { return message.isEmpty() && refused.isEmpty(); }
+    };
+    // The log lines of the loads since the list was last started anew: the
+    // burn's log names them.
+    QStringList LoadNotes;
     // Appends the tracks of a playlist (M3U, M3U8, PLS) and lays its titles
     // over the new rows.
-    void LoadPlayList(const QString &FilePath);
+    ListLoad LoadPlayList(const QString &FilePath);
     // Appends the tracks of a CUE sheet (sheettracks.h) with their CD-Text,
     // ISRCs and gaps, and takes the disc's texts and catalogue number that
-    // the sheet gives; a sheet that cannot be read says why.
-    void LoadCUE(const QString &FilePath);
+    // the sheet gives; a sheet that cannot be used loads nothing.
+    ListLoad LoadCUE(const QString &FilePath);
     // A new track list from a playlist or CUE sheet, as Open and the command
     // line load one: the list cleared, the file loaded by its extension.
-    void OpenListFile(const QString &FilePath);
+    ListLoad OpenListFile(const QString &FilePath);
+    // The load's message in a warning box, when it has one.
+    void ShowLoadProblem(const ListLoad &load);
     void OpenPlaylist1Click();
     void SavePlaylist1Click();
     // The save dialog and the write; false when the user declined to save

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTreeWidget>
 
 #include <functional>
@@ -36,6 +37,7 @@ void AddEntries(Tfrm_Main &w, const QList<Playlists::PlaylistEntry> &entries, Te
                 const std::function<void(QTreeWidgetItem &row, qsizetype entry)> &more = {})
 {
     w.drop_List->Files.clear();
+    w.AddRefusals.clear();
     for (const Playlists::PlaylistEntry &e : entries)
         w.drop_List->Files.append(e.path);
     // A playlist without usable paths adds nothing; a CUE sheet still runs
@@ -86,24 +88,66 @@ long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
 
 } // namespace
 
-void Tfrm_Main::LoadPlayList(const QString &FilePath)
+void Tfrm_Main::ListLoad::add(const ListLoad &other)
 {
-    if (!QFileInfo(FilePath).isFile())
-        return;
-    AddEntries(*this, Playlists::readPlaylist(FilePath).entries, TextsOf::Playlist);
+    if (!other.message.isEmpty())
+        message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + other.message;
+    refused += other.refused;
+    lines += other.lines;
 }
 
-void Tfrm_Main::LoadCUE(const QString &FilePath)
+Tfrm_Main::ListLoad Tfrm_Main::LoadPlayList(const QString &FilePath)
 {
-    if (!QFileInfo(FilePath).isFile())
-        return;
-    const SheetTracks::Sheet sheet = SheetTracks::Read(FilePath);
-    if (!sheet.error.isEmpty()) {
-        Seam::showWarning(this, GetLangString("Messages", "CueUnreadable", "The CUE sheet cannot be read.")
-                                    + QStringLiteral("\r\r") + QDir::toNativeSeparators(FilePath)
-                                    + QStringLiteral("\r") + sheet.error);
-        return;
+    ListLoad load;
+    const QString shown = QDir::toNativeSeparators(FilePath);
+    if (!QFileInfo(FilePath).isFile()) {
+        load.message = GetLangString("v9.4", "NoPlaylist", "The playlist cannot be found:") + QLatin1Char('\r') + shown;
+        load.lines << QString(load.message).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return load;
     }
+    const Playlists::Playlist list = Playlists::readPlaylist(FilePath);
+    // A path taken as it stands may name nothing as well.
+    QStringList missing = list.missing;
+    for (const Playlists::PlaylistEntry &e : list.entries)
+        if (!QFileInfo(e.path).isFile())
+            missing.append(e.path);
+    AddEntries(*this, list.entries, TextsOf::Playlist);
+    load.refused = AddRefusals;
+    for (const QString &line : load.refused)
+        load.lines << shown + QStringLiteral(": ") + line;
+    if (!missing.isEmpty()) {
+        const QString gone = shown + QStringLiteral(": ")
+            + GetLangString("v9.4", "MissingEntry", "missing, not added:") + QLatin1Char(' ');
+        for (const QString &path : missing)
+            load.lines << gone + QDir::toNativeSeparators(path);
+        // A list of thousands is named in the log; the box names the first.
+        constexpr int Shown = 20;
+        QStringList names;
+        for (qsizetype i = 0; i < missing.size() && i < Shown; ++i)
+            names << QDir::toNativeSeparators(missing[i]);
+        if (missing.size() > Shown)
+            names << GetLangString("v9.4", "AndMore", "and %1 more").arg(missing.size() - Shown);
+        load.message = GetLangString("v9.4", "MissingEntries",
+                                     "These files of the playlist are missing and were not added:")
+            + QLatin1Char('\r') + shown + QStringLiteral("\r\r") + names.join(QLatin1Char('\r'));
+    }
+    LoadNotes += load.lines;
+    return load;
+}
+
+Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
+{
+    ListLoad load;
+    const SheetTracks::Sheet sheet = SheetTracks::Read(FilePath);
+    const QString shown = QDir::toNativeSeparators(FilePath);
+    if (!sheet.error.isEmpty()) {
+        load.message = GetLangString("Messages", "CueUnreadable", "The CUE sheet cannot be read.")
+            + QStringLiteral("\r\r") + shown + QStringLiteral("\r") + sheet.error;
+        load.lines << shown + QStringLiteral(": ") + sheet.error;
+        return load;
+    }
+    for (const QString &line : sheet.skipped)
+        load.lines << shown + QStringLiteral(": ") + line;
     // Disc fields the sheet does not name keep their values.
     SetIfGiven(str_Performer, sheet.disc.performer);
     SetIfGiven(str_Title, sheet.disc.title);
@@ -115,8 +159,12 @@ void Tfrm_Main::LoadCUE(const QString &FilePath)
     QList<Playlists::PlaylistEntry> entries;
     for (const SheetTracks::Track &t : sheet.tracks)
         entries.append({t.path, t.texts.title, t.texts.performer, -1});
-    AddEntries(*this, entries, TextsOf::CueSheet, [&sheet](QTreeWidgetItem &row, qsizetype k) {
+    // Whole seconds of each file, as the adding dialog measured it: a
+    // pregap at the end of a file lengthens the track it belongs to.
+    QHash<QString, long long> fileSeconds;
+    AddEntries(*this, entries, TextsOf::CueSheet, [&sheet, &fileSeconds](QTreeWidgetItem &row, qsizetype k) {
         const SheetTracks::Track &t = sheet.tracks.at(k);
+        fileSeconds.insert(t.path, TrackRow::seconds(row, TrackRow::Seconds));
         SetIfGiven(row, TrackRow::Songwriter, t.texts.songwriter);
         SetIfGiven(row, TrackRow::Composer, t.texts.composer);
         SetIfGiven(row, TrackRow::Arranger, t.texts.arranger);
@@ -130,29 +178,51 @@ void Tfrm_Main::LoadCUE(const QString &FilePath)
             TrackRow::setText(row, TrackRow::Seconds, QString::number(seconds));
             TrackRow::setText(row, TrackRow::Length, TrackTexts::FormatTrackTime(seconds));
         }
+        if (t.gap) {
+            TrackRow::setGap(row, *t.gap);
+            const long long seconds = TrackRow::seconds(row, TrackRow::Seconds)
+                + std::max(0LL, fileSeconds.value(t.gap->path) - (t.gap->first + 75 / 2) / 75);
+            TrackRow::setText(row, TrackRow::Seconds, QString::number(seconds));
+            TrackRow::setText(row, TrackRow::Length, TrackTexts::FormatTrackTime(seconds));
+        }
     });
+    load.refused = AddRefusals;
+    for (const QString &line : load.refused)
+        load.lines << shown + QStringLiteral(": ") + line;
+    LoadNotes += load.lines;
     UpdateSizeMeter();
+    return load;
 }
 
-void Tfrm_Main::OpenListFile(const QString &FilePath)
+Tfrm_Main::ListLoad Tfrm_Main::OpenListFile(const QString &FilePath)
 {
-    if (!QFileInfo(FilePath).isFile())
-        return;
     lw_Files->clear();
+    LoadNotes.clear();
     RenumberTracks();
     UpdateSizeMeter();
-    const QString extension = QFileInfo(FilePath).suffix().toUpper();
-    if (extension == QStringLiteral("PLS") || extension == QStringLiteral("M3U") || extension == QStringLiteral("M3U8"))
-        LoadPlayList(FilePath);
-    else if (extension == QStringLiteral("CUE"))
-        LoadCUE(FilePath);
+    if (!Playlists::isPlaylistFile(FilePath)) {
+        ListLoad load;
+        load.message = GetLangString("v9.4", "NoList", "The file is no playlist or CUE sheet:") + QLatin1Char('\r')
+            + QDir::toNativeSeparators(FilePath);
+        load.lines << QString(load.message).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return load;
+    }
+    if (Playlists::playlistKind(FilePath) == Playlists::PlaylistKind::Cue)
+        return LoadCUE(FilePath);
+    return LoadPlayList(FilePath);
+}
+
+void Tfrm_Main::ShowLoadProblem(const ListLoad &load)
+{
+    if (!load.message.isEmpty())
+        Seam::showWarning(this, load.message);
 }
 
 void Tfrm_Main::OpenPlaylist1Click()
 {
     const QString file = Seam::getOpenFileName(this, QStringLiteral("dlg_Open_M3U"), QString(), QString(), OpenFilter);
     if (!file.isEmpty())
-        OpenListFile(file);
+        ShowLoadProblem(OpenListFile(file));
 }
 
 void Tfrm_Main::SavePlaylist1Click()

@@ -220,6 +220,7 @@ void Tfrm_Main::NewCompilation1Click()
             return;
     }
     lw_Files->clear();
+    LoadNotes.clear();
     RenumberTracks();
     UpdateSizeMeter();
     lw_FilesSelectItem();

@@ -46,13 +46,16 @@ Playlist readM3u(const QString &text, const QString &folder)
 {
     Playlist list;
     const QStringList lines = splitLines(text);
-    for (qsizetype i = 0; i < lines.size() && list.entries.size() < kMaxEntries; ++i) {
+    for (qsizetype i = 0; i < lines.size() && list.entries.size() + list.missing.size() < kMaxEntries; ++i) {
         const QString &line = lines[i];
         if (line.startsWith(QLatin1Char('#')))
             continue;
         const QString path = resolvePlaylistPath(line, folder);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            if (const QString gone = missingPath(line, folder); !gone.isEmpty())
+                list.missing.append(gone);
             continue;
+        }
         PlaylistEntry entry;
         entry.path = path;
         if (i > 0 && lines[i - 1].startsWith(kExtInf)) {

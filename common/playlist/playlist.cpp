@@ -89,6 +89,20 @@ QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder,
     return {};
 }
 
+QString Detail::missingPath(const QString &entry, const QString &folder)
+{
+    const QString trimmed = entry.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > Detail::kMaxLineChars)
+        return {};
+    // Another system's path, or an address: named as the playlist writes it.
+    if (trimmed.startsWith(QLatin1Char('/')) || trimmed.startsWith(QLatin1Char('\\')) || hasDriveLetter(trimmed)
+        || trimmed.contains(QLatin1String("://")))
+        return trimmed;
+    QString slashed = trimmed;
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(folder + QLatin1Char('/') + slashed);
+}
+
 EntryMatcher::EntryMatcher(const QList<PlaylistEntry> &entries) : m_entries(entries)
 {
     for (qsizetype i = entries.size() - 1; i >= 0; --i)

@@ -52,6 +52,10 @@ struct PlaylistEntry {
 
 struct Playlist {
     QList<PlaylistEntry> entries;
+    // Entries of an M3U or PLS whose file is not there, left out of
+    // `entries`: the path as the entry names it, from the playlist's folder
+    // when relative. (An absolute path is taken as an entry unchecked.)
+    QStringList missing;
     // CUE sheets: the disc's texts before the first FILE.
     std::optional<QString> discTitle;
     std::optional<QString> discPerformer;

@@ -28,6 +28,9 @@ QString decodeText(const QByteArray &bytes, bool utf8);
 // empty (no entry), so that the line numbering stays.
 QStringList splitLines(const QString &text);
 QString cutText(const QString &text);
+// The path an entry that resolvePlaylistPath did not take names, for
+// telling the user which file is missing; empty for an empty entry.
+QString missingPath(const QString &entry, const QString &folder);
 
 Playlist readM3u(const QString &text, const QString &folder);
 Playlist readPls(const QString &text, const QString &folder);

@@ -19,10 +19,14 @@ Playlist readPls(const QString &text, const QString &folder)
     Playlist list;
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);
-        const QString path = resolvePlaylistPath(ini.readString(section, QStringLiteral("File") + n, QString()), folder);
+        const QString file = ini.readString(section, QStringLiteral("File") + n, QString());
+        const QString path = resolvePlaylistPath(file, folder);
         // An entry whose file is not there gives nothing, its title included.
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            if (const QString gone = missingPath(file, folder); !gone.isEmpty())
+                list.missing.append(gone);
             continue;
+        }
         PlaylistEntry entry;
         entry.path = path;
         entry.title = cutText(ini.readString(section, QStringLiteral("Title") + n, QString()));

@@ -13,6 +13,43 @@ namespace corvanth::engine::cd {
 
 namespace {
 
+// One source after the other.
+class ChainSource : public TrackSource {
+public:
+    ChainSource(std::unique_ptr<TrackSource> first, std::unique_ptr<TrackSource> second)
+        : m_first(std::move(first)), m_second(std::move(second))
+    {
+    }
+
+    std::size_t sectorSize() const override { return m_first->sectorSize(); }
+    std::string errorText() const override
+    {
+        const std::string first = m_first->errorText();
+        return first.empty() ? m_second->errorText() : first;
+    }
+    void cancel() override
+    {
+        m_first->cancel();
+        m_second->cancel();
+    }
+
+    std::size_t read(std::uint8_t *buf, std::size_t maxSectors) override
+    {
+        if (!m_firstDone) {
+            if (const std::size_t n = m_first->read(buf, maxSectors))
+                return n;
+            if (!m_first->errorText().empty())
+                return 0;
+            m_firstDone = true;
+        }
+        return m_second->read(buf, maxSectors);
+    }
+
+private:
+    std::unique_ptr<TrackSource> m_first, m_second;
+    bool m_firstDone = false;
+};
+
 class PcmTrackSource : public TrackSource {
 public:
     PcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors) : m_pcm(std::move(pcm)), m_left(sectors) {}
@@ -193,6 +230,11 @@ std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint
 std::unique_ptr<TrackSource> dataImageSource(std::unique_ptr<SectorStream> image)
 {
     return std::make_unique<DataImageSource>(std::move(image));
+}
+
+std::unique_ptr<TrackSource> chainedSource(std::unique_ptr<TrackSource> first, std::unique_ptr<TrackSource> second)
+{
+    return std::make_unique<ChainSource>(std::move(first), std::move(second));
 }
 
 } // namespace corvanth::engine::cd

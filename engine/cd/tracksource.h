@@ -53,6 +53,11 @@ std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint6
 std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint64_t offset,
                                               std::size_t sectorSize, std::int64_t sectors);
 
+// The sectors of `first`, then those of `second` (a track whose pregap lies
+// in another file than its music); both have the same sector size. A
+// failure of `first` ends the track.
+std::unique_ptr<TrackSource> chainedSource(std::unique_ptr<TrackSource> first, std::unique_ptr<TrackSource> second);
+
 // A data track from the layout engine's image: 2048-byte sectors of a
 // SectorStream (which the source owns and cancels with itself).
 std::unique_ptr<TrackSource> dataImageSource(std::unique_ptr<SectorStream> image);

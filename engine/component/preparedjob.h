@@ -25,4 +25,9 @@ struct TFoxBurnerSDK::PreparedJob {
     std::vector<std::string> audioFiles;
     std::vector<int64_t> audioSectors;
     std::vector<uint64_t> audioSkips;
+    // A pregap from another file, per track: the file ("" for none), the
+    // byte of its PCM it begins at and its sectors, which audioSectors count.
+    std::vector<std::string> audioGapFiles;
+    std::vector<uint64_t> audioGapSkips;
+    std::vector<int64_t> audioGapSectors;
 };

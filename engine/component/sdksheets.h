@@ -16,6 +16,7 @@ using corvanth::engine::cue::outlineCueSheet;
 using corvanth::engine::cue::ParsedTrack;
 using corvanth::engine::cue::SheetFile;
 using corvanth::engine::cue::sheetFiles;
+using corvanth::engine::cue::unreadableFile;
 
 using corvanth::engine::cd::CdTextEntry;
 using corvanth::engine::cd::latin1ToUtf8;

@@ -42,6 +42,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -261,6 +262,12 @@ public:
     // its index 1 on (-1: to the end of the file). Checked against the
     // decoded file by Prepare.
     bool SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors);
+    // Gives a track ("01", ...) a pregap that lies in another file, as a
+    // ripper's sheet with the gaps appended to the track before writes it:
+    // the decoded audio of GapFilePath from FirstSector to its end comes
+    // before the track's own audio (after the generated pause). Checked
+    // against the decoded file by Prepare.
+    bool SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector);
 
     // --- Option objects
     TBurningOptions &Options() { return m_options; }
@@ -331,6 +338,9 @@ private:
     QString readVolumeLabel(unsigned fileSystemFlag, bool &found);
     // Audio projects: a file becomes the next track "01", "02", ...
     bool addAudioTrack(const QString &SourceFilePath);
+    // The project key of an audio track named "01", "\\01", ...; fails (and
+    // says why) when there is no such track. Drops a prepared job.
+    std::optional<std::string> audioTrackKey(const QString &Track);
     void prepareAudio(std::shared_ptr<corvanth::engine::Device> device);
 
     bool m_active = false;
@@ -442,6 +452,11 @@ private:
         int64_t sectors = -1; // from index 1; -1: to the file's end
     };
     std::map<std::string, AudioRegion> m_audioRegions;
+    struct AudioGap {
+        std::string path;
+        int64_t first = 0; // sectors into the decoded file
+    };
+    std::map<std::string, AudioGap> m_audioGaps;
 
     TBurningOptions m_options;
     TISOInfo m_isoInfo;

@@ -90,24 +90,47 @@ bool TFoxBurnerSDK::addAudioTrack(const QString &SourceFilePath)
     }
     m_audioProps.erase(name.toStdString());
     m_audioRegions.erase(name.toStdString());
+    m_audioGaps.erase(name.toStdString());
     succeed();
     return true;
 }
 
-bool TFoxBurnerSDK::SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors)
+std::optional<std::string> TFoxBurnerSDK::audioTrackKey(const QString &Track)
 {
     m_job.reset();
     const std::string key = audioKey(Track);
     const ProjectNode *node = m_tree->root().child(key);
     if (!node || node->isDir()) {
         fail(errc::NotFound, QStringLiteral("No such track: ") + Track);
-        return false;
+        return std::nullopt;
     }
+    return key;
+}
+
+bool TFoxBurnerSDK::SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors)
+{
+    const auto key = audioTrackKey(Track);
+    if (!key)
+        return false;
     if (FirstSector < 0 || PregapSectors < 0 || Sectors == 0 || Sectors < -1) {
         fail(derr::InvalidArgument, QStringLiteral("Track %1 is not a region of its file").arg(Track));
         return false;
     }
-    m_audioRegions[key] = {FirstSector, PregapSectors, Sectors};
+    m_audioRegions[*key] = {FirstSector, PregapSectors, Sectors};
+    succeed();
+    return true;
+}
+
+bool TFoxBurnerSDK::SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector)
+{
+    const auto key = audioTrackKey(Track);
+    if (!key)
+        return false;
+    if (FirstSector < 0 || GapFilePath.isEmpty()) {
+        fail(derr::InvalidArgument, QStringLiteral("Track %1's pregap is not a region of a file").arg(Track));
+        return false;
+    }
+    m_audioGaps[*key] = {GapFilePath.toStdString(), FirstSector};
     succeed();
     return true;
 }
@@ -172,14 +195,21 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
     std::vector<std::string> paths;
     for (const auto &node : tracks)
         paths.push_back(node->sourcePath());
-    const auto counts = audio::decodedFrames(paths, CancelToken(&m_abort));
+    // The files pregaps lie in are counted with them, after them.
+    std::vector<std::string> counted = paths;
+    for (const auto &node : tracks)
+        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end())
+            counted.push_back(gap->second.path);
+    const auto counts = audio::decodedFrames(counted, CancelToken(&m_abort));
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (!counts[i] && counts[i].error().code == errc::Canceled)
             return failPrepare(counts[i].error());
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (!counts[i])
-            return fail(counts[i].error().code, QStringLiteral("Track %1: ").arg(i + 1)
-                                                    + QString::fromStdString(counts[i].error().text));
+            return fail(counts[i].error().code, (i < paths.size() ? QStringLiteral("Track %1").arg(i + 1)
+                                                                  : QString::fromStdString(counted[i]))
+                                                    + QStringLiteral(": ") + QString::fromStdString(counts[i].error().text));
+    std::size_t nextGapCount = paths.size();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const auto &node = tracks[i];
         const std::int64_t frames = *counts[i];
@@ -197,16 +227,32 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
             return fail(errc::UnsupportedFormat, QStringLiteral("Track %1 runs past the end of %2")
                                                      .arg(QString::fromStdString(node->name()), QString::fromStdString(path)));
         }
+        int64_t gapSectors = 0;
+        std::string gapPath;
+        uint64_t gapSkip = 0;
+        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end()) {
+            const int64_t gapFileSectors = (*counts[nextGapCount++] * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
+            gapSectors = gapFileSectors - gap->second.first;
+            if (gapSectors < 0)
+                return fail(errc::UnsupportedFormat, QStringLiteral("The pregap of track %1 begins after the end of %2")
+                                                         .arg(QString::fromStdString(node->name()),
+                                                              QString::fromStdString(gap->second.path)));
+            gapPath = gap->second.path;
+            gapSkip = uint64_t(gap->second.first) * kSectorBytes;
+        }
         cd::Track t;
         t.mode = cd::TrackMode::Audio;
         t.length = std::max<int64_t>(1, region.sectors > 0 ? region.sectors : fileSectors - body);
-        t.sourcePregap = region.pregap;
-        t.pregap = int64_t(props.pause) * kSectorsPerSecond + region.pregap;
+        t.sourcePregap = gapSectors + region.pregap;
+        t.pregap = int64_t(props.pause) * kSectorsPerSecond + gapSectors + region.pregap;
         t.isrc = props.code;
         session.tracks.push_back(t);
         disc.text.tracks.push_back(props.text);
         job->audioFiles.push_back(path);
         job->audioSkips.push_back(uint64_t(region.first) * kSectorBytes);
+        job->audioGapFiles.push_back(gapPath);
+        job->audioGapSkips.push_back(gapSkip);
+        job->audioGapSectors.push_back(gapSectors);
     }
     disc.sessions.push_back(std::move(session));
     const cd::WriteMethod method = cdWriteMethod(m_options.WriteMethod);

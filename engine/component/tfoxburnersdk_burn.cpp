@@ -215,7 +215,14 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
         if (job.audioSkips[i] > 0)
             pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],
                                  job.audioFiles[i] + " ends before the track begins");
-        job.cdJob.sources.push_back(cd::pcmTrackSource(std::move(pcm), job.audioSectors[i]));
+        const int64_t gap = job.audioGapSectors[i];
+        auto own = cd::pcmTrackSource(std::move(pcm), job.audioSectors[i] - gap);
+        if (gap > 0) {
+            auto gapPcm = cd::skippedPcm(audio::openWhenRead(job.audioGapFiles[i]), job.audioGapSkips[i],
+                                         job.audioGapFiles[i] + " ends before the track's pregap begins");
+            own = cd::chainedSource(cd::pcmTrackSource(std::move(gapPcm), gap), std::move(own));
+        }
+        job.cdJob.sources.push_back(std::move(own));
     }
     BurnObserver observer(*this, nullptr);
     return job.device->writeCd(std::move(job.cdJob), writeRequest(job), observer);

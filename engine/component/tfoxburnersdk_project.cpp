@@ -128,6 +128,7 @@ void TFoxBurnerSDK::ClearAll()
     m_probes.reset();
     m_audioProps.clear();
     m_audioRegions.clear();
+    m_audioGaps.clear();
     m_cueSheet.reset();
     clearRawProject();
     m_directoryCount = 0;

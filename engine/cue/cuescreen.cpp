@@ -61,13 +61,36 @@ bool splitWords(const std::string &line, std::vector<Word> &out)
 constexpr std::array<std::string_view, 9> kTextCommands = {"TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER",
                                                            "MESSAGE", "DISC_ID",   "GENRE",      "UPC_EAN"};
 
+// The commands that place the tracks on the disc: a flaw in one of them
+// leaves the sheet unusable. Every other line only carries a text.
+bool placesTracks(const std::string &key)
+{
+    for (const char *k : {"FILE", "TRACK", "INDEX", "PREGAP", "POSTGAP", "FLAGS", "CDTEXTFILE"})
+        if (key == k)
+            return true;
+    return false;
+}
+
+// The line's first word in upper case; quotes are part of it.
+std::string keyOf(const std::string &line)
+{
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return {};
+    const std::size_t end = line.find_first_of(" \t", begin);
+    return upper(line.substr(begin, std::min(end, begin + 32) - begin));
+}
+
 class Screen {
 public:
     Result<ScreenedSheet> run(const std::string &text);
 
 private:
-    // Why the line is refused; empty when it is fine.
+    // Why the line is refused; empty when it is fine or skipped.
     std::string line(std::string &raw);
+    // A line that carries a text only: checked, and skipped when flawed.
+    void textLine(std::string &raw, const std::string &key);
+    void skip(std::string &raw, const std::string &why);
     // libcue refuses a track without INDEX 01 with no more than "syntax error".
     std::string lastTrackComplete() const;
 
@@ -75,11 +98,60 @@ private:
     void moveTrackInto(std::string &fileLine);
 
     ScreenedSheet m_sheet;
+    int m_lineNo = 0;
+    int m_trackLine = 0; // of the last TRACK
     int m_lastIndex = -1;
     bool m_hasIndex1 = false;
+    int64_t m_index0 = -1;                         // the last track's INDEX 00, in sectors
     std::size_t m_trackAt = 0;                     // where the last TRACK line begins in m_sheet.text
     std::size_t m_index0At = std::string::npos;    // where its INDEX 00 line begins, if it has one
 };
+
+void Screen::skip(std::string &raw, const std::string &why)
+{
+    raw.clear();
+    if (m_sheet.skipped.size() < kMaxSkippedLines)
+        m_sheet.skipped.push_back("Cue sheet line " + std::to_string(m_lineNo) + " skipped: " + why);
+}
+
+void Screen::textLine(std::string &raw, const std::string &key)
+{
+    // Comments, and the REM fields libcue knows, carry nothing we burn.
+    if (key == "REM") {
+        raw.clear();
+        return;
+    }
+    if (raw.size() > kMaxLineBytes)
+        return skip(raw, "the line is too long");
+    std::vector<Word> w;
+    if (!splitWords(raw, w))
+        return skip(raw, "a quoted text is not closed");
+    const bool inTrack = !m_sheet.tracks.empty();
+    if (key == "CATALOG") {
+        if (w.size() != 2 || !cd::validMcn(w[1].text))
+            return skip(raw, "the catalogue number must have 13 digits");
+        // libcue reads the disc's fields before the first FILE only.
+        if (!m_sheet.files.empty())
+            return skip(raw, "CATALOG must come before the first FILE");
+        m_sheet.catalog = w[1].text;
+        raw = "CATALOG " + w[1].text;
+    } else if (key == "ISRC") {
+        if (!inTrack)
+            return skip(raw, "ISRC outside a track");
+        if (w.size() != 2 || !cd::validIsrc(w[1].text))
+            return skip(raw, "malformed ISRC" + (w.size() > 1 ? " " + w[1].text : std::string()));
+        raw = "ISRC " + w[1].text;
+    } else if (std::find(kTextCommands.begin(), kTextCommands.end(), key) != kTextCommands.end()) {
+        if (w.size() != 2)
+            return skip(raw, key + " needs one text, quoted when it has blanks");
+        if (w[1].text.find('"') != std::string::npos)
+            return skip(raw, "a quote inside the text of " + key);
+        // Quoted again: libcue reads a bare word only of some characters.
+        raw = key + " \"" + w[1].text + "\"";
+    } else {
+        return skip(raw, "unknown command " + w[0].text);
+    }
+}
 
 void Screen::moveTrackInto(std::string &fileLine)
 {
@@ -112,10 +184,10 @@ Result<ScreenedSheet> Screen::run(const std::string &text)
             end = text.size();
         std::string raw = text.substr(pos, end - pos);
         pos = end + 1;
-        ++lineNo;
+        m_lineNo = ++lineNo;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
-        const std::string why = raw.size() > kMaxLineBytes ? "the line is too long" : line(raw);
+        const std::string why = line(raw);
         if (!why.empty())
             return makeError(errc::UnsupportedFormat, "Cue sheet line " + std::to_string(lineNo) + ": " + why);
         // Every line ends in a line break: libcue refuses a last line without.
@@ -124,7 +196,7 @@ Result<ScreenedSheet> Screen::run(const std::string &text)
     if (m_sheet.tracks.empty())
         return makeError(errc::UnsupportedFormat, "The cue sheet has no tracks");
     if (const std::string why = lastTrackComplete(); !why.empty())
-        return makeError(errc::UnsupportedFormat, why);
+        return makeError(errc::UnsupportedFormat, "Cue sheet line " + std::to_string(m_trackLine) + ": " + why);
     return std::move(m_sheet);
 }
 
@@ -132,31 +204,34 @@ std::string Screen::lastTrackComplete() const
 {
     if (m_sheet.tracks.empty() || m_hasIndex1)
         return {};
-    return "Track " + std::to_string(m_sheet.tracks.size()) + " has no INDEX 01";
+    return "track " + std::to_string(m_sheet.tracks.size()) + " has no INDEX 01";
 }
 
 std::string Screen::line(std::string &raw)
 {
+    const std::string first = keyOf(raw);
+    if (first.empty())
+        return {};
+    if (!placesTracks(first)) {
+        textLine(raw, first);
+        return {};
+    }
+    if (raw.size() > kMaxLineBytes)
+        return "the line is too long";
     std::vector<Word> w;
     if (!splitWords(raw, w))
         return "a quoted text is not closed";
-    if (w.empty())
-        return {};
     const std::string key = upper(w[0].text);
     ScreenedTrack *track = m_sheet.tracks.empty() ? nullptr : &m_sheet.tracks.back();
     // Rewrites a word of the line (a keyword in upper case).
     auto replace = [&raw, &w](std::size_t i, const std::string &by) {
         raw = raw.substr(0, w[i].begin) + by + raw.substr(w[i].end);
     };
-    if (key == "REM") {
-        // Comments and the REM fields libcue knows carry nothing we burn.
-        raw.clear();
-        return {};
-    } else if (key == "FILE") {
+    if (key == "FILE") {
         if (w.size() != 3)
             return "FILE needs a name (quoted when it has blanks) and a type";
         const std::string type = upper(w.back().text);
-        ScreenedFile f{w[1].text, FileType::Binary};
+        ScreenedFile f{w[1].text, FileType::Binary, m_lineNo};
         if (type == "MOTOROLA")
             f.type = FileType::Motorola;
         else if (type == "WAVE" || type == "AIFF" || type == "MP3")
@@ -170,9 +245,16 @@ std::string Screen::line(std::string &raw)
         m_sheet.files.push_back(std::move(f));
         // A ripper's sheet of one file per track may begin a track in the
         // file before, with an INDEX 00 there, and give its INDEX 01 in the
-        // next FILE. The gap's audio then stays with the track before (it
-        // runs to its file's end) and the track begins in its own file.
+        // next FILE. The track then begins in its own file, and its pregap
+        // is the end of the file before, from that INDEX 00 on: the gap is
+        // the track's on the disc, not the end of the track before.
         if (track && !m_hasIndex1 && m_lastIndex <= 0) {
+            if (track->gapFile >= 0)
+                return "a track's gap must lie in the file just before its own";
+            if (m_lastIndex == 0) {
+                track->gapFile = int(m_sheet.files.size()) - 2;
+                track->gapStart = m_index0;
+            }
             moveTrackInto(raw);
             track->file = int(m_sheet.files.size()) - 1;
         }
@@ -182,14 +264,15 @@ std::string Screen::line(std::string &raw)
         if (w.size() != 3 || !isDigits(w[1].text, 2) || w[1].text == "0" || w[1].text == "00")
             return "TRACK needs a number from 1 to 99 and a mode";
         if (const std::string why = lastTrackComplete(); !why.empty())
-            return why;
+            return why + " (line " + std::to_string(m_trackLine) + ")";
         if (m_sheet.tracks.size() >= std::size_t(cd::kMaxTracks))
             return "a CD holds at most 99 tracks";
         const auto mode = cd::parseCueMode(w[2].text);
         if (!mode)
             return "unsupported track mode " + w[2].text;
         replace(2, std::string(cd::cueName(*mode)));
-        m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0});
+        m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0, -1, -1});
+        m_trackLine = m_lineNo;
         m_lastIndex = -1;
         m_hasIndex1 = false;
         m_trackAt = m_sheet.text.size();
@@ -205,21 +288,16 @@ std::string Screen::line(std::string &raw)
             return "indexes out of order";
         m_lastIndex = number;
         m_hasIndex1 = m_hasIndex1 || number == 1;
-        if (number == 0)
+        if (number == 0) {
             m_index0At = m_sheet.text.size();
+            m_index0 = cd::textToFrames(w[2].text);
+        }
     } else if (key == "PREGAP" || key == "POSTGAP") {
         const int64_t time = w.size() == 2 ? cd::textToFrames(w[1].text) : -1;
         if (!track || time < 0)
             return "malformed " + key;
         if (key == "PREGAP")
             track->pregap = time;
-    } else if (key == "ISRC") {
-        if (!track || w.size() != 2 || !cd::validIsrc(w[1].text))
-            return "malformed ISRC";
-    } else if (key == "CATALOG") {
-        if (w.size() != 2 || !cd::validMcn(w[1].text))
-            return "the catalogue number must have 13 digits";
-        m_sheet.catalog = w[1].text;
     } else if (key == "FLAGS") {
         if (!track)
             return "FLAGS outside a track";
@@ -232,11 +310,6 @@ std::string Screen::line(std::string &raw)
     } else if (key == "CDTEXTFILE") {
         if (w.size() != 2)
             return "CDTEXTFILE needs a file name";
-    } else if (std::find(kTextCommands.begin(), kTextCommands.end(), key) != kTextCommands.end()) {
-        if (w.size() < 2)
-            return key + " needs a text";
-    } else {
-        return "unknown command " + w[0].text;
     }
     replace(0, key);
     return {};

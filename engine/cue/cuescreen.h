@@ -6,6 +6,12 @@
 // break, and keeps neither the FILE types nor the CATALOG nor a PREGAP next
 // to an INDEX 00. The screen refuses what libcue would let through, with
 // the line number, and keeps what libcue drops.
+//
+// A line that only carries a text (TITLE, PERFORMER, CATALOG, ISRC, an
+// unknown command, ...) is skipped when it is flawed, and the sheet read
+// without it: hand-written sheets and older rippers write such lines in
+// every shape, and the tracks do not depend on them. What places the
+// tracks (FILE, TRACK, INDEX, gaps, FLAGS) is refused when flawed.
 // Plain functions; any thread.
 
 #include <cstdint>
@@ -30,11 +36,17 @@ enum class FileType {
 struct ScreenedFile {
     std::string name; // as the sheet writes it
     FileType type = FileType::Binary;
+    int line = 0;     // of its FILE command, from 1
 };
 
 struct ScreenedTrack {
     int file = -1;        // index into ScreenedSheet::files
     int64_t pregap = 0;   // PREGAP, in sectors
+    // A track whose INDEX 00 lies in the file before its own (a ripper's
+    // sheet with the gaps appended to the track before): that file, and the
+    // INDEX 00's sectors into it; -1 when the track begins in its own file.
+    int gapFile = -1;
+    int64_t gapStart = -1;
 };
 
 struct ScreenedSheet {
@@ -42,7 +54,12 @@ struct ScreenedSheet {
     std::vector<ScreenedFile> files;
     std::vector<ScreenedTrack> tracks;
     std::string catalog;  // CATALOG, 13 digits, or empty
+    // The lines skipped, each "Cue sheet line N: why", in sheet order; at
+    // most kMaxSkippedLines of them are named.
+    std::vector<std::string> skipped;
 };
+
+inline constexpr std::size_t kMaxSkippedLines = 100;
 
 // Fails with errc::UnsupportedFormat and a text naming the line.
 Result<ScreenedSheet> screenCueSheet(const std::string &text);

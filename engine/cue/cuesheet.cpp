@@ -85,6 +85,15 @@ Result<std::string> readRegularFile(const std::string &path, std::size_t limit, 
     return bytes;
 }
 
+// Why the file named on `line` of the sheet cannot be read.
+std::string fileRefusal(int line, const std::string &path)
+{
+    struct stat st {};
+    const bool missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return "Cue sheet line " + std::to_string(line) + ": " + (missing ? "the file " + path + " is missing"
+                                                                       : "cannot read " + path);
+}
+
 int64_t firstIndex(const ParsedTrack &t)
 {
     return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
@@ -110,19 +119,40 @@ Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vec
             byteCursor += (firstIndex(p) - firstIndex(prev)) * int64_t(cd::sourceSectorSize(prev.mode));
         }
         const bool lastInFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;
+        // The next track's pregap may begin in this file, before its end.
+        const bool gapFollows = i + 1 < tracks.size() && tracks[i + 1].gapFile == p.file;
         const int64_t dataStart = byteCursor + (p.indexTimes[1] - firstIndex(p)) * size;
         // Decoded audio ends where it ends: its last sector is filled up with
         // silence. A BIN's partial sector is not part of the disc.
         const int64_t rest = file.bytes - dataStart;
-        const int64_t length = !lastInFile ? firstIndex(tracks[i + 1]) - p.indexTimes[1]
+        const int64_t length = gapFollows    ? tracks[i + 1].gapStart - p.indexTimes[1]
+                             : !lastInFile   ? firstIndex(tracks[i + 1]) - p.indexTimes[1]
                              : file.type == FileType::Wave ? (rest + size - 1) / size
                                                            : rest / size;
-        const bool partialEnd = lastInFile && file.type == FileType::Wave;
+        const bool partialEnd = lastInFile && !gapFollows && file.type == FileType::Wave;
+        if (gapFollows && length <= 0)
+            return makeError(errc::UnsupportedFormat, "Track " + std::to_string(i + 2) + ": indexes out of order");
         if (length <= 0 || dataStart + (partialEnd ? (length - 1) * size + 1 : length * size) > file.bytes)
             return makeError(errc::UnsupportedFormat, which + " lies outside its file " + file.path);
+        CueTrackSource source;
+        source.file = file.path;
+        source.type = file.type;
+        source.offset = std::uint64_t(byteCursor);
+        if (p.gapFile >= 0) {
+            const PlacedFile &gap = files[std::size_t(p.gapFile)];
+            if (gap.type == FileType::Wave && p.mode != cd::TrackMode::Audio)
+                return makeError(errc::UnsupportedFormat, which + ": an audio file holds audio tracks only");
+            const int64_t gapBytes = gap.bytes - p.gapStart * size;
+            if (gapBytes < 0)
+                return makeError(errc::UnsupportedFormat, which + ": its INDEX 00 lies outside " + gap.path);
+            source.gapFile = gap.path;
+            source.gapType = gap.type;
+            source.gapOffset = std::uint64_t(p.gapStart * size);
+            source.gapSectors = gap.type == FileType::Wave ? (gapBytes + size - 1) / size : gapBytes / size;
+        }
         cd::Track t;
         t.mode = p.mode;
-        t.sourcePregap = p.indexTimes[1] - firstIndex(p);
+        t.sourcePregap = source.gapSectors + p.indexTimes[1] - firstIndex(p);
         t.pregap = t.sourcePregap + p.pregap;
         t.postgap = p.postgap;
         t.length = length;
@@ -131,7 +161,7 @@ Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vec
         for (std::size_t k = 2; k < p.indexTimes.size(); ++k)
             t.indexes.push_back(p.indexTimes[k] - p.indexTimes[1]);
         session.tracks.push_back(t);
-        sheet.sources.push_back({file.path, file.type, std::uint64_t(byteCursor)});
+        sheet.sources.push_back(std::move(source));
     }
     sheet.disc.sessions.push_back(std::move(session));
     return sheet;
@@ -204,13 +234,14 @@ Result<CueSheet> parseCueSheet(const std::string &text, const std::string &folde
         PlacedFile placed{outline->paths[i], outline->parsed.files[i].type, 0};
         placed.bytes = sizer(placed.path, placed.type);
         if (placed.bytes < 0)
-            return makeError(errc::UnsupportedFormat, "Cannot read " + placed.path + ", named by the cue sheet");
+            return makeError(errc::UnsupportedFormat, fileRefusal(outline->parsed.files[i].line, placed.path));
         files.push_back(std::move(placed));
     }
     auto sheet = assemble(outline->parsed.tracks, files);
     if (!sheet)
         return sheet;
     sheet->disc.mcn = outline->parsed.catalog;
+    sheet->skipped = outline->parsed.skipped;
     sheet->disc.text = std::move(outline->text);
     return sheet;
 }
@@ -221,6 +252,18 @@ Result<SheetOutline> outlineCueSheet(const std::string &path)
     if (!text)
         return text.error();
     return outlineText(text.value(), folderOf(path));
+}
+
+std::string unreadableFile(const SheetOutline &outline)
+{
+    for (std::size_t i = 0; i < outline.paths.size() && i < outline.parsed.files.size(); ++i) {
+        const std::string &path = outline.paths[i];
+        const int fd = regularFileSize(path) >= 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1;
+        if (fd < 0)
+            return fileRefusal(outline.parsed.files[i].line, path);
+        ::close(fd);
+    }
+    return {};
 }
 
 Result<CueSheet> readCueSheet(const std::string &path)
@@ -244,12 +287,18 @@ Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath)
     if (!outline)
         return outline.error();
     std::vector<SheetFile> out;
-    for (const std::string &path : outline->paths) {
+    for (std::size_t i = 0; i < outline->paths.size(); ++i) {
         SheetFile file;
-        file.path = path;
+        file.path = outline->paths[i];
         file.size = regularFileSize(file.path);
         file.exists = file.size >= 0;
         file.size = std::max<int64_t>(file.size, 0);
+        // An audio file gives the disc its decoded audio, as its container
+        // announces it: far more than a compressed file's own size.
+        if (file.exists && outline->parsed.files[i].type == FileType::Wave) {
+            auto decoder = audio::AudioDecoder::open(file.path);
+            file.size = decoder ? (*decoder)->announcedFrames() * audio::kCdFrameBytes : 0;
+        }
         out.push_back(std::move(file));
     }
     return out;

@@ -9,8 +9,11 @@
 // resolved against the sheet's folder, without regard to case when the
 // exact name is missing (sheets made on systems that ignore case). A track
 // runs to the next track's first index in the same file, or to the end of
-// its file; byte offsets add up track by track in each track's own sector
-// size, so a file may mix sizes. Every offset is checked against its file.
+// its file (or to the next track's INDEX 00, when that lies in this file
+// and the next track's INDEX 01 in the next one: the end of this file is
+// then the next track's pregap); byte offsets add up track by track in each
+// track's own sector size, so a file may mix sizes. Every offset is checked
+// against its file.
 // Plain functions; any thread.
 
 #include <cstdint>
@@ -32,11 +35,18 @@ struct CueTrackSource {
     FileType type = FileType::Binary;
     std::uint64_t offset = 0;  // byte where the track's source sectors begin (its INDEX 00 or 01);
                                // in a WAVE file, a byte of the decoded PCM
+    // A pregap that lies at the end of the file before: its first
+    // `gapSectors` source sectors come from there, from byte `gapOffset` on.
+    std::string gapFile;
+    FileType gapType = FileType::Binary;
+    std::uint64_t gapOffset = 0;
+    std::int64_t gapSectors = 0;
 };
 
 struct CueSheet {
     cd::Disc disc;                       // one session, not laid out
     std::vector<CueTrackSource> sources; // one per track
+    std::vector<std::string> skipped;    // lines read without (ScreenedSheet)
 };
 
 // A sheet as it is written, its files found, nothing decoded or measured:
@@ -49,6 +59,11 @@ struct SheetOutline {
 // Fails as parseCueSheet does, and for a sheet or CD-Text file that is not
 // a regular file (a pipe would block the reader).
 Result<SheetOutline> outlineCueSheet(const std::string &path);
+
+// Why the first file of the outline that is missing or cannot be read
+// leaves the sheet unusable, naming its FILE line; empty when all can be
+// read.
+std::string unreadableFile(const SheetOutline &outline);
 
 // The bytes of a file as its tracks count them: the size of a BINARY or
 // MOTOROLA file, the decoded PCM of a WAVE file; -1 when it cannot be read.
@@ -71,11 +86,13 @@ std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sh
 std::string resolveSheetFile(const std::string &folder, const std::string &name);
 
 // The files a sheet names (resolved, in order) with whether each is a
-// readable file and its size, without decoding anything. Fails as
-// parseCueSheet does when the sheet cannot be read.
+// readable file and the bytes it gives the disc, without decoding anything.
+// Fails as parseCueSheet does when the sheet cannot be read.
 struct SheetFile {
     std::string path;
     bool exists = false;
+    // A BINARY or MOTOROLA file's size; the decoded audio an audio file's
+    // container announces (0 when it cannot be opened as audio).
     std::int64_t size = 0;
 };
 Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath);

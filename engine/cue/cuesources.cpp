@@ -1,6 +1,7 @@
 // The sources of a cue sheet's tracks: BIN regions as they are, MOTOROLA
 // audio swapped to little-endian, WAVE audio decoded from the track's first
-// sample on.
+// sample on; a pregap at the end of the file before is read from there
+// first.
 #include "engine/cue/cuesheet.h"
 
 #include <algorithm>
@@ -34,6 +35,23 @@ private:
     std::unique_ptr<cd::TrackSource> m_inner;
 };
 
+// `sectors` sectors of `file` from byte `offset` on, as the track's mode
+// lays them on the disc.
+std::unique_ptr<cd::TrackSource> regionOf(const std::string &file, FileType type, std::uint64_t offset,
+                                          cd::TrackMode mode, int64_t sectors)
+{
+    if (type == FileType::Wave) {
+        // The decoder opens at the first read, so a sheet of many tracks
+        // holds one decoder at a time.
+        return cd::pcmTrackSource(cd::skippedPcm(audio::openWhenRead(file), offset, file + " ends before the track begins"),
+                                  sectors);
+    }
+    auto region = cd::fileRegionSource(file, offset, cd::sourceSectorSize(mode), sectors);
+    if (type == FileType::Motorola && mode == cd::TrackMode::Audio)
+        region = std::make_unique<SwappedSource>(std::move(region));
+    return region;
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sheet)
@@ -43,18 +61,10 @@ std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sh
     for (std::size_t i = 0; i < tracks.size() && i < sheet.sources.size(); ++i) {
         const CueTrackSource &s = sheet.sources[i];
         const cd::Track &t = tracks[i];
-        const int64_t sectors = t.sourcePregap + t.length;
-        if (s.type == FileType::Wave) {
-            // The decoder opens at the first read, so a sheet of many tracks
-            // holds one decoder at a time.
-            out.push_back(cd::pcmTrackSource(
-                cd::skippedPcm(audio::openWhenRead(s.file), s.offset, s.file + " ends before the track begins"), sectors));
-            continue;
-        }
-        auto region = cd::fileRegionSource(s.file, s.offset, cd::sourceSectorSize(t.mode), sectors);
-        if (s.type == FileType::Motorola && t.mode == cd::TrackMode::Audio)
-            region = std::make_unique<SwappedSource>(std::move(region));
-        out.push_back(std::move(region));
+        auto own = regionOf(s.file, s.type, s.offset, t.mode, t.sourcePregap + t.length - s.gapSectors);
+        if (s.gapSectors > 0)
+            own = cd::chainedSource(regionOf(s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors), std::move(own));
+        out.push_back(std::move(own));
     }
     return out;
 }

@@ -159,6 +159,8 @@ Result<ParsedTrack> trackOf(const ::Track *t, const ScreenedSheet &screen, std::
     // libcue gives INDEX 00's length in place of a PREGAP beside it.
     p.pregap = seen.pregap;
     p.postgap = std::max<long>(track_get_zero_post(t), 0);
+    p.gapFile = seen.gapFile;
+    p.gapStart = seen.gapStart;
     p.isrc = text(track_get_isrc(t));
     p.flags.copyPermitted = track_is_set_flag(t, FLAG_COPY_PERMITTED);
     p.flags.preEmphasis = track_is_set_flag(t, FLAG_PRE_EMPHASIS);
@@ -191,6 +193,7 @@ Result<ParsedSheet> parseCueText(const std::string &sheetText)
     ParsedSheet sheet;
     sheet.files = screen.files;
     sheet.catalog = screen.catalog;
+    sheet.skipped = screen.skipped;
     sheet.cdTextFile = text(cd_get_cdtextfile(cd.get()));
     sheet.discText = texts(cd_get_cdtext(cd.get()));
     for (std::size_t i = 0; i < screen.tracks.size(); ++i) {

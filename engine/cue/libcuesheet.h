@@ -22,6 +22,8 @@ struct ParsedTrack {
     std::vector<int64_t> indexTimes; // [0] INDEX 00 or -1, [1] INDEX 01, [2] ...: sectors into the file
     int64_t pregap = 0;              // PREGAP (generated)
     int64_t postgap = 0;             // POSTGAP (generated)
+    int gapFile = -1;                // the file before, when the INDEX 00 lies there (ScreenedTrack)
+    int64_t gapStart = -1;           // that INDEX 00, sectors into gapFile
     std::string isrc;
     cd::TrackFlags flags;
     cd::CdTextEntry text;
@@ -33,6 +35,7 @@ struct ParsedSheet {
     std::string catalog;
     std::string cdTextFile;          // CDTEXTFILE as written, or empty
     cd::CdTextEntry discText;
+    std::vector<std::string> skipped; // lines read without (ScreenedSheet)
 };
 
 // Screens the sheet and parses it with libcue. Fails with

@@ -44,6 +44,7 @@ TEST(ImageFile, CueDataIsWhatTheSheetNames)
     write("ONE.BIN", QByteArray(2352 * 3, 'a'));
     ImageFile::CueData data = ImageFile::CueDataOf(cue);
     EXPECT_EQ(data.missing, dir.filePath(QStringLiteral("two.bin")));
+    EXPECT_TRUE(ImageFile::CueRefusal(data).endsWith(QStringLiteral("The BIN file is missing.\r\r") + data.missing));
     write("two.bin", QByteArray(2352, 'b'));
     data = ImageFile::CueDataOf(cue);
     EXPECT_EQ(data.missing, QString());
@@ -52,12 +53,12 @@ TEST(ImageFile, CueDataIsWhatTheSheetNames)
 
     // A sheet that cannot be read gives the engine's reason, not a missing
     // BIN, whether a BIN of its name lies beside it or not.
-    const QString broken = write("image.cue", "nonsense\n");
+    const QString broken = write("image.cue", "TRACK 01 AUDIO\n");
     write("image.BIN", QByteArray(100, 'c'));
     for (const QString &path : {broken, dir.filePath(QStringLiteral("image.BIN"))}) {
         data = ImageFile::CueDataOf(path);
         EXPECT_EQ(data.missing, QString());
-        EXPECT_TRUE(data.error.contains(QStringLiteral("line 1: unknown command nonsense"))) << data.error.toStdString();
+        EXPECT_TRUE(data.error.contains(QStringLiteral("line 1: TRACK needs a FILE"))) << data.error.toStdString();
         EXPECT_TRUE(ImageFile::CueRefusal(data).contains(data.error));
         EXPECT_FALSE(ImageFile::CueRefusal(data).contains(QStringLiteral("BIN file is missing")));
     }

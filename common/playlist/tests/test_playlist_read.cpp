@@ -97,6 +97,9 @@ TEST_F(PlaylistRead, M3uPathsAndDescriptions)
     EXPECT_EQ(got.entries[7].path, QStringLiteral("/nowhere/absolute.mp3"));
     EXPECT_EQ(got.entries[8].path, QStringLiteral("\\\\server\\share\\x.mp3"));
     EXPECT_FALSE(got.discTitle);
+    // Entries left out are named, for the program to tell.
+    EXPECT_EQ(got.missing, (QStringList{QStringLiteral("C:\\Music\\song.mp3"), at("lists/missing.mp3"),
+                                        QStringLiteral("http://radio.example/stream")}));
 }
 
 TEST_F(PlaylistRead, TextEncodings)
@@ -155,6 +158,7 @@ TEST_F(PlaylistRead, PlsTitlesStayWithTheirOwnFiles)
         SCOPED_TRACE(c.what);
         const Playlist got = readPlaylist(write(QStringLiteral("list.PLS"), c.bytes));
         ASSERT_EQ(got.entries.size(), qsizetype(c.want.size()));
+        EXPECT_EQ(got.missing, c.bytes.contains("missing") ? QStringList{at("lists/missing.mp3")} : QStringList{});
         for (size_t i = 0; i < c.want.size(); ++i) {
             EXPECT_EQ(got.entries[i].path, at(c.want[i].path));
             EXPECT_EQ(got.entries[i].title, text(c.want[i].title));

@@ -151,7 +151,7 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {"FILE a.ogg OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "type OGG cannot be burned"},
         {"FILE my disc.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "line 1: FILE needs a name (quoted"},
         {"FILE song.wav WAVE\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", "audio tracks only"},
-        {"FILE missing.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "Cannot read /d/missing.bin"},
+        {"REM\nFILE missing.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n", "line 2: the file /d/missing.bin is missing"},
         {"TRACK 01 AUDIO\n", "line 1: TRACK needs a FILE"},
         {"FILE a.bin BINARY\n  TRACK 01 CDG\n", "unsupported track mode"},
         {"FILE a.bin BINARY\n  TRACK 01 CDI/2352\n    INDEX 01 00:00:00\n", "unsupported track mode"},
@@ -164,19 +164,21 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {oneTrack("    INDEX 01 00:02:00\n    INDEX 02 00:01:00\n"), "out of order"},
         {oneTrack("    INDEX 01 00:00:00\n    INDEX 03 00:01:00\n"), "skipped"},
         {oneTrack("    INDEX 01 20:00:00\n"), "outside its file"},
-        {oneTrack("    ISRC XX\n"), "ISRC"},
         {oneTrack("    FLAGS DCP LOUD\n"), "unknown flag"},
-        {"CATALOG 12\n", "13 digits"},
         {oneTrack("    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"), "out"},
         {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\n    INDEX 02 00:00:00\n"), "in its own file"},
-        {oneTrack("garbage here\n    INDEX 01 00:00:00\n"), "line 3: unknown command garbage"},
-        {oneTrack("    TITLE \"open\n    INDEX 01 00:00:00\n"), "not closed"},
-        {oneTrack("    TITLE \"" + std::string(5000, 'x') + "\"\n"), "too long"},
         {oneTrack("    INDEX 01 00:00:00\n") + std::string("\0", 1), "not a text"},
+        {oneTrack("    INDEX \"01 00:00:00\n"), "line 3: a quoted text is not closed"},
+        {oneTrack("    INDEX 01 00:00:00 " + std::string(5000, ' ') + "\n"), "line 3: the line is too long"},
+        {oneTrack("    INDEX 00 00:01:00\nFILE b.bin BINARY\nFILE song.wav WAVE\n    INDEX 01 00:00:00\n"),
+         "gap must lie in the file just before"},
+        {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:05:00\n  TRACK 02 AUDIO\n    INDEX 00 00:04:00\n"
+         "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "Track 2: indexes out of order"},
+        {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 20:00:00\n"
+         "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "outside"},
         {oneTrack("    TRACK 01 AUDIO\n"), "INDEX 01"},
         // Lines libcue complains about on stderr and then reads past.
-        {oneTrack("    INDEX 01 00:00:00\nCATALOG 0123456789012\n"), "could not be read (syntax error)"},
-        {oneTrack("    TITLE a b c\n    INDEX 01 00:00:00\n"), "could not be read (bad character 'b')"},
+        {oneTrack("    INDEX 01 00:00:00\nCDTEXTFILE \"a.cdt\"\n"), "could not be read (syntax error)"},
         {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\nFILE a.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
          "too many files"},
     };
@@ -192,23 +194,90 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
     EXPECT_NE(parse(std::string(2 << 20, ' ')).error().text.find("too large"), std::string::npos);
 }
 
-// EAC's sheet of one file per track with the gaps appended to the track
-// before: a track's INDEX 00 lies in the file before its own.
-TEST(CueSheet, TrackBegunInThePreviousFileStartsInItsOwn)
+// A flaw in a line that only carries a text costs that line: the sheet is
+// read without it, and the line is named.
+TEST(CueSheet, FlawedTextLinesAreSkippedAndNamed)
+{
+    struct Case {
+        std::string line;
+        const char *skipped; // empty: the line is read
+    };
+    const Case cases[] = {
+        {"TITLE Plain Disc", "line 1 skipped: TITLE needs one text, quoted when it has blanks"},
+        {"CATALOG 123456789012", "line 1 skipped: the catalogue number must have 13 digits"},
+        {"ISRC USABC2600001", "line 1 skipped: ISRC outside a track"},
+        {"PERFORMER \"open", "line 1 skipped: a quoted text is not closed"},
+        {"SONGWRITER ab\"c", "line 1 skipped: a quote inside the text of SONGWRITER"},
+        {"DATE 2001", "line 1 skipped: unknown command DATE"},
+        {"TITLE \"" + std::string(5000, 'x') + "\"", "line 1 skipped: the line is too long"},
+        {"REM COMMENT \"ExactAudioCopy v1.6" + std::string(5000, ' '), ""},
+        {"performer Solo", ""},
+    };
+    for (const Case &c : cases) {
+        const auto sheet = parse("\xEF\xBB\xBF" + c.line + "\r\nFILE a.bin BINARY\r\n  TRACK 01 AUDIO\r\n"
+                                 "    ISRC XX\r\n    title a b c\r\n    INDEX 01 00:00:00\r\n"
+                                 "CATALOG 0123456789012\r\n");
+        ASSERT_TRUE(sheet.ok()) << c.line.substr(0, 40) << " -> " << sheet.error().text;
+        const std::vector<std::string> want = {
+            std::string("Cue sheet ") + c.skipped, "Cue sheet line 4 skipped: malformed ISRC XX",
+            "Cue sheet line 5 skipped: TITLE needs one text, quoted when it has blanks",
+            "Cue sheet line 7 skipped: CATALOG must come before the first FILE"};
+        EXPECT_EQ(sheet->skipped, std::vector<std::string>(want.begin() + (*c.skipped ? 0 : 1), want.end()))
+            << c.line.substr(0, 40);
+        EXPECT_EQ(sheet->disc.sessions.at(0).tracks.at(0).length, 1000);
+        EXPECT_EQ(sheet->disc.sessions[0].tracks[0].isrc, "");
+        EXPECT_EQ(sheet->disc.text.track(1) ? sheet->disc.text.track(1)->title : "", "");
+        EXPECT_EQ(sheet->disc.mcn, "");
+    }
+    // A lower-case line is read, as are texts of one bare word.
+    const auto read = parse("performer Solo\ntitle \"The Disc\"\nFILE a.bin BINARY\n  TRACK 01 AUDIO\n    isrc USABC2600001\n"
+                            "    INDEX 01 00:00:00\n");
+    ASSERT_TRUE(read.ok()) << read.error().text;
+    EXPECT_EQ(read->disc.text.disc.performer, "Solo");
+    EXPECT_EQ(read->disc.text.disc.title, "The Disc");
+    EXPECT_EQ(read->disc.sessions[0].tracks[0].isrc, "USABC2600001");
+
+    // However many lines are flawed, only so many are named.
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "NOTE " + std::to_string(i) + "\n";
+    const auto lots = parse(many + oneTrack("    INDEX 01 00:00:00\n"));
+    ASSERT_TRUE(lots.ok()) << lots.error().text;
+    EXPECT_EQ(lots->skipped.size(), kMaxSkippedLines);
+}
+
+// A ripper's sheet of one file per track with the gaps appended to the
+// track before: a track's INDEX 00 lies in the file before its own. That
+// end of the file is the track's pregap on the disc.
+TEST(CueSheet, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
 {
     const auto sheet = parse("FILE \"a.bin\" BINARY\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
                              "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    ISRC USABC2600002\n    INDEX 00 00:12:00\n"
-                             "FILE \"b.bin\" BINARY\n    INDEX 01 00:00:00\n");
+                             "FILE \"b.bin\" BINARY\n    INDEX 01 00:00:00\n"
+                             "  TRACK 03 AUDIO\n    INDEX 01 00:02:00\n");
     ASSERT_TRUE(sheet.ok()) << sheet.error().text;
     const auto &tracks = sheet->disc.sessions.at(0).tracks;
-    ASSERT_EQ(tracks.size(), 2u);
-    EXPECT_EQ(tracks[0].length, 1000) << "the gap's audio stays at the end of the track before";
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].length, 900) << "track 1 ends where track 2's INDEX 00 lies";
+    EXPECT_EQ(tracks[1].sourcePregap, 100);
+    EXPECT_EQ(tracks[1].pregap, 100);
+    EXPECT_EQ(tracks[1].length, 150);
     EXPECT_EQ(sheet->sources[1].file, "/d/b.bin");
     EXPECT_EQ(sheet->sources[1].offset, 0u);
-    EXPECT_EQ(tracks[1].sourcePregap, 0);
-    EXPECT_EQ(tracks[1].length, 300);
+    EXPECT_EQ(sheet->sources[1].gapFile, "/d/a.bin");
+    EXPECT_EQ(sheet->sources[1].gapOffset, 900u * 2352);
+    EXPECT_EQ(sheet->sources[1].gapSectors, 100);
+    EXPECT_EQ(sheet->sources[2].offset, 150u * 2352);
     EXPECT_EQ(tracks[1].isrc, "USABC2600002");
     EXPECT_EQ(sheet->disc.text.track(2)->title, "Two");
+
+    // A track that begins in the file before without an INDEX 00 has no gap.
+    const auto plain = parse("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                             "FILE b.bin BINARY\n    INDEX 01 00:00:00\n");
+    ASSERT_TRUE(plain.ok()) << plain.error().text;
+    EXPECT_EQ(plain->disc.sessions[0].tracks[0].length, 1000);
+    EXPECT_EQ(plain->disc.sessions[0].tracks[1].sourcePregap, 0);
+    EXPECT_EQ(plain->sources[1].gapSectors, 0);
 }
 
 TEST(CueSheet, WrittenSheetReadsBackAsTheSameDisc)
@@ -263,10 +332,42 @@ TEST(CueSheet, FilesResolveWithoutCaseAndSourcesDeliverTheirAudio)
     ASSERT_EQ(files->size(), 2u);
     EXPECT_TRUE((*files)[0].exists && (*files)[1].exists);
     EXPECT_EQ((*files)[0].size, int64_t(swapped.size()));
+    EXPECT_EQ((*files)[1].size, int64_t(second.size())) << "an audio file counts its audio, not its header";
     std::filesystem::remove(dir.path + "/Song.wav");
     auto gone = sheetFiles(cue);
     ASSERT_TRUE(gone.ok());
     EXPECT_FALSE((*gone)[1].exists);
+    auto outline = outlineCueSheet(cue);
+    ASSERT_TRUE(outline.ok()) << outline.error().text;
+    EXPECT_EQ(unreadableFile(*outline), "Cue sheet line 4: the file " + dir.path + "/song.WAV is missing");
+    ::chmod((dir.path + "/Disc.BIN").c_str(), 0);
+    if (::access((dir.path + "/Disc.BIN").c_str(), R_OK) != 0) { // not as root
+        EXPECT_EQ(unreadableFile(*outline), "Cue sheet line 1: cannot read " + dir.path + "/Disc.BIN");
+    }
+    ::chmod((dir.path + "/Disc.BIN").c_str(), 0644);
+}
+
+// The disc gets the same audio as the files hold, in their order: the gap
+// read from the end of the file before, then the track's own file.
+TEST(CueSheet, AppendedGapIsReadFromTheFileBefore)
+{
+    TempDir dir;
+    const std::string one = pattern(100 * 2352, 4), two = pattern(60 * 2352 + 700, 5);
+    dir.file("01.wav", wav(one));
+    dir.file("02.bin", two);
+    const std::string cue = dir.file("rip.cue", "FILE \"01.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                                "  TRACK 02 AUDIO\n    INDEX 00 00:01:10\n"
+                                                "FILE \"02.bin\" BINARY\n    INDEX 01 00:00:00\n");
+    auto sheet = readCueSheet(cue);
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    const auto &tracks = sheet->disc.sessions[0].tracks;
+    EXPECT_EQ(tracks[0].length, 85);
+    EXPECT_EQ(tracks[1].sourcePregap, 15);
+    EXPECT_EQ(tracks[1].length, 60);
+    auto sources = cueTrackSources(sheet.value());
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_TRUE(readAll(*sources[0]) == one.substr(0, 85 * 2352));
+    EXPECT_TRUE(readAll(*sources[1]) == one.substr(85 * 2352) + two.substr(0, 60 * 2352));
 }
 
 TEST(CueSheet, AiffAndMp3FilesAreDecodedLikeWave)
@@ -285,6 +386,8 @@ TEST(CueSheet, AiffAndMp3FilesAreDecodedLikeWave)
     auto files = sheetFiles(cue);
     ASSERT_TRUE(files.ok()) << files.error().text;
     EXPECT_TRUE((*files)[0].exists && (*files)[1].exists);
+    EXPECT_EQ((*files)[0].size, int64_t(pcm.size()));
+    EXPECT_NEAR(double((*files)[1].size), double(pcm.size()), double(pcm.size()) / 20) << "as the MP3 announces it";
     auto sheet = readCueSheet(cue);
     ASSERT_TRUE(sheet.ok()) << sheet.error().text;
     const auto &tracks = sheet->disc.sessions[0].tracks;

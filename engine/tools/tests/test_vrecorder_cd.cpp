@@ -183,3 +183,45 @@ TEST_F(VRecorderCd, MixedModeDiscKeepsItsDataTrackReadable)
     ASSERT_GE(wav.size(), 44 + audio.size());
     EXPECT_EQ(wav.mid(44, audio.size()), audio);
 }
+
+// A ripper's sheet of one file per track, "gaps appended": track 2's
+// INDEX 00 lies at the end of the first file. Written as such sheets are:
+// a byte-order mark, CR LF, REM lines and a title left unquoted. The disc
+// holds the files' audio as they follow each other, and the gap is track
+// 2's pregap, where the sheet puts its INDEX 00.
+TEST_F(VRecorderCd, RippersSheetWithGapsAppendedKeepsTheGapWithItsTrack)
+{
+    QByteArray first, second;
+    for (qint64 k = 0; k < 400 * 2352; ++k)
+        first.append(pcmByte(1, k));
+    for (qint64 k = 0; k < 300 * 2352; ++k)
+        second.append(pcmByte(2, k));
+    write(QStringLiteral("01 One.bin"), first);
+    write(QStringLiteral("02 Two.bin"), second);
+    write(QStringLiteral("rip.cue"), "\xEF\xBB\xBFREM GENRE Ambient\r\nREM COMMENT \"ExactAudioCopy v0.99pb5\"\r\n"
+                                     "CATALOG 0123456789012\r\nPERFORMER \"Rippers\"\r\nTITLE Plain Disc\r\n"
+                                     "FILE \"01 One.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+                                     "    ISRC USABC2600001\r\n    INDEX 01 00:00:00\r\n"
+                                     "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:03:25\r\n"
+                                     "FILE \"02 Two.bin\" BINARY\r\n    INDEX 01 00:00:00\r\n");
+    run({QStringLiteral("init")});
+    int rc = -1;
+    QString out = run({QStringLiteral("insert"), QStringLiteral("E"), QStringLiteral("CD-R"), QStringLiteral("--cue"),
+                       path(QStringLiteral("rip.cue")), QStringLiteral("--closed")}, &rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    const QString info = run({QStringLiteral("info"), QStringLiteral("E")});
+    for (const char *line : {"track 1: AUDIO, index 01 at 00:02:00 (LBA 0), 250 sectors",
+                             "track 2: AUDIO, index 01 at 00:07:25 (LBA 400), 300 sectors, pregap 150"})
+        EXPECT_TRUE(info.contains(QString::fromUtf8(line))) << line << "\n" << info.toStdString();
+
+    out = run({QStringLiteral("extract"), QStringLiteral("E"), path(QStringLiteral("disc.cue"))}, &rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    EXPECT_TRUE(readAll(QStringLiteral("disc.bin")) == first + second);
+    const QByteArray sheet = readAll(QStringLiteral("disc.cue"));
+    EXPECT_TRUE(sheet.contains("INDEX 00 00:03:25")) << sheet.toStdString();
+    const QString cdInfo = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"),
+                                                               QStringLiteral("--cue-file"), path(QStringLiteral("disc.cue"))});
+    for (const char *row : {"1: 00:02:00  000000 audio", "2: 00:07:25  000400 audio", "170: 00:11:25  000700 leadout",
+                            "Media Catalog Number (MCN): 0123456789012"})
+        EXPECT_TRUE(cdInfo.contains(QString::fromUtf8(row))) << row << "\n" << cdInfo.toStdString();
+}

@@ -190,7 +190,7 @@ TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
     // in the log when it is burned anyway.
     const Case cases[] = {
         {"disc.nrg", nullptr, "Prepare process failed (Unknown format of the disc image)"},
-        {"music.cue", "music.bin", "line 4: unknown command nonsense)"},
+        {"music.cue", "music.bin", "line 3: malformed INDEX)"},
     };
     LetDriveDialogsRun();
     Tfrm_Main &w = start({});
@@ -198,9 +198,9 @@ TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
     for (const Case &c : cases) {
         const QString path = source.filePath(QString::fromUtf8(c.file));
         if (c.companion) {
-            TestFiles::writeFile(path, "FILE \"music.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\nnonsense here\n");
+            TestFiles::writeFile(path, "FILE \"music.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:99\n");
             TestFiles::makeFile(source.filePath(QString::fromUtf8(c.companion)), 2352 * 20, 'm');
-            expectMessage(QStringLiteral("line 4: unknown command nonsense"), QMessageBox::Ok);
+            expectMessage(QStringLiteral("line 3: malformed INDEX"), QMessageBox::Ok);
         } else {
             TestFiles::makeFile(path, 50000, 'n');
         }
@@ -361,6 +361,55 @@ TEST_F(KilnprintTest, SheetOfAiffAndMp3FilesBurns)
     const QByteArray aiff = corvanth::engine::audio::test::ffmpegPcm(source.filePath(QStringLiteral("side a.aiff")));
     ASSERT_EQ(aiff.size(), 150 * 2352);
     EXPECT_TRUE(bin.read(aiff.size()) == aiff);
+}
+
+// A sheet of FLAC files: the size display counts the audio the disc will
+// hold, not the compressed files; a flawed text line is skipped and named,
+// and a text CD-Text cannot hold is named with what the disc gets instead.
+TEST_F(KilnprintTest, SheetOfCompressedFilesIsMeasuredAndItsTextsNamed)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    for (const char *out : {"one.flac", "two.flac"}) {
+        const QString made = RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("anullsrc=r=44100:cl=stereo"), QStringLiteral("-t"), QStringLiteral("30"),
+             source.filePath(QString::fromLatin1(out))});
+        ASSERT_TRUE(QFileInfo(source.filePath(QString::fromLatin1(out))).isFile()) << made.toStdString();
+    }
+    ASSERT_LT(QFileInfo(source.filePath(QStringLiteral("one.flac"))).size(), 1 << 20);
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("silence.cue")),
+                                             "CATALOG 123456789012\r\nTITLE \"Silence\"\r\n"
+                                             "FILE \"one.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                                             "    TITLE \"\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\"\r\n"
+                                             "    INDEX 01 00:00:00\r\n"
+                                             "FILE \"two.flac\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    w.LoadImage(cue);
+    // 60 seconds of CD audio are 10,584,000 bytes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.lbl_Total->text() == QStringLiteral("Total size: 10 MB"); }, 10000))
+        << w.lbl_Total->text().toStdString();
+    runDialog(QStringLiteral("frm_Prepare"));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    for (const char *line : {"Cue sheet line 1 skipped: the catalogue number must have 13 digits",
+                             "Track 1 title \"\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1\" is written in CD-Text as \"??????\""})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
+    // Named before anything is written.
+    EXPECT_LT(log.indexOf(QStringLiteral("CD-Text as")), log.indexOf(QStringLiteral("Preparing compilation")));
+
+    const QString out = source.filePath(QStringLiteral("out.cue"));
+    RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+            {QStringLiteral("extract"), QStringLiteral("E"), out});
+    const QString cdInfo = RunTool(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out});
+    for (const QString &line : {QStringLiteral("TITLE: ??????"), QStringLiteral("TITLE: Silence"),
+                                QStringLiteral("2: 00:32:00  002250 audio")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+    EXPECT_TRUE(cdInfo.contains(QStringLiteral("Media Catalog Number (MCN): not available"))) << cdInfo.toStdString();
 }
 
 // A sheet may name a pipe as its CD-Text file: choosing it must not wait

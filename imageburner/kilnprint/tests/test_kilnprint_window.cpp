@@ -77,10 +77,12 @@ TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
     waitForStartUp();
     const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("lonely.cue")),
                                              "FILE \"lonely.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
-    expectMessage(QStringLiteral("The BIN file is missing"), QMessageBox::Ok);
+    // The message names the file it misses.
+    const QString bin = source.filePath(QStringLiteral("lonely.bin"));
+    expectMessage(QStringLiteral("The BIN file is missing.\n\n") + bin, QMessageBox::Ok);
     w.LoadImage(cue);
     EXPECT_EQ(w.txt_Image->text(), cue);
-    expectMessage(QStringLiteral("The BIN file is missing"), QMessageBox::Ok);
+    expectMessage(QStringLiteral("The BIN file is missing.\n\n") + bin, QMessageBox::Ok);
     w.btn_BurnClick();
     EXPECT_TRUE(w.pnl_Project->isVisible());
     EXPECT_FALSE(w.ImageRoad->JobRunning());

@@ -1,5 +1,6 @@
 #pragma once
-// What a disc's CD-Text will hold of the texts the user typed. CD-Text is
+// What a disc's CD-Text will hold of the texts the user typed or a cue
+// sheet gives. CD-Text is
 // written in ISO 8859-1 (engine/cd/cdtextpacks.h): a letter of Latin
 // Extended-A becomes its base letter, any other character outside it "?".
 // The burn's log names every text that changes, before anything is written.

@@ -1,4 +1,4 @@
-#include "audiocompiler/burnroad/cdtextchanges.h"
+#include "common/jobpieces/cdtextchanges.h"
 
 #include "common/lang/language.h"
 #include "engine/component/sdksheets.h"
