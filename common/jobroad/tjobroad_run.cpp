@@ -83,6 +83,10 @@ void TJobRoad::BeforeBurn()
         // No copy (or no further copy) is burned.
         Fire(JobMachine::Event::CheckRefused);
         EndJob(false);
+        // A later copy refused ends the job: the log file, saved after
+        // each copy, keeps why.
+        if (f.Settings.bool_SaveLog && f.pnl_Process->isVisible())
+            SaveLogFile();
         ExitIfUnattended();
         return;
     }

@@ -189,6 +189,28 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
     EXPECT_TRUE(xorrisoOnDisc(FindFiles).contains(QStringLiteral("'/a.txt'")));
 }
 
+// A later copy whose disc is refused ends the job; the log file, saved
+// after the first copy, then holds the refusal too.
+TEST_F(RoadTest, ASecondCopyGivenUpEndsTheJobAndTheLogFileSaysWhy)
+{
+    makeFile(QStringLiteral("a.txt"), 70000);
+    RoadWindow &win = window();
+    win.Settings.int_Copies = 2;
+    win.Settings.Eject = true;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    insertDialog([](Tfrm_Insert &insert) { QTest::mouseClick(insert.btn_Cancel, Qt::LeftButton); });
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+
+    const QStringList lines = log().trimmed().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] There is no disc in the drive."))) << log().toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("Burn process completed successfully")), 1);
+    EXPECT_EQ(win.road->State(), JobMachine::State::Failed);
+    const QString saved = readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+    EXPECT_EQ(saved.trimmed(), log().trimmed());
+}
+
 TEST_F(RoadTest, UsedRewritableDiscIsErasedAfterTheOffer)
 {
     insert(mtcDVD_PLUS_RW);
