@@ -159,22 +159,13 @@ TEST_F(RoadTest, ClosedWriteOnceDiscIsRefusedUntilAnotherIsInserted)
 
 TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
 {
-    makeFile(QStringLiteral("a.txt"), 70000);
     RoadWindow &win = window();
-    win.Settings.int_Copies = 2;
-    win.Settings.Eject = true;
-
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    // The first disc was ejected: the second copy finds the tray open.
-    runDialog(QStringLiteral("frm_ReadDisc"));
     QString message;
-    insertDialog([&](Tfrm_Insert &insert) {
+    burnTwoCopies(win, true, [&](Tfrm_Insert &insert) {
         message = insert.lbl_Message->text();
         EXPECT_TRUE(recorder().insertMedium(MediumState::blank(mtcDVD_R)).ok());
         QTest::mouseClick(insert.btn_OK, Qt::LeftButton);
     });
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
 
     const QString text = log();
@@ -193,14 +184,8 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
 // after the first copy, then holds the refusal too.
 TEST_F(RoadTest, ASecondCopyGivenUpEndsTheJobAndTheLogFileSaysWhy)
 {
-    makeFile(QStringLiteral("a.txt"), 70000);
     RoadWindow &win = window();
-    win.Settings.int_Copies = 2;
-    win.Settings.Eject = true;
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    insertDialog([](Tfrm_Insert &insert) { QTest::mouseClick(insert.btn_Cancel, Qt::LeftButton); });
-    win.road->btn_BurnClick();
+    burnTwoCopies(win, false, [](Tfrm_Insert &insert) { QTest::mouseClick(insert.btn_Cancel, Qt::LeftButton); });
     ASSERT_TRUE(waitForEnd());
 
     const QStringList lines = log().trimmed().split(QLatin1Char('\n'));
