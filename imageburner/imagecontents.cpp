@@ -31,8 +31,14 @@ QString WhyNotADataImage(const QString &path)
         return GetLangString("Messages2", "ImageNotSectors",
                              "Its size, %1 bytes, is not a whole number of 2048-byte sectors")
             .arg(QLocale().toString(size));
-    if (!Sdk::holdsDataFileSystem(path))
+    const Sdk::DataImageScan scan = Sdk::scanDataImage(path);
+    if (!scan.fileSystem)
         return GetLangString("Messages2", "ImageNoDescriptor", "It holds no volume descriptor of ISO 9660 or UDF");
+    // Burned as it is, the disc would end where the file does, inside its
+    // own file system.
+    if (scan.recordedSectors > scan.sectors)
+        return GetLangString("Messages2", "ImageCutShort", "The image is cut short: it holds %1 of %2 sectors")
+            .arg(QLocale().toString(scan.sectors), QLocale().toString(scan.recordedSectors));
     return QString();
 }
 

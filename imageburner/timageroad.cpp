@@ -51,11 +51,11 @@ bool TImageRoad::PreBurnCheck()
             m_image.ChooseImage();
         const QString path = m_image.txt_Image->text();
         if (path.isEmpty()) {
-            Seam::showWarning(&f, GetLangString("Messages2", "SelectImage", "You must select the disc image before continue."));
+            ShowRefusal(GetLangString("Messages2", "SelectImage", "You must select the disc image before continue."));
             return false;
         }
         if (!QFileInfo(path).isFile()) {
-            Seam::showWarning(&f, GetLangString("Messages2", "NoImage", "The disc image is not found."));
+            ShowRefusal(GetLangString("Messages2", "NoImage", "The disc image is not found."));
             return false;
         }
         const ImageFile::Kind kind = ImageFile::KindOf(path);
@@ -73,7 +73,7 @@ bool TImageRoad::PreBurnCheck()
         // cannot read goes on: adding it to the project logs the reason.
         if (kind == ImageFile::Kind::Cue || kind == ImageFile::Kind::Bin) {
             if (const ImageFile::CueData data = ImageFile::CueDataOf(path); !data.missing.isEmpty()) {
-                Seam::showWarning(&f, ImageFile::CueRefusal(data));
+                ShowRefusal(ImageFile::CueRefusal(data));
                 return false;
             }
         }

@@ -77,14 +77,14 @@ bool TMakeRoad::PreBurnCheck()
         if (f.CompilationType == QStringLiteral("BOOT")) {
             const QString image = f.Settings.BootImage.trimmed();
             if (image.isEmpty() || !QFileInfo(image).isFile()) {
-                Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
+                ShowRefusal(GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
                 return false;
             }
         }
         if (f.lw_Files->topLevelItemCount() == 0) {
             f.btn_AddClick();
             if (f.lw_Files->topLevelItemCount() == 0) {
-                Seam::showWarning(&f, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+                ShowRefusal(GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
                 return false;
             }
         }
@@ -112,9 +112,9 @@ bool TMakeRoad::RoomForImage(const QString &FileName)
     const qint64 room = ImageSpace::DriveFreeSpace(FileName);
     if (room < 0 || f.Totals.int_TotalSize <= room)
         return true;
-    Seam::showWarning(&f, GetLangString("Messages", "NotEnough", "There is not enough space on the disc.")
-                              + QLatin1Char('\r') + GetLangString("Captions3", "Letter", "Drive letter:")
-                              + QLatin1Char(' ') + ImageSpace::VolumeOf(FileName));
+    ShowRefusal(GetLangString("Messages", "NotEnough", "There is not enough space on the disc.") + QLatin1Char('\r')
+                + GetLangString("Captions3", "Letter", "Drive letter:") + QLatin1Char(' ')
+                + ImageSpace::VolumeOf(FileName));
     return false;
 }
 

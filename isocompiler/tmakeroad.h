@@ -36,7 +36,10 @@ public:
     void MakeFromCommandLine(const QString &FileName);
 
 protected:
-    bool ApplyJobOptions() override { return m_project.ApplyOptions(); }
+    bool ApplyJobOptions() override
+    {
+        return m_project.ApplyOptions([this](const QString &why) { ShowRefusal(why, true); });
+    }
     bool PreBurnCheck() override;
     void BeginCopy() override;
     BuildFailure BuildProject() override { return m_project.Prepare(); }

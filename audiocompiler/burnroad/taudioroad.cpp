@@ -13,7 +13,6 @@
 #include "common/settings/colorvalue.h"
 #include "common/jobpieces/burntexts.h"
 #include "engine/component/tfoxburnersdk.h"
-#include "platform/uiseam.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ bool TAudioRoad::PreBurnCheck()
             if (m_audio.RunAddDialog)
                 m_audio.RunAddDialog();
             if (m_audio.lw_Files->topLevelItemCount() == 0) {
-                Seam::showWarning(&f, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+                ShowRefusal(GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
                 return false;
             }
         }

@@ -216,7 +216,11 @@ TEST_F(TunewrightTest, CheckAsksForABlankCdAndCancelStartsNothing)
         EXPECT_TRUE(media.endsWith(QStringLiteral("Disc required for the compilation: empty CD-R/RW")))
             << media.toStdString();
         EXPECT_TRUE(w.pnl_Project->isVisible());
-        EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+        // Only the disc's refusal stands in the log: the last job's line
+        // went when this one began.
+        const QString log = w.mem_MainLog->toPlainText();
+        EXPECT_FALSE(log.contains(u'\n')) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QString::fromLatin1(c.message))) << log.toStdString();
     }
     // A CD-R cannot be erased.
     ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());

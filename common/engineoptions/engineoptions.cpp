@@ -162,12 +162,16 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
         applyTexts(settings, sdk);
 }
 
-bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner)
+bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile, QWidget *owner,
+                  const std::function<void(const QString &)> &refuse)
 {
     const bool boot = main.CompilationType == BootType;
     const QString problem = CheckBootNumbers(main.Settings, boot);
     if (!problem.isEmpty()) {
-        Seam::showError(owner, problem);
+        if (refuse)
+            refuse(problem);
+        else
+            Seam::showError(owner, problem);
         return false;
     }
     MapSettings(main.Settings, boot, sdk, profile);

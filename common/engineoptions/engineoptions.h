@@ -12,6 +12,8 @@
 // User-interface thread.
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TFoxBurnerSDK;
 class TMainWindowBase;
@@ -53,10 +55,11 @@ void MapSettings(const TBurnSettings &settings, bool boot, TFoxBurnerSDK &sdk, c
 
 // Applies the burn settings of `main` to `sdk` and sets main.Totals.int_MaxChars.
 // A boot load segment or sector count that is not a whole number is reported
-// in an error box owned by `owner` before anything is changed, and false is
-// returned: the caller stops there, before any disc access.
+// before anything is changed, to `refuse` when given (a job refused by it),
+// else in an error box owned by `owner`, and false is returned: the caller
+// stops there, before any disc access.
 bool ApplyOptions(TMainWindowBase &main, TFoxBurnerSDK &sdk, const EngineOptionsProfile &profile,
-                  QWidget *owner);
+                  QWidget *owner, const std::function<void(const QString &)> &refuse = {});
 
 // The name-length limit of the file system chosen in the file-system box
 // (`fsIndex`: 0 UDF, 1 ISO, 2 ISO+UDF, other values count as ISO) for the

@@ -40,6 +40,6 @@ struct TJobProgress
     std::int16_t int_DisplaySpeedUnit = 0;
     int int_WriteSpeedUnit = 0;
 
-    // Files the read-back found unreadable.
+    // Files the read-back found unreadable, as the read-back counts them.
     int int_UnreadableFiles = 0;
 };

@@ -1,5 +1,6 @@
 #include "common/jobroad/readbackrun.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -232,6 +234,8 @@ void ReadBackRun::start(const QString &root, std::function<bool()> stopAsked)
     }
     m_shared = std::make_shared<Shared>();
     m_stopAsked = std::move(stopAsked);
+    m_unlisted.clear();
+    m_unreadable.clear();
     m_running = true;
     // The walk shares only its own state; a run destroyed while a read
     // hangs leaves it nothing that goes away under it.
@@ -266,18 +270,21 @@ bool ReadBackRun::join()
     return done;
 }
 
+bool ReadBackRun::Stopping()
+{
+    if (!m_shared->stop && m_stopAsked && m_stopAsked())
+        m_shared->stop = true;
+    return m_shared->stop;
+}
+
 void ReadBackRun::tick()
 {
     if (!m_shared)
         return;
-    if (m_stopAsked && m_stopAsked())
-        m_shared->stop = true;
     // The shared state may be replaced by a slot that starts a new run.
     const std::shared_ptr<Shared> shared = m_shared;
     ReadBackProgress latest;
     bool changed = false;
-    std::vector<std::pair<QString, bool>> unreadable;
-    QStringList unlisted;
     bool done = false;
     ReadBackResult result;
     {
@@ -285,24 +292,44 @@ void ReadBackRun::tick()
         std::swap(changed, shared->changed);
         if (changed)
             latest = shared->latest;
-        unreadable.swap(shared->unreadable);
-        unlisted.swap(shared->unlisted);
+        m_unlisted.append(std::move(shared->unlisted));
+        shared->unlisted.clear();
+        std::move(shared->unreadable.begin(), shared->unreadable.end(), std::back_inserter(m_unreadable));
+        shared->unreadable.clear();
         done = shared->done;
         if (done)
             result = shared->result;
     }
-    if (done) {
-        m_tick->stop();
-        m_running = false;
-        if (m_thread.joinable())
-            m_thread.join();
+    // Each report may let the window's events run (a log line does), and
+    // the user's Cancel among them.
+    QElapsedTimer spent;
+    spent.start();
+    const auto more = [&] { return !Stopping() && spent.elapsed() < Interval * 3 / 5; };
+    // Copies: a slot may start another run, which clears the queues.
+    while (!m_unlisted.isEmpty() && more()) {
+        const QString folder = m_unlisted.takeFirst();
+        Q_EMIT unlisted(folder);
     }
-    for (const QString &folder : std::as_const(unlisted))
-        Q_EMIT this->unlisted(folder);
-    for (const auto &[path, endedEarly] : unreadable)
-        Q_EMIT this->unreadable(path, endedEarly);
+    std::size_t files = 0;
+    while (m_unlisted.isEmpty() && files < m_unreadable.size() && more()) {
+        const auto [path, endedEarly] = m_unreadable[files++];
+        Q_EMIT unreadable(path, endedEarly);
+    }
+    if (shared != m_shared)
+        return;
+    m_unreadable.erase(m_unreadable.begin(), m_unreadable.begin() + std::ptrdiff_t(files));
+    if (Stopping()) {
+        m_unlisted.clear();
+        m_unreadable.clear();
+    }
     if (changed)
         Q_EMIT progress(latest);
-    if (done)
-        Q_EMIT finished(result);
+    if (!done || !m_unlisted.isEmpty() || !m_unreadable.empty())
+        return;
+    m_tick->stop();
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    result.stopped = result.stopped || shared->stop;
+    Q_EMIT finished(result);
 }

@@ -11,8 +11,13 @@
 // The window hears of it on its own thread, never more often than every
 // Interval ms: `progress` with the newest figures only, each unreadable
 // file and each unlisted folder once, in the order found, and `finished`
-// last, once a run. A stop ends the reads after the blocks in hand; the
-// file a stop cuts short is neither good nor unreadable.
+// last, once a run. The reports of one interval take at most about three
+// fifths of it (a disc of thousands of unreadable files is reported over the
+// following intervals), and the stop is asked before each: once it is
+// given, the reports not yet made are left out and the run ends as soon
+// as its readers have. A stop ends the reads after the blocks in hand; the
+// file a stop cuts short is neither good nor unreadable. The counts are
+// the run's own, whatever was reported.
 //
 // Created, started and destroyed on the user-interface thread; destroying a
 // running one stops it and waits for its threads, boundedly.
@@ -94,8 +99,14 @@ private:
     // within the bound (they are then left to end on their own).
     bool join();
 
+    // Whether the stop was given (by stop() or `stopAsked`).
+    bool Stopping();
+
     std::shared_ptr<Shared> m_shared;
     std::thread m_thread;
+    // The reports the walk made that the window has not heard yet.
+    QStringList m_unlisted;
+    std::vector<std::pair<QString, bool>> m_unreadable;
     QTimer *m_tick = nullptr;
     std::function<bool()> m_stopAsked;
     bool m_running = false;

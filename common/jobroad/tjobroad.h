@@ -144,6 +144,10 @@ public:
     // job as failed and, with the exit flag "-X", closes the window (as a
     // check that refuses a copy does).
     void Refuse(const QString &message);
+    // Says why the check ends the job: a warning box (an error box for
+    // `error`) and the same words in the log, so that the log file of an
+    // ended run holds the reason the window showed.
+    void ShowRefusal(const QString &message, bool error = false);
 
     // Writes the whole log as plain text to log.txt in the settings folder;
     // a failure is said in the log.
@@ -204,6 +208,11 @@ protected:
     virtual void VerifyWrittenDisc();
     // The verification is over: on to the end of the copy.
     void VerificationEnded();
+    // The files the written disc must hold, which the read-back counts
+    // against: the compilation's, or -1 when the job has no count of its own
+    // and the disc's is shown. A disc that holds fewer fails the
+    // verification.
+    virtual qint64 FilesToVerify() const { return -1; }
     // Whether a close asked for while the read-back runs closes the window
     // once the walk has stopped and the copy has ended; otherwise the close
     // only stops the walk.
@@ -289,8 +298,12 @@ private:
     // With the exit flag "-X" a job ends the program whether it ran or was
     // refused: the log is saved and the window closes.
     void ExitIfUnattended();
+    // The run was started with the exit flag "-X".
+    bool Unattended() const;
     void CloseNow();
     void StopForClose();
+    // A refusal's words as one red line of the log.
+    void LogRefusal(const QString &message);
     // The copy once PrepareWork has returned: AfterPrepare, then the burn.
     void PrepareEnded();
     // The burn of a copy whose project is ready: the progress timers, the
@@ -311,6 +324,12 @@ private:
     // The default verification's read-back and what it shows.
     void ShowReadBack(const ReadBackProgress &progress);
     void ReadBackEnded(const ReadBackResult &result);
+    // The files-checked line and the bar: `found` the files the disc holds,
+    // -1 while its folders are being listed.
+    void ShowFilesChecked(int checked, int found);
+    // Why a read-back that ran to its end fails the verification, each
+    // reason in words; none when it passes.
+    QStringList VerifyFailures(const ReadBackResult &result) const;
 
     Parts m_jobParts;
     std::unique_ptr<JobView> m_view;

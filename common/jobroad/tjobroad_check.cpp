@@ -27,6 +27,9 @@ bool TJobRoad::AskForDisc(const QString &message, const QString &media)
         dialog.lbl_Message->setText(message);
         dialog.lbl_Media->setText(media);
     });
+    // A disc refused for good ends the job: the log keeps why.
+    if (!f.Drives.ModalOK)
+        LogRefusal(message);
     return f.Drives.ModalOK;
 }
 
@@ -61,11 +64,14 @@ bool TJobRoad::CheckDisc(const DiscCheck &check)
 bool TJobRoad::OfferErase(bool &cancelled)
 {
     cancelled = false;
-    const QString question = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.")
-        + QLatin1Char('\r') + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
+    const QString notEmpty = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.");
+    const QString question = notEmpty + QLatin1Char('\r')
+        + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
         + GetLangString("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");
     if (Seam::messageBox(&f, question, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok) {
+        // Kept unerased, the disc is refused: the log says why.
+        LogRefusal(notEmpty);
         cancelled = true;
         return false;
     }
@@ -73,7 +79,7 @@ bool TJobRoad::OfferErase(bool &cancelled)
     RunForm(frm_Erase, &f, [](Tfrm_Erase &dialog) { dialog.QuickErase = true; });
     DismountDrive(DriveLetter());
     if (!f.Drives.str_EraseError.isEmpty()) {
-        Seam::showError(&f, f.Drives.str_EraseError);
+        ShowRefusal(f.Drives.str_EraseError, true);
         return false;
     }
     RunForm(frm_ReadDisc, &f);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 #include "common/jobdisplay/speedformat.h"
 #include "common/jobroad/readbackrun.h"
@@ -53,10 +54,9 @@ void TJobRoad::VerifyWrittenDisc()
     AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
 
     f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
-    // The disc's own count is known once its folders are listed.
     f.prg_Disc->setMaximum(100);
     f.prg_Disc->setValue(0);
-    f.lbl_Written->setText(QStringLiteral("0 ") + Text(m_jobParts.str_Checked));
+    ShowFilesChecked(0, -1);
 
     int_FilesChecked = 0;
     f.Job.int_UnreadableFiles = 0;
@@ -78,19 +78,31 @@ void TJobRoad::VerifyWrittenDisc()
     m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return f.Job.bool_StopVerify; });
 }
 
+void TJobRoad::ShowFilesChecked(int checked, int found)
+{
+    // Counted against the compilation when the job has its count, else
+    // against the disc's own once its folders are listed.
+    const qint64 expected = FilesToVerify();
+    const qint64 total = expected >= 0 ? expected : found;
+    const QString checkedText = Text(m_jobParts.str_Checked);
+    if (total < 0) {
+        f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + checkedText);
+        return;
+    }
+    f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
+                           + QString::number(total) + QLatin1Char(' ') + checkedText);
+    // An empty disc's bar stands still rather than spinning; more files
+    // than expected leave it full.
+    const int most = int(std::clamp<qint64>(total, 1, INT_MAX));
+    f.prg_Disc->setMaximum(most);
+    f.prg_Disc->setValue(std::min(checked, most));
+}
+
 void TJobRoad::ShowReadBack(const ReadBackProgress &progress)
 {
     int_FilesChecked = progress.checked;
-    const QString checkedText = Text(m_jobParts.str_Checked);
-    if (progress.total >= 0) {
-        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
-                               + QString::number(progress.total) + QLatin1Char(' ') + checkedText);
-        // An empty disc's bar stands still rather than spinning.
-        f.prg_Disc->setMaximum(std::max(progress.total, 1));
-        f.prg_Disc->setValue(std::min(progress.checked, f.prg_Disc->maximum()));
-    } else {
-        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + checkedText);
-    }
+    f.Job.int_UnreadableFiles = progress.unreadable;
+    ShowFilesChecked(progress.checked, progress.total);
     if (!progress.name.isEmpty()) {
         f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name);
         f.prg_Buffer->setMaximum(100);
@@ -99,27 +111,50 @@ void TJobRoad::ShowReadBack(const ReadBackProgress &progress)
     }
 }
 
+QStringList TJobRoad::VerifyFailures(const ReadBackResult &result) const
+{
+    QStringList why;
+    if (!result.rootListed) {
+        // Nothing a reader recognises, or a file system cut short.
+        why << GetLangString("Messages2", "VerifyNoFileSystem", "the file system of the disc cannot be read");
+        return why;
+    }
+    if (result.unreadable != 0)
+        why << GetLangString("Messages2", "VerifyUnreadable", "%1 of %2 files could not be read")
+                   .arg(result.unreadable)
+                   .arg(result.checked);
+    if (!result.unlisted.isEmpty())
+        why << GetLangString("Messages2", "VerifyUnlisted", "%1 folders could not be read").arg(result.unlisted.size());
+    const qint64 expected = FilesToVerify();
+    if (expected > result.total)
+        why << GetLangString("Messages2", "VerifyMissing", "%1 of the %2 files of the compilation are not on the disc")
+                   .arg(expected - result.total)
+                   .arg(expected);
+    if (why.isEmpty() && result.checked <= 0)
+        why << GetLangString("Messages2", "VerifyNoFiles", "no file could be found on the disc");
+    return why;
+}
+
 void TJobRoad::ReadBackEnded(const ReadBackResult &result)
 {
+    // The read-back's counts are the verdict's: the window may not have
+    // been told of every unreadable file (a Cancel leaves the rest out).
     int_FilesChecked = result.checked;
+    f.Job.int_UnreadableFiles = result.unreadable;
+    ShowFilesChecked(result.checked, result.total);
     f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
     f.prg_Buffer->setVisible(true);
     f.lbl_UsageValue->setVisible(true);
 
-    if (f.Job.bool_StopVerify) {
+    const QStringList why = VerifyFailures(result);
+    if (f.Job.bool_StopVerify || result.stopped) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
         ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
-    } else if (f.Job.int_UnreadableFiles != 0 || !result.unlisted.isEmpty() || int_FilesChecked <= 0) {
+    } else if (!why.isEmpty()) {
         const QString failed = GetLangString("Messages2", "VerifyFailed", "Verify process failed");
-        // The line says why: a disc that gave no file at all (nothing a
-        // reader recognises) is told apart from files that could not be read.
-        const QString why = f.Job.int_UnreadableFiles != 0
-            ? GetLangString("Messages2", "VerifyUnreadable", "%1 of %2 files could not be read")
-                  .arg(f.Job.int_UnreadableFiles)
-                  .arg(int_FilesChecked)
-            : GetLangString("Messages2", "VerifyNoFiles", "no file could be found on the disc");
-        AddTimedLine(failed + QStringLiteral(" (") + why + QLatin1Char(')'), ColorValue::Red);
+        AddTimedLine(failed + QStringLiteral(" (") + why.join(QStringLiteral("; ")) + QLatin1Char(')'),
+                     ColorValue::Red);
         ShowFailure(failed);
     } else {
         AddTimedLine(GetLangString("Messages2", "VerifySuccess", "Verify process completed successfully")
@@ -189,12 +224,17 @@ void TJobRoad::FinishProcess()
 
 void TJobRoad::ExitIfUnattended()
 {
-    if (!m_jobParts.ParamExit || *m_jobParts.ParamExit != QStringLiteral("-X"))
+    if (!Unattended())
         return;
     // Saved even when nothing was written: a script reading the log after
     // a refused run finds this run's, not the last one's.
     SaveLogFile();
     CloseWhenIdle();
+}
+
+bool TJobRoad::Unattended() const
+{
+    return m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X");
 }
 
 void TJobRoad::ShowEndOfCopy(bool burned)

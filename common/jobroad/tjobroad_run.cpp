@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "common/drives/tworkerthread.h"
@@ -28,6 +29,9 @@ void TJobRoad::StartJob()
     f.Job.str_SavedCaption = f.windowTitle();
     m_jobOpen = true;
     m_cancelled = false;
+    // What an earlier refusal left in the log is not this job's.
+    if (!f.pnl_Process->isVisible())
+        f.mem_MainLog->clear();
     if (!Burner() || !ApplyJobOptions()) {
         EndJob(false);
         ExitIfUnattended();
@@ -40,9 +44,28 @@ void TJobRoad::StartJob()
 void TJobRoad::Refuse(const QString &message)
 {
     m_jobOpen = true;
-    Seam::showError(&f, message);
+    ShowRefusal(message, true);
     EndJob(false);
     ExitIfUnattended();
+}
+
+void TJobRoad::ShowRefusal(const QString &message, bool error)
+{
+    LogRefusal(message);
+    // The box waits for someone to read it: an unattended run's log file
+    // says why already.
+    if (Unattended())
+        SaveLogFile();
+    if (error)
+        Seam::showError(&f, message);
+    else
+        Seam::showWarning(&f, message);
+}
+
+void TJobRoad::LogRefusal(const QString &message)
+{
+    // The box's line breaks become blanks on the log's one line.
+    AddTimedLine(message.split(QLatin1Char('\r'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
 }
 
 void TJobRoad::EndJob(bool succeeded)
@@ -60,6 +83,10 @@ void TJobRoad::BeforeBurn()
         // No copy (or no further copy) is burned.
         Fire(JobMachine::Event::CheckRefused);
         EndJob(false);
+        // A later copy refused ends the job: the log file, saved after
+        // each copy, keeps why.
+        if (f.Settings.bool_SaveLog && f.pnl_Process->isVisible())
+            SaveLogFile();
         ExitIfUnattended();
         return;
     }

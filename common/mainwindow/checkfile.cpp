@@ -7,5 +7,4 @@
 void TMainWindowBase::ReportUnreadableFile(const QString &FileName, bool)
 {
     AddToLog(GetLangString("v7.7", "UnableRead", "Unable to read file") + QLatin1Char(' ') + FileName, ColorValue::Red);
-    ++Job.int_UnreadableFiles;
 }

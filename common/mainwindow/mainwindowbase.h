@@ -217,8 +217,9 @@ public:
     // Appends one line to the log in a Windows colour value (0x00BBGGRR).
     virtual void AddToLog(const QString &Line, quint32 Color);
     // How the verification reports a file of the written disc it could not
-    // read to its end (ReadBackRun): in red in the log, counted in
-    // Job.int_UnreadableFiles. `EndedEarly` tells a read that stopped short
+    // read to its end (ReadBackRun): in red in the log. The read-back
+    // counts such files itself (Job.int_UnreadableFiles takes its count),
+    // so a report counts nothing. `EndedEarly` tells a read that stopped short
     // of the size from one that failed or a file that could not be opened.
     virtual void ReportUnreadableFile(const QString &FileName, bool EndedEarly);
     // Appends the file names of the clipboard's file list to List.

@@ -16,9 +16,9 @@ CompilationProject::CompilationProject(TMainWindowBase &window, EngineOptionsPro
 {
 }
 
-bool CompilationProject::ApplyOptions()
+bool CompilationProject::ApplyOptions(const std::function<void(const QString &)> &refuse)
 {
-    return EngineOptions::ApplyOptions(f, *f.sdk_Burner, m_profile, &f);
+    return EngineOptions::ApplyOptions(f, *f.sdk_Burner, m_profile, &f, refuse);
 }
 
 void CompilationProject::BeginCopy()

@@ -33,7 +33,7 @@ public:
                        std::function<void(bool addData)> runPrepare, Texts texts);
 
     // The profile's options to the engine; false when a setting is refused.
-    bool ApplyOptions();
+    bool ApplyOptions(const std::function<void(const QString &)> &refuse = {});
     // The project type chosen by the file-system box (a boot compilation is
     // always a data project) and the options again, for this copy.
     void BeginCopy();

@@ -89,6 +89,8 @@ protected:
     QString HeaderLine() override;
     BuildFailure BuildProject() override;
     QString FirstProgressLine(double ImageSize) override;
+    // The compilation's files, those of a continued session included.
+    qint64 FilesToVerify() const override;
 
 private:
     QString RequiredDiscText() const;

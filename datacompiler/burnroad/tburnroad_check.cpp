@@ -49,7 +49,7 @@ void TBurnRoad::btn_BurnClick()
 
 bool TBurnRoad::ApplyJobOptions()
 {
-    return m_project.ApplyOptions();
+    return m_project.ApplyOptions([this](const QString &why) { ShowRefusal(why, true); });
 }
 
 QString TBurnRoad::RequiredDiscText() const
@@ -99,7 +99,7 @@ bool TBurnRoad::PreBurnCheck()
             // A folder is no image: the engine would fail on it late, in
             // Prepare.
             if (image.isEmpty() || !QFileInfo(f.Settings.BootImage).isFile()) {
-                Seam::showWarning(&f, GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
+                ShowRefusal(GetLangString("v3.0", "NoBoot", "Please specify boot image file in Options > Boot."));
                 return DiscVerdict::Stop;
             }
         }

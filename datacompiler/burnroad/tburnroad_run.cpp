@@ -103,3 +103,8 @@ QString TBurnRoad::FirstProgressLine(double ImageSize)
 {
     return m_project.FilesLine(ImageSize);
 }
+
+qint64 TBurnRoad::FilesToVerify() const
+{
+    return f.Totals.int_TotalFiles;
+}

@@ -6,6 +6,7 @@
 
 #include "engine/base/atomicfile.h"
 #include "engine/fs/common/isovolumereader.h"
+#include "engine/reader/recordedextent.h"
 #include "engine/stream/fileblocksource.h"
 
 namespace Sdk {
@@ -26,13 +27,18 @@ void removeEndedWritersFiles(const QString &path)
     corvanth::engine::removeEndedWritersFiles(QFile::encodeName(path).toStdString());
 }
 
-bool holdsDataFileSystem(const QString &path)
+DataImageScan scanDataImage(const QString &path)
 {
+    DataImageScan result;
     auto source = corvanth::engine::FileBlockSource::open(QFile::encodeName(path).toStdString());
     if (!source)
-        return false;
+        return result;
     const auto scan = corvanth::engine::iso::scanDescriptors(**source, 0);
-    return scan.primary || scan.udfRecognition;
+    result.fileSystem = scan.primary || scan.udfRecognition;
+    result.sectors = (*source)->blockCount();
+    if (result.fileSystem)
+        result.recordedSectors = corvanth::engine::recordedVolumeEnd(**source, 0);
+    return result;
 }
 
 } // namespace Sdk

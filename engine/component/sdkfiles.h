@@ -3,8 +3,8 @@
 // file saved whole or not at all (settings, log, playlists, compilations),
 // the upkeep of what a killed save leaves behind, worker threads started as
 // far as the system allows, the folder lister the compilation adder walks
-// with, the longest ISO 9660 name the image options allow, and whether an
-// image file holds a file system the engine's readers know.
+// with, the longest ISO 9660 name the image options allow, and what the file
+// systems of an image file say of it.
 
 #include <QByteArray>
 #include <QString>
@@ -23,9 +23,19 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
 // Removes what ended writers of `path` left beside it.
 void removeEndedWritersFiles(const QString &path);
 
-// True when the image file at `path` opens with the volume descriptors of
-// ISO 9660 or the recognition sequence of UDF, as the disc readers find them.
-bool holdsDataFileSystem(const QString &path);
+// What the file systems of a data image file say of it, as the disc
+// readers find them.
+struct DataImageScan
+{
+    // The file opens with the volume descriptors of ISO 9660 or the
+    // recognition sequence of UDF.
+    bool fileSystem = false;
+    // The whole 2048-byte sectors the file holds, and those its file systems
+    // record (the ISO 9660 volume space, the UDF anchor and partitions).
+    quint64 sectors = 0;
+    quint64 recordedSectors = 0;
+};
+DataImageScan scanDataImage(const QString &path);
 
 using corvanth::engine::startWorkers;
 

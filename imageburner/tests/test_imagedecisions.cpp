@@ -2,6 +2,8 @@
 // disc check and the raw declarations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -213,5 +215,93 @@ TEST(ImageContents, DataImagesAreTheirFileSystemsNotTheirNames)
             EXPECT_TRUE(why.isEmpty()) << why.toStdString();
         else
             EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    }
+}
+
+namespace {
+
+// The largest "start=S, blocks=B" end that udfinfo gives for the parts of a
+// UDF volume named.
+qint64 UdfInfoEnd(const QString &image, const QStringList &types)
+{
+    qint64 end = 0;
+    const QStringList lines = RunTool(QStringLiteral("udfinfo"), {image}).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QStringLiteral(", "));
+        if (fields.size() != 3 || !types.contains(fields[2].section(QLatin1Char('='), 1)))
+            continue;
+        end = std::max(end, fields[0].section(QLatin1Char('='), 1).toLongLong()
+                                + fields[1].section(QLatin1Char('='), 1).toLongLong());
+    }
+    return end;
+}
+
+} // namespace
+
+// An image cut short on a sector boundary passes every check of its first
+// sectors; what its file systems record of their own size tells it. The
+// recorded sizes are read by isoinfo and udfinfo.
+TEST(ImageContents, AnImageCutShortIsToldByTheSizeItsFileSystemsRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("tree"));
+    QFile data(dir.filePath(QStringLiteral("tree/data.bin")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(QByteArray(300000, 'd'));
+    data.close();
+    const QString iso = dir.filePath(QStringLiteral("whole.iso"));
+    RunTool(QStringLiteral("xorriso"), {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-o"), iso,
+                                        dir.filePath(QStringLiteral("tree"))});
+    const QString info = RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), iso});
+    const qint64 isoSectors = info.section(QStringLiteral("Volume size is: "), 1).section(QLatin1Char('\n'), 0, 0).toLongLong();
+    ASSERT_GT(isoSectors, 17) << info.toStdString();
+
+    const QString udf = dir.filePath(QStringLiteral("whole-udf.iso"));
+    {
+        QFile f(udf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(4 << 20));
+    }
+    RunTool(QStringLiteral("mkudffs"), {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("--media-type=hd"), udf});
+    const qint64 udfSectors = UdfInfoEnd(udf, {QStringLiteral("PSPACE"), QStringLiteral("MVDS"), QStringLiteral("RVDS")});
+    ASSERT_GT(udfSectors, 300);
+
+    const auto cut = [&](const QString &from, const char *name, qint64 sectors) {
+        QFile source(from);
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(source.read(sectors * 2048));
+        return f.fileName();
+    };
+    const auto shortOf = [](qint64 held, qint64 recorded) {
+        return QStringLiteral("The image is cut short: it holds %1 of %2 sectors")
+            .arg(QLocale().toString(held), QLocale().toString(recorded));
+    };
+    // A descriptor that claims the most a field can hold, in blocks of 512
+    // bytes: counted without wrapping.
+    QByteArray claims(40 * 2048, '\0');
+    claims.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+    claims.replace(16 * 2048 + 80, 4, QByteArray(4, '\xff'));
+    claims.replace(16 * 2048 + 128, 2, QByteArray("\x00\x02", 2));
+    QFile hostile(dir.filePath(QStringLiteral("claims.iso")));
+    ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+    hostile.write(claims);
+    hostile.close();
+    struct Case { QString path; QString why; };
+    const Case cases[] = {
+        {iso, QString()},
+        {cut(iso, "cut.iso", 17), shortOf(17, isoSectors)},
+        {hostile.fileName(), shortOf(40, (0xffffffffLL * 512 + 2047) / 2048)},
+        {cut(iso, "one-short.iso", isoSectors - 1), shortOf(isoSectors - 1, isoSectors)},
+        {udf, QString()},
+        // Its anchor is there, its partition runs on past the end.
+        {cut(udf, "cut-udf.iso", 300), shortOf(300, udfSectors)},
+        // Not even the anchor every reader looks for first.
+        {cut(udf, "no-anchor.iso", 100), shortOf(100, 257)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(ImageContents::WhyNotADataImage(c.path), c.why);
     }
 }

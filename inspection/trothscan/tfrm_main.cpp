@@ -237,7 +237,6 @@ void Tfrm_Main::ReportUnreadableFile(const QString &FileName, bool EndedEarly)
 {
     const int slash = FileName.lastIndexOf(QLatin1Char('\\'));
     AddErrorRow(FileName.left(slash + 1), FileName.mid(slash + 1), EndedEarly);
-    ++Job.int_UnreadableFiles;
 }
 
 void Tfrm_Main::ReportUnlistedFolder(const QString &FolderName)

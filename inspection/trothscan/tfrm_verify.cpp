@@ -82,7 +82,6 @@ Tfrm_Verify::Tfrm_Verify(QWidget *owner)
     connect(m_readBack, &ReadBackRun::unreadable, this, [this](const QString &path, bool endedEarly) {
         if (m_main)
             m_main->ReportUnreadableFile(path, endedEarly);
-        lbl_ErrorCount->setText(QString::number(m_main ? m_main->Job.int_UnreadableFiles : 0));
     });
     connect(m_readBack, &ReadBackRun::unlisted, this, [this](const QString &folder) {
         if (m_main)
@@ -176,7 +175,9 @@ void Tfrm_Verify::ShowProgress(const ReadBackProgress &progress)
 {
     int_FilesChecked = progress.checked;
     m_main->int_Files = progress.checked;
+    m_main->Job.int_UnreadableFiles = progress.unreadable;
     lbl_FilesCount->setText(QString::number(progress.checked));
+    lbl_ErrorCount->setText(QString::number(progress.unreadable));
     if (!progress.path.isEmpty()) {
         QLocale locale;
         locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
@@ -189,9 +190,10 @@ void Tfrm_Verify::ReadBackEnded(const ReadBackResult &result)
 {
     int_FilesChecked = result.checked;
     m_main->int_Files = result.checked;
+    m_main->Job.int_UnreadableFiles = result.unreadable;
     lbl_FilesCount->setText(QString::number(result.checked));
-    lbl_ErrorCount->setText(QString::number(m_main->Job.int_UnreadableFiles));
-    if (m_main->Job.bool_StopVerify)
+    lbl_ErrorCount->setText(QString::number(result.unreadable));
+    if (m_main->Job.bool_StopVerify || result.stopped)
         WalkOutcome = Outcome::Cancelled;
     else if (!result.rootListed)
         WalkOutcome = NothingToVerify() ? Outcome::NoFiles : Outcome::DiscUnreadable;

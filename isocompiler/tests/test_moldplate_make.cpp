@@ -278,7 +278,13 @@ TEST_F(MoldplateMakeTest, CommandLinePathThatGivesNothingIsRefusedWithStatusOne)
         if (adding)
             Seam::Script::runDialog(u"frm_Adding"_s);
         Seam::Script::expectMessage(nothing, QMessageBox::Ok);
+        const QString logPath = AppFolders::settingsFolder() + u"log.txt"_s;
+        QFile::remove(logPath);
         EXPECT_EQ(RunMoldplate({u"iso"_s, path, file, u"-x"_s}), 1);
+        // The log file holds the reason the box gave.
+        QFile saved(logPath);
+        EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(nothing + u' ' + path));
         EXPECT_FALSE(QFileInfo::exists(file));
         EXPECT_FALSE(QFileInfo::exists(file + u".part"_s));
         Seam::Script::verifyDone();
@@ -347,7 +353,10 @@ TEST_F(MoldplateMakeTest, FileBeingReplacedIsNoRoom)
                                 QMessageBox::Ok);
     w.btn_Burn->click();
     EXPECT_TRUE(w.pnl_Project->isVisible());
-    EXPECT_TRUE(log().isEmpty());
+    // The reason alone stands in the log, on one line.
+    EXPECT_FALSE(log().contains(u'\n')) << log().toStdString();
+    EXPECT_TRUE(log().endsWith(u"There is not enough space on the disc. Drive letter: "_s + target.path()))
+        << log().toStdString();
     EXPECT_EQ(QFileInfo(image(u"x.iso"_s)).size(), 1200 * 1024);
 }
 

@@ -80,9 +80,9 @@ void Tfrm_Main::StartNewCompilation()
         tmr_Add->start();
 }
 
-bool Tfrm_Main::ApplyOptions()
+bool Tfrm_Main::ApplyOptions(const std::function<void(const QString &)> &refuse)
 {
-    const bool applied = EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::MediaDisc, this);
+    const bool applied = EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::MediaDisc, this, refuse);
     Totals.int_MaxChars = Traits().maxChars;
     return applied;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "datacompiler/disccompilation/tdisccompilationwindow.h"
@@ -53,7 +54,7 @@ public:
     // Hands the burn settings to the engine without touching the project
     // type, the ISO level or the file systems, and sets the name length of
     // the compilation type.
-    bool ApplyOptions();
+    bool ApplyOptions(const std::function<void(const QString &)> &refuse = {});
 
     // --- Video DVD (tfrm_main_video.cpp) --------------------------------------
     // Asks how the video DVD is made and sets the engine project, the

@@ -3,7 +3,6 @@
 #include "common/lang/language.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "mediacompiler/vivarrow/tfrm_main.h"
-#include "platform/uiseam.h"
 
 namespace {
 
@@ -36,14 +35,14 @@ void TMediaRoad::btn_BurnClick()
 
 bool TMediaRoad::ApplyJobOptions()
 {
-    return m_window.ApplyOptions();
+    return m_window.ApplyOptions([this](const QString &why) { ShowRefusal(why, true); });
 }
 
 bool TMediaRoad::PreBurnCheck()
 {
     // Checked for every copy: an empty compilation is never burned.
     if (!m_window.HasCompilationItems()) {
-        Seam::showWarning(&m_window, GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
+        ShowRefusal(GetLangString("Messages", "OneFile", "Please add at least one file to the list."));
         return false;
     }
     return TBurnRoad::PreBurnCheck();
@@ -68,4 +67,12 @@ TMediaRoad::BuildFailure TMediaRoad::PrepareCopy()
         return {failed, failed};
     }
     return {};
+}
+
+qint64 TMediaRoad::FilesToVerify() const
+{
+    const MediaTypes::Kind kind = m_window.Kind();
+    if (kind == MediaTypes::Kind::Dvd || kind == MediaTypes::Kind::Avchd)
+        return -1;
+    return TBurnRoad::FilesToVerify();
 }

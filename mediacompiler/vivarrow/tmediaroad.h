@@ -25,6 +25,9 @@ protected:
     void BeginCopy() override;
     QString HeaderLine() override;
     BuildFailure PrepareCopy() override;
+    // A video disc holds the files of its arrangement, not the
+    // compilation's: it is counted by what it holds.
+    qint64 FilesToVerify() const override;
 
 private:
     Tfrm_Main &m_window;

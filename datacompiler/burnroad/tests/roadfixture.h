@@ -223,6 +223,22 @@ protected:
         });
     }
 
+    // Starts two copies of one file, the disc ejected after each: the second
+    // copy finds the tray open and meets the insert-disc dialog, which `act`
+    // answers (`inserts`: with a disc, which is then read).
+    void burnTwoCopies(RoadWindow &win, bool inserts, std::function<void(Tfrm_Insert &)> act)
+    {
+        makeFile(QStringLiteral("a.txt"), 70000);
+        win.Settings.int_Copies = 2;
+        win.Settings.Eject = true;
+        Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
+        Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
+        insertDialog(std::move(act));
+        if (inserts)
+            Seam::Script::runDialog(QStringLiteral("frm_ReadDisc"));
+        win.road->btn_BurnClick();
+    }
+
     QString log() const { return w->mem_MainLog->toPlainText(); }
 
     // The heading, the caption and the taskbar button of a copy that did

@@ -159,22 +159,13 @@ TEST_F(RoadTest, ClosedWriteOnceDiscIsRefusedUntilAnotherIsInserted)
 
 TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
 {
-    makeFile(QStringLiteral("a.txt"), 70000);
     RoadWindow &win = window();
-    win.Settings.int_Copies = 2;
-    win.Settings.Eject = true;
-
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    // The first disc was ejected: the second copy finds the tray open.
-    runDialog(QStringLiteral("frm_ReadDisc"));
     QString message;
-    insertDialog([&](Tfrm_Insert &insert) {
+    burnTwoCopies(win, true, [&](Tfrm_Insert &insert) {
         message = insert.lbl_Message->text();
         EXPECT_TRUE(recorder().insertMedium(MediumState::blank(mtcDVD_R)).ok());
         QTest::mouseClick(insert.btn_OK, Qt::LeftButton);
     });
-    runDialog(QStringLiteral("frm_ReadDisc"));
-    win.road->btn_BurnClick();
     ASSERT_TRUE(waitForEnd());
 
     const QString text = log();
@@ -187,6 +178,22 @@ TEST_F(RoadTest, TwoCopiesWithADiscSwapBetweenThem)
     // The second disc was ejected too and holds the files.
     EXPECT_TRUE(recorder().trayOpen());
     EXPECT_TRUE(xorrisoOnDisc(FindFiles).contains(QStringLiteral("'/a.txt'")));
+}
+
+// A later copy whose disc is refused ends the job; the log file, saved
+// after the first copy, then holds the refusal too.
+TEST_F(RoadTest, ASecondCopyGivenUpEndsTheJobAndTheLogFileSaysWhy)
+{
+    RoadWindow &win = window();
+    burnTwoCopies(win, false, [](Tfrm_Insert &insert) { QTest::mouseClick(insert.btn_Cancel, Qt::LeftButton); });
+    ASSERT_TRUE(waitForEnd());
+
+    const QStringList lines = log().trimmed().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("] There is no disc in the drive."))) << log().toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("Burn process completed successfully")), 1);
+    EXPECT_EQ(win.road->State(), JobMachine::State::Failed);
+    const QString saved = readFile(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+    EXPECT_EQ(saved.trimmed(), log().trimmed());
 }
 
 TEST_F(RoadTest, UsedRewritableDiscIsErasedAfterTheOffer)
@@ -350,7 +357,8 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("Unable to read file E:\\b.txt"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file E:\\a.txt")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Verify process failed")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Verify process failed (1 of 2 files could not be read)")))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed successfully")));
     EXPECT_EQ(win.Job.int_UnreadableFiles, 1);
     EXPECT_EQ(win.road->int_FilesChecked, 2);
@@ -384,4 +392,131 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file")));
     EXPECT_EQ(win.Job.int_UnreadableFiles, 0);
     expectFailureShown(QStringLiteral("Operation cancelled by user"));
+}
+
+namespace {
+
+// Takes the last file of the root folder off the ISO 9660 tree of the medium
+// at `path`: its directory record ends the folder's only sector. Returns the
+// name it took off.
+QString DropLastRootRecord(const QString &path)
+{
+    QFile disc(path);
+    if (!disc.open(QIODevice::ReadWrite))
+        return QString();
+    disc.seek(16 * 2048);
+    const QByteArray pvd = disc.read(2048);
+    const auto le32 = [](const QByteArray &b, int at) {
+        return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
+            | quint32(quint8(b[at + 3])) << 24;
+    };
+    const qint64 root = qint64(le32(pvd, 156 + 2)) * 2048;
+    disc.seek(root);
+    QByteArray folder = disc.read(2048);
+    int last = -1;
+    for (int at = 0; at < folder.size() && quint8(folder[at]) != 0; at += quint8(folder[at])) {
+        if (quint8(folder[at + 32]) > 1)
+            last = at;
+    }
+    if (last < 0)
+        return QString();
+    const QString name = QString::fromLatin1(folder.mid(last + 33, quint8(folder[last + 32])));
+    folder.replace(last, folder.size() - last, QByteArray(folder.size() - last, '\0'));
+    disc.seek(root);
+    disc.write(folder);
+    return name;
+}
+
+} // namespace
+
+// The read-back counts the files it finds against the compilation's, and a
+// disc that holds fewer of them fails, saying how many are not there.
+TEST_F(RoadTest, ADiscHoldingFewerFilesThanTheCompilationFailsTheVerification)
+{
+    makeFile(QStringLiteral("a.bin"), 3000);
+    makeFile(QStringLiteral("b.bin"), 3000, 'b');
+    makeFile(QStringLiteral("c.bin"), 3000, 'c');
+    RoadWindow &win = window();
+    win.Settings.AutoISO = true; // one tree, ISO 9660 only
+    win.Settings.Verify = true;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    QString dropped;
+    QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win,
+                     [&] { dropped = DropLastRootRecord(QString::fromStdString(recorder().dataPath())); });
+    // What the counter says when the verdict is logged.
+    QString counted;
+    QObject::connect(win.mem_MainLog, &QTextEdit::textChanged, &win, [&] {
+        if (counted.isEmpty() && log().contains(QStringLiteral("Verify process ")))
+            counted = win.lbl_Written->text();
+    });
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(dropped.startsWith(QStringLiteral("C.BIN"))) << dropped.toStdString();
+    // An independent reader finds two files on the disc.
+    const QString listing = xorrisoOnDisc(FindFiles);
+    EXPECT_FALSE(listing.contains(QStringLiteral("C.BIN"))) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("B.BIN"))) << listing.toStdString();
+
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("Verify process failed (1 of the 3 files of the compilation are not on the disc)")))
+        << log().toStdString();
+    EXPECT_EQ(counted, QStringLiteral("2 of 3 files checked"));
+    expectFailureShown(QStringLiteral("Verify process failed"));
+}
+
+// Cancel while a disc of many unreadable files is read back ends the
+// read-back at once: the files not yet logged are left out, and the
+// counts stay the read-back's own.
+TEST_F(RoadTest, CancelAmongManyUnreadableFilesEndsTheReadBackAtOnce)
+{
+    constexpr int Files = 1500;
+    for (int i = 0; i < Files; ++i)
+        makeFile(QStringLiteral("f%1.bin").arg(i, 4, 10, QLatin1Char('0')), 100, char('a' + i % 26));
+    RoadWindow &win = window();
+    win.Settings.AutoISO = true;
+    win.Settings.Verify = true;
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    // Every file's sector unreadable once the burn is done.
+    QObject::connect(win.sdk, &TFoxBurnerSDK::OnBurnDone, &win, [&] {
+        auto view = DiscView::open('E');
+        ASSERT_TRUE(view.ok());
+        auto files = (*view)->list("\\");
+        ASSERT_TRUE(files.ok());
+        uint64_t first = UINT64_MAX, last = 0;
+        for (const FsNode *node : *files) {
+            for (const Extent &extent : node->extents) {
+                first = std::min<uint64_t>(first, extent.lba);
+                last = std::max<uint64_t>(last, extent.lba);
+            }
+        }
+        ASSERT_LT(first, last);
+        FaultPlan plan;
+        plan.unreadable.push_back({first * 2048, last * 2048 + 2047});
+        faults(plan);
+    });
+    // The user's click, served by the first event after the first report.
+    bool clicked = false;
+    QObject::connect(win.mem_MainLog, &QTextEdit::textChanged, &win, [&] {
+        if (!clicked && log().contains(QStringLiteral("Unable to read file"))) {
+            clicked = true;
+            QTimer::singleShot(0, &win, [&] { QTest::mouseClick(win.btn_Cancel, Qt::LeftButton); });
+        }
+    });
+    win.road->btn_BurnClick();
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(clicked);
+
+    const QString text = log();
+    const qsizetype cancelAt = text.indexOf(QStringLiteral("Operation cancelled by user"));
+    ASSERT_GE(cancelAt, 0) << text.toStdString();
+    const int before = int(text.left(cancelAt).count(QStringLiteral("Unable to read file")));
+    const int after = int(text.mid(cancelAt).count(QStringLiteral("Unable to read file")));
+    EXPECT_GE(before, 1);
+    EXPECT_LE(after, 1) << "lines logged after the cancel";
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process failed")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Verify process completed")));
+    expectFailureShown(QStringLiteral("Operation cancelled by user"));
+    // The read-back's count, not the lines the window logged.
+    EXPECT_GE(win.Job.int_UnreadableFiles, before + after);
+    EXPECT_LE(win.Job.int_UnreadableFiles, Files);
 }

@@ -213,9 +213,13 @@ TEST_F(LedgerineBurn, UnattendedRunWithNothingToBurnIsRefused)
             runDialog(dialog);
         for (const QString &message : c.messages)
             expectMessage(message, QMessageBox::Ok);
+        QFile::remove(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
         EXPECT_EQ(RunLedgerine({QStringLiteral("data"), c.path, c.drive, QStringLiteral("-B"), QString(),
                                 QStringLiteral("-X")}),
                   1);
+        // The log file holds the refusal's reason, on one line.
+        EXPECT_TRUE(logFile().contains(c.messages.last() + (c.drive == QStringLiteral("Q") ? QString() : QLatin1Char(' ') + c.path)))
+            << logFile().toStdString();
         ASSERT_FALSE(Seam::Script::messages().empty());
         EXPECT_EQ(Seam::Script::messages().back().icon, QMessageBox::Critical);
         // The refusal names what it could not use.

@@ -72,12 +72,17 @@ protected:
     }
 
     // An image of `size` bytes of one letter that names an ISO 9660 volume
-    // where readers look for one, but holds no folders.
+    // of its own size where readers look for one, but holds no folders.
     QString makeBareIso(const QString &name, qint64 size)
     {
         const QString iso = source.filePath(name);
         QByteArray bytes(size, 'b');
         bytes.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+        const quint32 sectors = quint32(size / 2048);
+        for (int i = 0; i < 4; ++i) {
+            bytes[16 * 2048 + 80 + i] = char(sectors >> (8 * i));
+            bytes[16 * 2048 + 87 - i] = char(sectors >> (8 * i));
+        }
         QFile f(iso);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

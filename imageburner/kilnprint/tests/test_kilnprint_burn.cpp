@@ -463,7 +463,9 @@ TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
     w.btn_BurnClick();
     EXPECT_FALSE(w.ImageRoad->JobRunning());
     EXPECT_TRUE(w.pnl_Project->isVisible());
-    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    // The log keeps the reason on one line; the next job starts a log of its own.
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().contains(notes + QStringLiteral(" Its size, 43 bytes, is not a whole number")))
+        << w.mem_MainLog->toPlainText().toStdString();
     auto medium = recorder().medium();
     ASSERT_TRUE(medium.ok());
     EXPECT_EQ(medium->status(), DiscStatus::Empty);
@@ -472,8 +474,12 @@ TEST_F(KilnprintTest, FilesThatAreNoImageAreRefusedAndAFailedVerifySaysWhy)
     w.btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
     const QString log = w.mem_MainLog->toPlainText();
+    // Its own header first: the refusal's line is gone.
+    EXPECT_EQ(log.section(QLatin1Char('\n'), 0, 0), w.Job.str_SavedCaption) << log.toStdString();
+    EXPECT_FALSE(log.contains(notes)) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (no file could be found on the disc)")))
+    // Its descriptor names a root folder beyond the disc's end.
+    EXPECT_TRUE(log.contains(QStringLiteral("Verify process failed (the file system of the disc cannot be read)")))
         << log.toStdString();
 }
 
@@ -498,6 +504,18 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("FILE \"gone.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
     }
+    // An image whose file system records more sectors than it holds, cut
+    // on a sector boundary; isoinfo reads what it records.
+    const QString whole = makeIso(QStringLiteral("whole.iso"));
+    const QString info = RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-d"), QStringLiteral("-i"), whole});
+    const QString recorded = info.section(QStringLiteral("Volume size is: "), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_GT(recorded.toInt(), 17) << info.toStdString();
+    const QString cut = source.filePath(QStringLiteral("cut.iso"));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readAll(whole).left(17 * 2048));
+    }
     struct Case
     {
         QString image;
@@ -506,6 +524,7 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
     };
     const Case cases[] = {
         {notes, QStringLiteral("The file cannot be burned as a disc image"), false},
+        {cut, QStringLiteral("The image is cut short: it holds 17 of %1 sectors.").arg(recorded), false},
         {sheet, QStringLiteral("Unable to add CUE image. The BIN file is missing."), false},
         // A path that is no file leaves no image: the Open dialog asks for one.
         {source.filePath(QStringLiteral("missing.iso")), QStringLiteral("You must select the disc image before continue."), true},
@@ -515,9 +534,13 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
         QFile::remove(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
         if (c.asksForImage)
             Seam::Script::answerFileDialog(QStringLiteral("dlg_Open_Image"), {});
-        expectMessage(c.refusal, QMessageBox::Ok);
+        // The log file says why while the box still waits for a reader.
+        QString savedWhileShown;
+        Seam::Script::expectMessageAfter(c.refusal, QMessageBox::Ok, [&] { savedWhileShown = logFile(); });
         EXPECT_EQ(runToItsEnd([&] { return RunKilnprint({c.image, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); }), 1);
-        EXPECT_TRUE(QFile::exists(AppFolders::settingsFolder() + QStringLiteral("log.txt")));
+        EXPECT_TRUE(savedWhileShown.contains(c.refusal)) << savedWhileShown.toStdString();
+        // The log file holds the reason the box gave, not an empty line.
+        EXPECT_TRUE(logFile().contains(c.refusal)) << logFile().toStdString();
         Seam::Script::verifyDone();
     }
     auto medium = recorder().medium();

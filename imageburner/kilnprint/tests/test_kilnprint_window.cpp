@@ -86,7 +86,10 @@ TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
     w.btn_BurnClick();
     EXPECT_TRUE(w.pnl_Project->isVisible());
     EXPECT_FALSE(w.ImageRoad->JobRunning());
-    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+    // Only the reason stands in the log: nothing of a burn began.
+    const QStringList lines = w.mem_MainLog->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("The BIN file is missing."))) << lines[0].toStdString();
 }
 
 TEST_F(KilnprintTest, BurnWithoutAnImageAsksForOneThenWarns)

@@ -186,6 +186,8 @@ TEST_F(VivarrowTest, EmptyCompilationIsRefused)
     QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
     EXPECT_FALSE(w.BurnRoad->JobRunning());
     EXPECT_TRUE(w.pnl_Project->isVisible());
+    // The log keeps the reason, for a log file saved after it.
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().endsWith(QStringLiteral("Please add at least one file to the list.")));
     auto medium = recorder().storedMedium();
     ASSERT_TRUE(medium.ok());
     EXPECT_TRUE(medium->sessions.empty());
