@@ -89,7 +89,8 @@ TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
     // Only the reason stands in the log: nothing of a burn began.
     const QStringList lines = w.mem_MainLog->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("The BIN file is missing."))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("The BIN file is missing."))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(bin)) << lines[0].toStdString();
 }
 
 TEST_F(KilnprintTest, BurnWithoutAnImageAsksForOneThenWarns)
