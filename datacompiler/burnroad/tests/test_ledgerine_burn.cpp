@@ -24,6 +24,7 @@
 
 #include "common/drives/tests/drivedialogscript.h"
 #include "common/drives/tworkerthread.h"
+#include "common/jobroad/tests/questionleftopen.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
@@ -332,6 +333,45 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     // Once the job is over the window closes.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
+{
+    // The question stays open while the burn ends: the run closes it as
+    // unanswered and exits with the job's own status, instead of freeing
+    // the window under the question's loop.
+    makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 2500;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    QuestionLeftOpen question;
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("BIG"), QStringLiteral("-X")}),
+              0);
+    EXPECT_TRUE(question.pressed);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+}
+
+TEST_F(LedgerineBurn, ReturnToTheWelcomeScreenWaitsForTheJob)
+{
+    // No launcher beside the program: outside a job the command warns.
+    Tfrm_Main &w = startSlowBurn();
+    ASSERT_FALSE(HasFailure());
+    w.ReturntoWelcomeScreen1->trigger();
+    EXPECT_TRUE(Seam::Script::messages().empty());
+    EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::StartProgram).empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Job.bool_Burning);
+
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    w.btn_CancelClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 30000));
 }
 
 TEST_F(LedgerineBurn, DeletingTheWindowDuringABurnStopsTheBurnFirst)
