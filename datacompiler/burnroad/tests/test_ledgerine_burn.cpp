@@ -337,25 +337,47 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
 
 TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
 {
-    // The question stays open while the burn ends: the run closes it as
-    // unanswered and exits with the job's own status, instead of freeing
-    // the window under the question's loop.
+    // The question stays open while the burn ends: a run that closes itself
+    // closes it as unanswered and exits with the job's own status, instead
+    // of freeing the window under the question's loop.
     makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
     FaultPlan plan;
     plan.writeRateKBps = 2500;
     ASSERT_TRUE(recorder().setFaults(plan).ok());
-    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
-        runDialog(QString::fromLatin1(dialog));
-    QuestionLeftOpen question;
-    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
-                            QStringLiteral("-B"), QStringLiteral("BIG"), QStringLiteral("-X")}),
-              0);
-    EXPECT_TRUE(question.pressed);
-    ASSERT_EQ(Seam::Script::messages().size(), 1u);
-    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
-    const QString log = logFile();
-    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+    struct Case
+    {
+        const char *name;
+        QString exitFlag;
+        std::function<void(TMainWindowBase &)> ask;
+    };
+    const Case cases[] = {
+        {"Cancel", QStringLiteral("-X"), [](TMainWindowBase &w) { w.btn_CancelClick(); }},
+        {"a close of the window", QStringLiteral("-X"), [](TMainWindowBase &w) { w.close(); }},
+        {"Cancel, shutdown after the job", QString(),
+         [](TMainWindowBase &w) {
+             w.chk_ShutDown->setChecked(true);
+             w.btn_CancelClick();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
+        for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+            runDialog(QString::fromLatin1(dialog));
+        QuestionLeftOpen question(c.ask);
+        EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                                QStringLiteral("-B"), QStringLiteral("BIG"), c.exitFlag}),
+                  0);
+        EXPECT_TRUE(question.pressed);
+        ASSERT_EQ(Seam::Script::messages().size(), 1u);
+        EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+        Seam::Script::verifyDone();
+        Seam::Script::reset();
+    }
 }
 
 TEST_F(LedgerineBurn, ReturnToTheWelcomeScreenWaitsForTheJob)
