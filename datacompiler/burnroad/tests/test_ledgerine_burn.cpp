@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "common/drives/tests/drivedialogscript.h"
@@ -378,6 +379,35 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         Seam::Script::verifyDone();
         Seam::Script::reset();
     }
+}
+
+TEST_F(LedgerineBurn, ASignalToStopEndsTheJobAsACancelUnderAnOpenQuestion)
+{
+    // A window run, its user away from the cancel question, and the session
+    // ends: the question closes unanswered, the burn is aborted and the
+    // program ends with the job's failure.
+    makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 1000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    QuestionLeftOpen question([](TMainWindowBase &w) {
+        QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+        w.btn_CancelClick();
+    });
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("BIG")}),
+              1);
+    EXPECT_TRUE(question.pressed);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+    const QString log = logFile();
+    EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
+    EXPECT_FALSE(recorder().trayLocked());
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->damaged());
 }
 
 TEST_F(LedgerineBurn, ReturnToTheWelcomeScreenWaitsForTheJob)
