@@ -220,9 +220,12 @@ TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
         QProcess p;
         start(p, "ledgerine", {QStringLiteral("data"), source.path() + QStringLiteral("/docs/*"), QStringLiteral("E"),
                                QStringLiteral("-B"), QStringLiteral("N"), QStringLiteral("-X")});
-        // The write runs once its note is on the drive.
+        // Caught in the middle: the write's note is on the drive, and sectors
+        // are on the disc.
         const QString pending = QString::fromStdString(recorder().dir()) + QStringLiteral("/burn.pending");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pending); }, 60000)) << p.readAll().constData();
+        const QString data = QString::fromStdString(recorder().dataPath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pending) && QFileInfo(data).size() > 0; }, 60000))
+            << p.readAll().constData();
         ::kill(pid_t(p.processId()), signal);
         QElapsedTimer clock;
         clock.start();
