@@ -11,12 +11,84 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace Seam {
 
 using detail::Answer;
+
+namespace {
+
+// A prompt whose modal loop is on the stack.
+struct OpenPrompt
+{
+    QPointer<QDialog> dialog;
+    bool dismissed = false;
+};
+
+std::vector<OpenPrompt *> &openPrompts()
+{
+    static std::vector<OpenPrompt *> prompts;
+    return prompts;
+}
+
+// One modal run of a prompt, known to promptOpen and dismissPrompts for as
+// long as its loop runs.
+class PromptRun
+{
+public:
+    explicit PromptRun(QDialog *dialog)
+    {
+        m_prompt.dialog = dialog;
+        openPrompts().push_back(&m_prompt);
+    }
+    ~PromptRun()
+    {
+        auto &prompts = openPrompts();
+        prompts.erase(std::remove(prompts.begin(), prompts.end(), &m_prompt), prompts.end());
+    }
+    PromptRun(const PromptRun &) = delete;
+    PromptRun &operator=(const PromptRun &) = delete;
+
+    int exec() { return m_prompt.dialog->exec(); }
+    bool dismissed() const { return m_prompt.dismissed; }
+
+private:
+    OpenPrompt m_prompt;
+};
+
+} // namespace
+
+void setUnattended(std::function<bool()> active, std::function<void(const QString &text)> report)
+{
+    detail::state().unattended = std::move(active);
+    detail::state().unattendedReport = std::move(report);
+}
+
+bool promptOpen()
+{
+    return !openPrompts().empty();
+}
+
+void dismissPrompts(bool later)
+{
+    if (later)
+        detail::state().promptsDismissed = true;
+    // Innermost first; a dialog's reject may end a run further out.
+    const std::vector<OpenPrompt *> prompts = openPrompts();
+    for (auto it = prompts.rbegin(); it != prompts.rend(); ++it) {
+        OpenPrompt *prompt = *it;
+        if (std::find(openPrompts().begin(), openPrompts().end(), prompt) == openPrompts().end())
+            continue;
+        prompt->dismissed = true;
+        if (prompt->dialog)
+            prompt->dialog->reject();
+    }
+}
 
 // Prompts belong to the user-interface thread; a worker must hand its
 // question over instead of asking itself.
@@ -62,25 +134,43 @@ QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMes
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     Script::ShownMessage record{messageTitle(), shown, icon, buttons, QMessageBox::NoButton, owner != nullptr};
-    QMessageBox::StandardButton result;
-    if (testMode()) {
-        result = escapeButton(buttons);
-        if (auto a = detail::takeAnswer(Answer::Message, shown, QStringLiteral("message box \"%1\"").arg(shown))) {
-            if (a->whileShown)
-                a->whileShown();
-            if (buttons.testFlag(a->button))
-                result = a->button;
-            else
-                detail::fail(QStringLiteral("The message box \"%1\" offers no button %2 to answer with")
-                                 .arg(shown)
-                                 .arg(int(a->button)));
-        }
-    } else {
+    // A box really shown; closed unanswered when the program dismissed it.
+    const auto runBox = [&] {
         QMessageBox box(icon, messageTitle(), shown, buttons, owner);
         if (defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(defaultButton);
-        const int r = box.exec();
-        result = r == -1 ? escapeButton(buttons) : QMessageBox::StandardButton(r);
+        PromptRun run(&box);
+        const int r = run.exec();
+        return run.dismissed() || r == -1 ? escapeButton(buttons) : QMessageBox::StandardButton(r);
+    };
+    const detail::State &s = detail::state();
+    const bool unattended = s.unattended && s.unattended();
+    if (unattended) {
+        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
+        if (s.unattendedReport)
+            s.unattendedReport(shown);
+    }
+    QMessageBox::StandardButton result;
+    if (s.promptsDismissed || (unattended && !testMode())) {
+        result = escapeButton(buttons);
+    } else if (testMode()) {
+        result = escapeButton(buttons);
+        if (auto a = detail::takeAnswer(Answer::Message, shown, QStringLiteral("message box \"%1\"").arg(shown))) {
+            if (a->leaveOpen) {
+                result = runBox();
+            } else {
+                if (a->whileShown)
+                    a->whileShown();
+                if (buttons.testFlag(a->button))
+                    result = a->button;
+                else
+                    detail::fail(QStringLiteral("The message box \"%1\" offers no button %2 to answer with")
+                                     .arg(shown)
+                                     .arg(int(a->button)));
+            }
+        }
+    } else {
+        result = runBox();
     }
     record.answer = result;
     detail::state().messages.push_back(record);
@@ -102,6 +192,13 @@ void showError(QWidget *owner, const QString &text)
     messageBox(owner, text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
+// A run that closes itself chooses no file: nobody is there to.
+static bool unattendedNow()
+{
+    const detail::State &s = detail::state();
+    return !testMode() && s.unattended && s.unattended();
+}
+
 static QStringList scriptedPaths(const QString &objectName)
 {
     detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
@@ -115,6 +212,8 @@ QString getOpenFileName(QWidget *owner, const QString &objectName, const QString
 {
     if (testMode())
         return scriptedPaths(objectName).value(0);
+    if (unattendedNow())
+        return {};
     return QFileDialog::getOpenFileName(owner, caption, dir, filter);
 }
 
@@ -123,6 +222,8 @@ QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QS
 {
     if (testMode())
         return scriptedPaths(objectName);
+    if (unattendedNow())
+        return {};
     return QFileDialog::getOpenFileNames(owner, caption, dir, filter);
 }
 
@@ -138,6 +239,8 @@ QString getSaveFileName(QWidget *owner, const QString &objectName, const QString
             *selectedFilter = a->selectedFilter;
         return a->paths.value(0);
     }
+    if (unattendedNow())
+        return {};
     return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter);
 }
 
@@ -145,6 +248,8 @@ QString getExistingDirectory(QWidget *owner, const QString &objectName, const QS
 {
     if (testMode())
         return scriptedPaths(objectName).value(0);
+    if (unattendedNow())
+        return {};
     return QFileDialog::getExistingDirectory(owner, caption, dir);
 }
 
@@ -157,16 +262,20 @@ QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial
             return a->color;
         return {};
     }
+    if (unattendedNow())
+        return {};
     return QColorDialog::getColor(initial, owner);
 }
 
 int execDialog(QDialog *dialog)
 {
     assertUiThread();
-    if (!dialog)
+    if (!dialog || detail::state().promptsDismissed)
         return QDialog::Rejected;
-    if (!testMode())
-        return dialog->exec();
+    if (!testMode()) {
+        PromptRun run(dialog);
+        return run.exec();
+    }
 
     const QString name = dialog->objectName();
     detail::record({Script::DesktopAction::Dialog, name, {}, 0, 0});
@@ -182,7 +291,8 @@ int execDialog(QDialog *dialog)
         if (guard && !keep && guard->isVisible())
             guard->reject();
     });
-    return dialog->exec();
+    PromptRun run(dialog);
+    return run.exec();
 }
 
 bool runGuarded(QWidget *owner, const std::function<void()> &body)

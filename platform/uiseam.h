@@ -93,6 +93,25 @@ bool dismountVolume(const QString &volume);
 // True when CORVANTH_TEST_MODE is set in the environment.
 bool testMode();
 
+// Whether the modal loop of a prompt (a message box or a dialog run through
+// this seam) is on the stack. A window is never freed while one runs: the
+// prompt's box or dialog is its child, and the loop returns into its frames.
+bool promptOpen();
+// Closes every open prompt as unanswered: a message box gives the answer of
+// a box closed without a choice, a dialog Rejected. Their loops return once
+// control gets back to them. With `later` set, every later prompt of the
+// run gets that answer at once, without being shown (a run that must end
+// without waiting on anyone, such as one told by the system to stop).
+void dismissPrompts(bool later = false);
+// For a run that closes itself, where nobody is there to press a button:
+// while `active` says true, a message box is not shown; its text goes to
+// standard error and to `report` (the job's log), and it gives the answer of
+// a box closed without a choice at once; file, folder and colour dialogs
+// are cancelled unshown. Our own dialogs still run (most close themselves). Under CORVANTH_TEST_MODE the scripted answer is still taken,
+// so tests see every box; the text is reported all the same. Empty
+// functions end it.
+void setUnattended(std::function<bool()> active, std::function<void(const QString &text)> report);
+
 // Runs a handler body; a std::exception that escapes it (a conversion of a
 // user's or the settings file's text, say) is shown as an error box owned by
 // `owner` and the handler simply ends, so the program goes on. Returns false

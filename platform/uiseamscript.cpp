@@ -105,6 +105,15 @@ void expectMessageAfter(const QString &textContains, QMessageBox::StandardButton
     queue(std::move(a));
 }
 
+void leaveMessageOpen(const QString &textContains)
+{
+    Answer a;
+    a.kind = Answer::Message;
+    a.match = textContains;
+    a.leaveOpen = true;
+    queue(std::move(a));
+}
+
 void answerDialog(const QString &objectName, std::function<void(QDialog &)> act)
 {
     Answer a;
@@ -206,6 +215,7 @@ void reset()
     s.startProgramResult = true;
     s.launcherWindowFound = false;
     s.dismountResult = true;
+    s.promptsDismissed = false;
 }
 
 } // namespace Seam::Script

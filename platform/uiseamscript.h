@@ -46,6 +46,11 @@ void expectMessage(const QString &textContains, QMessageBox::StandardButton answ
 void expectMessageAfter(const QString &textContains, QMessageBox::StandardButton answer,
                         std::function<void()> whileShown);
 
+// As expectMessage, but the box is really shown and its modal loop runs
+// until the program itself closes it (Seam::dismissPrompts); the test never
+// answers. The recorded answer is the one the box then gave.
+void leaveMessageOpen(const QString &textContains);
+
 // Modal runs of our own dialogs, matched by the dialog's objectName.
 // answerDialog: `act` runs once the dialog is shown inside its modal run; it
 // fills controls and usually calls accept() or reject(). A dialog still open

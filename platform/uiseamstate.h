@@ -21,6 +21,8 @@ struct Answer
     // A message box's time on screen: runs before the answer is given.
     std::function<void()> whileShown;
     bool keepRunning = false;
+    // A message box shown for real and left to the program to close.
+    bool leaveOpen = false;
     QStringList paths;
     QString selectedFilter;           // save dialogs: the file type chosen
     QColor color;
@@ -37,6 +39,11 @@ struct State
     bool startProgramResult = true;
     bool launcherWindowFound = false;
     bool dismountResult = true;
+    // Prompts are answered unanswered at once (Seam::dismissPrompts(true)).
+    bool promptsDismissed = false;
+    // Seam::setUnattended: when boxes are told elsewhere instead of shown.
+    std::function<bool()> unattended;
+    std::function<void(const QString &)> unattendedReport;
 };
 
 State &state();

@@ -14,6 +14,7 @@
 #include "common/adddialog/tshelllist.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
 #include "common/jobroad/tests/cancelonlog.h"
+#include "common/jobroad/tests/questionleftopen.h"
 #include "engine/audio/tests/albumcheck.h"
 #include "engine/devices/faultplan.h"
 
@@ -636,13 +637,7 @@ TEST_F(TunewrightTest, LogSaysWhatTheMethodAndCdTextWrite)
 // The exit status of an unattended burn tells a script whether it worked.
 TEST_F(TunewrightTest, UnattendedBurnExitsWithTheJobsStatus)
 {
-    const QString track = tone(QStringLiteral("a"), Wav, 1.2);
-    const QString playlist = source.filePath(QStringLiteral("album.m3u"));
-    {
-        QFile f(playlist);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(track.toUtf8() + "\n");
-    }
+    const QString playlist = playlistOf(tone(QStringLiteral("a"), Wav, 1.2));
     const QStringList command{playlist, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")};
     FaultPlan faults;
     faults.burnFailPercent = 50;
@@ -711,6 +706,25 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->sessions.empty());
     }
+}
+
+TEST_F(TunewrightTest, UnattendedBurnEndsUnderACancelQuestionLeftOpen)
+{
+    const QString playlist = playlistOf(tone(QStringLiteral("long"), Flac, 20));
+    FaultPlan f;
+    f.writeRateKBps = 600;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    LetDriveDialogsRun();
+    Seam::Script::runDialog(QStringLiteral("frm_Progress"));
+    QuestionLeftOpen question;
+    EXPECT_EQ(runToItsEnd([&] {
+                  return RunTunewright({playlist, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+              }),
+              0);
+    EXPECT_TRUE(question.pressed);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
 }
 
 // Two tracks of twenty minutes at a rate the burn resamples: a Prepare of

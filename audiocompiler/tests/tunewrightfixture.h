@@ -84,6 +84,16 @@ protected:
         return path;
     }
 
+    // An M3U playlist "album.m3u" of one track, in the source folder.
+    QString playlistOf(const QString &track)
+    {
+        const QString playlist = source.filePath(QStringLiteral("album.m3u"));
+        QFile f(playlist);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(track.toUtf8() + "\n");
+        return playlist;
+    }
+
     // Creates the window, hands it `parameters` as its command line, shows
     // it and waits for its start-up (the drive list filled).
     Tfrm_Main &start(const QStringList &parameters = {})

@@ -221,7 +221,7 @@ void Tfrm_Main::FormCloseQuery(bool &CanClose)
     if (!AudioRoad->AllowClose())
         return;
     StopPlayback();
-    if (ParamExit != QStringLiteral("-X") && Settings.bool_Confirm && lw_Files->topLevelItemCount() > 0) {
+    if (ParamExit != QStringLiteral("-X") && !bool_Stopping && Settings.bool_Confirm && lw_Files->topLevelItemCount() > 0) {
         const auto answer = Seam::messageBox(this,
                                              GetLangString("v9.4", "Confirm", "Do you want to save your compilation?"),
                                              QMessageBox::Question,

@@ -3,6 +3,7 @@
 #include "common/jobroad/tjobroad.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <utility>
 
 #include "engine/component/sdkfiles.h"
 #include "engine/component/tfoxburnersdk.h"
@@ -39,6 +42,18 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
     window.JobHoldsDrive = [road = QPointer<TJobRoad>(this)] {
         return road && !JobMachine::DriveChangeAllowed(road->m_state);
     };
+    // A run that closes itself never waits on a box (a refusal, a settings
+    // file that cannot be saved): the log and standard error tell it.
+    Seam::setUnattended([road = QPointer<TJobRoad>(this)] { return road && road->Unattended(); },
+                        [road = QPointer<TJobRoad>(this)](const QString &text) {
+                            if (!road)
+                                return;
+                            road->AddTimedLine(text, ColorValue::Red);
+                            // Told after the job's end, the saved log is
+                            // brought up to date.
+                            if (!road->JobRunning())
+                                road->SaveLogFile();
+                        });
 }
 
 TJobRoad::~TJobRoad() = default;
@@ -202,9 +217,11 @@ void TJobRoad::Cancel()
     }
     if (!m_view->CancelEnabled())
         return;
+    const bool asking = std::exchange(m_userQuestion, true);
     const bool yes = Seam::messageBox(&f, f.CancelQuestion(), QMessageBox::Warning,
                                       QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
+    m_userQuestion = asking;
     // The question is modal: the job went on while it was open and may have
     // ended, or been cancelled by a close.
     if (!yes || !JobMachine::YesStillCancels(m_state, m_cancelled))
@@ -230,6 +247,47 @@ void TJobRoad::SaveLogFile()
                      ColorValue::Red);
 }
 
+bool TJobRoad::ClosesItself() const
+{
+    return (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X"))
+        || (f.chk_ShutDown && f.chk_ShutDown->isChecked()) || f.bool_Stopping;
+}
+
+bool TJobRoad::Unattended() const
+{
+    if (m_userQuestion)
+        return false;
+    if (f.bool_Stopping || m_closingItself)
+        return true;
+    // The flags alone do not make a window unattended: one opened with
+    // "-X" but no job is used by hand until its user starts one.
+    return ClosesItself() && (f.bool_StartingUp || m_jobOpen || JobRunning());
+}
+
+void TJobRoad::Stop()
+{
+    if (std::exchange(f.bool_Stopping, true))
+        return;
+    Seam::dismissPrompts(true);
+    using JobMachine::CancelAnswer;
+    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    case CancelAnswer::StopReadBack:
+        f.StopVerifyByUser();
+        break;
+    case CancelAnswer::Ask:
+        // As a Yes to the cancel question; a job past the point where it
+        // can be cancelled (the session being closed) ends on its own.
+        if (m_view->CancelEnabled() && JobMachine::YesStillCancels(m_state, m_cancelled)) {
+            m_cancelled = true;
+            f.ShowCancelling();
+        }
+        break;
+    case CancelAnswer::Nothing:
+        break;
+    }
+    CloseWhenIdle();
+}
+
 void TJobRoad::CloseWhenIdle()
 {
     m_closePending = true;
@@ -246,11 +304,23 @@ void TJobRoad::CloseNow()
         QTimer::singleShot(50, this, [this] { CloseNow(); });
         return;
     }
+    // A question the job outlived (the cancel question, left open) closes
+    // unanswered, and the window waits until its loop has returned: the
+    // box is the window's child, and its loop returns into its frames.
+    if (Seam::promptOpen()) {
+        Seam::dismissPrompts();
+        QTimer::singleShot(50, this, [this] { CloseNow(); });
+        return;
+    }
     m_closePending = false;
+    if (f.bool_Stopping)
+        SaveLogFile();
+    const bool closing = std::exchange(m_closingItself, true);
     if (m_jobParts.CloseWindow)
         m_jobParts.CloseWindow();
     else
         f.close();
+    m_closingItself = closing;
 }
 
 TJobRoad::Busy::Busy(TJobRoad &road) : r(road)

@@ -153,6 +153,15 @@ public:
     // a failure is said in the log.
     void SaveLogFile();
 
+    // The system asks the program to stop (a session ending, Ctrl+C): the
+    // open questions close unanswered and no further one waits, a running
+    // job ends as a confirmed cancel would end it, and the window closes
+    // once nothing of the job runs.
+    void Stop();
+    // Whether the run closes itself when the job has ended: the exit flag
+    // "-X", a shutdown after the job, or a stop asked for by the system.
+    bool ClosesItself() const;
+
 Q_SIGNALS:
     // A line for the log, in a Windows colour value (0x00BBGGRR).
     void LineAdded(const QString &text, quint32 color);
@@ -281,6 +290,10 @@ protected:
     // when the user cancelled (`cancelled`) or the erase failed (shown).
     bool OfferErase(bool &cancelled);
 
+    // A run that closes itself, asked nothing by its user now: its boxes go
+    // to the log instead of waiting for a button, and it asks for no disc.
+    bool Unattended() const;
+
     // Marks a phase of the job as running for its scope.
     struct Busy
     {
@@ -345,4 +358,9 @@ private:
     int m_inStartLines = 0;
     // Counts the copies handed to the burn worker.
     int m_burnSerial = 0;
+    // The cancel question a user asked for is open: it is shown even in a
+    // run that closes itself.
+    bool m_userQuestion = false;
+    // The road is closing the window itself (the close query runs).
+    bool m_closingItself = false;
 };

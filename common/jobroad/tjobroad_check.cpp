@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <cstdio>
+
 #include "common/drives/runform.h"
 #include "common/drives/tfrm_erase.h"
 #include "common/drives/tfrm_insert.h"
 #include "common/drives/tfrm_readdisc.h"
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/settings/colorvalue.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/systemactions.h"
 #include "platform/uiseam.h"
@@ -23,6 +26,13 @@ const QString TwoBreaks = QStringLiteral("\r\r");
 
 bool TJobRoad::AskForDisc(const QString &message, const QString &media)
 {
+    // Nobody would put a disc in: the run ends, saying why.
+    if (Unattended()) {
+        AddTimedLine(message, ColorValue::Red);
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        f.Drives.ModalOK = false;
+        return false;
+    }
     RunForm(frm_Insert, &f, [&](Tfrm_Insert &dialog) {
         dialog.lbl_Message->setText(message);
         dialog.lbl_Media->setText(media);

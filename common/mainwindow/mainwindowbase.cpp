@@ -202,6 +202,13 @@ void TMainWindowBase::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Nor is the window freed under a question's modal loop: the box is
+    // its child and the loop returns into it. The job road closes such a
+    // question first when it closes the window itself.
+    if (Seam::promptOpen()) {
+        event->ignore();
+        return;
+    }
     bool canClose = false;
     setInCloseQuery(true);
     // An error inside the close query keeps the window open, as a refused
@@ -276,7 +283,9 @@ void TMainWindowBase::resizeEvent(QResizeEvent *event)
 void TMainWindowBase::tmr_StartTimer()
 {
     tmr_Start->stop();
+    bool_StartingUp = true;
     StartUp();
+    bool_StartingUp = false;
 }
 
 std::optional<VisualStyle::StyleInfo> TMainWindowBase::ApplyBurnWindowTheme(const QString &Name,

@@ -195,6 +195,11 @@ public:
     void cb_DriveChosen();
     // Set by a job road: whether its job holds the drive now.
     std::function<bool()> JobHoldsDrive;
+    // The system asked the program to stop (a signal): the window closes
+    // once the job has ended, without asking anything.
+    bool bool_Stopping = false;
+    // StartUp runs (the command line's job is started from it).
+    bool bool_StartingUp = false;
     // The row of cb_Disc whose fixed speed list the drive change offers
     // when the drive holds no disc; a program that writes one kind of disc
     // names that kind's row.

@@ -38,6 +38,10 @@ void TMainWindowBase::Help2Click()
 
 void TMainWindowBase::ReturntoWelcomeScreen1Click()
 {
+    // A job keeps its window; its end may not wait on this command's
+    // warning either.
+    if (JobHoldsDrive && JobHoldsDrive())
+        return;
     if (!Seam::activateLauncherWindow()) {
         const QString launcher = AppFolders::launcherPath();
         if (QFile::exists(launcher))

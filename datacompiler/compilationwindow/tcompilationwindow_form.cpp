@@ -117,7 +117,7 @@ void TCompilationWindow::FormCloseQuery(bool &CanClose)
         return;
     // Asked when the compilation holds anything, wherever it is; a save
     // that does not happen keeps the window open.
-    if (ParamExit != QStringLiteral("-X") && Settings.bool_Confirm && !ConfirmSaveCompilation())
+    if (ParamExit != QStringLiteral("-X") && !bool_Stopping && Settings.bool_Confirm && !ConfirmSaveCompilation())
         return;
     // Other programs of the suite share the temporary folder: only the files
     // this window made there go.

@@ -3,6 +3,8 @@
 // letter ("E") holding:
 //   drive.conf    description: vendor, product, capabilities, speeds, ...
 //   tray.conf     open=0/1, locked=0/1
+//   traylock      flock() held by the process that locked the tray; a
+//                 "locked" whose holder has ended reads as unlocked
 //   medium.conf   the medium's state (absent: empty tray)
 //   medium.data   the medium's sectors, 2048 bytes each at LBA * 2048 (sparse)
 //   faults.conf   injected faults (optional)

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <thread>
 
+#include <map>
+#include <mutex>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +56,74 @@ int64_t fileIdentity(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_ino) : -1;
+}
+
+// The tray's lock lasts as long as the process that locked it, as a real
+// drive's lock ends when its device is closed: the locker holds a flock on
+// the drive's "traylock" file (one descriptor per drive in the process), and
+// a lock whose holder is gone, however it ended, reads as released.
+struct TrayHolds
+{
+    std::mutex mutex;
+    std::map<std::string, int> fds;
+};
+
+TrayHolds &trayHolds()
+{
+    static TrayHolds *holds = new TrayHolds; // kept to the end: a burn may end during exit
+    return *holds;
+}
+
+std::string trayLockFile(const std::string &dir)
+{
+    return (fs::path(dir) / "traylock").lexically_normal().string();
+}
+
+void holdTray(const std::string &dir)
+{
+    const std::string file = trayLockFile(dir);
+    TrayHolds &h = trayHolds();
+    std::lock_guard lock(h.mutex);
+    if (h.fds.count(file))
+        return;
+    // O_CLOEXEC: a program started meanwhile must not keep the tray locked.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Another process holds it locked already.
+        ::close(fd);
+        return;
+    }
+    h.fds[file] = fd;
+}
+
+void releaseTray(const std::string &dir)
+{
+    const std::string file = trayLockFile(dir);
+    TrayHolds &h = trayHolds();
+    std::lock_guard lock(h.mutex);
+    const auto it = h.fds.find(file);
+    if (it == h.fds.end())
+        return;
+    ::close(it->second);
+    h.fds.erase(it);
+}
+
+// Whether a living process holds the tray locked.
+bool trayHeld(const std::string &dir)
+{
+    const std::string file = trayLockFile(dir);
+    TrayHolds &h = trayHolds();
+    std::lock_guard lock(h.mutex);
+    if (h.fds.count(file))
+        return true;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return !free;
 }
 
 char letterOf(const std::string &dir)
@@ -141,11 +213,15 @@ bool VirtualRecorder::trayLocked() const
 {
     KeyValueFile kv;
     kv.load(m_dir + "/tray.conf");
-    return kv.flag("locked");
+    return kv.flag("locked") && trayHeld(m_dir);
 }
 
 Result<void> VirtualRecorder::saveTray(bool open, bool locked) const
 {
+    if (locked)
+        holdTray(m_dir);
+    else
+        releaseTray(m_dir);
     KeyValueFile kv;
     kv.setFlag("open", open);
     kv.setFlag("locked", locked);

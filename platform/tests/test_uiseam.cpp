@@ -209,3 +209,50 @@ TEST(UiSeam, DesktopActionsAreRecordedNotPerformed)
     ASSERT_EQ(awake.size(), 1u);
     EXPECT_EQ(awake[0].value, 1);
 }
+
+TEST(UiSeam, BoxLeftOpenRunsItsLoopUntilDismissedUnanswered)
+{
+    QWidget owner;
+    Seam::Script::leaveMessageOpen(u"want to cancel"_s);
+    bool openInside = false;
+    bool dialogDismissed = false;
+    QTimer::singleShot(0, &owner, [&] {
+        openInside = Seam::promptOpen();
+        // A dialog run inside the box's loop closes with it, innermost first.
+        QDialog inner;
+        inner.setObjectName(u"frm_Insert"_s);
+        Seam::Script::runDialog(u"frm_Insert"_s, [](QDialog &) { Seam::dismissPrompts(); });
+        dialogDismissed = Seam::execDialog(&inner) == QDialog::Rejected;
+    });
+    const auto answer = Seam::messageBox(&owner, u"Are you sure you want to cancel?"_s, QMessageBox::Warning,
+                                         QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(openInside);
+    EXPECT_TRUE(dialogDismissed);
+    EXPECT_EQ(answer, QMessageBox::No);
+    EXPECT_FALSE(Seam::promptOpen());
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+
+    // Dismissed for the rest of the run: later prompts answer at once, unshown.
+    Seam::dismissPrompts(true);
+    EXPECT_EQ(Seam::messageBox(&owner, u"Insert a disc"_s, QMessageBox::Question,
+                               QMessageBox::Ok | QMessageBox::Cancel),
+              QMessageBox::Cancel);
+    QDialog later;
+    later.setObjectName(u"frm_Options"_s);
+    EXPECT_EQ(Seam::execDialog(&later), QDialog::Rejected);
+}
+
+TEST(UiSeam, UnattendedBoxesAreReportedWhileTheRunSaysSo)
+{
+    QStringList reported;
+    bool unattended = true;
+    Seam::setUnattended([&] { return unattended; }, [&](const QString &text) { reported.append(text); });
+    Seam::Script::expectMessage(u"no disc"_s, QMessageBox::Ok);
+    Seam::Script::expectMessage(u"settings"_s, QMessageBox::Ok);
+    Seam::showError(nullptr, u"There is no disc\rin the drive."_s);
+    unattended = false;
+    Seam::showError(nullptr, u"The settings could not be saved"_s);
+    Seam::setUnattended({}, {});
+    EXPECT_EQ(reported, QStringList{u"There is no disc\nin the drive."_s});
+}

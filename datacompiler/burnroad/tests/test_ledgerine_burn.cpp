@@ -20,10 +20,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "common/drives/tests/drivedialogscript.h"
 #include "common/drives/tworkerthread.h"
+#include "common/jobroad/tests/questionleftopen.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/document/compilationdocument.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
@@ -336,6 +338,96 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     // Once the job is over the window closes.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(closedAndFreed());
+}
+
+TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
+{
+    // The question stays open while the burn ends: a run that closes itself
+    // closes it as unanswered and exits with the job's own status, instead
+    // of freeing the window under the question's loop.
+    makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 2500;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    struct Case
+    {
+        const char *name;
+        QString exitFlag;
+        std::function<void(TMainWindowBase &)> ask;
+    };
+    const Case cases[] = {
+        {"Cancel", QStringLiteral("-X"), [](TMainWindowBase &w) { w.btn_CancelClick(); }},
+        {"a close of the window", QStringLiteral("-X"), [](TMainWindowBase &w) { w.close(); }},
+        {"Cancel, shutdown after the job", QString(),
+         [](TMainWindowBase &w) {
+             w.chk_ShutDown->setChecked(true);
+             w.btn_CancelClick();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
+        for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+            runDialog(QString::fromLatin1(dialog));
+        QuestionLeftOpen question(c.ask);
+        EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                                QStringLiteral("-B"), QStringLiteral("BIG"), c.exitFlag}),
+                  0);
+        EXPECT_TRUE(question.pressed);
+        ASSERT_EQ(Seam::Script::messages().size(), 1u);
+        EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+        Seam::Script::verifyDone();
+        Seam::Script::reset();
+    }
+}
+
+TEST_F(LedgerineBurn, ASignalToStopEndsTheJobAsACancelUnderAnOpenQuestion)
+{
+    // A window run, its user away from the cancel question, and the session
+    // ends: the question closes unanswered, the burn is aborted and the
+    // program ends with the job's failure.
+    makeFile(QStringLiteral("big.bin"), 8 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 1000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    for (const char *dialog : {"frm_Init", "frm_ReadDisc", "frm_Adding", "frm_ReadDisc", "frm_Prepare"})
+        runDialog(QString::fromLatin1(dialog));
+    QuestionLeftOpen question([](TMainWindowBase &w) {
+        QTimer::singleShot(100, [] { ::raise(SIGTERM); });
+        w.btn_CancelClick();
+    });
+    EXPECT_EQ(RunLedgerine({QStringLiteral("data"), source.path() + QStringLiteral("/*"), QStringLiteral("E"),
+                            QStringLiteral("-B"), QStringLiteral("BIG")}),
+              1);
+    EXPECT_TRUE(question.pressed);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+    const QString log = logFile();
+    EXPECT_EQ(log.count(QStringLiteral("Operation cancelled by user")), 1) << log.toStdString();
+    EXPECT_FALSE(recorder().trayLocked());
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->damaged());
+}
+
+TEST_F(LedgerineBurn, ReturnToTheWelcomeScreenWaitsForTheJob)
+{
+    // No launcher beside the program: outside a job the command warns.
+    Tfrm_Main &w = startSlowBurn();
+    ASSERT_FALSE(HasFailure());
+    w.ReturntoWelcomeScreen1->trigger();
+    EXPECT_TRUE(Seam::Script::messages().empty());
+    EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::StartProgram).empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Job.bool_Burning);
+
+    expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+    w.btn_CancelClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 30000));
 }
 
 TEST_F(LedgerineBurn, DeletingTheWindowDuringABurnStopsTheBurnFirst)

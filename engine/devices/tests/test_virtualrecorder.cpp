@@ -264,6 +264,22 @@ TEST_F(VRecorderFixture, KilledBurnLeavesADamagedSession)
     EXPECT_FALSE(rec.planWrite().ok());
 }
 
+TEST_F(VRecorderFixture, TrayLockEndsWithTheProcessThatHoldsIt)
+{
+    VirtualRecorder rec = drive('F', MediumCode::CD_R);
+    const pid_t child = startSlowWriter(rec.dir(), 1000, 50ms, 0);
+    ASSERT_GT(child, 0);
+    // The burn's lock holds for every other process while the burn lives...
+    EXPECT_TRUE(rec.trayLocked());
+    EXPECT_EQ(rec.eject().error().code, derr::TrayLocked);
+    // ...and ends with it, however it ended, as a real drive's when its
+    // device is closed.
+    ASSERT_TRUE(killWriter(child));
+    EXPECT_FALSE(rec.trayLocked());
+    EXPECT_TRUE(rec.eject().ok());
+    EXPECT_TRUE(rec.trayOpen());
+}
+
 TEST_F(VRecorderFixture, EraseBlanksRewritableMediaOnly)
 {
     struct Case { int code; bool erasable; };

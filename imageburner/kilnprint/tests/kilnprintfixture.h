@@ -21,6 +21,7 @@
 
 #include "common/drives/tests/drivedialogscript.h"
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
@@ -87,6 +88,16 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return iso;
+    }
+
+    // A 6 MiB image and a recorder that writes it at `kbps`: a burn that can
+    // be caught in the middle.
+    QString slowBurnImage(int kbps)
+    {
+        corvanth::engine::FaultPlan f;
+        f.writeRateKBps = kbps;
+        EXPECT_TRUE(recorder().setFaults(f).ok());
+        return makeBareIso(QStringLiteral("big.iso"), 6 << 20);
     }
 
     Tfrm_Main &start(const QStringList &parameters) { return showWith(parameters); }

@@ -23,6 +23,7 @@
 #include "engine/image/tests/nrgfixture.h"
 #include "engine/image/tests/dmgfixture.h"
 #include "common/jobroad/tests/cancelonlog.h"
+#include "common/jobroad/tests/questionleftopen.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
 
@@ -218,12 +219,21 @@ TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
     }
 }
 
+TEST_F(KilnprintTest, UnattendedBurnEndsUnderACancelQuestionLeftOpen)
+{
+    const QString iso = slowBurnImage(2048);
+    LetDriveDialogsRun();
+    QuestionLeftOpen question;
+    EXPECT_EQ(runToItsEnd([&] { return RunKilnprint({iso, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); }), 0);
+    EXPECT_TRUE(question.pressed);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
+    EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
+
 TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
 {
-    FaultPlan f;
-    f.writeRateKBps = 1024;
-    ASSERT_TRUE(recorder().setFaults(f).ok());
-    const QString iso = makeBareIso(QStringLiteral("big.iso"), 6 << 20);
+    const QString iso = slowBurnImage(1024);
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
     waitForStartUp();

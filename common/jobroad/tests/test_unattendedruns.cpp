@@ -1,0 +1,267 @@
+// The burning programs as a script starts them: the real executables with
+// "-X", outside the test seam, against a virtual recorder. A run that cannot
+// do its job ends by itself with status 1 and its reason in log.txt; one
+// that cannot save its settings still ends; a signal to stop ends a job as a
+// confirmed cancel, with the tray free and no part of an image left.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <csignal>
+
+#include "engine/devices/faultplan.h"
+#include "engine/devices/mediumstate.h"
+#include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/virtualrecorder.h"
+
+using namespace corvanth::engine;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome
+{
+    bool ended = false;
+    int status = -1;
+    QString output;
+};
+
+class UnattendedRuns : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid() && drives.isValid() && source.isValid());
+        ASSERT_TRUE(QDir().mkpath(settingsFolder()));
+        // Sleep off: the run never asks the desktop to stay awake.
+        writeFile(settingsFolder() + QStringLiteral("corvanth.ini"),
+                  "[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nConfirm=0\n");
+        VirtualDriveStore store(drives.path().toStdString());
+        ASSERT_TRUE(store.initialize().ok()); // drive E with a blank DVD-R
+        writeFile(source.filePath(QStringLiteral("docs/a.txt")), QByteArray(5000, 'a'));
+        writeFile(source.filePath(QStringLiteral("docs/b.bin")), QByteArray(300000, 'b'));
+    }
+
+    QString settingsFolder() const { return config.path() + QStringLiteral("/Corvanth/Corvanth/"); }
+
+    VirtualRecorder recorder() const
+    {
+        return VirtualRecorder(VirtualDriveStore(drives.path().toStdString()).driveDir('E'));
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QString logFile() const
+    {
+        QFile f(settingsFolder() + QStringLiteral("log.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static QString program(const char *name)
+    {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(name);
+    }
+
+    void start(QProcess &p, const char *name, const QStringList &arguments) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("CORVANTH_VRECORDER_DIR"), drives.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The real program: its boxes would really wait.
+        env.remove(QStringLiteral("CORVANTH_TEST_MODE"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program(name), arguments);
+        ASSERT_TRUE(p.waitForStarted(30000));
+    }
+
+    // Runs a program to its end; one still running after `ms` is killed and
+    // counts as not ended.
+    Outcome run(const char *name, const QStringList &arguments, int ms = 90000) const
+    {
+        QProcess p;
+        start(p, name, arguments);
+        Outcome r;
+        r.ended = p.waitForFinished(ms);
+        if (!r.ended) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.output = QString::fromLocal8Bit(p.readAll());
+        return r;
+    }
+
+    QTemporaryDir config, drives, source;
+};
+
+} // namespace
+
+TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
+{
+    const QString files = source.path() + QStringLiteral("/docs/*");
+    const QString missing = source.filePath(QStringLiteral("gone"));
+    const auto noDisc = [this] { ASSERT_TRUE(recorder().removeMedium().ok()); };
+    // 200 KB: room for neither the files nor the image.
+    const auto smallDisc = [this] {
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R), 100)).ok());
+    };
+    const auto playlist = [this] {
+        // One second of silence, 16-bit stereo PCM at 44.1 kHz.
+        const quint32 data = 44100 * 4;
+        QByteArray wav("RIFF");
+        const auto le = [&wav](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(char((v >> (8 * i)) & 0xff));
+        };
+        le(36 + data, 4);
+        wav.append("WAVEfmt ");
+        le(16, 4), le(1, 2), le(2, 2), le(44100, 4), le(44100 * 4, 4), le(4, 2), le(16, 2);
+        wav.append("data");
+        le(data, 4);
+        wav.append(QByteArray(int(data), '\0'));
+        writeFile(source.filePath(QStringLiteral("silence.wav")), wav);
+        writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
+        return source.filePath(QStringLiteral("list.m3u"));
+    };
+    const auto bigImage = [this] {
+        // 64 MiB that name an ISO 9660 volume where readers look for one.
+        QFile f(source.filePath(QStringLiteral("big.iso")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.seek(16 * 2048));
+        f.write("\x01" "CD001\x01", 7);
+        EXPECT_TRUE(f.resize(qint64(64) << 20));
+        return f.fileName();
+    };
+    struct Case
+    {
+        const char *name;
+        const char *programName;
+        std::function<void()> setUp;
+        std::function<QStringList()> arguments;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"data disc, missing path", "ledgerine", {},
+         [&] { return QStringList{u"data"_s, missing, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; }, u"There is nothing to burn from:"_s},
+        {"data disc, no disc", "ledgerine", noDisc,
+         [&] { return QStringList{u"data"_s, files, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; }, u"There is no disc in the drive."_s},
+        {"data disc, disc too small", "ledgerine", smallDisc,
+         [&] { return QStringList{u"data"_s, files, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; }, u"There is not enough space on the disc"_s},
+        {"image maker, missing path", "moldplate", {},
+         [&] { return QStringList{u"iso"_s, missing, source.filePath(u"out.iso"_s), u"-X"_s}; },
+         u"There is nothing to put in the image from:"_s},
+        {"audio CD, no disc", "tunewright", noDisc,
+         [&] { return QStringList{playlist(), u"E"_s, u"-B"_s, u"-X"_s}; }, u"There is no disc in the drive."_s},
+        {"image burner, missing path", "kilnprint", {},
+         [&] { return QStringList{missing + u".iso"_s, u"E"_s, u"-B"_s, u"-X"_s}; }, u"You must select the disc image before continue."_s},
+        {"image burner, no disc", "kilnprint", noDisc,
+         [&] { return QStringList{bigImage(), u"E"_s, u"-B"_s, u"-X"_s}; }, u"There is no disc in the drive."_s},
+        {"image burner, disc too small", "kilnprint", smallDisc,
+         [&] { return QStringList{bigImage(), u"E"_s, u"-B"_s, u"-X"_s}; }, u"There is not enough space on the disc"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R))).ok());
+        if (c.setUp)
+            c.setUp();
+        const Outcome r = run(c.programName, c.arguments());
+        EXPECT_TRUE(r.ended) << "the run waits for someone";
+        EXPECT_EQ(r.status, 1) << r.output.toStdString();
+        EXPECT_TRUE(logFile().contains(c.reason)) << logFile().toStdString() << r.output.toStdString();
+    }
+}
+
+TEST_F(UnattendedRuns, SettingsThatCannotBeSavedAreToldWithoutWaiting)
+{
+    // A folder where the settings file belongs: every save fails.
+    QFile::remove(settingsFolder() + QStringLiteral("corvanth.ini"));
+    ASSERT_TRUE(QDir().mkpath(settingsFolder() + QStringLiteral("corvanth.ini")));
+    const QString image = source.filePath(QStringLiteral("out.iso"));
+    const Outcome r = run("moldplate", {QStringLiteral("iso"), source.path() + QStringLiteral("/docs/*"), image,
+                                    QStringLiteral("-X")});
+    EXPECT_TRUE(r.ended) << "the run waits for someone";
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_GT(QFileInfo(image).size(), 300000);
+    const QString told = QStringLiteral("The settings could not be saved to ");
+    EXPECT_TRUE(logFile().contains(told)) << logFile().toStdString();
+    EXPECT_TRUE(r.output.contains(told)) << r.output.toStdString();
+}
+
+TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
+{
+    writeFile(source.filePath(QStringLiteral("docs/big.bin")), QByteArray(8 << 20, 'z'));
+    FaultPlan slow;
+    slow.writeRateKBps = 500;
+    ASSERT_TRUE(recorder().setFaults(slow).ok());
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R))).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        QProcess p;
+        start(p, "ledgerine", {QStringLiteral("data"), source.path() + QStringLiteral("/docs/*"), QStringLiteral("E"),
+                               QStringLiteral("-B"), QStringLiteral("N"), QStringLiteral("-X")});
+        // Caught in the middle: the write's note is on the drive, and sectors
+        // are on the disc.
+        const QString pending = QString::fromStdString(recorder().dir()) + QStringLiteral("/burn.pending");
+        const QString data = QString::fromStdString(recorder().dataPath());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pending) && QFileInfo(data).size() > 0; }, 60000))
+            << p.readAll().constData();
+        ::kill(pid_t(p.processId()), signal);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the signal did not end the run";
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
+        // The tray is free, and the disc is as an aborted burn leaves it.
+        EXPECT_FALSE(recorder().trayLocked());
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->damaged());
+    }
+}
+
+TEST_F(UnattendedRuns, ASignalEndsAnImageBuildWithoutItsPart)
+{
+    // Large enough to be caught while it is written.
+    {
+        QFile f(source.filePath(QStringLiteral("docs/large.bin")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(3) << 30));
+    }
+    const QString image = source.filePath(QStringLiteral("out.iso"));
+    QProcess p;
+    start(p, "moldplate", {QStringLiteral("iso"), source.path() + QStringLiteral("/docs/*"), image,
+                           QStringLiteral("-X")});
+    const QString part = image + QStringLiteral(".part");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << p.readAll().constData();
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the signal did not end the run";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(image));
+    EXPECT_TRUE(logFile().contains(QStringLiteral("cancelled"), Qt::CaseInsensitive)) << logFile().toStdString();
+}
