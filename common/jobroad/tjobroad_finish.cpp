@@ -224,17 +224,12 @@ void TJobRoad::FinishProcess()
 
 void TJobRoad::ExitIfUnattended()
 {
-    if (!Unattended())
+    if (!m_jobParts.ParamExit || *m_jobParts.ParamExit != QStringLiteral("-X"))
         return;
     // Saved even when nothing was written: a script reading the log after
     // a refused run finds this run's, not the last one's.
     SaveLogFile();
     CloseWhenIdle();
-}
-
-bool TJobRoad::Unattended() const
-{
-    return m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X");
 }
 
 void TJobRoad::ShowEndOfCopy(bool burned)
