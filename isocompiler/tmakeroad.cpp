@@ -49,9 +49,6 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window)
     connect(window.btn_Burn, &QToolButton::clicked, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.Burn1, &QAction::triggered, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.btn_Advance, &QPushButton::clicked, this, Seam::guarded(&window, [this] { btn_AdvanceClick(); }));
-    // An image has no track to close: the engine's finalize event is not
-    // this program's, so the progress runs on to the burn-done event.
-    disconnect(window.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &window, nullptr);
     connect(this, &TJobRoad::CopyBurned, this, [this](bool failed) { m_imageWritten = !failed; });
 }
 

@@ -44,7 +44,6 @@ void TJobRoad::VerificationEnded()
     // (or one after a close took the job) finds another state and is let be.
     if (!Fire(JobMachine::Event::VerifyEnded))
         return;
-    f.Job.bool_Verifying = false;
     f.tmr_WriteDone->start();
 }
 
@@ -52,16 +51,11 @@ void TJobRoad::VerifyWrittenDisc()
 {
     AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
 
-    f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
-    // The disc's own count is known once its folders are listed.
-    f.prg_Disc->setMaximum(100);
-    f.prg_Disc->setValue(0);
-    f.lbl_Written->setText(QStringLiteral("0 ") + Text(m_jobParts.str_Checked));
+    m_view->ShowVerifyStart(GetLangString("Captions2", "VerifyProgress", "Verify progress:"),
+                            QStringLiteral("0 ") + Text(m_jobParts.str_Checked));
 
     int_FilesChecked = 0;
     f.Job.int_UnreadableFiles = 0;
-    f.Job.bool_StopVerify = false;
-    f.Job.bool_Verifying = true;
 
     if (!m_readBack) {
         m_readBack = new ReadBackRun(this);
@@ -75,38 +69,29 @@ void TJobRoad::VerifyWrittenDisc()
         connect(m_readBack, &ReadBackRun::finished, this, &TJobRoad::ReadBackEnded);
     }
     // The view is a snapshot of the disc, taken after the dismount.
-    m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return f.Job.bool_StopVerify; });
+    // A cancel confirmed while verifying stops it.
+    m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return m_cancelled; });
 }
 
 void TJobRoad::ShowReadBack(const ReadBackProgress &progress)
 {
     int_FilesChecked = progress.checked;
     const QString checkedText = Text(m_jobParts.str_Checked);
-    if (progress.total >= 0) {
-        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
-                               + QString::number(progress.total) + QLatin1Char(' ') + checkedText);
-        // An empty disc's bar stands still rather than spinning.
-        f.prg_Disc->setMaximum(std::max(progress.total, 1));
-        f.prg_Disc->setValue(std::min(progress.checked, f.prg_Disc->maximum()));
-    } else {
-        f.lbl_Written->setText(QString::number(progress.checked) + QLatin1Char(' ') + checkedText);
-    }
-    if (!progress.name.isEmpty()) {
-        f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name);
-        f.prg_Buffer->setMaximum(100);
-        f.prg_Buffer->setValue(progress.percent);
-        f.lbl_UsageValue->setText(QString::number(progress.percent) + QLatin1Char('%'));
-    }
+    const QString written = progress.total >= 0
+        ? QString::number(progress.checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
+            + QString::number(progress.total) + QLatin1Char(' ') + checkedText
+        : QString::number(progress.checked) + QLatin1Char(' ') + checkedText;
+    const QString file =
+        progress.name.isEmpty() ? QString() : Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name;
+    m_view->ShowVerifyProgress(progress.checked, progress.total, written, file, progress.percent);
 }
 
 void TJobRoad::ReadBackEnded(const ReadBackResult &result)
 {
     int_FilesChecked = result.checked;
-    f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
-    f.prg_Buffer->setVisible(true);
-    f.lbl_UsageValue->setVisible(true);
+    m_view->ShowVerifyEnd(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
 
-    if (f.Job.bool_StopVerify) {
+    if (m_cancelled) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
         ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
@@ -149,8 +134,6 @@ void TJobRoad::FinishProcess()
 
     AddFooter();
 
-    f.btn_Cancel->setEnabled(false);
-    f.Job.bool_Burning = false;
     const bool burned = bool_BurnStarted;
     bool_BurnStarted = false;
     ShowEndOfCopy(burned);
@@ -175,8 +158,9 @@ void TJobRoad::FinishProcess()
         BeforeBurn();
         return;
     }
+    // The job's end (JobEnded) follows the state it ends in: a cancel
+    // confirmed on the way ends it cancelled.
     Fire(m_copyFailed ? JobMachine::Event::LastCopyFailed : JobMachine::Event::LastCopyEnded);
-    EndJob(!m_copyFailed);
 
     if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
         SaveLogFile();
@@ -210,7 +194,7 @@ void TJobRoad::ShowEndOfCopy(bool burned)
 
 bool TJobRoad::CopyFailedOrCancelled() const
 {
-    return bool_JobFailed || m_cancelled;
+    return m_cancelled || !m_burnError.isEmpty();
 }
 
 void TJobRoad::AddFooter()
