@@ -313,7 +313,7 @@ TEST_F(TunewrightTest, ACancelConfirmedWhileTheProjectIsBuiltOrALaterCopyStartsE
         JobMachine::State pressedIn;
     };
     const Case cases[] = {
-        {"while the project is built", QStringLiteral("Preparing compilation"), 1, 0, JobMachine::State::Building},
+        {"before the project is built", QStringLiteral("Applying settings"), 1, 0, JobMachine::State::Building},
         {"in the header of the second copy", QStringLiteral("Disc #2 of 2"), 2, 1, JobMachine::State::Building},
     };
     Tfrm_Main &w = start();

@@ -297,6 +297,9 @@ private:
     void StopForClose();
     // The read-back's Cancel: it stops without a question.
     void StopReadBack();
+    // The copy's project, once its header is written: BuildProject, then
+    // PrepareWork on the burn worker or the burn.
+    void BuildStep();
     // The copy once PrepareWork has returned: AfterPrepare, then the burn.
     void PrepareEnded();
     // The burn of a copy whose project is ready: the progress timers, the
@@ -330,8 +333,6 @@ private:
     bool m_closePending = false;
     JobMachine::State m_state = JobMachine::State::Idle;
     bool m_cancelled = false;
-    // The first progress event is writing its log lines.
-    int m_inStartLines = 0;
     // How the copy's burn failed (the engine's burn-done text, read when
     // its worker ends); empty while it has not.
     QString m_burnError;

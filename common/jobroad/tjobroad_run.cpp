@@ -3,7 +3,6 @@
 #include "common/jobroad/tjobroad.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -120,7 +119,19 @@ void TJobRoad::StartProcess()
     m_view->BoldLastLine(false);
     if (EndIfCancelled())
         return;
+    // The window's own loop runs between the steps of a copy: a cancel
+    // pressed in the header is served before the project is built.
+    QTimer::singleShot(0, this, [this] { Seam::runGuarded(&f, [this] { BuildStep(); }); });
+}
 
+void TJobRoad::BuildStep()
+{
+    if (m_state != JobMachine::State::Building)
+        return;
+    Busy busy(*this);
+    TFoxBurnerSDK *sdk = Burner();
+    if (EndIfCancelled())
+        return;
     sdk->ClearAll();
 
     const BuildFailure failure = BuildProject();
@@ -138,7 +149,12 @@ void TJobRoad::StartProcess()
     }
     const std::function<void()> prepare = PrepareWork();
     if (!prepare) {
-        StartBurn();
+        // A cancel pressed while the project was built is served before
+        // anything is written.
+        QTimer::singleShot(0, this, [this] {
+            if (m_state == JobMachine::State::Building)
+                Seam::runGuarded(&f, [this] { StartBurn(); });
+        });
         return;
     }
     // The engine's Prepare runs on the burn worker, which the burn takes
@@ -175,6 +191,7 @@ void TJobRoad::PrepareEnded()
 
 void TJobRoad::StartBurn()
 {
+    Busy busy(*this);
     TFoxBurnerSDK *sdk = Burner();
     f.Job.dbl_ImageSize = 0;
     f.Job.dbl_BytesWritten = 0;
@@ -213,11 +230,6 @@ void TJobRoad::StartBurn()
 
 void TJobRoad::BurnWorkEnded()
 {
-    // A burn-done held back by the first progress lines comes first.
-    if (m_inStartLines > 0) {
-        QTimer::singleShot(0, this, [this] { Seam::runGuarded(&f, [this] { BurnWorkEnded(); }); });
-        return;
-    }
     const bool reported = m_state == JobMachine::State::Burned;
     if (!Fire(JobMachine::Event::WorkerEnded))
         return;
@@ -270,10 +282,6 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
     f.Job.dbl_BytesWritten = BytesWritten;
     if (!bool_BurnStarted) {
         bool_BurnStarted = true;
-        // Writing the log lets pending events run; the burn's end waits
-        // until both lines of its start stand in the log.
-        ++m_inStartLines;
-        const auto done = qScopeGuard([this] { --m_inStartLines; });
         try {
             AddTimedLine(FirstProgressLine(ImageSize), ColorValue::Black);
             f.Job.int_SpeedTicks = 0;
@@ -313,9 +321,7 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 
 void TJobRoad::BurnEnded(const QString &Error)
 {
-    // The write-done timer starts only at the end: until then this handler
-    // is the job, so a close waiting for it cannot slip in at the events
-    // its log lines let through.
+    // Until the write-done timer runs this handler is the job.
     Busy busy(*this);
     // Without a finalize event (a failed or aborted burn) the progress
     // timers would go on painting the last percentage over the outcome.

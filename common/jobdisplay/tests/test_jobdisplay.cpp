@@ -93,6 +93,18 @@ TEST_F(JobDisplayTest, LogLinesArePlainText)
     EXPECT_EQ(lastLineColor(w.mem_MainLog), ColorValue::Red);
 }
 
+// A log line runs no pending event: no step of a job is entered again
+// under a line it writes (a Cancel served there, the burn's end).
+TEST_F(JobDisplayTest, ALogLineRunsNoPendingEvent)
+{
+    EngineWindow &w = window();
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&ran] { ran = true; });
+    w.AddToLog(QStringLiteral("a line"), 0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000)) << "the window's own loop runs it";
+}
+
 TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 {
     EngineWindow &w = window();
@@ -264,7 +276,8 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
     w.Job.int_DisplaySpeedUnit = 1385;
     road.StartJob();
-    ASSERT_EQ(road.State(), JobMachine::State::Writing) << w.mem_MainLog->toPlainText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.State() == JobMachine::State::Writing; }, 30000))
+        << w.mem_MainLog->toPlainText().toStdString();
 
     QSet<QString> actions, remaining, written;
     QStringList captions;
