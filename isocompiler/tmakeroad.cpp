@@ -37,10 +37,9 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window)
     : TJobRoad(window, MakeParts(window))
     , m_window(window)
     , m_project(window, EngineOptions::ImageMaker,
-                [&window](bool addData) {
-                    Tfrm_Prepare dialog(window, *window.sdk_Burner, window.RootElement);
-                    dialog.b_AddData = addData;
-                    Seam::execDialog(&dialog);
+                [&window](bool addData, std::function<void()> done) {
+                    Tfrm_Prepare::Open(window, *window.sdk_Burner, window.RootElement, addData, {},
+                                       std::move(done));
                 },
                 {&window.str_Files1, &window.str_MB, &window.str_GB})
 {

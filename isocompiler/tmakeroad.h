@@ -39,7 +39,13 @@ protected:
     bool ApplyJobOptions() override { return m_project.ApplyOptions(); }
     bool PreBurnCheck() override;
     void BeginCopy() override;
-    BuildFailure BuildProject() override { return m_project.Prepare(); }
+    BuildFailure BuildProject() override { return {}; }
+    bool StartPreparing(std::function<void()> ended) override
+    {
+        m_project.StartPrepare(std::move(ended));
+        return true;
+    }
+    BuildFailure AfterPrepare() override { return m_project.PrepareOutcome(); }
     QString FirstProgressLine(double ImageSize) override { return m_project.FilesLine(ImageSize); }
     bool WritesToDrive() const override { return false; }
     QString TargetLine() override;

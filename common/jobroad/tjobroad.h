@@ -194,6 +194,16 @@ protected:
     // widget. AfterPrepare then judges it on the window's thread; a failure
     // ends the copy as BuildProject's does.
     virtual std::function<void()> PrepareWork() { return {}; }
+    // Slow work on the built project that runs on a worker of its own and
+    // ends by itself (the compilation programs' Prepare dialog, whose worker
+    // walks the compilation and runs the engine's Prepare): starts it and
+    // says true, then calls `ended` on the window's thread once it is over.
+    // The job is preparing meanwhile, as with PrepareWork.
+    virtual bool StartPreparing(std::function<void()> ended)
+    {
+        Q_UNUSED(ended)
+        return false;
+    }
     virtual BuildFailure AfterPrepare() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).

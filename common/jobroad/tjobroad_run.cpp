@@ -147,6 +147,15 @@ void TJobRoad::BuildStep()
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
     }
+    const auto ended = [road = QPointer<TJobRoad>(this)] {
+        // A step of its own, after the move to preparing.
+        if (road)
+            QTimer::singleShot(0, road, [road] { Seam::runGuarded(&road->f, [road] { road->PrepareEnded(); }); });
+    };
+    if (StartPreparing(ended)) {
+        Fire(JobMachine::Event::PrepareStarted);
+        return;
+    }
     const std::function<void()> prepare = PrepareWork();
     if (!prepare) {
         // A cancel pressed while the project was built is served before
@@ -178,6 +187,8 @@ void TJobRoad::PrepareEnded()
     if (m_state != JobMachine::State::Preparing)
         return;
     Busy busy(*this);
+    if (f.Job.bool_CancelPrepare)
+        Fire(JobMachine::Event::CancelConfirmed);
     // A Prepare cut short by a cancel fails; the cancel is what the copy
     // ends with.
     if (EndIfCancelled())

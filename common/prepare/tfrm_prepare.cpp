@@ -19,6 +19,7 @@
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
+#include "platform/uiseam.h"
 
 Tfrm_Prepare *frm_Prepare = nullptr;
 
@@ -47,6 +48,19 @@ Tfrm_Prepare::~Tfrm_Prepare()
     thr_Prepare = nullptr;
     if (frm_Prepare == this)
         frm_Prepare = nullptr;
+}
+
+void Tfrm_Prepare::Open(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, bool addData,
+                        PrepareVariant variant, std::function<void()> done)
+{
+    auto *dialog = new Tfrm_Prepare(main, sdk, root, std::move(variant));
+    dialog->b_AddData = addData;
+    // Each copy opens a dialog of its own; this one goes once it has closed.
+    Seam::openDialog(dialog, [dialog, done = std::move(done)](int) {
+        dialog->deleteLater();
+        if (done)
+            done();
+    });
 }
 
 void Tfrm_Prepare::FormCreate()

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "common/itemtree/itemtree.h"
@@ -55,6 +56,12 @@ public:
 
     // Set before the run; the worker clears it when the walk is done.
     std::atomic<bool> b_AddData{false};
+
+    // A job's Prepare: a dialog of its own opened without a loop of its own
+    // (Seam::openDialog); `done` runs on this thread once it has closed,
+    // its outcome left in the window's Job and the engine.
+    static void Open(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, bool addData,
+                     PrepareVariant variant, std::function<void()> done);
 
     QLabel *pnl_Scan = nullptr;
     QLabel *Image1 = nullptr;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +148,27 @@ TEST(UiSeam, RunDialogLetsTheDialogCloseItself)
     QObject::connect(&work, &QTimer::timeout, &dialog, [&dialog] { dialog.done(7); });
     Seam::Script::runDialog(u"frm_Prepare"_s, [&work](QDialog &) { work.start(); });
     EXPECT_EQ(Seam::execDialog(&dialog), 7);
+}
+
+// An opened dialog runs without a loop of its own: the call returns while
+// it is shown, the caller's loop serves it, and its end is reported once.
+TEST(UiSeam, OpenedDialogReturnsAtOnceAndReportsItsEnd)
+{
+    QDialog dialog;
+    dialog.setObjectName(u"frm_Prepare"_s);
+    QTimer work;
+    work.setSingleShot(true);
+    work.setInterval(30);
+    QObject::connect(&work, &QTimer::timeout, &dialog, [&dialog] { dialog.done(7); });
+    Seam::Script::runDialog(u"frm_Prepare"_s, [&work](QDialog &) { work.start(); });
+    QList<int> results;
+    Seam::openDialog(&dialog, [&results](int result) { results << result; });
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(results.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(results, QList<int>{7});
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(UiSeam, UnexpectedDialogIsRejectedWithoutShowing)

@@ -390,8 +390,9 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
 
 // The job's states as the view is told them through one real burn, and a
 // cancel in each state that offers one: before the project is built, while
-// it is written, and while the engine closes the disc, where there is
-// nothing left to cancel and the job ends done.
+// the Prepare dialog walks and prepares it, while it is written, and while
+// the engine closes the disc, where there is nothing left to cancel and the
+// job ends done.
 TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
 {
     using JobMachine::State;
@@ -400,7 +401,7 @@ TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
     plan.writeRateKBps = 4000;
     faults(plan);
     RoadWindow &win = window();
-    for (const StateCase &c : StateCases(false)) {
+    for (const StateCase &c : StateCases(true)) {
         SCOPED_TRACE(c.what);
         insert(5); // DVD-R
         RecordingView &view = RecordJob(win, *win.road, win.chk_Verify, c.pressIn, c.asks);
@@ -413,7 +414,7 @@ TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
         EXPECT_EQ(text.contains(QStringLiteral("Operation cancelled by user")), c.states.endsWith(QStringLiteral("cancelled")))
             << text.toStdString();
         win.sdk->GetMediumInformation(0);
-        if (c.pressIn == State::Building)
+        if (c.pressIn == State::Building || c.pressIn == State::Preparing)
             EXPECT_EQ(win.sdk->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
         win.road->btn_AdvanceClick();
         EXPECT_EQ(view.states.back(), QStringLiteral("idle"));
