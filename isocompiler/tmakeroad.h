@@ -45,6 +45,7 @@ protected:
         m_project.StartPrepare(std::move(ended));
         return true;
     }
+    void StopPreparing() override { m_project.StopPrepare(); }
     BuildFailure AfterPrepare() override { return m_project.PrepareOutcome(); }
     QString FirstProgressLine(double ImageSize) override { return m_project.FilesLine(ImageSize); }
     bool WritesToDrive() const override { return false; }

@@ -214,6 +214,8 @@ void TJobRoad::Cancel()
     // on this thread is ended by the road's next step.
     if (TFoxBurnerSDK *sdk = Burner())
         sdk->Abort();
+    if (m_state == JobMachine::State::Preparing)
+        StopPreparing();
 }
 
 void TJobRoad::StopReadBack()

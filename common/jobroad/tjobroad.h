@@ -204,6 +204,9 @@ protected:
         Q_UNUSED(ended)
         return false;
     }
+    // A cancel confirmed while preparing: stops what StartPreparing started
+    // (its end still comes).
+    virtual void StopPreparing() {}
     virtual BuildFailure AfterPrepare() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).

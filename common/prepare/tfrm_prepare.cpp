@@ -235,11 +235,16 @@ void Tfrm_Prepare::btn_CancelClick()
 {
     if (!m_variant.cancellable)
         return;
-    m_run->cancel = true;
     m_main.Job.bool_CancelPrepare = true;
+    Stop();
+    btn_Cancel->setEnabled(false);
+}
+
+void Tfrm_Prepare::Stop()
+{
+    m_run->cancel = true;
     // Reaches the engine's Prepare too, when the walk has already handed over.
     m_sdk.Abort();
-    btn_Cancel->setEnabled(false);
 }
 
 void Tfrm_Prepare::reject()

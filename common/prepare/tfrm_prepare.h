@@ -72,6 +72,10 @@ public:
     TWorkerThread *thr_Prepare = nullptr;
 
     void btn_CancelClick();
+    // The job was cancelled from the window: the walk stops before its next
+    // element and the engine's Prepare is cut short, whatever Cancel the
+    // dialog offers itself.
+    void Stop();
 
 protected:
     void FormShow() override;

@@ -4,6 +4,7 @@
 
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "common/jobpieces/burntexts.h"
 #include "engine/component/tfoxburnersdk.h"
 
@@ -51,6 +52,12 @@ void CompilationProject::StartPrepare(std::function<void()> done)
         m_runPrepare(true, std::move(done));
     else if (done)
         done();
+}
+
+void CompilationProject::StopPrepare()
+{
+    if (frm_Prepare)
+        frm_Prepare->Stop();
 }
 
 TJobRoad::BuildFailure CompilationProject::PrepareOutcome() const

@@ -42,6 +42,8 @@ public:
     QString FileSystemText() const;
     // Opens the Prepare dialog; `done` runs once it has closed.
     void StartPrepare(std::function<void()> done);
+    // Stops the open Prepare dialog's walk and the engine's Prepare.
+    void StopPrepare();
     // The Prepare's outcome as the copy's build result.
     TJobRoad::BuildFailure PrepareOutcome() const;
     // "<n> files (<size>)".

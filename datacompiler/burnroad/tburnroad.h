@@ -90,6 +90,7 @@ protected:
     QString HeaderLine() override;
     BuildFailure BuildProject() override;
     bool StartPreparing(std::function<void()> ended) override;
+    void StopPreparing() override;
     BuildFailure AfterPrepare() override;
     QString FirstProgressLine(double ImageSize) override;
 

@@ -102,6 +102,11 @@ bool TBurnRoad::StartPreparing(std::function<void()> ended)
     return true;
 }
 
+void TBurnRoad::StopPreparing()
+{
+    m_project.StopPrepare();
+}
+
 TBurnRoad::BuildFailure TBurnRoad::AfterPrepare()
 {
     return m_project.PrepareOutcome();
