@@ -713,7 +713,7 @@ TEST_F(TunewrightTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
 {
     using JobMachine::State;
     FaultPlan f;
-    f.writeRateKBps = 1500;
+    f.writeRateKBps = 700;
     ASSERT_TRUE(recorder().setFaults(f).ok());
     Tfrm_Main &w = start();
     add({tone(QStringLiteral("a"), Wav, 10)});

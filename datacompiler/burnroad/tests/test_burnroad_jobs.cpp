@@ -398,7 +398,7 @@ TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
     using JobMachine::State;
     makeFile(QStringLiteral("big.bin"), 4 * 1024 * 1024);
     FaultPlan plan;
-    plan.writeRateKBps = 4000;
+    plan.writeRateKBps = 2000;
     faults(plan);
     RoadWindow &win = window();
     for (const StateCase &c : StateCases(true)) {

@@ -486,7 +486,7 @@ TEST_F(KilnprintTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
     writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=0\n");
     const QString iso = makeBareIso(QStringLiteral("paced.iso"), 4 << 20);
     FaultPlan f;
-    f.writeRateKBps = 4000;
+    f.writeRateKBps = 2000;
     ASSERT_TRUE(recorder().setFaults(f).ok());
     LetDriveDialogsRun();
     Tfrm_Main &w = start({iso});
