@@ -195,8 +195,8 @@ protected:
     // ends the copy as BuildProject's does.
     virtual std::function<void()> PrepareWork() { return {}; }
     // Slow work on the built project that runs on a worker of its own and
-    // ends by itself (the compilation programs' Prepare dialog, whose worker
-    // walks the compilation and runs the engine's Prepare): starts it and
+    // ends by itself (the Prepare dialog, whose worker walks the compilation
+    // and runs the engine's Prepare): starts it and
     // says true, then calls `ended` on the window's thread once it is over.
     // The job is preparing meanwhile, as with PrepareWork.
     virtual bool StartPreparing(std::function<void()> ended)
@@ -313,7 +313,8 @@ private:
     // The copy's project, once its header is written: BuildProject, then
     // PrepareWork on the burn worker or the burn.
     void BuildStep();
-    // The copy once PrepareWork has returned: AfterPrepare, then the burn.
+    // The copy once the Prepare (PrepareWork, or what StartPreparing
+    // started) has ended: AfterPrepare, then the burn.
     void PrepareEnded();
     // The burn of a copy whose project is ready: the progress timers, the
     // anti-sleep and OPC lines, and the burn worker.
