@@ -174,15 +174,32 @@ std::function<void()> TImageRoad::BurnWork()
     return [sdk, path] { sdk->BurnISO(path); };
 }
 
-void TImageRoad::RunPrepare()
+bool TImageRoad::StartPreparing(std::function<void()> ended)
 {
+    // An image file is burned as it is, without a Prepare.
+    if (m_kind == ImageFile::Kind::Iso)
+        return false;
     // The program's prepare dialog: the engine's Prepare on its worker, no
-    // compilation to walk and nothing to cancel.
+    // compilation to walk and no Cancel of its own.
     PrepareVariant variant;
     variant.cancellable = false;
     variant.announcePrepare = false;
-    Tfrm_Prepare dialog(f, *Burner(), ItemNode(), variant);
-    Seam::execDialog(&dialog);
+    Tfrm_Prepare::Open(f, *Burner(), ItemNode(), false, variant, std::move(ended));
+    return true;
+}
+
+void TImageRoad::StopPreparing()
+{
+    if (frm_Prepare)
+        frm_Prepare->Stop();
+}
+
+TImageRoad::BuildFailure TImageRoad::AfterPrepare()
+{
+    // A refused Prepare never reaches the burn.
+    if (Burner()->LastError() != 0)
+        return Failure(EngineErrorReason());
+    return {};
 }
 
 TImageRoad::BuildFailure TImageRoad::BuildCueProject()
@@ -191,9 +208,6 @@ TImageRoad::BuildFailure TImageRoad::BuildCueProject()
     sdk->SetProjectType(ptCue);
     const QString cue = ImageFile::CueSheetOf(m_imagePath);
     sdk->AddFile(cue, QStringLiteral("\\"), QFileInfo(cue).fileName(), false, spDontSavePath);
-    if (sdk->LastError() != 0)
-        return Failure(EngineErrorReason());
-    RunPrepare();
     if (sdk->LastError() != 0)
         return Failure(EngineErrorReason());
     return {};
@@ -217,10 +231,6 @@ TImageRoad::BuildFailure TImageRoad::BuildRawProject()
             return Failure(EngineErrorReason());
     }
     sdk->SetImageFilePath(QString());
-    // As on the CUE road: a refused Prepare never reaches the burn.
-    RunPrepare();
-    if (sdk->LastError() != 0)
-        return Failure(EngineErrorReason());
     return {};
 }
 

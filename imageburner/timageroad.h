@@ -44,6 +44,11 @@ protected:
     QString HeaderLine() override;
     QStringList MoreHeaderLines() override;
     BuildFailure BuildProject() override;
+    // A sheet's or a raw image's Prepare in the prepare dialog, opened
+    // without a loop of its own; the engine's LastError tells the outcome.
+    bool StartPreparing(std::function<void()> ended) override;
+    void StopPreparing() override;
+    BuildFailure AfterPrepare() override;
     std::function<void()> BurnWork() override;
     QString FirstProgressLine(double ImageSize) override;
     // The window closes once a read-back stopped by its close has ended.
@@ -54,9 +59,6 @@ protected:
 private:
     BuildFailure BuildCueProject();
     BuildFailure BuildRawProject();
-    // The engine's Prepare in the prepare dialog; the engine's LastError
-    // tells the outcome.
-    void RunPrepare();
     // The engine's error as the failure's reason: 145 in words, any other
     // code with its number and text.
     QString EngineErrorReason() const;

@@ -37,10 +37,9 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window)
     : TJobRoad(window, MakeParts(window))
     , m_window(window)
     , m_project(window, EngineOptions::ImageMaker,
-                [&window](bool addData) {
-                    Tfrm_Prepare dialog(window, *window.sdk_Burner, window.RootElement);
-                    dialog.b_AddData = addData;
-                    Seam::execDialog(&dialog);
+                [&window](bool addData, std::function<void()> done) {
+                    Tfrm_Prepare::Open(window, *window.sdk_Burner, window.RootElement, addData, {},
+                                       std::move(done));
                 },
                 {&window.str_Files1, &window.str_MB, &window.str_GB})
 {
@@ -49,9 +48,6 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window)
     connect(window.btn_Burn, &QToolButton::clicked, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.Burn1, &QAction::triggered, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.btn_Advance, &QPushButton::clicked, this, Seam::guarded(&window, [this] { btn_AdvanceClick(); }));
-    // An image has no track to close: the engine's finalize event is not
-    // this program's, so the progress runs on to the burn-done event.
-    disconnect(window.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &window, nullptr);
     connect(this, &TJobRoad::CopyBurned, this, [this](bool failed) { m_imageWritten = !failed; });
 }
 

@@ -42,7 +42,14 @@ protected:
     }
     bool PreBurnCheck() override;
     void BeginCopy() override;
-    BuildFailure BuildProject() override { return m_project.Prepare(); }
+    BuildFailure BuildProject() override { return {}; }
+    bool StartPreparing(std::function<void()> ended) override
+    {
+        m_project.StartPrepare(std::move(ended));
+        return true;
+    }
+    void StopPreparing() override { m_project.StopPrepare(); }
+    BuildFailure AfterPrepare() override { return m_project.PrepareOutcome(); }
     QString FirstProgressLine(double ImageSize) override { return m_project.FilesLine(ImageSize); }
     bool WritesToDrive() const override { return false; }
     QString TargetLine() override;

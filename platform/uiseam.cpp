@@ -295,6 +295,40 @@ int execDialog(QDialog *dialog)
     return run.exec();
 }
 
+void openDialog(QDialog *dialog, std::function<void(int)> finished)
+{
+    assertUiThread();
+    if (!dialog)
+        return;
+    QObject::connect(dialog, &QDialog::finished, dialog, [finished](int result) {
+        if (finished)
+            finished(result);
+    }, Qt::SingleShotConnection);
+    if (!testMode()) {
+        dialog->open();
+        return;
+    }
+    const QString name = dialog->objectName();
+    detail::record({Script::DesktopAction::Dialog, name, {}, 0, 0});
+    auto a = detail::takeAnswer(Answer::Dialog, name, QStringLiteral("modal dialog \"%1\"").arg(name));
+    QPointer<QDialog> guard(dialog);
+    if (!a) {
+        // Rejected without being shown, as an unexpected modal run is.
+        QTimer::singleShot(0, dialog, [guard] {
+            if (guard)
+                guard->done(QDialog::Rejected);
+        });
+        return;
+    }
+    QTimer::singleShot(0, dialog, [guard, act = a->act, keep = a->keepRunning]() {
+        if (guard && act)
+            act(*guard);
+        if (guard && !keep && guard->isVisible())
+            guard->reject();
+    });
+    dialog->open();
+}
+
 bool runGuarded(QWidget *owner, const std::function<void()> &body)
 {
     QString message;

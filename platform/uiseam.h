@@ -59,6 +59,12 @@ QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial
 // The dialog is not deleted here; the caller owns it.
 int execDialog(QDialog *dialog);
 
+// Opens `dialog` window-modal without a loop of its own and returns at
+// once; `finished` runs with its result code once it has closed. For a
+// dialog shown while the caller's steps go on in the window's own loop (a
+// job's Prepare). Scripted as execDialog is; the dialog is not deleted here.
+void openDialog(QDialog *dialog, std::function<void(int)> finished);
+
 // Opens a file or web address with the desktop's handler. Returns whether
 // the desktop accepted it; nothing is reported on failure.
 bool shellOpen(const QString &pathOrUrl);

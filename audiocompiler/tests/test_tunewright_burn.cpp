@@ -15,6 +15,7 @@
 #include "audiocompiler/tests/tunewrightfixture.h"
 #include "common/jobroad/tests/cancelonlog.h"
 #include "common/jobroad/tests/questionleftopen.h"
+#include "common/jobroad/tests/recordingview.h"
 #include "engine/audio/tests/albumcheck.h"
 #include "engine/devices/faultplan.h"
 
@@ -318,7 +319,7 @@ TEST_F(TunewrightTest, ACancelConfirmedWhileTheProjectIsBuiltOrALaterCopyStartsE
         JobMachine::State pressedIn;
     };
     const Case cases[] = {
-        {"while the project is built", QStringLiteral("Preparing compilation"), 1, 0, JobMachine::State::Building},
+        {"before the project is built", QStringLiteral("Applying settings"), 1, 0, JobMachine::State::Building},
         {"in the header of the second copy", QStringLiteral("Disc #2 of 2"), 2, 1, JobMachine::State::Building},
     };
     Tfrm_Main &w = start();
@@ -813,4 +814,30 @@ TEST_F(TunewrightTest, ACancelWhileTheTracksArePreparedEndsTheCopyWithNothingWri
     EXPECT_EQ(w.AudioRoad->State(), JobMachine::State::Cancelled);
     w.sdk_Burner->GetMediumInformation(0);
     EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+}
+
+// The job's states as the view is told them through one real burn of an
+// audio CD, and a cancel in each state that offers one: before the project
+// is built, while its tracks are prepared on the worker, while it is
+// written; a press while the engine closes the disc changes nothing.
+TEST_F(TunewrightTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
+{
+    using JobMachine::State;
+    FaultPlan f;
+    f.writeRateKBps = 700;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 10)});
+    for (const StateCase &c : StateCases(true)) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+        RecordingView &view = RecordJob(w, *w.AudioRoad, w.chk_Verify, c.pressIn, c.asks);
+        w.BurnCompilation1Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+        EXPECT_EQ(view.Sequence(), c.states);
+        w.sdk_Burner->GetMediumInformation(0);
+        if (c.pressIn == State::Building || c.pressIn == State::Preparing)
+            EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
 }

@@ -19,7 +19,7 @@ Tfrm_Init::Tfrm_Init(QWidget *owner)
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
     CreateWorker("thr_Init", "tmr_Init", thr_Init, tmr_Init, [this]() -> std::function<void()> {
         return [main = frm_Main, sdk = MainBurner(), noSdk = str_NoSDK, scsiError = str_SCSIError,
-                noDrive = str_NoDrive] { InitWork(main, sdk, noSdk, scsiError, noDrive); };
+                noDrive = str_NoDrive, stop = StopFlag()] { InitWork(main, sdk, noSdk, scsiError, noDrive, *stop); };
     });
     FormCreate();
 }
@@ -46,7 +46,7 @@ void Tfrm_Init::FormShow()
 }
 
 void Tfrm_Init::InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QString &str_NoSDK,
-                         const QString &str_SCSIError, const QString &str_NoDrive)
+                         const QString &str_SCSIError, const QString &str_NoDrive, const std::atomic<bool> &stop)
 {
     auto report = [main](const QString &message) {
         TWorkerThread::Post([main, message] { main->Drives.str_InitMessage = message; });
@@ -62,6 +62,9 @@ void Tfrm_Init::InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QStrin
     }
     if (OnScanPoint)
         OnScanPoint(ScanPoint::Activated);
+    // A dialog that goes stops the scan between the drives' queries.
+    if (stop)
+        return;
     sdk->GetDevices();
     if (sdk->LastError() != 0) {
         report(str_SCSIError + QLatin1Char(' ') + QString::number(sdk->LastError()));
@@ -85,7 +88,7 @@ void Tfrm_Init::InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QStrin
             return;
         }
     }
-    for (int i = 1; i <= sdk->DeviceCount(); ++i) {
+    for (int i = 1; i <= sdk->DeviceCount() && !stop; ++i) {
         sdk->GetDeviceInfo(i);
         const TDeviceInfo info = sdk->DeviceInfo(i);
         const QString entry = sdk->Devices(i).left(1) + QStringLiteral(": ") + info.VendorID + QLatin1Char(' ')

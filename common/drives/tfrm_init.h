@@ -43,7 +43,8 @@ private:
     // The worker's run, on what was taken on the user-interface thread
     // before it started; posts back through its channel.
     static void InitWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, const QString &str_NoSDK,
-                         const QString &str_SCSIError, const QString &str_NoDrive);
+                         const QString &str_SCSIError, const QString &str_NoDrive,
+                         const std::atomic<bool> &stop);
 
     QString str_NoSDK;
     QString str_SCSIError;

@@ -18,8 +18,8 @@ Tfrm_ReadDisc::Tfrm_ReadDisc(QWidget *owner)
     setObjectName(QStringLiteral("frm_ReadDisc"));
     Splash::build(this, "pnl_Scan", pnl_Scan, Image1);
     CreateWorker("thr_Read", "tmr_Read", thr_Read, tmr_Read, [this]() -> std::function<void()> {
-        return [main = frm_Main, sdk = MainBurner(), dialog = this, found = OnDiscFound] {
-            ReadWork(main, sdk, dialog, found);
+        return [main = frm_Main, sdk = MainBurner(), dialog = this, found = OnDiscFound, stop = StopFlag()] {
+            ReadWork(main, sdk, dialog, found, *stop);
         };
     });
     FormCreate();
@@ -52,7 +52,7 @@ void Tfrm_ReadDisc::FormShow()
 }
 
 void Tfrm_ReadDisc::ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_ReadDisc *dialog,
-                             const std::function<void()> &found)
+                             const std::function<void()> &found, const std::atomic<bool> &stop)
 {
     // The dialog is only named in what is posted back: a post runs only
     // while the dialog's worker component, and so the dialog, lives.
@@ -66,6 +66,9 @@ void Tfrm_ReadDisc::ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_Rea
         const int device = sdk->GetBurnDevice();
         sdk->GetDeviceInfo(device);
         use = sdk->UseDevice(0);
+        // A dialog that goes stops the reading before the disc is asked.
+        if (stop)
+            return;
         sdk->GetMediumInformation(0);
         const int code = sdk->MediumInformation().MediumTypeCode;
         // Any engine error counts as "no disc".

@@ -43,7 +43,7 @@ private:
     void FormShow() override;
     // The worker's run: holds copies only, posts back through its channel.
     static void ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_ReadDisc *dialog,
-                         const std::function<void()> &found);
+                         const std::function<void()> &found, const std::atomic<bool> &stop);
 };
 
 extern Tfrm_ReadDisc *frm_ReadDisc;

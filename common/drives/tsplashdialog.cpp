@@ -26,6 +26,7 @@ void TSplashDialog::CreateWorker(const char *threadName, const char *timerName, 
     m_worker = thread = new TWorkerThread(this);
     m_worker->setObjectName(QString::fromLatin1(threadName));
     m_worker->OnTerminate = [this] { close(); };
+    m_worker->OnAbort = [stop = m_stop] { *stop = true; };
     m_start = timer = new QTimer(this);
     m_start->setObjectName(QString::fromLatin1(timerName));
     m_start->setInterval(10);

@@ -10,7 +10,9 @@
 // the dialog.
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QTimer;
 class TWorkerThread;
@@ -33,7 +35,9 @@ protected:
     // start timer (objectName timerName). The timer's run calls `begin` on
     // the user-interface thread, which takes what the work needs and returns
     // the work; the worker runs it, and its end closes the dialog. The work
-    // holds copies, never the dialog: it posts through TWorkerThread::Post.
+    // holds copies, never the dialog: it posts through TWorkerThread::Post,
+    // and it asks StopFlag() between its steps: a wait for the worker (a
+    // dialog going) sets it first.
     void CreateWorker(const char *threadName, const char *timerName, TWorkerThread *&thread, QTimer *&timer,
                       std::function<std::function<void()>()> begin);
     // Starts the start timer (FormShow); `atOnce` starts the worker
@@ -43,9 +47,12 @@ protected:
     // runs (its posts are then dropped). A dialog's destructor calls it
     // first: the work writes into the window.
     bool WaitForWorker();
+    // Set when the worker is asked to stop; the work takes a copy.
+    std::shared_ptr<const std::atomic<bool>> StopFlag() const { return m_stop; }
 
 private:
     TWorkerThread *m_worker = nullptr;
     QTimer *m_start = nullptr;
     std::function<void()> m_begin;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

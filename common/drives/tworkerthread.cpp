@@ -38,7 +38,9 @@ TWorkerThread::TWorkerThread(QObject *owner)
 
 TWorkerThread::~TWorkerThread()
 {
-    const bool stopped = AbortAndWait();
+    // The bound is the owner's whole wait: one that already timed out is
+    // not waited again.
+    const bool stopped = m_gaveUp ? !Running() : AbortAndWait();
     if (m_channel)
         m_channel->cut();
     if (stopped) {
@@ -57,6 +59,7 @@ void TWorkerThread::Start()
     if (Running())
         return;
     delete m_thread;
+    m_gaveUp = false;
     // A copy: the thread must not read this object, which may be gone when
     // a handler overruns the destructor's wait.
     m_channel = std::make_shared<Channel>();
@@ -97,7 +100,10 @@ void TWorkerThread::Post(std::function<void()> f)
 
 bool TWorkerThread::Wait(unsigned long ms)
 {
-    return !m_thread || m_thread->wait(QDeadlineTimer(qint64(ms)));
+    if (!m_thread || m_thread->wait(QDeadlineTimer(qint64(ms))))
+        return true;
+    m_gaveUp = true;
+    return false;
 }
 
 bool TWorkerThread::AbortAndWait(unsigned long ms)

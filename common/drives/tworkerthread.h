@@ -20,7 +20,8 @@ class TWorkerThread : public QObject
 public:
     explicit TWorkerThread(QObject *owner);
     // Stops a running execute handler (OnAbort) and waits for it, bounded;
-    // an owner is destroyed only after its worker ended.
+    // an owner is destroyed only after its worker ended. An owner that gave
+    // up a wait already (Wait timed out) is not made to wait a second time.
     ~TWorkerThread() override;
 
     std::function<void()> OnExecute;
@@ -57,4 +58,6 @@ public:
 private:
     std::shared_ptr<Channel> m_channel;
     QThread *m_thread = nullptr;
+    // A wait for the running handler timed out.
+    bool m_gaveUp = false;
 };

@@ -53,7 +53,7 @@ void TMainWindowBase::UpdateProgress()
         setTextIfChanged(pnl_Action, str_Writing + QLatin1Char(' ') + QString::number(done) + QLatin1Char('%'));
     }
     QString caption = windowTitle();
-    if (Job.bool_Finalizing || prg_Disc->value() >= 100)
+    if (prg_Disc->value() >= 100)
         caption = QStringLiteral("100% ") + Job.str_SavedCaption;
     else if (doneValid)
         caption = QString::number(done) + QStringLiteral("% ") + Job.str_SavedCaption;
@@ -100,27 +100,6 @@ void TMainWindowBase::CompleteProgress()
     prg_Disc->setValue(100);
     lbl_Written->clear();
     pnl_Action->setText(str_Writing + QLatin1Char(' ') + QString::number(prg_Disc->value()) + QLatin1Char('%'));
-    QApplication::processEvents();
-}
-
-void TMainWindowBase::sdk_BurnerFinalize()
-{
-    Job.sng_Percent = 100;
-    Job.bool_Finalizing = true;
-    tmr_Main->stop();
-    tmr_Progress->stop();
-    tmr_100->start();
-    pnl_Action->setText(str_Closing + QStringLiteral("..."));
-    prg_Disc->setValue(100);
-    prg_Buffer->setValue(0);
-    lbl_UsageValue->setText(QStringLiteral("0%"));
-    lbl_TimeRemainingValue->setText(QStringLiteral("..."));
-    lbl_Written->clear();
-    // The log line last: writing it lets pending events run, and the end of
-    // the burn may already be among them (the writer does not wait for this
-    // handler), whose outcome must not be painted over.
-    AddToLog(JobDisplay::TimeStamp() + str_Closing, ColorValue::Black);
-    QApplication::processEvents();
 }
 
 void TMainWindowBase::sdk_BurnerEraseDone(const QString &Error)
@@ -132,24 +111,11 @@ void TMainWindowBase::sdk_BurnerEraseDone(const QString &Error)
 
 void TMainWindowBase::btn_CancelClick()
 {
-    // A window whose job runs on a road forwards its Cancel there; this is
-    // the plain answer of a window without one.
-    if (Job.bool_Verifying) {
-        StopVerifyByUser();
-        return;
-    }
+    // A window whose job runs on a road forwards its Cancel there, where the
+    // job's state decides; this is the plain answer of a window without one.
     if (Seam::messageBox(this, CancelQuestion(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     ShowCancelling();
-}
-
-void TMainWindowBase::StopVerifyByUser()
-{
-    Job.bool_StopVerify = true;
-    AddToLog(JobDisplay::TimeStamp()
-                 + GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"),
-                                 QStringLiteral("Operation cancelled by user")),
-             ColorValue::Red);
 }
 
 void TMainWindowBase::ShowCancelling()
@@ -216,7 +182,6 @@ void TMainWindowBase::CreateEngine()
     connect(tmr_Progress, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_ProgressTimer));
     connect(tmr_Main, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_MainTimer));
     connect(tmr_100, &QTimer::timeout, this, guarded(&TMainWindowBase::tmr_100Timer));
-    connect(sdk_Burner, &TFoxBurnerSDK::OnFinalize, this, guarded(&TMainWindowBase::sdk_BurnerFinalize));
     connect(sdk_Burner, &TFoxBurnerSDK::OnEraseDone, this,
             [this](QObject *, const QString &error) { sdk_BurnerEraseDone(error); });
     // Only the user's choice is a change: rows set from code raise nothing.

@@ -12,9 +12,13 @@ struct Row
 };
 
 // Every move a job can make. A confirmed cancel does not move the job by
-// itself: it is remembered, and the state that notices it (the end of the
-// build, the burn-done of an aborted burn) moves to Cancelled. An end of a
-// copy after a cancel is the job's last.
+// itself: it is taken where a cancel is offered and remembered, and the
+// step that notices it (the end of the build or of the Prepare, the end of
+// an aborted burn, the end of a stopped read-back) ends the copy; the end
+// of a copy after a cancel is the job's last and leads to Cancelled, whatever
+// the burn reported. While the engine closes the track or session nothing is
+// cancelled: everything is written, and an abort could only leave the disc
+// unreadable.
 constexpr Row Table[] = {
     {State::Idle, Event::Start, State::Checking},
     {State::Done, Event::Start, State::Checking},
@@ -29,11 +33,24 @@ constexpr Row Table[] = {
     {State::Building, Event::PrepareStarted, State::Preparing},
     {State::Preparing, Event::Built, State::Writing},
     {State::Preparing, Event::BuildFailed, State::EndingCopy},
+    {State::Building, Event::CancelConfirmed, State::Building},
+    {State::Preparing, Event::CancelConfirmed, State::Preparing},
+    {State::Writing, Event::CancelConfirmed, State::Writing},
+    {State::Verifying, Event::CancelConfirmed, State::Verifying},
+    {State::Writing, Event::Progress, State::Writing},
+    {State::Closing, Event::Progress, State::Closing},
     {State::Writing, Event::Finalizing, State::Closing},
-    {State::Writing, Event::BurnSucceeded, State::EndingCopy},
-    {State::Writing, Event::BurnFailed, State::EndingCopy},
-    {State::Closing, Event::BurnSucceeded, State::EndingCopy},
-    {State::Closing, Event::BurnFailed, State::EndingCopy},
+    // The engine's burn-done, then its worker's return: the copy goes on
+    // once nothing of its burn is left on the worker, so that no end of an
+    // earlier worker can reach a later copy.
+    {State::Writing, Event::BurnSucceeded, State::Burned},
+    {State::Writing, Event::BurnFailed, State::Burned},
+    {State::Closing, Event::BurnSucceeded, State::Burned},
+    {State::Closing, Event::BurnFailed, State::Burned},
+    {State::Burned, Event::WorkerEnded, State::EndingCopy},
+    // A worker that returned without a burn-done ended the burn as failed.
+    {State::Writing, Event::WorkerEnded, State::EndingCopy},
+    {State::Closing, Event::WorkerEnded, State::EndingCopy},
     {State::EndingCopy, Event::VerifyStarted, State::Verifying},
     {State::Verifying, Event::VerifyEnded, State::EndingCopy},
     {State::EndingCopy, Event::CopyEnded, State::BetweenCopies},
@@ -55,6 +72,10 @@ std::optional<State> Next(State from, Event event, bool cancelled)
     for (const Row &row : Table) {
         if (row.from != from || row.event != event)
             continue;
+        // A cancelled burn is not closed: the finalize of an abort that came
+        // too late is not shown, and a second cancel is no cancel.
+        if (cancelled && (event == Event::Finalizing || event == Event::CancelConfirmed))
+            return std::nullopt;
         if (row.to == State::BetweenCopies && cancelled)
             return State::Cancelled;
         if ((row.to == State::Done || row.to == State::Failed) && row.event != Event::CheckRefused && cancelled)
@@ -77,23 +98,24 @@ bool Running(State state)
     }
 }
 
+bool Burning(State state)
+{
+    return state == State::Writing || state == State::Closing;
+}
+
 CancelAnswer OnCancel(State state, bool cancelled)
 {
-    if (state == State::Verifying)
-        return cancelled ? CancelAnswer::Nothing : CancelAnswer::StopReadBack;
-    if (cancelled)
+    // Exactly where the table takes a confirmed cancel.
+    if (!Next(state, Event::CancelConfirmed, cancelled))
         return CancelAnswer::Nothing;
     // The check's dialogs are modal and answer for themselves; from the
     // log's header on the Cancel button is the job's.
-    switch (state) {
-    case State::Building:
-    case State::Preparing:
-    case State::Writing:
-    case State::Closing:
-        return CancelAnswer::Ask;
-    default:
-        return CancelAnswer::Nothing;
-    }
+    return state == State::Verifying ? CancelAnswer::StopReadBack : CancelAnswer::Ask;
+}
+
+bool CancelOffered(State state, bool cancelled)
+{
+    return OnCancel(state, cancelled) != CancelAnswer::Nothing;
 }
 
 bool YesStillCancels(State state, bool cancelled)
@@ -115,6 +137,7 @@ const char *Name(State state)
     case State::Preparing: return "preparing";
     case State::Writing: return "writing";
     case State::Closing: return "closing";
+    case State::Burned: return "burned";
     case State::Verifying: return "verifying";
     case State::EndingCopy: return "ending the copy";
     case State::BetweenCopies: return "between copies";

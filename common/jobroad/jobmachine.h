@@ -18,6 +18,7 @@ enum class State {
     Preparing,     // the project's slow Prepare on the burn worker (the audio tracks); its end arrives as an event
     Writing,       // the burn worker runs
     Closing,       // the engine closes the track or session (finalize event)
+    Burned,        // the engine reported the burn's end; its worker returns
     Verifying,     // the read-back of the written disc; its end arrives as an event
     EndingCopy,    // the burn (or the read-back) ended: the timed end of the copy
     BetweenCopies, // a copy ended, the next one is checked
@@ -33,10 +34,12 @@ enum class Event {
     PrepareStarted,  // the project's Prepare went to the burn worker
     Built,           // the project is prepared: the worker starts
     BuildFailed,     // the project or the work before it failed
-    CancelConfirmed, // the user said Yes to the cancel question
+    CancelConfirmed, // the user said Yes to the cancel question (or stopped the read-back)
+    Progress,        // the engine's progress event
     Finalizing,      // the engine's finalize event
     BurnSucceeded,   // the engine's burn-done without an error
     BurnFailed,      // the engine's burn-done with an error (an abort too)
+    WorkerEnded,     // the burn worker returned (after the burn-done, or without one)
     VerifyStarted,   // the verification timer fired
     VerifyEnded,     // the read-back reported its end
     CopyEnded,       // FinishProcess, a further copy follows
@@ -46,11 +49,15 @@ enum class Event {
 };
 
 // The state an event leads to; none when the event means nothing there
-// (a late engine event, a second end): the road then does nothing.
+// (a late engine event, a second end, a second cancel): the road then does
+// nothing. `cancelled`: a cancel was confirmed earlier in the job.
 std::optional<State> Next(State from, Event event, bool cancelled);
 
 // Whether a job is under way: a close is refused and the drive stays.
 bool Running(State state);
+
+// Whether the engine's burn of the copy is under way (its progress counts).
+bool Burning(State state);
 
 // What a press of Cancel (or a close request, which asks the same) does.
 enum class CancelAnswer {
@@ -59,6 +66,9 @@ enum class CancelAnswer {
     Ask,            // "Are you sure you want to cancel?"
 };
 CancelAnswer OnCancel(State state, bool cancelled);
+
+// Whether the Cancel button is offered: whenever a press would do something.
+bool CancelOffered(State state, bool cancelled);
 
 // Whether a Yes given to the cancel question still cancels: the job may have
 // ended (or been cancelled) while the question was open.

@@ -1,9 +1,9 @@
 #pragma once
-// Where a job stands: the copy, the engine's last progress figures, the
-// measured speed and the phase flags. Written only by the job road and the
-// engine's event handlers of the main window (common/jobdisplay/); the
-// progress view, the cancel command and the read-back check read it.
-// User-interface thread.
+// What a job shows of its progress: the copy, the engine's last progress
+// figures and the measured speed. Where the job stands is its road's state
+// (common/jobroad/jobmachine.h), not a flag here. Written only by the job
+// road (and the Prepare dialog's outcome by that dialog); the progress view
+// reads it. User-interface thread.
 #include <QString>
 
 #include <cstdint>
@@ -16,11 +16,7 @@ struct TJobProgress
     // The window's caption before the job; the progress caption builds on it.
     QString str_SavedCaption;
 
-    // Phases.
-    bool bool_Burning = false;
-    bool bool_Finalizing = false;
-    bool bool_Verifying = false;
-    // Cancel during the read-back: the walk and the file check stop.
+    // The verification program's Cancel: its read-back stops.
     bool bool_StopVerify = false;
     // The Prepare dialog's outcome for this copy.
     bool bool_CancelPrepare = false;

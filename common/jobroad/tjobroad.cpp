@@ -30,7 +30,7 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
     : QObject(&window)
     , f(window)
     , m_jobParts(parts)
-    , m_view(std::make_unique<WindowJobView>(window))
+    , m_view(std::make_unique<WindowJobView>(window, parts.chk_Verify))
 {
     setObjectName(QStringLiteral("BurnRoad"));
     // The log observes the road.
@@ -70,6 +70,7 @@ void TJobRoad::Connect()
                 [this](QObject *, float Percent, float DeviceBuffer, float, double BytesWritten, double ImageSize) {
                     sdk_BurnerProcess(Percent, DeviceBuffer, BytesWritten, ImageSize);
                 });
+        connect(sdk, &TFoxBurnerSDK::OnFinalize, this, guarded([this] { sdk_BurnerFinalize(); }));
         connect(sdk, &TFoxBurnerSDK::OnBurnDone, this, [this](QObject *, const QString &Error) {
             Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); });
         });
@@ -94,15 +95,6 @@ QString TJobRoad::Text(const QString *text)
 void TJobRoad::AddTimedLine(const QString &text, quint32 color)
 {
     f.AddToLog(JobDisplay::TimeStamp() + text, color);
-}
-
-void TJobRoad::SetLastLineBold(bool bold)
-{
-    QTextCursor cursor(f.mem_MainLog->document()->lastBlock());
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    cursor.mergeCharFormat(format);
 }
 
 int TJobRoad::LogLineCount() const
@@ -152,19 +144,30 @@ int TJobRoad::DeviceNumber() const
 
 bool TJobRoad::JobRunning() const
 {
-    // The state says it; the worker, the timed ends and a phase still on
-    // the stack are waited for too, so a close never comes in between.
-    return m_busy > 0 || JobMachine::Running(m_state) || f.Job.bool_Burning || f.Job.bool_Verifying
-        || (f.thr_Burn && f.thr_Burn->Running()) || f.tmr_WriteDone->isActive()
-        || (m_jobParts.tmr_Verify && m_jobParts.tmr_Verify->isActive());
+    return JobMachine::Running(m_state);
 }
 
 bool TJobRoad::Fire(JobMachine::Event event)
 {
-    const std::optional<JobMachine::State> next = JobMachine::Next(m_state, event, m_cancelled);
+    using JobMachine::Event;
+    const JobMachine::State from = m_state;
+    const std::optional<JobMachine::State> next = JobMachine::Next(from, event, m_cancelled);
     if (!next)
         return false;
     m_state = *next;
+    if (event == Event::Start)
+        m_cancelled = false;
+    if (event == Event::CancelConfirmed)
+        m_cancelled = true;
+    if (m_state != from || event == Event::CancelConfirmed)
+        m_view->StateChanged(m_state, JobMachine::CancelOffered(m_state, m_cancelled));
+    if (JobMachine::Running(from) && !JobMachine::Running(m_state)) {
+        Q_EMIT JobEnded(m_state == JobMachine::State::Done);
+        // A close waiting for the job may go now (a phase still on the
+        // stack lets it go when it returns).
+        if (m_closePending && m_busy == 0)
+            QTimer::singleShot(0, this, [this] { CloseNow(); });
+    }
     return true;
 }
 
@@ -179,19 +182,17 @@ bool TJobRoad::AllowClose()
 void TJobRoad::StopForClose()
 {
     using JobMachine::CancelAnswer;
-    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    switch (JobMachine::OnCancel(m_state, m_cancelled)) {
     case CancelAnswer::StopReadBack:
-        Cancel();
+        StopReadBack();
         if (CloseAfterStoppedReadBack())
             CloseWhenIdle();
         return;
     case CancelAnswer::Ask:
-        if (m_view->CancelEnabled()) {
-            Cancel();
-            // The user chose to go on: the window stays.
-            if (!m_cancelled && JobMachine::Running(m_state))
-                return;
-        }
+        Cancel();
+        // The user chose to go on: the window stays.
+        if (!m_cancelled && JobMachine::Running(m_state))
+            return;
         break;
     case CancelAnswer::Nothing:
         if (m_state == JobMachine::State::Verifying && !CloseAfterStoppedReadBack())
@@ -206,28 +207,47 @@ void TJobRoad::StopForClose()
 void TJobRoad::Cancel()
 {
     using JobMachine::CancelAnswer;
-    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    switch (JobMachine::OnCancel(m_state, m_cancelled)) {
     case CancelAnswer::Nothing:
         return;
     case CancelAnswer::StopReadBack:
-        f.StopVerifyByUser();
+        StopReadBack();
         return;
     case CancelAnswer::Ask:
         break;
     }
-    if (!m_view->CancelEnabled())
-        return;
     const bool asking = std::exchange(m_userQuestion, true);
     const bool yes = Seam::messageBox(&f, f.CancelQuestion(), QMessageBox::Warning,
                                       QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
     m_userQuestion = asking;
     // The question is modal: the job went on while it was open and may have
-    // ended, or been cancelled by a close.
+    // ended, been cancelled by a close, or reached a state without a cancel.
     if (!yes || !JobMachine::YesStillCancels(m_state, m_cancelled))
         return;
-    m_cancelled = true;
-    f.ShowCancelling();
+    ConfirmCancel();
+}
+
+void TJobRoad::ConfirmCancel()
+{
+    if (!Fire(JobMachine::Event::CancelConfirmed))
+        return;
+    AddTimedLine(f.str_Cancelling, ColorValue::Red);
+    m_view->ShowCancelling(f.str_Cancelling + QStringLiteral("..."));
+    // The burn, or a Prepare on the worker, stops at its next step; a build
+    // on this thread is ended by the road's next step.
+    if (TFoxBurnerSDK *sdk = Burner())
+        sdk->Abort();
+    if (m_state == JobMachine::State::Preparing)
+        StopPreparing();
+}
+
+void TJobRoad::StopReadBack()
+{
+    if (!Fire(JobMachine::Event::CancelConfirmed))
+        return;
+    // The read-back asks for the cancel at its next interval.
+    AddTimedLine(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"), ColorValue::Red);
 }
 
 void TJobRoad::SaveLogFile()
@@ -261,7 +281,7 @@ bool TJobRoad::Unattended() const
         return true;
     // The flags alone do not make a window unattended: one opened with
     // "-X" but no job is used by hand until its user starts one.
-    return ClosesItself() && (f.bool_StartingUp || m_jobOpen || JobRunning());
+    return ClosesItself() && (f.bool_StartingUp || JobRunning());
 }
 
 void TJobRoad::Stop()
@@ -270,17 +290,15 @@ void TJobRoad::Stop()
         return;
     Seam::dismissPrompts(true);
     using JobMachine::CancelAnswer;
-    switch (JobMachine::OnCancel(m_state, m_cancelled || f.Job.bool_StopVerify)) {
+    switch (JobMachine::OnCancel(m_state, m_cancelled)) {
     case CancelAnswer::StopReadBack:
-        f.StopVerifyByUser();
+        StopReadBack();
         break;
     case CancelAnswer::Ask:
         // As a Yes to the cancel question; a job past the point where it
         // can be cancelled (the session being closed) ends on its own.
-        if (m_view->CancelEnabled() && JobMachine::YesStillCancels(m_state, m_cancelled)) {
-            m_cancelled = true;
-            f.ShowCancelling();
-        }
+        if (JobMachine::YesStillCancels(m_state, m_cancelled))
+            ConfirmCancel();
         break;
     case CancelAnswer::Nothing:
         break;
@@ -299,11 +317,9 @@ void TJobRoad::CloseNow()
 {
     if (!m_closePending || m_busy > 0)
         return;
-    // The burn worker may still be on its way out of the engine's Burn.
-    if (JobRunning()) {
-        QTimer::singleShot(50, this, [this] { CloseNow(); });
+    // The job's end lets the close go (Fire).
+    if (JobRunning())
         return;
-    }
     // A question the job outlived (the cancel question, left open) closes
     // unanswered, and the window waits until its loop has returned: the
     // box is the window's child, and its loop returns into its frames.

@@ -91,8 +91,8 @@ public:
     ~TJobRoad() override;
 
     // --- Job state ------------------------------------------------------------
+    // The copy's first progress event has been handled: its burn wrote.
     bool bool_BurnStarted = false;
-    bool bool_JobFailed = false;
     int int_ElapsedSeconds = 0;
     int int_FilesChecked = 0;
 
@@ -109,7 +109,10 @@ public:
 
     // --- One copy --------------------------------------------------------------
     void StartProcess();
+    // The engine's events; each is an event of the job's table, and one the
+    // job's state does not take does nothing.
     void sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize);
+    void sdk_BurnerFinalize();
     void sdk_BurnerBurnDone(const QString &Error);
     void tmr_ElapsedTimer();
     void tmr_VerifyTimer();
@@ -120,12 +123,12 @@ public:
     void btn_AdvanceClick();
     void SwitchToProjectView();
 
-    // Whether any phase of a job runs: the check's dialogs, the burn, an
-    // abort not yet answered, the verification or the end of a copy.
+    // Whether a job is under way: its state says so (the burn's worker is
+    // part of the burn until its end has come in).
     bool JobRunning() const;
-    // The window's close query for the job: true when no phase of a job
-    // runs; otherwise stops what runs instead (or leaves an abort or the end
-    // of a copy to finish on its own) and refuses the close.
+    // The window's close query for the job: true when no job runs;
+    // otherwise stops what runs instead (or leaves an abort or the end of a
+    // copy to finish on its own) and refuses the close.
     bool AllowClose();
 
     // The window's cancel command: the job's state decides (JobMachine):
@@ -138,6 +141,8 @@ public:
     JobMachine::State State() const { return m_state; }
     // A cancel was confirmed for the job that runs.
     bool CancelConfirmed() const { return m_cancelled; }
+    // What shows the job; the window's own by default (a test may record).
+    void SetView(std::unique_ptr<JobView> view) { m_view = std::move(view); }
 
     // A job that cannot start (an unattended run with nothing to burn, or no
     // drive to burn to): says why in an error box, burns nothing, ends the
@@ -202,13 +207,26 @@ protected:
     // widget. AfterPrepare then judges it on the window's thread; a failure
     // ends the copy as BuildProject's does.
     virtual std::function<void()> PrepareWork() { return {}; }
+    // Slow work on the built project that runs on a worker of its own and
+    // ends by itself (the Prepare dialog, whose worker walks the compilation
+    // and runs the engine's Prepare): starts it and
+    // says true, then calls `ended` on the window's thread once it is over.
+    // The job is preparing meanwhile, as with PrepareWork.
+    virtual bool StartPreparing(std::function<void()> ended)
+    {
+        Q_UNUSED(ended)
+        return false;
+    }
+    // A cancel confirmed while preparing: stops what StartPreparing started
+    // (its end still comes).
+    virtual void StopPreparing() {}
     virtual BuildFailure AfterPrepare() { return {}; }
     // The line logged when the first progress event arrives (what is about
     // to be written).
     virtual QString FirstProgressLine(double ImageSize) = 0;
     // What the burn worker runs; the default is the engine's Burn of the
-    // prepared project. Whatever it runs must end the copy with the
-    // engine's burn-done event.
+    // prepared project. The copy's burn ends when it returns, with the
+    // outcome of the engine's burn-done event (failed without one).
     virtual std::function<void()> BurnWork();
     // Reads the written disc back after a successful burn and logs its
     // outcome; the default reads every file of the drive's disc on worker
@@ -257,7 +275,6 @@ protected:
     JobView &View() { return *m_view; }
     void AddLine(const QString &text, quint32 color);
     void AddTimedLine(const QString &text, quint32 color);
-    void SetLastLineBold(bool bold);
     int LogLineCount() const;
     QString DriveLetter() const;
     int DeviceNumber() const;
@@ -315,29 +332,41 @@ private:
     void StopForClose();
     // A refusal's words as one red line of the log.
     void LogRefusal(const QString &message);
-    // The copy once PrepareWork has returned: AfterPrepare, then the burn.
+    // A Yes to the cancel question: the table takes the cancel, the log
+    // and the view tell it, and the burn or Prepare is stopped.
+    void ConfirmCancel();
+    // The read-back's Cancel: it stops without a question.
+    void StopReadBack();
+    // The copy's project, once its header is written: BuildProject, then
+    // PrepareWork on the burn worker or the burn.
+    void BuildStep();
+    // The copy once the Prepare (PrepareWork, or what StartPreparing
+    // started) has ended: AfterPrepare, then the burn.
     void PrepareEnded();
     // The burn of a copy whose project is ready: the progress timers, the
     // anti-sleep and OPC lines, and the burn worker.
     void StartBurn();
-    // Emits JobEnded once for the job that is open.
-    void EndJob(bool succeeded);
-    // Moves the job by `event` as the table says; false when the event
-    // means nothing in the job's state.
+    // Moves the job by `event` as the table says and tells the view; false
+    // when the event means nothing in the job's state. The move that ends
+    // a job emits JobEnded, succeeded when it ended done.
     bool Fire(JobMachine::Event event);
     // After a step that may have let a cancel in: ends the copy as
     // cancelled and says true when one was confirmed.
     bool EndIfCancelled();
-    // The burn worker of copy `copy` has returned; a copy still burning got
-    // no burn-done and ends as failed.
-    void BurnWorkEnded(int copy);
+    // The burn worker has returned: the copy's burn ends with the engine's
+    // burn-done outcome, or as failed when none came.
+    void BurnWorkEnded();
+    // The copy's burn is over: its outcome (a cancel confirmed on the way
+    // is the outcome whatever the engine said), then the verification or
+    // the end of the copy.
+    void BurnEnded(const QString &Error);
 
     // The default verification's read-back and what it shows.
     void ShowReadBack(const ReadBackProgress &progress);
     void ReadBackEnded(const ReadBackResult &result);
     // The files-checked line and the bar: `found` the files the disc holds,
     // -1 while its folders are being listed.
-    void ShowFilesChecked(int checked, int found);
+    void ShowFilesChecked(int checked, int found, const QString &file = {}, int filePercent = 0);
     // Why a read-back that ran to its end fails the verification, each
     // reason in words; none when it passes.
     QStringList VerifyFailures(const ReadBackResult &result) const;
@@ -345,20 +374,18 @@ private:
     Parts m_jobParts;
     std::unique_ptr<JobView> m_view;
     ReadBackRun *m_readBack = nullptr;
-    bool m_jobOpen = false;
     bool m_copyFailed = false;
     // Phases of the job on the stack (check, start, verification, end).
     int m_busy = 0;
     bool m_closePending = false;
     JobMachine::State m_state = JobMachine::State::Idle;
     bool m_cancelled = false;
-    // The first progress event is writing its log lines.
-    int m_inStartLines = 0;
-    // Counts the copies handed to the burn worker.
-    int m_burnSerial = 0;
     // The cancel question a user asked for is open: it is shown even in a
     // run that closes itself.
     bool m_userQuestion = false;
     // The road is closing the window itself (the close query runs).
     bool m_closingItself = false;
+    // How the copy's burn failed (the engine's burn-done text, read when
+    // its worker ends); empty while it has not.
+    QString m_burnError;
 };

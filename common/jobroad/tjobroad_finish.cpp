@@ -45,7 +45,6 @@ void TJobRoad::VerificationEnded()
     // (or one after a close took the job) finds another state and is let be.
     if (!Fire(JobMachine::Event::VerifyEnded))
         return;
-    f.Job.bool_Verifying = false;
     f.tmr_WriteDone->start();
 }
 
@@ -53,15 +52,12 @@ void TJobRoad::VerifyWrittenDisc()
 {
     AddTimedLine(GetLangString("Strings2", "VerifyStart", "Verify process started"), ColorValue::Black);
 
-    f.lbl_DiscProgress->setText(GetLangString("Captions2", "VerifyProgress", "Verify progress:"));
-    f.prg_Disc->setMaximum(100);
-    f.prg_Disc->setValue(0);
+    m_view->ShowVerifyStart(GetLangString("Captions2", "VerifyProgress", "Verify progress:"),
+                            QStringLiteral("0 ") + Text(m_jobParts.str_Checked));
     ShowFilesChecked(0, -1);
 
     int_FilesChecked = 0;
     f.Job.int_UnreadableFiles = 0;
-    f.Job.bool_StopVerify = false;
-    f.Job.bool_Verifying = true;
 
     if (!m_readBack) {
         m_readBack = new ReadBackRun(this);
@@ -75,10 +71,11 @@ void TJobRoad::VerifyWrittenDisc()
         connect(m_readBack, &ReadBackRun::finished, this, &TJobRoad::ReadBackEnded);
     }
     // The view is a snapshot of the disc, taken after the dismount.
-    m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return f.Job.bool_StopVerify; });
+    // A cancel confirmed while verifying stops it.
+    m_readBack->start(DriveLetter() + QLatin1Char(':'), [this] { return m_cancelled; });
 }
 
-void TJobRoad::ShowFilesChecked(int checked, int found)
+void TJobRoad::ShowFilesChecked(int checked, int found, const QString &file, int filePercent)
 {
     // Counted against the compilation when the job has its count, else
     // against the disc's own once its folders are listed.
@@ -86,29 +83,24 @@ void TJobRoad::ShowFilesChecked(int checked, int found)
     const qint64 total = expected >= 0 ? expected : found;
     const QString checkedText = Text(m_jobParts.str_Checked);
     if (total < 0) {
-        f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + checkedText);
+        m_view->ShowVerifyProgress(checked, -1, QString::number(checked) + QLatin1Char(' ') + checkedText, file,
+                                   filePercent);
         return;
     }
-    f.lbl_Written->setText(QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
-                           + QString::number(total) + QLatin1Char(' ') + checkedText);
-    // An empty disc's bar stands still rather than spinning; more files
-    // than expected leave it full.
-    const int most = int(std::clamp<qint64>(total, 1, INT_MAX));
-    f.prg_Disc->setMaximum(most);
-    f.prg_Disc->setValue(std::min(checked, most));
+    // More files than expected leave the bar full.
+    m_view->ShowVerifyProgress(checked, int(std::min<qint64>(total, INT_MAX)),
+                               QString::number(checked) + QLatin1Char(' ') + f.str_OF + QLatin1Char(' ')
+                                   + QString::number(total) + QLatin1Char(' ') + checkedText,
+                               file, filePercent);
 }
 
 void TJobRoad::ShowReadBack(const ReadBackProgress &progress)
 {
     int_FilesChecked = progress.checked;
     f.Job.int_UnreadableFiles = progress.unreadable;
-    ShowFilesChecked(progress.checked, progress.total);
-    if (!progress.name.isEmpty()) {
-        f.lbl_Buffer->setText(Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name);
-        f.prg_Buffer->setMaximum(100);
-        f.prg_Buffer->setValue(progress.percent);
-        f.lbl_UsageValue->setText(QString::number(progress.percent) + QLatin1Char('%'));
-    }
+    const QString file =
+        progress.name.isEmpty() ? QString() : Text(m_jobParts.str_Verify) + QLatin1Char(' ') + progress.name;
+    ShowFilesChecked(progress.checked, progress.total, file, progress.percent);
 }
 
 QStringList TJobRoad::VerifyFailures(const ReadBackResult &result) const
@@ -142,12 +134,10 @@ void TJobRoad::ReadBackEnded(const ReadBackResult &result)
     int_FilesChecked = result.checked;
     f.Job.int_UnreadableFiles = result.unreadable;
     ShowFilesChecked(result.checked, result.total);
-    f.lbl_Buffer->setText(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
-    f.prg_Buffer->setVisible(true);
-    f.lbl_UsageValue->setVisible(true);
+    m_view->ShowVerifyEnd(GetLangString("v3.0", "Buffer", "Buffer") + QLatin1Char(':'));
 
     const QStringList why = VerifyFailures(result);
-    if (f.Job.bool_StopVerify || result.stopped) {
+    if (m_cancelled || result.stopped) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
         ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
@@ -184,8 +174,6 @@ void TJobRoad::FinishProcess()
 
     AddFooter();
 
-    f.btn_Cancel->setEnabled(false);
-    f.Job.bool_Burning = false;
     const bool burned = bool_BurnStarted;
     bool_BurnStarted = false;
     ShowEndOfCopy(burned);
@@ -210,8 +198,9 @@ void TJobRoad::FinishProcess()
         BeforeBurn();
         return;
     }
+    // The job's end (JobEnded) follows the state it ends in: a cancel
+    // confirmed on the way ends it cancelled.
     Fire(m_copyFailed ? JobMachine::Event::LastCopyFailed : JobMachine::Event::LastCopyEnded);
-    EndJob(!m_copyFailed);
 
     if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
         SaveLogFile();
@@ -245,7 +234,7 @@ void TJobRoad::ShowEndOfCopy(bool burned)
 
 bool TJobRoad::CopyFailedOrCancelled() const
 {
-    return bool_JobFailed || m_cancelled;
+    return m_cancelled || !m_burnError.isEmpty();
 }
 
 void TJobRoad::AddFooter()

@@ -3,7 +3,6 @@
 #include "common/jobroad/tjobroad.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -25,27 +24,29 @@
 
 void TJobRoad::StartJob()
 {
+    if (!Fire(JobMachine::Event::Start))
+        return;
     f.Job.int_Copy = 0;
     f.Job.str_SavedCaption = f.windowTitle();
-    m_jobOpen = true;
-    m_cancelled = false;
     // What an earlier refusal left in the log is not this job's.
     if (!f.pnl_Process->isVisible())
         f.mem_MainLog->clear();
     if (!Burner() || !ApplyJobOptions()) {
-        EndJob(false);
+        Fire(JobMachine::Event::CheckRefused);
         ExitIfUnattended();
         return;
     }
-    Fire(JobMachine::Event::Start);
     BeforeBurn();
 }
 
 void TJobRoad::Refuse(const QString &message)
 {
-    m_jobOpen = true;
+    // The refusal is the job's: a run that closes itself tells it in its
+    // log instead of a box.
+    const bool started = Fire(JobMachine::Event::Start);
     ShowRefusal(message, true);
-    EndJob(false);
+    if (started)
+        Fire(JobMachine::Event::CheckRefused);
     ExitIfUnattended();
 }
 
@@ -68,21 +69,12 @@ void TJobRoad::LogRefusal(const QString &message)
     AddTimedLine(message.split(QLatin1Char('\r'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
 }
 
-void TJobRoad::EndJob(bool succeeded)
-{
-    if (!m_jobOpen)
-        return;
-    m_jobOpen = false;
-    Q_EMIT JobEnded(succeeded);
-}
-
 void TJobRoad::BeforeBurn()
 {
     Busy busy(*this);
     if (!Burner() || !PreBurnCheck()) {
         // No copy (or no further copy) is burned.
         Fire(JobMachine::Event::CheckRefused);
-        EndJob(false);
         // A later copy refused ends the job: the log file, saved after
         // each copy, keeps why.
         if (f.Settings.bool_SaveLog && f.pnl_Process->isVisible())
@@ -121,6 +113,7 @@ void TJobRoad::StartProcess()
         return;
     f.Job.bool_CancelPrepare = false;
     m_copyFailed = false;
+    m_burnError.clear();
     m_view->TaskbarAtStart();
     BeginCopy();
     // The first copy of a job opens the log with its header.
@@ -150,18 +143,32 @@ void TJobRoad::StartProcess()
     const QString copy = CopyLine();
     if (!copy.isEmpty())
         AddLine(copy, ColorValue::Black);
-    SetLastLineBold(!copy.isEmpty());
+    m_view->BoldLastLine(!copy.isEmpty());
     AddTimedLine(GetLangString("v8.0", "ApplySettings", "Applying settings"), ColorValue::Black);
     // A new line takes the look of the one before it.
-    SetLastLineBold(false);
+    m_view->BoldLastLine(false);
     if (EndIfCancelled())
         return;
+    // The window's own loop runs between the steps of a copy: a cancel
+    // pressed in the header is served before the project is built.
+    QTimer::singleShot(0, this, [this] { Seam::runGuarded(&f, [this] { BuildStep(); }); });
+}
 
-    f.Job.bool_Burning = true;
-    f.Job.bool_Finalizing = false;
+void TJobRoad::BuildStep()
+{
+    if (m_state != JobMachine::State::Building)
+        return;
+    Busy busy(*this);
+    TFoxBurnerSDK *sdk = Burner();
+    if (EndIfCancelled())
+        return;
     sdk->ClearAll();
 
     const BuildFailure failure = BuildProject();
+    // The Prepare dialog's Cancel is the job's: confirmed without a
+    // question, it ends the job as cancelled.
+    if (f.Job.bool_CancelPrepare)
+        Fire(JobMachine::Event::CancelConfirmed);
     // A cancel confirmed while the project was built comes first: Prepare
     // clears the engine's abort, so only the road still knows of it.
     if (EndIfCancelled())
@@ -170,9 +177,23 @@ void TJobRoad::StartProcess()
         EndCopyAfterPrepare(failure.line, failure.action);
         return;
     }
+    const auto ended = [road = QPointer<TJobRoad>(this)] {
+        // A step of its own, after the move to preparing.
+        if (road)
+            QTimer::singleShot(0, road, [road] { Seam::runGuarded(&road->f, [road] { road->PrepareEnded(); }); });
+    };
+    if (StartPreparing(ended)) {
+        Fire(JobMachine::Event::PrepareStarted);
+        return;
+    }
     const std::function<void()> prepare = PrepareWork();
     if (!prepare) {
-        StartBurn();
+        // A cancel pressed while the project was built is served before
+        // anything is written.
+        QTimer::singleShot(0, this, [this] {
+            if (m_state == JobMachine::State::Building)
+                Seam::runGuarded(&f, [this] { StartBurn(); });
+        });
         return;
     }
     // The engine's Prepare runs on the burn worker, which the burn takes
@@ -196,6 +217,8 @@ void TJobRoad::PrepareEnded()
     if (m_state != JobMachine::State::Preparing)
         return;
     Busy busy(*this);
+    if (f.Job.bool_CancelPrepare)
+        Fire(JobMachine::Event::CancelConfirmed);
     // A Prepare cut short by a cancel fails; the cancel is what the copy
     // ends with.
     if (EndIfCancelled())
@@ -209,6 +232,7 @@ void TJobRoad::PrepareEnded()
 
 void TJobRoad::StartBurn()
 {
+    Busy busy(*this);
     TFoxBurnerSDK *sdk = Burner();
     f.Job.dbl_ImageSize = 0;
     f.Job.dbl_BytesWritten = 0;
@@ -221,44 +245,41 @@ void TJobRoad::StartBurn()
     }
     if (f.Settings.OPC && WritesToDrive())
         AddTimedLine(GetLangString("v17.7", "OPCActive", "OPC activated"), ColorValue::Black);
-    if (m_jobParts.chk_Verify)
-        m_jobParts.chk_Verify->setChecked(f.Settings.Verify);
+    m_view->SetVerifyChoice(f.Settings.Verify);
     m_view->FocusCancel();
     if (EndIfCancelled())
         return;
     Fire(JobMachine::Event::Built);
+    m_burnError.clear();
 
-    // The previous copy's worker returns right after its burn-done event;
-    // nothing it waits for is left, so joining it cannot block.
+    // The previous copy's worker ended before its copy did (its end is the
+    // burn's); joining what is left of its thread cannot block.
     f.thr_Burn->Wait();
-    // A worker that ends without the engine's burn-done (a burn call that
-    // gave up before it began) would leave the copy burning for ever. The
-    // check waits behind every event the engine queued while it burned.
+    // The worker's end is the end of the copy's burn, behind every event
+    // the engine queued while it burned: a burn call that gave up without
+    // its burn-done still ends the copy.
     const std::function<void()> work = BurnWork();
-    const int serial = ++m_burnSerial;
-    f.thr_Burn->OnExecute = [road = QPointer<TJobRoad>(this), sdk, work, serial] {
+    f.thr_Burn->OnExecute = [road = QPointer<TJobRoad>(this), sdk, work] {
         work();
-        sdk->RunAfterEvents([road, serial] {
+        sdk->RunAfterEvents([road] {
             if (road)
-                road->BurnWorkEnded(serial);
+                Seam::runGuarded(&road->f, [road] { road->BurnWorkEnded(); });
         });
     };
     f.thr_Burn->Start();
 }
 
-void TJobRoad::BurnWorkEnded(int copy)
+void TJobRoad::BurnWorkEnded()
 {
-    if (copy != m_burnSerial || !f.Job.bool_Burning)
+    const bool reported = m_state == JobMachine::State::Burned;
+    if (!Fire(JobMachine::Event::WorkerEnded))
         return;
-    // A burn-done held back by the first progress lines comes first.
-    if (m_inStartLines > 0) {
-        QTimer::singleShot(0, this, [this, copy] { BurnWorkEnded(copy); });
-        return;
+    if (!reported) {
+        m_burnError = Burner() ? Burner()->LastErrorText() : QString();
+        if (m_burnError.isEmpty())
+            m_burnError = QStringLiteral("The burn ended without a result");
     }
-    QString error = Burner() ? Burner()->LastErrorText() : QString();
-    if (error.isEmpty())
-        error = QStringLiteral("The burn ended without a result");
-    Seam::runGuarded(&f, [this, error] { sdk_BurnerBurnDone(error); });
+    BurnEnded(m_burnError);
 }
 
 std::function<void()> TJobRoad::BurnWork()
@@ -296,14 +317,12 @@ void TJobRoad::ShowFailure(const QString &action)
 
 void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double BytesWritten, double ImageSize)
 {
+    if (!Fire(JobMachine::Event::Progress))
+        return;
     f.Job.dbl_ImageSize = ImageSize;
     f.Job.dbl_BytesWritten = BytesWritten;
-    if (f.Job.bool_Burning && !bool_BurnStarted) {
+    if (!bool_BurnStarted) {
         bool_BurnStarted = true;
-        // Writing the log lets pending events run; the burn's end waits
-        // until both lines of its start stand in the log.
-        ++m_inStartLines;
-        const auto done = qScopeGuard([this] { --m_inStartLines; });
         try {
             AddTimedLine(FirstProgressLine(ImageSize), ColorValue::Black);
             f.Job.int_SpeedTicks = 0;
@@ -316,25 +335,35 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
         }
         return;
     }
-    if (f.Job.bool_Burning && !f.Job.bool_Finalizing) {
+    // Closing: the engine's later percentages are not the burn's.
+    if (m_state == JobMachine::State::Writing) {
         f.Job.sng_Percent = Percent;
         f.Job.sng_DeviceBuffer = DeviceBuffer;
     }
 }
 
+void TJobRoad::sdk_BurnerFinalize()
+{
+    // A job that writes no drive has no track to close: its progress runs
+    // on to the burn's end.
+    if (!WritesToDrive() || !Fire(JobMachine::Event::Finalizing))
+        return;
+    f.Job.sng_Percent = 100;
+    m_view->ShowClosing(f.str_Closing + QStringLiteral("..."));
+    AddTimedLine(f.str_Closing, ColorValue::Black);
+}
+
 void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 {
-    if (!f.Job.bool_Burning)
-        return;
-    if (m_inStartLines > 0) {
-        QTimer::singleShot(0, this, [this, Error] { Seam::runGuarded(&f, [this, Error] { sdk_BurnerBurnDone(Error); }); });
-        return;
-    }
-    // The worker may already be gone (an aborted burn), and the write-done
-    // timer starts only at the end: until then this handler is the job, so
-    // a close waiting for it cannot slip in at the events processed here.
+    // The outcome is read when the worker has returned (BurnWorkEnded).
+    if (Fire(Error.isEmpty() ? JobMachine::Event::BurnSucceeded : JobMachine::Event::BurnFailed))
+        m_burnError = Error;
+}
+
+void TJobRoad::BurnEnded(const QString &Error)
+{
+    // Until the write-done timer runs this handler is the job.
     Busy busy(*this);
-    f.Job.bool_Burning = false;
     // Without a finalize event (a failed or aborted burn) the progress
     // timers would go on painting the last percentage over the outcome.
     f.tmr_Main->stop();
@@ -342,11 +371,12 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
     f.tmr_100->start();
     m_view->TaskbarDone();
     if (m_jobParts.chk_Verify)
-        f.Settings.Verify = m_jobParts.chk_Verify->isChecked();
-    Fire(Error.isEmpty() ? JobMachine::Event::BurnSucceeded : JobMachine::Event::BurnFailed);
+        f.Settings.Verify = m_view->VerifyChoice();
 
-    if (!Error.isEmpty()) {
-        bool_JobFailed = true;
+    // A cancel confirmed on the way is the outcome, also when the engine
+    // had written everything before the abort reached it.
+    const bool failed = m_cancelled || !Error.isEmpty();
+    if (failed) {
         f.Job.int_Copy = f.Settings.int_Copies;
         if (m_cancelled) {
             const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
@@ -358,7 +388,6 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         }
         QApplication::beep();
     } else {
-        bool_JobFailed = false;
         // With a verification to come the copy's outcome is not known yet.
         m_view->SetAction(f.Settings.Verify && m_jobParts.tmr_Verify
                               ? GetLangString("Strings2", "VerifyStart", "Verify process started")
@@ -366,8 +395,8 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
         AddTimedLine(OutcomeLine(QString()), ColorValue::Green);
         QApplication::beep();
     }
-    Q_EMIT CopyBurned(bool_JobFailed);
-    if (f.Settings.Verify && !bool_JobFailed && m_jobParts.tmr_Verify) {
+    Q_EMIT CopyBurned(failed);
+    if (f.Settings.Verify && !failed && m_jobParts.tmr_Verify) {
         m_jobParts.tmr_Verify->setSingleShot(true);
         m_jobParts.tmr_Verify->start();
     } else {
@@ -378,5 +407,5 @@ void TJobRoad::sdk_BurnerBurnDone(const QString &Error)
 void TJobRoad::tmr_ElapsedTimer()
 {
     ++int_ElapsedSeconds;
-    f.lbl_TimeElapsedValue->setText(SpeedFormat::ClockText(int_ElapsedSeconds));
+    m_view->ShowElapsed(SpeedFormat::ClockText(int_ElapsedSeconds));
 }

@@ -185,8 +185,9 @@ void TMainWindowBase::GetTranslation()
 
 void TMainWindowBase::AddToLog(const QString &Line, quint32 Color)
 {
+    // No pending event runs here: the line shows when the window's loop
+    // paints it, and no job step is entered again under its own log line.
     VisualStyle::appendLogLine(mem_MainLog, Line, Color, btn_Burn->palette().color(QPalette::ButtonText));
-    QCoreApplication::processEvents();
 }
 
 void TMainWindowBase::FormCloseQuery(bool &CanClose)

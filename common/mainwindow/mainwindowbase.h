@@ -229,15 +229,13 @@ public:
     virtual void ReportUnreadableFile(const QString &FileName, bool EndedEarly);
     // Appends the file names of the clipboard's file list to List.
     QStringList &GetClipboardFiles(QStringList &List);
-    // Stops a running read-back check, or aborts a burn after asking. A
-    // window with a job road forwards it to the road, which decides.
+    // Aborts the engine's burn after asking. A window with a job road
+    // forwards it to the road, whose state decides.
     virtual void btn_CancelClick();
     // The question the cancel command asks before it aborts a job.
     virtual QString CancelQuestion() const;
-    // The user stopped the read-back: the walk stops, the log says so.
-    void StopVerifyByUser();
-    // A confirmed cancel as the window shows it: the button off, the log's
-    // "Cancelling", the progress completed, and the engine's abort.
+    // A confirmed cancel of a window without a road: the button off, the
+    // log's "Cancelling", the progress completed, and the engine's abort.
     void ShowCancelling();
 
     // --- Drives (common/drives, common/jobdisplay) ----------------------------
@@ -267,8 +265,7 @@ public:
     void tmr_MainTimer();
     // The final "100% " caption.
     void tmr_100Timer();
-    // Engine events: the track or session is being closed; an erase ended.
-    void sdk_BurnerFinalize();
+    // The engine's erase-done event (a burn's events are its road's).
     void sdk_BurnerEraseDone(const QString &Error);
     // Click on the size gauge: choose its colour.
     void prg_DataClick();

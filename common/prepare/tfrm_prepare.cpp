@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,12 +19,22 @@
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
 #include "common/settings/colorvalue.h"
+#include "platform/uiseam.h"
 
 Tfrm_Prepare *frm_Prepare = nullptr;
 
+struct Tfrm_Prepare::Run
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> addData{false};
+    bool announce = true;
+    ItemNode root;
+    std::unique_ptr<PrepareWalk> walk;
+};
+
 Tfrm_Prepare::Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, PrepareVariant variant)
     : TFormDialog(&main, Qt::Dialog | Qt::FramelessWindowHint), m_main(main), m_sdk(sdk), m_root(root),
-      m_variant(std::move(variant))
+      m_variant(std::move(variant)), m_run(std::make_shared<Run>())
 {
     frm_Prepare = this;
     FormCreate();
@@ -31,11 +42,25 @@ Tfrm_Prepare::Tfrm_Prepare(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode r
 
 Tfrm_Prepare::~Tfrm_Prepare()
 {
-    // The worker refers to this dialog; it must have ended first.
+    // Stops the worker and waits for it, bounded; one that does not stop in
+    // time keeps the run it shares and reaches nothing of the dialog.
     delete thr_Prepare;
     thr_Prepare = nullptr;
     if (frm_Prepare == this)
         frm_Prepare = nullptr;
+}
+
+void Tfrm_Prepare::Open(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, bool addData,
+                        PrepareVariant variant, std::function<void()> done)
+{
+    auto *dialog = new Tfrm_Prepare(main, sdk, root, std::move(variant));
+    dialog->b_AddData = addData;
+    // Each copy opens a dialog of its own; this one goes once it has closed.
+    Seam::openDialog(dialog, [dialog, done = std::move(done)](int) {
+        dialog->deleteLater();
+        if (done)
+            done();
+    });
 }
 
 void Tfrm_Prepare::FormCreate()
@@ -88,11 +113,10 @@ void Tfrm_Prepare::FormCreate()
 
     thr_Prepare = new TWorkerThread(this);
     thr_Prepare->setObjectName(QStringLiteral("thr_Prepare"));
-    thr_Prepare->OnExecute = [this] { thr_PrepareExecute(); };
     thr_Prepare->OnTerminate = [this] { thr_PrepareTerminate(); };
-    thr_Prepare->OnAbort = [this] {
-        bool_Cancel = true;
-        m_sdk.Abort();
+    thr_Prepare->OnAbort = [run = m_run, sdk = &m_sdk] {
+        run->cancel = true;
+        sdk->Abort();
     };
 
     b_AddData = false;
@@ -105,7 +129,7 @@ void Tfrm_Prepare::FormCreate()
 
 void Tfrm_Prepare::FormShow()
 {
-    bool_Cancel = false;
+    m_run->cancel = false;
     m_totalFiles = m_main.Totals.int_TotalFiles;
     // Everything the worker reads from the main window is taken now, on this
     // thread; the walk's texts are looked up here too.
@@ -122,18 +146,32 @@ void Tfrm_Prepare::FormShow()
     dates.customModified = m_main.Settings.date_CustomModified;
     dates.customAccessed = m_main.Settings.date_CustomAccessed;
     dates.prepareStart = date_PrepareStart;
-    m_walk = std::make_unique<PrepareWalk>(
-        m_sdk, std::move(settings), [this](const QString &line, quint32 color) { Log(line, color); }, &bool_Cancel);
+    // The walk's lines reach the log through the worker's channel, or at
+    // once when it logs on this thread.
+    TMainWindowBase *main = &m_main;
+    auto log = [main](const QString &line, quint32 color) {
+        if (QThread::currentThread() == main->thread())
+            main->AddToLog(line, color);
+        else
+            TWorkerThread::Post([main, line, color] { main->AddToLog(line, color); });
+    };
+    m_run->walk = std::make_unique<PrepareWalk>(m_sdk, std::move(settings), log, &m_run->cancel);
+    m_run->addData = b_AddData.load();
+    m_run->announce = m_variant.announcePrepare;
+    m_run->root = m_root;
     // The files are listed and probed while the dialog waits to start its
     // worker: the wait counts from here, not from the end of the listing.
     tmr_Start->start();
     if (b_AddData)
-        m_walk->ExpectFiles(m_root);
+        m_run->walk->ExpectFiles(m_root);
 }
 
 void Tfrm_Prepare::tmr_StartTimer()
 {
     tmr_Start->stop();
+    thr_Prepare->OnExecute = [run = m_run, dialog = this, main = &m_main, checking = str_CheckingFiles] {
+        PrepareWork(run, dialog, main, checking);
+    };
     thr_Prepare->Start();
 }
 
@@ -145,51 +183,50 @@ QString Tfrm_Prepare::ProgressText(qint64 walked) const
 
 void Tfrm_Prepare::tmr_RefreshTimer()
 {
-    if (b_AddData && m_walk)
-        pnl_Scan->setText(ProgressText(m_walk->filesWalked()));
+    if (b_AddData && m_run->walk)
+        pnl_Scan->setText(ProgressText(m_run->walk->filesWalked()));
 }
 
-void Tfrm_Prepare::Log(const QString &line, quint32 color)
+void Tfrm_Prepare::PrepareWork(const std::shared_ptr<Run> &run, Tfrm_Prepare *dialog, TMainWindowBase *main,
+                               QString checking)
 {
-    TMainWindowBase *main = &m_main;
-    thr_Prepare->Synchronize([main, line, color] { main->AddToLog(line, color); });
-}
-
-void Tfrm_Prepare::SetPanel(const QString &text)
-{
-    QLabel *panel = pnl_Scan;
-    thr_Prepare->Synchronize([panel, text] { panel->setText(text); });
-}
-
-void Tfrm_Prepare::thr_PrepareExecute()
-{
+    // The dialog and the window are only named in what is posted back: a
+    // post runs only while the dialog's worker component, and so the
+    // dialog, lives.
+    auto log = [main](const QString &line, quint32 color) {
+        TWorkerThread::Post([main, line, color] { main->AddToLog(line, color); });
+    };
+    auto panel = [dialog](const QString &text) {
+        TWorkerThread::Post([dialog, text] { dialog->pnl_Scan->setText(text); });
+    };
+    PrepareWalk &walk = *run->walk;
     try {
         bool prepare = true;
-        if (b_AddData) {
-            Log(TimedLine(str_CheckingFiles), 0);
-            SetPanel(ProgressText(0));
-            m_walk->AddNodes(m_root);
-            b_AddData = false;
-            prepare = m_walk->errors() == 0 && !bool_Cancel;
+        if (run->addData) {
+            log(TimedLine(checking), 0);
+            TWorkerThread::Post([dialog] { dialog->pnl_Scan->setText(dialog->ProgressText(0)); });
+            walk.AddNodes(run->root);
+            run->addData = false;
+            TWorkerThread::Post([dialog] { dialog->b_AddData = false; });
+            prepare = walk.errors() == 0 && !run->cancel;
         }
         if (prepare) {
-            SetPanel(m_walk->preparingText() + QStringLiteral("..."));
-            m_walk->RunPrepare(m_variant.announcePrepare);
+            panel(walk.preparingText() + QStringLiteral("..."));
+            walk.RunPrepare(run->announce);
         }
     } catch (const std::exception &e) {
         // Nothing may escape the worker; the error counts like any other.
-        b_AddData = false;
-        Log(TimedLine(QStringLiteral("Error... ") + QString::fromUtf8(e.what())), ColorValue::Red);
-        TMainWindowBase *main = &m_main;
-        thr_Prepare->Synchronize([main] { ++main->Job.int_PrepareErrors; });
+        run->addData = false;
+        TWorkerThread::Post([dialog] { dialog->b_AddData = false; });
+        log(TimedLine(QStringLiteral("Error... ") + QString::fromUtf8(e.what())), ColorValue::Red);
+        TWorkerThread::Post([main] { ++main->Job.int_PrepareErrors; });
     }
-    QTimer *refresh = tmr_Refresh;
-    thr_Prepare->Synchronize([refresh] { refresh->stop(); });
+    TWorkerThread::Post([dialog] { dialog->tmr_Refresh->stop(); });
 }
 
 void Tfrm_Prepare::thr_PrepareTerminate()
 {
-    m_main.Job.int_PrepareErrors += m_walk ? m_walk->errors() : 0;
+    m_main.Job.int_PrepareErrors += m_run->walk ? m_run->walk->errors() : 0;
     m_finished = true;
     accept();
 }
@@ -198,11 +235,16 @@ void Tfrm_Prepare::btn_CancelClick()
 {
     if (!m_variant.cancellable)
         return;
-    bool_Cancel = true;
     m_main.Job.bool_CancelPrepare = true;
+    Stop();
+    btn_Cancel->setEnabled(false);
+}
+
+void Tfrm_Prepare::Stop()
+{
+    m_run->cancel = true;
     // Reaches the engine's Prepare too, when the walk has already handed over.
     m_sdk.Abort();
-    btn_Cancel->setEnabled(false);
 }
 
 void Tfrm_Prepare::reject()

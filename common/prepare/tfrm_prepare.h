@@ -10,11 +10,14 @@
 //
 // The worker never touches a widget: its log lines (through the main
 // window's AddToLog) and panel texts reach the user-interface thread in the
-// order produced, before the dialog closes. User-interface thread, except
-// thr_PrepareExecute.
+// order produced, before the dialog closes. It holds copies and what it
+// shares with the dialog (the walk, the cancel), never the dialog: one that
+// outlives the dialog's bounded wait reaches nothing of it. User-interface
+// thread, except the worker's run.
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "common/itemtree/itemtree.h"
@@ -54,6 +57,12 @@ public:
     // Set before the run; the worker clears it when the walk is done.
     std::atomic<bool> b_AddData{false};
 
+    // A job's Prepare: a dialog of its own opened without a loop of its own
+    // (Seam::openDialog); `done` runs on this thread once it has closed,
+    // its outcome left in the window's Job and the engine.
+    static void Open(TMainWindowBase &main, TFoxBurnerSDK &sdk, ItemNode root, bool addData,
+                     PrepareVariant variant, std::function<void()> done);
+
     QLabel *pnl_Scan = nullptr;
     QLabel *Image1 = nullptr;
     QWidget *pnl_Bottom = nullptr;
@@ -63,6 +72,10 @@ public:
     TWorkerThread *thr_Prepare = nullptr;
 
     void btn_CancelClick();
+    // The job was cancelled from the window: the walk stops before its next
+    // element and the engine's Prepare is cut short, whatever Cancel the
+    // dialog offers itself.
+    void Stop();
 
 protected:
     void FormShow() override;
@@ -72,19 +85,19 @@ private:
     void FormCreate();
     void tmr_StartTimer();
     void tmr_RefreshTimer();
-    void thr_PrepareExecute();
     void thr_PrepareTerminate();
-    // From the worker: hand a log line or the panel text to the UI thread.
-    void Log(const QString &line, quint32 color);
-    void SetPanel(const QString &text);
+    // What the worker and the dialog share.
+    struct Run;
+    // The worker's run, on the run and copies; posts back through its channel.
+    static void PrepareWork(const std::shared_ptr<Run> &run, Tfrm_Prepare *dialog, TMainWindowBase *main,
+                            QString checking);
     QString ProgressText(qint64 walked) const;
 
     TMainWindowBase &m_main;
     TFoxBurnerSDK &m_sdk;
     ItemNode m_root;
     PrepareVariant m_variant;
-    std::atomic<bool> bool_Cancel{false};
-    std::unique_ptr<PrepareWalk> m_walk;
+    std::shared_ptr<Run> m_run;
     QDateTime date_PrepareStart;
     QString str_Of, str_CheckingFiles;
     qint64 m_totalFiles = 0;

@@ -4,11 +4,12 @@
 
 #include "common/lang/language.h"
 #include "common/mainwindow/mainwindowbase.h"
+#include "common/prepare/tfrm_prepare.h"
 #include "common/jobpieces/burntexts.h"
 #include "engine/component/tfoxburnersdk.h"
 
-CompilationProject::CompilationProject(TMainWindowBase &window, EngineOptionsProfile profile,
-                                       std::function<void(bool)> runPrepare, Texts texts)
+CompilationProject::CompilationProject(TMainWindowBase &window, EngineOptionsProfile profile, RunPrepare runPrepare,
+                                       Texts texts)
     : f(window)
     , m_profile(profile)
     , m_runPrepare(std::move(runPrepare))
@@ -45,11 +46,23 @@ QString CompilationProject::FileSystemText() const
                                      sdk->ISOInfo().Level, sdk->Options().Switches.testFlag(osJolietFileSystem));
 }
 
-TJobRoad::BuildFailure CompilationProject::Prepare()
+void CompilationProject::StartPrepare(std::function<void()> done)
+{
+    if (m_runPrepare)
+        m_runPrepare(true, std::move(done));
+    else if (done)
+        done();
+}
+
+void CompilationProject::StopPrepare()
+{
+    if (frm_Prepare)
+        frm_Prepare->Stop();
+}
+
+TJobRoad::BuildFailure CompilationProject::PrepareOutcome() const
 {
     TFoxBurnerSDK *sdk = f.sdk_Burner;
-    if (m_runPrepare)
-        m_runPrepare(true);
     const QString failed = GetLangString("v3.0", "PrepareFailed", "Prepare process failed");
     if (f.Job.bool_CancelPrepare) {
         const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");

@@ -26,11 +26,12 @@ public:
         const QString *gb = nullptr;
     };
 
-    // `runPrepare` runs the Prepare dialog (walking the compilation when
-    // its argument is true); results in Job.int_PrepareErrors,
+    // `runPrepare` opens the Prepare dialog (walking the compilation when
+    // its first argument is true) and returns at once; its second argument
+    // runs once the dialog has closed. Results in Job.int_PrepareErrors,
     // Job.bool_CancelPrepare and the engine's LastError.
-    CompilationProject(TMainWindowBase &window, EngineOptionsProfile profile,
-                       std::function<void(bool addData)> runPrepare, Texts texts);
+    using RunPrepare = std::function<void(bool addData, std::function<void()> done)>;
+    CompilationProject(TMainWindowBase &window, EngineOptionsProfile profile, RunPrepare runPrepare, Texts texts);
 
     // The profile's options to the engine; false when a setting is refused.
     bool ApplyOptions(const std::function<void(const QString &)> &refuse = {});
@@ -39,8 +40,12 @@ public:
     void BeginCopy();
     // "ISO Level 2 + Joliet", "UDF 2.01", ...
     QString FileSystemText() const;
-    // The Prepare dialog and its outcome as the copy's build result.
-    TJobRoad::BuildFailure Prepare();
+    // Opens the Prepare dialog; `done` runs once it has closed.
+    void StartPrepare(std::function<void()> done);
+    // Stops the open Prepare dialog's walk and the engine's Prepare.
+    void StopPrepare();
+    // The Prepare's outcome as the copy's build result.
+    TJobRoad::BuildFailure PrepareOutcome() const;
     // "<n> files (<size>)".
     QString FilesLine(double imageSize) const;
     // The engine arranges the files by their priority (UserParam), the
@@ -52,6 +57,6 @@ public:
 private:
     TMainWindowBase &f;
     EngineOptionsProfile m_profile;
-    std::function<void(bool)> m_runPrepare;
+    RunPrepare m_runPrepare;
     Texts m_texts;
 };

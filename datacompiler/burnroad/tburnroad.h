@@ -42,10 +42,11 @@ public:
         // The standard disc-size row chosen (0 CD 700 MB .. 6 Blu-ray XL
         // 128 GB), which names the disc the insert dialog asks for.
         std::function<int()> StandardDiscRow;
-        // Runs the Prepare dialog (walk the compilation when addData, then
-        // the engine's Prepare); results in Job.int_PrepareErrors,
-        // Job.bool_CancelPrepare and the engine's LastError.
-        std::function<void(bool addData)> RunPrepare;
+        // Opens the Prepare dialog (walk the compilation when addData, then
+        // the engine's Prepare) and returns; `done` runs once it has closed.
+        // Results in Job.int_PrepareErrors, Job.bool_CancelPrepare and the
+        // engine's LastError.
+        CompilationProject::RunPrepare RunPrepare;
         // Selects the continued session in the engine again and reloads its
         // files; false when the engine no longer accepts it.
         std::function<bool()> ReimportSession;
@@ -88,6 +89,9 @@ protected:
     void BeginCopy() override;
     QString HeaderLine() override;
     BuildFailure BuildProject() override;
+    bool StartPreparing(std::function<void()> ended) override;
+    void StopPreparing() override;
+    BuildFailure AfterPrepare() override;
     QString FirstProgressLine(double ImageSize) override;
     // The compilation's files, those of a continued session included.
     qint64 FilesToVerify() const override;

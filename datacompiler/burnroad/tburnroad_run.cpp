@@ -91,12 +91,25 @@ TBurnRoad::BuildFailure TBurnRoad::ReimportSession()
 
 TBurnRoad::BuildFailure TBurnRoad::BuildProject()
 {
-    if (SuccessImport) {
-        const BuildFailure failure = ReimportSession();
-        if (failure.failed())
-            return failure;
-    }
-    return m_project.Prepare();
+    if (SuccessImport)
+        return ReimportSession();
+    return {};
+}
+
+bool TBurnRoad::StartPreparing(std::function<void()> ended)
+{
+    m_project.StartPrepare(std::move(ended));
+    return true;
+}
+
+void TBurnRoad::StopPreparing()
+{
+    m_project.StopPrepare();
+}
+
+TBurnRoad::BuildFailure TBurnRoad::AfterPrepare()
+{
+    return m_project.PrepareOutcome();
 }
 
 QString TBurnRoad::FirstProgressLine(double ImageSize)

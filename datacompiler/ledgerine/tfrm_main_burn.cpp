@@ -18,10 +18,8 @@
 void Tfrm_Main::CreateBurnRoad()
 {
     TBurnRoad::Parts parts = TBurnRoad::Parts::Of(*this);
-    parts.RunPrepare = [this](bool addData) {
-        Tfrm_Prepare dialog(*this, *sdk_Burner, RootElement);
-        dialog.b_AddData = addData;
-        Seam::execDialog(&dialog);
+    parts.RunPrepare = [this](bool addData, std::function<void()> done) {
+        Tfrm_Prepare::Open(*this, *sdk_Burner, RootElement, addData, {}, std::move(done));
     };
     parts.ReimportSession = [this] { return SessionOffer::ReimportSession(*this, BurnRoad->SessionToImport); };
     InstallBurnRoad(new TBurnRoad(*this, parts));

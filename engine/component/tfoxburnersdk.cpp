@@ -81,13 +81,15 @@ TFoxBurnerSDK::TFoxBurnerSDK(QObject *parent)
 
 TFoxBurnerSDK::~TFoxBurnerSDK()
 {
-    // A running burn is stopped as an erase is, and waited for, bounded: it
-    // reads this component until its call returns.
+    // A running burn reads this component until its call returns, so the
+    // component is never freed under it: the burn is stopped and waited for
+    // to its end. An owner that cannot wait that long keeps the component
+    // until the burn's worker has ended (TWorkerThread::KeepUntilEnded)
+    // instead of freeing it.
     {
         m_abort = true;
         std::unique_lock lock(m_burnCallMutex);
-        if (!m_burnCallEnded.wait_for(lock, kBurnStopWait, [this] { return m_burnCalls == 0; }))
-            qWarning("TFoxBurnerSDK: a burn did not stop in time");
+        m_burnCallEnded.wait(lock, [this] { return m_burnCalls == 0; });
     }
     dropDevices();
     if (!m_eraseThread.joinable())

@@ -420,7 +420,6 @@ private:
         ~BurnCall();
         TFoxBurnerSDK &sdk;
     };
-    static constexpr std::chrono::seconds kBurnStopWait{10};
 
     bool m_quickErase = true;
     // What the erase thread shares with the component; it outlives a

@@ -99,16 +99,14 @@ void Tfrm_Main::Options1Click()
     ApplyOptions();
 }
 
-void Tfrm_Main::RunPrepare(bool addData)
+void Tfrm_Main::RunPrepare(bool addData, std::function<void()> done)
 {
     PrepareVariant variant;
     variant.cancellable = false;
     variant.substitute = [this](const QString &source, const QString &itemName) {
         return ConvertedSource(source, itemName);
     };
-    Tfrm_Prepare dialog(*this, *sdk_Burner, RootElement, variant);
-    dialog.b_AddData = addData;
-    Seam::execDialog(&dialog);
+    Tfrm_Prepare::Open(*this, *sdk_Burner, RootElement, addData, variant, std::move(done));
 }
 
 std::optional<qint64> Tfrm_Main::OverheadPerEntry() const

@@ -81,7 +81,7 @@ public:
 
     // The Prepare dialog of this program (no Cancel; converted files in
     // place of their sources).
-    void RunPrepare(bool addData);
+    void RunPrepare(bool addData, std::function<void()> done);
 
     TMediaRoad *MediaRoad() const;
 

@@ -11,7 +11,9 @@ TBurnRoad::Parts MediaParts(Tfrm_Main &window)
     TBurnRoad::Parts parts = TBurnRoad::Parts::Of(window);
     parts.Profile = EngineOptions::MediaDisc;
     parts.NeedsBlankDisc = true;
-    parts.RunPrepare = [&window](bool addData) { window.RunPrepare(addData); };
+    parts.RunPrepare = [&window](bool addData, std::function<void()> done) {
+        window.RunPrepare(addData, std::move(done));
+    };
     return parts;
 }
 

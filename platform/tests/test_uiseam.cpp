@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -136,17 +137,41 @@ TEST(UiSeam, DialogLeftOpenByItsAnswerIsRejected)
     EXPECT_EQ(Seam::execDialog(&dialog), QDialog::Rejected);
 }
 
+// A slow dialog as the programs have them: its work starts from a timer
+// once it is shown (the script's run), and it closes with 7 at its end.
+struct SelfClosingDialog
+{
+    SelfClosingDialog()
+    {
+        dialog.setObjectName(u"frm_Prepare"_s);
+        work.setSingleShot(true);
+        work.setInterval(30);
+        QObject::connect(&work, &QTimer::timeout, &dialog, [this] { dialog.done(7); });
+        Seam::Script::runDialog(u"frm_Prepare"_s, [this](QDialog &) { work.start(); });
+    }
+    QDialog dialog;
+    QTimer work;
+};
+
 TEST(UiSeam, RunDialogLetsTheDialogCloseItself)
 {
-    QDialog dialog;
-    dialog.setObjectName(u"frm_Prepare"_s);
-    // Slow dialogs start their work from a timer once shown and close at its end.
-    QTimer work;
-    work.setSingleShot(true);
-    work.setInterval(30);
-    QObject::connect(&work, &QTimer::timeout, &dialog, [&dialog] { dialog.done(7); });
-    Seam::Script::runDialog(u"frm_Prepare"_s, [&work](QDialog &) { work.start(); });
-    EXPECT_EQ(Seam::execDialog(&dialog), 7);
+    SelfClosingDialog slow;
+    EXPECT_EQ(Seam::execDialog(&slow.dialog), 7);
+}
+
+// An opened dialog runs without a loop of its own: the call returns while
+// it is shown, the caller's loop serves it, and its end is reported once.
+TEST(UiSeam, OpenedDialogReturnsAtOnceAndReportsItsEnd)
+{
+    SelfClosingDialog slow;
+    QList<int> results;
+    Seam::openDialog(&slow.dialog, [&results](int result) { results << result; });
+    EXPECT_TRUE(slow.dialog.isVisible());
+    EXPECT_TRUE(results.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(results, QList<int>{7});
+    EXPECT_FALSE(slow.dialog.isVisible());
 }
 
 TEST(UiSeam, UnexpectedDialogIsRejectedWithoutShowing)

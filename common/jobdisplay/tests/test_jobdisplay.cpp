@@ -93,6 +93,18 @@ TEST_F(JobDisplayTest, LogLinesArePlainText)
     EXPECT_EQ(lastLineColor(w.mem_MainLog), ColorValue::Red);
 }
 
+// A log line runs no pending event: no step of a job is entered again
+// under a line it writes (a Cancel served there, the burn's end).
+TEST_F(JobDisplayTest, ALogLineRunsNoPendingEvent)
+{
+    EngineWindow &w = window();
+    bool ran = false;
+    QTimer::singleShot(0, &w, [&ran] { ran = true; });
+    w.AddToLog(QStringLiteral("a line"), 0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 5000)) << "the window's own loop runs it";
+}
+
 TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
 {
     EngineWindow &w = window();
@@ -121,12 +133,6 @@ TEST_F(JobDisplayTest, UpdateProgressRoundsAndIgnoresValuesOutOfRange)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("32% ") + Saved);
     EXPECT_EQ(w.prg_Buffer->value(), 78);
     EXPECT_EQ(w.lbl_Written->text(), QStringLiteral("100 of 300 MB written"));
-
-    // Finalizing: the caption shows 100 % whatever the percentage says.
-    w.Job.bool_Finalizing = true;
-    w.Job.sng_Percent = 40.0f;
-    w.UpdateProgress();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("100% ") + Saved);
 }
 
 TEST_F(JobDisplayTest, SpeedAndRemainingTime)
@@ -163,7 +169,7 @@ TEST_F(JobDisplayTest, SpeedAndRemainingTime)
     EXPECT_EQ(SpeedFormat::ClockText(3600 * 25 + 61), QStringLiteral("01:01:01"));
 }
 
-TEST_F(JobDisplayTest, CancelAsksAndAbortsOrStopsTheReadBack)
+TEST_F(JobDisplayTest, CancelAsksAndAborts)
 {
     EngineWindow &w = window();
     w.btn_Cancel->setEnabled(true);
@@ -187,13 +193,6 @@ TEST_F(JobDisplayTest, CancelAsksAndAbortsOrStopsTheReadBack)
     EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("..."));
     EXPECT_TRUE(w.mem_MainLog->document()->lastBlock().text().endsWith(QStringLiteral("] Cancelling")));
     EXPECT_EQ(lastLineColor(w.mem_MainLog), ColorValue::Red);
-
-    // During the read-back check: no question, the check is told to stop.
-    w.btn_Cancel->setEnabled(true);
-    w.Job.bool_Verifying = true;
-    QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
-    EXPECT_TRUE(w.Job.bool_StopVerify);
-    EXPECT_TRUE(w.mem_MainLog->document()->lastBlock().text().endsWith(QStringLiteral("] Operation cancelled by user")));
 }
 
 TEST_F(JobDisplayTest, EnableMenusSwitchesMenusAndToolbar)
@@ -277,7 +276,8 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
     w.Job.int_DisplaySpeedUnit = 1385;
     road.StartJob();
-    ASSERT_TRUE(w.Job.bool_Burning) << w.mem_MainLog->toPlainText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return road.State() == JobMachine::State::Writing; }, 30000))
+        << w.mem_MainLog->toPlainText().toStdString();
 
     QSet<QString> actions, remaining, written;
     QStringList captions;
@@ -319,10 +319,10 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     EXPECT_LT(rate, 6000 * 3 / 2);
 
     // The finalize event: closing line, and the final caption that stays.
-    EXPECT_TRUE(w.Job.bool_Finalizing);
     // The closing line comes before the outcome, and the outcome is what the
     // action line keeps: the end of the burn may arrive while the finalize
     // event is still being handled.
+    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning() || road.State() == JobMachine::State::EndingCopy, 5000);
     const QString text = w.mem_MainLog->toPlainText();
     const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
     EXPECT_GE(closing, 0);

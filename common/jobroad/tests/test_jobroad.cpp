@@ -9,6 +9,8 @@
 #include <QTextEdit>
 
 #include "common/jobroad/tjobroad.h"
+#include "engine/component/tfoxburnersdk.h"
+#include "platform/uiseamscript.h"
 #include "platform/appfolders.h"
 
 using namespace drivestest;
@@ -121,7 +123,7 @@ TEST_F(JobRoadTest, EachCopyIsCheckedBurnedAndEndedOnce)
     EXPECT_EQ(count(u"Disc #2 of 2"_s), 1);
     EXPECT_EQ(count(u"Burn process completed successfully"_s), 2);
     EXPECT_EQ(window().Job.int_Copy, 2);
-    EXPECT_FALSE(window().Job.bool_Burning);
+    EXPECT_EQ(r.State(), JobMachine::State::Done);
     EXPECT_FALSE(window().btn_Advance->isHidden());
     // The log file holds the whole log.
     QFile log(AppFolders::settingsFolder() + u"log.txt"_s);
@@ -148,7 +150,7 @@ TEST_F(JobRoadTest, AWorkerEndingWithoutBurnDoneEndsTheCopyAsFailed)
     EXPECT_EQ(r.burned, QList<bool>{true}) << "one copy, failed; no further copy";
     EXPECT_EQ(count(u"Burn process failed (The burn ended without a result)"_s), 1);
     EXPECT_EQ(window().pnl_Action->text(), u"Process failed"_s);
-    EXPECT_FALSE(window().Job.bool_Burning);
+    EXPECT_EQ(r.State(), JobMachine::State::Failed);
     EXPECT_FALSE(window().btn_Advance->isHidden());
 }
 
@@ -165,6 +167,41 @@ TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
     QTest::qWait(100);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(road().burned.size(), 2);
+}
+
+// A cancel confirmed once the engine has written the last sector, before
+// its burn-done came in: the job ends cancelled whatever the burn reported,
+// and says so, rather than "Cancelling" followed by a success.
+TEST_F(JobRoadTest, ACancelConfirmedAfterTheLastSectorEndsTheJobCancelled)
+{
+    EngineWindow &w = window();
+    w.str_Cancelling = u"Cancelling"_s;
+    w.str_Closing = u"Closing track"_s;
+    // Connected before the road: served while the job still writes.
+    bool pressed = false;
+    QObject::connect(w.sdk_Burner, &TFoxBurnerSDK::OnFinalize, &w, [&] {
+        if (pressed)
+            return;
+        pressed = true;
+        Seam::Script::expectMessage(u"Are you sure you want to cancel?"_s, QMessageBox::Yes);
+        road().Cancel();
+    });
+    int ended = 0;
+    bool succeeded = true;
+    QObject::connect(&road(), &TJobRoad::JobEnded, &w, [&](bool ok) {
+        ++ended;
+        succeeded = ok;
+    });
+    runJob(1);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(count(u"Cancelling"_s), 1);
+    EXPECT_EQ(count(u"Operation cancelled by user"_s), 1);
+    EXPECT_EQ(count(u"completed successfully"_s), 0);
+    EXPECT_EQ(count(u"Closing track"_s), 0) << "an aborted burn is not shown closing";
+    EXPECT_EQ(road().burned, QList<bool>{true});
+    EXPECT_EQ(road().State(), JobMachine::State::Cancelled);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(succeeded);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ public:
 
         prg_Win7 = new TWin7TaskProgressBar(this);
         TBurnRoad::Parts parts = TBurnRoad::Parts::Of(*this);
-        parts.RunPrepare = [this](bool) { Prepare(); };
+        parts.RunPrepare = [this](bool, std::function<void()> done) { Prepare(std::move(done)); };
         parts.ReimportSession = [this] { return reimport ? reimport() : reimportResult; };
         road = new TBurnRoad(*this, parts);
 
@@ -84,12 +84,13 @@ public:
 
     // The program's Prepare: the files of the source folder as the
     // compilation's root, walked by the real Prepare dialog, which then runs
-    // the engine's Prepare.
-    void Prepare()
+    // the engine's Prepare; `done` once it has closed.
+    void Prepare(std::function<void()> done)
     {
         ++prepareRuns;
         if (cancelPrepare) {
             Job.bool_CancelPrepare = true;
+            done();
             return;
         }
         compilation.reset();
@@ -105,9 +106,7 @@ public:
                 file.attribute("priority").set_value(std::to_string(priorities.value(info.fileName())).c_str());
             ++Totals.int_TotalFiles;
         }
-        Tfrm_Prepare dialog(*this, *sdk, compilation.root());
-        dialog.b_AddData = true;
-        Seam::execDialog(&dialog);
+        Tfrm_Prepare::Open(*this, *sdk, compilation.root(), true, {}, std::move(done));
     }
 
     CompilationDocument compilation;

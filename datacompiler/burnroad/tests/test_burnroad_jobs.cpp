@@ -4,6 +4,7 @@
 #include "datacompiler/burnroad/tests/roadfixture.h"
 
 #include "common/jobroad/tests/cancelonlog.h"
+#include "common/jobroad/tests/recordingview.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -319,7 +320,7 @@ TEST_F(RoadTest, InjectedFailureAtHalfwayStopsTheJob)
     EXPECT_FALSE(text.contains(QStringLiteral("Verify process")));
     EXPECT_FALSE(text.contains(QStringLiteral("Disc #2 of 3"))) << "a failed copy ends the job";
     EXPECT_EQ(win.Job.int_Copy, 4);
-    EXPECT_TRUE(win.road->bool_JobFailed);
+    EXPECT_EQ(win.road->State(), JobMachine::State::Failed);
 }
 
 TEST_F(RoadTest, UnreadableFileFailsTheVerification)
@@ -345,7 +346,7 @@ TEST_F(RoadTest, UnreadableFileFailsTheVerification)
     // What the heading says while the files are read back.
     QStringList headings;
     QObject::connect(win.prg_Disc, &QProgressBar::valueChanged, &win, [&] {
-        if (win.Job.bool_Verifying)
+        if (win.road->State() == JobMachine::State::Verifying)
             headings << win.pnl_Action->text();
     });
     win.road->btn_BurnClick();
@@ -375,7 +376,7 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     bool clicked = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &win, [&] {
-        if (!clicked && win.Job.bool_Verifying) {
+        if (!clicked && win.road->State() == JobMachine::State::Verifying) {
             clicked = true;
             QTest::mouseClick(win.btn_Cancel, Qt::LeftButton);
         }
@@ -392,6 +393,42 @@ TEST_F(RoadTest, CancelledVerificationIsNeverReportedAsSuccess)
     EXPECT_FALSE(text.contains(QStringLiteral("Unable to read file")));
     EXPECT_EQ(win.Job.int_UnreadableFiles, 0);
     expectFailureShown(QStringLiteral("Operation cancelled by user"));
+    EXPECT_EQ(win.road->State(), JobMachine::State::Cancelled) << "a stopped read-back is a cancel, not a failure";
+}
+
+// The job's states as the view is told them through one real burn, and a
+// cancel in each state that offers one: before the project is built, while
+// the Prepare dialog walks and prepares it, while it is written, and while
+// the engine closes the disc, where there is nothing left to cancel and the
+// job ends done.
+TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
+{
+    using JobMachine::State;
+    makeFile(QStringLiteral("big.bin"), 4 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 2000;
+    faults(plan);
+    RoadWindow &win = window();
+    for (const StateCase &c : StateCases(true)) {
+        SCOPED_TRACE(c.what);
+        insert(5); // DVD-R
+        RecordingView &view = RecordJob(win, *win.road, win.chk_Verify, c.pressIn, c.asks);
+        runDialog(QStringLiteral("frm_ReadDisc"));
+        win.road->btn_BurnClick();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(view.Sequence(), c.states);
+        const QString text = log();
+        // What the log says follows the end state.
+        EXPECT_EQ(text.contains(QStringLiteral("Operation cancelled by user")), c.states.endsWith(QStringLiteral("cancelled")))
+            << text.toStdString();
+        win.sdk->GetMediumInformation(0);
+        if (c.pressIn == State::Building || c.pressIn == State::Preparing)
+            EXPECT_EQ(win.sdk->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
+        if (c.pressIn == State::Preparing)
+            EXPECT_FALSE(text.contains(QStringLiteral("] Preparing compilation"))) << "the walk stopped first";
+        win.road->btn_AdvanceClick();
+        EXPECT_EQ(view.states.back(), QStringLiteral("idle"));
+    }
 }
 
 namespace {

@@ -86,6 +86,8 @@ TEST_F(RoadTest, CancelledPrepareLeavesTheDriveAlone)
     expectFailureShown(QStringLiteral("Operation cancelled by user"));
     EXPECT_FALSE(log().contains(QStringLiteral("Total time:")));
     EXPECT_FALSE(recorder().trayOpen()) << "no eject after a cancelled Prepare";
+    // The Prepare's Cancel is the job's: it ends cancelled, not failed.
+    EXPECT_EQ(win.road->State(), JobMachine::State::Cancelled);
 }
 
 TEST_F(RoadTest, FailedSessionReimportStopsBeforeBurning)
@@ -268,7 +270,7 @@ TEST_F(RoadTest, ClosingDuringTheReadBackStopsIt)
     bool refused = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &win, [&] {
-        if (!refused && win.Job.bool_Verifying)
+        if (!refused && win.road->State() == JobMachine::State::Verifying)
             refused = !win.close();
     });
     watch.start(0);

@@ -322,7 +322,7 @@ TEST_F(LedgerineBurn, ClosingDuringTheBurnAsksToCancelInstead)
     // "No" to the cancel question: the burn goes on and the window stays.
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::No);
     EXPECT_FALSE(w.close());
-    EXPECT_TRUE(w.Job.bool_Burning);
+    EXPECT_EQ(w.BurnRoad->State(), JobMachine::State::Writing);
     EXPECT_TRUE(w.btn_Cancel->isEnabled());
 
     // "Yes": the abort runs; while it has not ended the close is refused
@@ -423,7 +423,7 @@ TEST_F(LedgerineBurn, ReturnToTheWelcomeScreenWaitsForTheJob)
     EXPECT_TRUE(Seam::Script::messages().empty());
     EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::StartProgram).empty());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.Job.bool_Burning);
+    EXPECT_TRUE(JobMachine::Burning(w.BurnRoad->State()));
 
     expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
     w.btn_CancelClick();

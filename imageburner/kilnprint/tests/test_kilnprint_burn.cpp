@@ -24,6 +24,7 @@
 #include "engine/image/tests/dmgfixture.h"
 #include "common/jobroad/tests/cancelonlog.h"
 #include "common/jobroad/tests/questionleftopen.h"
+#include "common/jobroad/tests/recordingview.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
 
@@ -133,7 +134,7 @@ TEST_F(KilnprintTest, BurnButtonBurnsACdAndVerifiesItsFiles)
     // no compilation, so the number of files is the disc's own.
     QStringList counts;
     QObject::connect(w.prg_Disc, &QProgressBar::valueChanged, &w, [&](int value) {
-        if (w.Job.bool_Verifying)
+        if (w.ImageRoad->State() == JobMachine::State::Verifying)
             counts << QStringLiteral("%1/%2 %3").arg(value).arg(w.prg_Disc->maximum()).arg(w.lbl_Written->text());
     });
     runDialog(QStringLiteral("frm_ReadDisc"));
@@ -169,7 +170,7 @@ TEST_F(KilnprintTest, ClosingDuringTheReadBackStopsItAndThenCloses)
     bool refused = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-        if (!refused && w.Job.bool_Verifying)
+        if (!refused && w.ImageRoad->State() == JobMachine::State::Verifying)
             refused = !w.close();
     });
     watch.start(0);
@@ -211,7 +212,7 @@ TEST_F(KilnprintTest, RefusedImagesEndTheCopyWithTheReason)
         const QString log = w.mem_MainLog->toPlainText();
         EXPECT_TRUE(log.contains(QString::fromUtf8(c.reason))) << log.toStdString();
         EXPECT_TRUE(w.btn_Advance->isVisible()) << c.file;
-        EXPECT_FALSE(w.Job.bool_Burning);
+        EXPECT_EQ(w.ImageRoad->State(), JobMachine::State::Failed);
         EXPECT_TRUE(logFile().contains(QString::fromUtf8(c.reason))) << c.file;
         w.sdk_Burner->GetMediumInformation(0);
         EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
@@ -556,4 +557,32 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
     auto medium = recorder().medium();
     ASSERT_TRUE(medium.ok());
     EXPECT_EQ(medium->sessions.size(), 1u) << "only the burned image was written";
+}
+
+// The job's states as the view is told them through one real burn of an
+// image, and a cancel in each state that offers one; a press while the
+// engine closes the disc changes nothing.
+TEST_F(KilnprintTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
+{
+    using JobMachine::State;
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=0\n");
+    const QString iso = makeBareIso(QStringLiteral("paced.iso"), 4 << 20);
+    FaultPlan f;
+    f.writeRateKBps = 2000;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    for (const StateCase &c : StateCases(false)) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok()); // DVD-R
+        RecordingView &view = RecordJob(w, *w.ImageRoad, w.chk_Verify, c.pressIn, c.asks);
+        w.btn_BurnClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000));
+        EXPECT_EQ(view.Sequence(), c.states);
+        w.sdk_Burner->GetMediumInformation(0);
+        if (c.pressIn == State::Building)
+            EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
+        QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
+    }
 }
