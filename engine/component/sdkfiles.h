@@ -28,6 +28,7 @@ void removeEndedWritersFiles(const QString &path);
 bool holdsDataFileSystem(const QString &path);
 
 using corvanth::engine::startWorkers;
+using corvanth::engine::usableCores;
 
 using corvanth::engine::FolderLister;
 using corvanth::engine::HostEntry;
