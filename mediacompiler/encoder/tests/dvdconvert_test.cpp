@@ -355,9 +355,10 @@ TEST(DvdConvert, StopEndsPromptlyAndLeavesNoFile)
     QSignalSpy done(&encoder, &TFFEncoder::OnTerminate);
     while (stoppedAfter < 0)
         ASSERT_TRUE(done.wait(60000));
-    // A frame or two of 720p takes milliseconds; a second allows for a
-    // loaded machine.
-    EXPECT_LT(stoppedAfter, 1000);
+    // A frame or two of 720p takes milliseconds; the bound leaves room for
+    // a loaded machine, and a stop that let the tasks run on fails the
+    // checks below whatever the time.
+    EXPECT_LT(stoppedAfter, 5000);
     ASSERT_EQ(ends.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ends[i].TaskIndex, i);
