@@ -232,8 +232,6 @@ public:
 
     // --- Erase and session closing
     void Erase(bool Fast, bool EjectAfterErase);
-    bool QuickErase() const { return m_quickErase; }
-    void SetQuickErase(bool value);
     bool CloseSession(int Device);
 
     // --- Audio
@@ -412,7 +410,6 @@ private:
     };
     static constexpr std::chrono::seconds kBurnStopWait{10};
 
-    bool m_quickErase = true;
     // What the erase thread shares with the component; it outlives a
     // component that stopped waiting for the thread.
     struct EraseJob {
