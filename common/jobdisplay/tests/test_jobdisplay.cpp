@@ -37,6 +37,26 @@ quint32 lastLineColor(const QTextEdit *log)
     return ColorValue::fromColor(b.begin().fragment().charFormat().foreground().color());
 }
 
+// The numbers `pattern` captures from the texts it matches, which must rise
+// from the first to the last, never fall, and stay at or below `most`.
+QList<int> risingNumbers(const QStringList &texts, const QRegularExpression &pattern, int most)
+{
+    QList<int> numbers;
+    for (const QString &text : texts) {
+        const auto m = pattern.match(text);
+        if (m.hasMatch())
+            numbers << m.captured(1).toInt();
+    }
+    const std::string shown = texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(numbers.isEmpty()) << shown;
+    if (numbers.isEmpty())
+        return numbers;
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << shown;
+    EXPECT_LT(numbers.first(), numbers.last()) << "no rise shown: " << shown;
+    EXPECT_LE(numbers.last(), most) << shown;
+    return numbers;
+}
+
 } // namespace
 
 class JobDisplayTest : public DrivesFixture
@@ -299,16 +319,7 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
 
     // Real progress was shown on the way, rising and never going back.
     static const QRegularExpression action(QStringLiteral("^Writing to disc\\.\\.\\. ([0-9]+)%$"));
-    QList<int> percents;
-    for (const QString &a : actions) {
-        const auto m = action.match(a);
-        if (m.hasMatch())
-            percents << m.captured(1).toInt();
-    }
-    ASSERT_FALSE(percents.isEmpty());
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << actions.join(QLatin1Char('|')).toStdString();
-    EXPECT_LT(percents.first(), percents.last()) << "no rise shown";
-    EXPECT_LE(percents.last(), 100);
+    risingNumbers(actions, action, 100);
     static const QRegularExpression clockText(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}$"));
     int times = 0;
     for (const QString &r : remaining)
@@ -317,20 +328,13 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     EXPECT_GE(times, 1) << "no remaining time shown";
     // Every amount shown is one of the 24 MB, counted up; before the first
     // progress after the start line the counters stand at their reset.
-    static const QRegularExpression amount(QStringLiteral("^([0-9]+) of 24 MB written$"));
-    QList<int> megabytes;
+    QStringList amounts;
     for (const QString &text : written) {
-        if (text.isEmpty() || (megabytes.isEmpty() && text == QStringLiteral("0 of 0 MB written")))
-            continue;
-        const auto m = amount.match(text);
-        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
-        if (m.hasMatch())
-            megabytes << m.captured(1).toInt();
+        if (!text.isEmpty() && !(amounts.isEmpty() && text == QStringLiteral("0 of 0 MB written")))
+            amounts << text;
     }
-    ASSERT_FALSE(megabytes.isEmpty());
-    EXPECT_TRUE(std::is_sorted(megabytes.begin(), megabytes.end())) << written.join(QLatin1Char('|')).toStdString();
-    EXPECT_LT(megabytes.first(), megabytes.last()) << "no rise shown";
-    EXPECT_LE(megabytes.last(), 24);
+    static const QRegularExpression amount(QStringLiteral("^([0-9]+) of 24 MB written$"));
+    EXPECT_EQ(risingNumbers(amounts, amount, 24).size(), amounts.size()) << amounts.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(w.Job.int_SpeedTicks, 1);
     // The measured speed is shown as the recorder wrote it: in KB/s and in
     // multiples of the medium's unit. How near the paced rate it lies rests
