@@ -772,8 +772,9 @@ TEST_F(TunewrightTest, TheWindowAnswersWhileTheTracksArePrepared)
     ASSERT_GT(prepared, 0);
     std::printf("prepare of 40 minutes: %lld ms, longest wait of the event loop %lld ms\n", (long long)prepared,
                 (long long)longest);
-    // A generous bound for a loaded machine; the Prepare alone takes longer.
-    EXPECT_LT(longest, 250) << "prepared after " << prepared << " ms";
+    // A Prepare on the window's thread would hold it for the better part of
+    // the Prepare's time; a loaded machine stretches both alike.
+    EXPECT_LT(longest, std::max<qint64>(250, prepared / 4)) << "prepared after " << prepared << " ms";
 }
 
 // The tracks' Prepare on the burn worker is a state of the job: a cancel

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
 
 // An element's attributes live in one block: a 32-bit count, then per
 // attribute its name's number (16 bits, unaligned) and its value ending in
@@ -149,6 +151,12 @@ std::size_t blockSize(const char *block)
     for (std::uint32_t i = 0; i < count; ++i)
         at = nextEntry(at);
     return std::size_t(at - block);
+}
+
+// Whether `text` starts inside `block`.
+bool lies(const char *text, const char *block)
+{
+    return block && !std::less<const char *>()(text, block) && std::less<const char *>()(text, block + blockSize(block));
 }
 
 char *newBlock(std::size_t size)
@@ -339,6 +347,13 @@ bool ItemAttribute::set_value(const char *text)
         return false;
     if (!text)
         text = "";
+    // A value read from this element lies in the block the change below
+    // replaces and frees: it is taken out of it first.
+    std::string held;
+    if (lies(text, m_node->attributes)) {
+        held = text;
+        text = held.c_str();
+    }
     holdInPlace(m_node);
     char *entry = entryOf(m_node->attributes, m_index);
     if (!entry)

@@ -192,7 +192,7 @@ void ReadBackRun::Shared::read(const QString &root)
     };
     std::vector<std::thread> helpers;
     if (source.readsSideBySide() && files.size() > 1) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = Sdk::usableCores();
         const std::size_t wanted = std::min<std::size_t>({MostReaders, cores, files.size()}) - 1;
         Sdk::startWorkers(helpers, wanted, reader);
     }

@@ -45,9 +45,6 @@ public:
     // (files added together do). Valid until the next call.
     const TFileTimes &fieldsForItemUtf8(const char *dateText);
 
-    // The compilation date as this run writes it (dateMode 1).
-    const QDateTime &compilationDate() const { return m_compilation; }
-
     // `local` as UTC fields, read as a wall-clock time of `zone`.
     static QDateTime toUtcFields(const QDateTime &local, const QTimeZone &zone);
     // The same for the wall-clock fields `date` and `time`; invalid when that

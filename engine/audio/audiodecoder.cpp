@@ -108,7 +108,7 @@ std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &
         for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
             fileCounts[i] = decodedFrames(files[i], cancel);
     };
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = usableCores();
     std::vector<std::thread> helpers;
     // The caller counts too; without helpers it counts every file itself.
     startWorkers(helpers, std::min(cores, files.size()) - std::min<std::size_t>(1, files.size()), work);

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
+
 namespace corvanth::engine {
 
 int openForDirectWrite(const char *path, int flags)
@@ -15,21 +17,6 @@ int openForDirectWrite(const char *path, int flags)
     if (fd < 0 && errno == EINVAL)
         return ::open(path, base, 0644);
     return fd;
-}
-
-bool writeAll(int fd, const std::uint8_t *data, std::size_t len, std::uint64_t offset)
-{
-    while (len > 0) {
-        const ssize_t n = ::pwrite(fd, data, len, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        len -= std::size_t(n);
-        offset += std::uint64_t(n);
-    }
-    return true;
 }
 
 DirectWriter::DirectWriter(int fd) : m_fd(fd)

@@ -17,10 +17,6 @@ namespace corvanth::engine {
 // to O_WRONLY | O_CREAT | O_CLOEXEC. -1 with errno set on failure.
 int openForDirectWrite(const char *path, int flags = 0);
 
-// Every byte of data at offset, retrying short and interrupted writes; errno
-// tells why when false.
-bool writeAll(int fd, const std::uint8_t *data, std::size_t len, std::uint64_t offset);
-
 class DirectWriter {
 public:
     // Direct writes are of whole pages at page offsets from page-aligned

@@ -9,6 +9,11 @@
 
 namespace corvanth::engine {
 
+// The cores the calling thread may run on (its affinity mask, which a
+// container or `taskset` narrows below what the machine has), at least one:
+// what every pool of helpers is sized from.
+std::size_t usableCores();
+
 // Starts up to `count` threads running `body` into `threads`; returns how
 // many run.
 template <class Body>

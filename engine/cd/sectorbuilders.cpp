@@ -1,6 +1,7 @@
 #include "engine/cd/sectorbuilders.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/workerthreads.h"
 
@@ -32,19 +33,28 @@ SectorBuilders::~SectorBuilders()
 void SectorBuilders::start()
 {
     m_started = true;
-    const std::size_t cores = std::thread::hardware_concurrency();
+    const std::size_t cores = usableCores();
     if (cores > 1)
         startWorkers(m_threads, std::min(cores - 1, kMostHelpers), [this] { helper(); });
 }
 
 void SectorBuilders::drain(const std::function<void(std::size_t)> &build, std::size_t count)
 {
-    for (;;) {
-        const std::size_t first = m_next.fetch_add(kStep);
-        if (first >= count)
-            return;
-        for (std::size_t i = first, end = std::min(count, first + kStep); i < end; ++i)
-            build(i);
+    try {
+        for (;;) {
+            const std::size_t first = m_next.fetch_add(kStep);
+            if (first >= count)
+                return;
+            for (std::size_t i = first, end = std::min(count, first + kStep); i < end && !m_failed; ++i)
+                build(i);
+        }
+    } catch (...) {
+        // What is left of the batch is not built: the caller learns why.
+        m_failed = true;
+        m_next = count;
+        std::lock_guard lock(m_mutex);
+        if (!m_failure)
+            m_failure = std::current_exception();
     }
 }
 
@@ -62,14 +72,23 @@ void SectorBuilders::run(std::size_t count, const std::function<void(std::size_t
         m_build = &build;
         m_count = count;
         m_next = 0;
+        m_failure = nullptr;
+        m_failed = false;
         ++m_batch;
     }
     m_wake.notify_all();
     drain(build, count);
-    // Every sector is taken; the helpers that took some finish them.
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_busy == 0; });
-    m_build = nullptr;
+    // Every sector is taken; the helpers that took some finish them, and
+    // none may still hold build once this call has left.
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_busy == 0; });
+        m_build = nullptr;
+        failure = std::exchange(m_failure, nullptr);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void SectorBuilders::helper()

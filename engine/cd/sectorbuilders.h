@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,12 +26,16 @@ public:
     SectorBuilders &operator=(const SectorBuilders &) = delete;
 
     // Calls build(i) for every i below count, spread over the helpers and
-    // the caller; returns when every call has returned.
+    // the caller; returns when every call has returned. The first exception
+    // a call throws, on whichever thread, stops the hand-out of the rest and
+    // is rethrown here once no helper is inside build any more.
     void run(std::size_t count, const std::function<void(std::size_t)> &build);
 
 private:
     void start();
     void helper();
+    // Builds from the batch until it is all taken; a throw is kept as the
+    // batch's failure and ends the hand-out.
     void drain(const std::function<void(std::size_t)> &build, std::size_t count);
 
     bool m_started = false;
@@ -42,6 +47,8 @@ private:
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next{0};
     std::size_t m_busy = 0; // helpers inside the current batch
+    std::exception_ptr m_failure; // the batch's first throw
+    std::atomic<bool> m_failed{false}; // ends the steps already taken
     bool m_stop = false;
 };
 

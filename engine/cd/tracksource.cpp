@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
 #include "engine/cd/cdtrackmode.h"
 #include "engine/stream/sectorstream.h"
 
@@ -155,20 +156,12 @@ public:
             return 0;
         const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
         const std::size_t want = sectors * m_sectorSize;
-        std::size_t got = 0;
-        while (got < want) {
-            const ssize_t n = ::pread(m_fd, buf + got, want - got, off_t(m_offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                // Whole sectors read so far are delivered; the next read fails.
-                if (got >= m_sectorSize)
-                    break;
-                m_error = n < 0 ? "Cannot read " + m_path + ": " + std::strerror(errno)
-                                : m_path + " ends before the track does";
-                return 0;
-            }
-            got += std::size_t(n);
+        const std::size_t got = readAll(m_fd, buf, want, std::uint64_t(m_offset));
+        // Whole sectors read so far are delivered; the next read fails.
+        if (got < want && got < m_sectorSize) {
+            m_error = errno != 0 ? "Cannot read " + m_path + ": " + std::strerror(errno)
+                                 : m_path + " ends before the track does";
+            return 0;
         }
         const std::size_t delivered = got / m_sectorSize;
         m_offset += delivered * m_sectorSize;

@@ -38,6 +38,7 @@ struct DataImageScan
 DataImageScan scanDataImage(const QString &path);
 
 using corvanth::engine::startWorkers;
+using corvanth::engine::usableCores;
 
 using corvanth::engine::FolderLister;
 using corvanth::engine::HostEntry;

@@ -41,7 +41,7 @@ SourceProbes::SourceProbes(NextPath next, unsigned threads)
     : m_next(std::move(next)), m_slots(std::make_unique<Slot[]>(Window))
 {
     if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, MaxThreads);
+        threads = static_cast<unsigned>(std::clamp<std::size_t>(usableCores() / 2, 1, MaxThreads));
     // The walk probes what no thread got to.
     startWorkers(m_threads, threads, [this] { run(); });
 }

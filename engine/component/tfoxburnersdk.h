@@ -233,8 +233,6 @@ public:
 
     // --- Erase and session closing
     void Erase(bool Fast, bool EjectAfterErase);
-    bool QuickErase() const { return m_quickErase; }
-    void SetQuickErase(bool value);
     bool CloseSession(int Device);
 
     // --- Audio
@@ -421,7 +419,6 @@ private:
         TFoxBurnerSDK &sdk;
     };
 
-    bool m_quickErase = true;
     // What the erase thread shares with the component; it outlives a
     // component that stopped waiting for the thread.
     struct EraseJob {

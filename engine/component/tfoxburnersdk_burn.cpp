@@ -294,12 +294,6 @@ void TFoxBurnerSDK::Abort()
     m_abort = true;
 }
 
-void TFoxBurnerSDK::SetQuickErase(bool value)
-{
-    m_quickErase = value;
-    succeed();
-}
-
 void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
 {
     // The end always arrives through the event loop, never inside this call:
@@ -326,10 +320,9 @@ void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
     if (m_eraseThread.joinable())
         m_eraseThread.join();
     m_erasing = true;
-    const bool quick = Fast && m_quickErase;
     auto job = std::make_shared<EraseJob>();
     m_eraseJob = job;
-    m_eraseThread = std::thread([this, job, device, quick, EjectAfterErase]() mutable {
+    m_eraseThread = std::thread([this, job, device, quick = Fast, EjectAfterErase]() mutable {
         auto r = device->erase(quick, &job->cancel);
         if (r && EjectAfterErase) {
             (void)device->setTrayLocked(false);

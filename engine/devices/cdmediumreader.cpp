@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
 #include "engine/cd/rawsector.h"
 
 namespace corvanth::engine::cd {
@@ -17,15 +18,10 @@ namespace {
 bool readZeroFilled(int fd, std::uint8_t *buf, std::size_t len, std::int64_t offset)
 {
     std::size_t got = 0;
-    while (fd >= 0 && got < len) {
-        const ssize_t n = ::pread(fd, buf + got, len - got, off_t(offset + std::int64_t(got)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+    if (fd >= 0) {
+        got = readAll(fd, buf, len, std::uint64_t(offset));
+        if (got < len && errno != 0)
             return false;
-        if (n == 0)
-            break;
-        got += std::size_t(n);
     }
     std::memset(buf + got, 0, len - got);
     return true;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
+
 namespace corvanth::engine {
 
 std::unique_ptr<MediumBlockSource> MediumBlockSource::open(const std::string &dataPath, std::uint64_t blocks,
@@ -53,20 +55,11 @@ bool MediumBlockSource::readBlocks(std::uint64_t lba, std::uint32_t count, std::
     const std::size_t length = std::size_t(count) * kBlockSize;
     if (unreadable(offset, length))
         return false;
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(m_fd, buf + done, length - done, off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            // Sectors recorded but beyond the sparse file's end read as zeros.
-            std::memset(buf + done, 0, length - done);
-            break;
-        }
-        done += std::size_t(n);
-    }
+    const std::size_t done = readAll(m_fd, buf, length, offset);
+    if (done < length && errno != 0)
+        return false;
+    // Sectors recorded but beyond the sparse file's end read as zeros.
+    std::memset(buf + done, 0, length - done);
     return true;
 }
 

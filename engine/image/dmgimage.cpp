@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "engine/base/wholeio.h"
 #include "engine/image/dmgtables.h"
 #include "engine/image/imagereaders.h"
 
@@ -133,18 +134,7 @@ private:
 
     bool readAt(std::uint64_t offset, std::size_t size, void *out) const
     {
-        auto *p = static_cast<std::uint8_t *>(out);
-        while (size > 0) {
-            const ssize_t n = ::pread(m_fd, p, size, off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            offset += std::uint64_t(n);
-            size -= std::size_t(n);
-        }
-        return true;
+        return readAll(m_fd, static_cast<std::uint8_t *>(out), size, offset) == size;
     }
 
     int m_fd = -1;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
 #include "engine/cd/rawsector.h"
 
 namespace corvanth::engine::image {
@@ -51,17 +52,7 @@ Result<void> FileImage::openData(const std::string &path)
 
 bool FileImage::readAt(std::uint64_t offset, std::size_t size, void *out) const
 {
-    auto *p = static_cast<std::uint8_t *>(out);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(m_fd, p + got, size - got, off_t(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += std::size_t(n);
-    }
-    return true;
+    return readAll(m_fd, static_cast<std::uint8_t *>(out), size, offset) == size;
 }
 
 Result<void> FileImage::readSectors(const ImageTrack &track, int64_t lba, std::size_t count, std::uint8_t *out)

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
+
 namespace corvanth::engine {
 
 FileBlockSource::FileBlockSource(int fd, std::uint64_t blocks, std::uint64_t firstLba)
@@ -39,19 +41,8 @@ bool FileBlockSource::readBlocks(std::uint64_t lba, std::uint32_t count, std::ui
 {
     if (lba < m_firstLba || lba + count > m_firstLba + m_blocks)
         return false;
-    std::size_t want = std::size_t(count) * kBlockSize;
-    off_t pos = static_cast<off_t>((lba - m_firstLba) * kBlockSize);
-    while (want > 0) {
-        const ssize_t n = ::pread(m_fd, buf, want, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        pos += n;
-        want -= static_cast<std::size_t>(n);
-    }
-    return true;
+    const std::size_t want = std::size_t(count) * kBlockSize;
+    return readAll(m_fd, buf, want, (lba - m_firstLba) * kBlockSize) == want;
 }
 
 } // namespace corvanth::engine

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/wholeio.h"
+
 namespace corvanth::engine {
 
 Result<std::unique_ptr<FileSectorStream>> FileSectorStream::open(const std::string &path)
@@ -47,19 +49,12 @@ std::size_t FileSectorStream::read(std::uint8_t *buf, std::size_t maxSectors)
     const std::uint64_t count = std::min<std::uint64_t>(maxSectors, m_sectors - m_next);
     const std::uint64_t offset = m_next * kSectorSize;
     const std::uint64_t want = std::min<std::uint64_t>(count * kSectorSize, m_bytes - offset);
-    std::uint64_t got = 0;
-    while (got < want) {
-        const ssize_t n = ::pread(m_fd, buf + got, std::size_t(want - got), off_t(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = n < 0 ? std::string("Cannot read the image file: ") + std::strerror(errno)
-                            : std::string("The image file became shorter while it was written");
-            m_errorCode = errc::ReadFailed;
-            m_status = Status::Failed;
-            return 0;
-        }
-        got += std::uint64_t(n);
+    if (readAll(m_fd, buf, std::size_t(want), offset) < want) {
+        m_error = errno != 0 ? std::string("Cannot read the image file: ") + std::strerror(errno)
+                             : std::string("The image file became shorter while it was written");
+        m_errorCode = errc::ReadFailed;
+        m_status = Status::Failed;
+        return 0;
     }
     std::memset(buf + want, 0, std::size_t(count * kSectorSize - want));
     m_next += count;

@@ -1,5 +1,6 @@
 #include "mediacompiler/encoder/dvdtranscode.h"
 
+#include "engine/component/sdkfiles.h"
 #include "mediacompiler/encoder/avhandles.h"
 #include "mediacompiler/encoder/dvdfilters.h"
 
@@ -16,7 +17,6 @@ extern "C" {
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace Encoder {
@@ -238,7 +238,7 @@ std::string Converter::AddVideoEncoder()
     c->level = 8; // Main Level
     c->thread_type = FF_THREAD_SLICE;
     c->thread_count = job_.threads > 0 ? job_.threads
-                                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+                                       : static_cast<int>(Sdk::usableCores());
     int r = avcodec_open2(c, codec, nullptr);
     if (r < 0)
         return "Cannot start the MPEG-2 encoder: " + AvErrorText(r);

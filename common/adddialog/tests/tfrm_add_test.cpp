@@ -185,8 +185,9 @@ TEST_F(AddDialogTest, RowsShowThemeIconsOrBuiltInOnesInEveryView)
                     const QIcon icon = at.data(Qt::DecorationRole).value<QIcon>();
                     return !icon.isNull() && (!themed || !icon.name().isEmpty());
                 }, 5000)) << name.toStdString();
-                if (themed && name == QStringLiteral("sub"))
+                if (themed && name == QStringLiteral("sub")) {
                     EXPECT_EQ(at.data(Qt::DecorationRole).value<QIcon>().name(), QStringLiteral("folder"));
+                }
             }
         }
     }

@@ -233,3 +233,31 @@ TEST(ItemTree, ANameAtTheEndOfItsSourceKeepsItsValueThroughEveryChange)
     EXPECT_STREQ(second.attribute("name").value(), "holiday.jpg");
     EXPECT_STREQ(second.attribute("tail").value(), "pics/holiday.jpg");
 }
+
+TEST(ItemTree, AValueSetFromTheSameElementIsTakenBeforeTheBlockChanges)
+{
+    // The name is held as the end of the source, so every change first
+    // rebuilds the element's block; the text handed in lies in that block.
+    const ItemText texts[] = {{"name", "holiday.jpg"}, {"date", "2026-01-02"}, {"source", "/home/u/pics/holiday.jpg"}};
+    struct Case {
+        const char *target;
+        const char *from;
+        std::size_t skip; // characters of `from` left out
+        const char *expected;
+    } cases[] = {
+        {"name", "name", 0, "name=holiday.jpg;date=2026-01-02;source=/home/u/pics/holiday.jpg;"},
+        {"source", "source", 0, "name=holiday.jpg;date=2026-01-02;source=/home/u/pics/holiday.jpg;"},
+        {"source", "name", 0, "name=holiday.jpg;date=2026-01-02;source=holiday.jpg;"},
+        {"date", "source", 8, "name=holiday.jpg;date=pics/holiday.jpg;source=/home/u/pics/holiday.jpg;"},
+        {"name", "source", 3, "name=me/u/pics/holiday.jpg;date=2026-01-02;source=/home/u/pics/holiday.jpg;"},
+    };
+    for (const Case &c : cases) {
+        ItemTree tree;
+        ItemNode file = tree.document().append_child("compilation").append_child("file", texts, 3);
+        EXPECT_TRUE(file.attribute(c.target).set_value(file.attribute(c.from).value() + c.skip));
+        std::string text;
+        for (ItemAttribute a = file.first_attribute(); a; a = a.next_attribute())
+            text += std::string(a.name()) + "=" + a.value() + ";";
+        EXPECT_EQ(text, c.expected) << c.target << " from " << c.from;
+    }
+}

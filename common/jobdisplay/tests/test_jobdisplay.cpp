@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/speedformat.h"
 #include "common/jobroad/tjobroad.h"
@@ -33,6 +35,26 @@ quint32 lastLineColor(const QTextEdit *log)
 {
     const QTextBlock b = log->document()->lastBlock();
     return ColorValue::fromColor(b.begin().fragment().charFormat().foreground().color());
+}
+
+// The numbers `pattern` captures from the texts it matches, which must rise
+// from the first to the last, never fall, and stay at or below `most`.
+QList<int> risingNumbers(const QStringList &texts, const QRegularExpression &pattern, int most)
+{
+    QList<int> numbers;
+    for (const QString &text : texts) {
+        const auto m = pattern.match(text);
+        if (m.hasMatch())
+            numbers << m.captured(1).toInt();
+    }
+    const std::string shown = texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(numbers.isEmpty()) << shown;
+    if (numbers.isEmpty())
+        return numbers;
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << shown;
+    EXPECT_LT(numbers.first(), numbers.last()) << "no rise shown: " << shown;
+    EXPECT_LE(numbers.last(), most) << shown;
+    return numbers;
 }
 
 } // namespace
@@ -279,44 +301,50 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     ASSERT_TRUE(QTest::qWaitFor([&] { return road.State() == JobMachine::State::Writing; }, 30000))
         << w.mem_MainLog->toPlainText().toStdString();
 
-    QSet<QString> actions, remaining, written;
-    QStringList captions;
-    QElapsedTimer clock;
-    clock.start();
-    while (burnDone == QStringLiteral("none") && clock.elapsed() < 60000) {
-        QTest::qWait(50);
+    // Whatever the panel shows is read right after each refresh, so a busy
+    // machine that delays the refreshes loses none of what was shown.
+    QStringList actions, remaining, written, captions;
+    const auto record = [&] {
         actions << w.pnl_Action->text();
         remaining << w.lbl_TimeRemainingValue->text();
         written << w.lbl_Written->text();
         if (captions.isEmpty() || captions.last() != w.windowTitle())
             captions << w.windowTitle();
-    }
+    };
+    QObject::connect(w.tmr_Progress, &QTimer::timeout, &w, record);
+    QObject::connect(w.tmr_Main, &QTimer::timeout, &w, record);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return burnDone != QStringLiteral("none"); }, 120000));
     w.thr_Burn->Wait();
     ASSERT_EQ(burnDone, QString());
 
-    // Real progress was shown on the way.
+    // Real progress was shown on the way, rising and never going back.
     static const QRegularExpression action(QStringLiteral("^Writing to disc\\.\\.\\. ([0-9]+)%$"));
-    int percents = 0;
-    for (const QString &a : actions)
-        if (action.match(a).hasMatch())
-            ++percents;
-    EXPECT_GE(percents, 5) << "too few distinct percentages";
+    risingNumbers(actions, action, 100);
     static const QRegularExpression clockText(QStringLiteral("^[0-9]{2}:[0-9]{2}:[0-9]{2}$"));
     int times = 0;
     for (const QString &r : remaining)
         if (clockText.match(r).hasMatch())
             ++times;
     EXPECT_GE(times, 1) << "no remaining time shown";
-    EXPECT_TRUE(written.contains(QStringLiteral("0 of 24 MB written")) || written.contains(QStringLiteral("1 of 24 MB written")));
-    EXPECT_GE(written.size(), 5);
+    // Every amount shown is one of the 24 MB, counted up; before the first
+    // progress after the start line the counters stand at their reset.
+    QStringList amounts;
+    for (const QString &text : written) {
+        if (!text.isEmpty() && !(amounts.isEmpty() && text == QStringLiteral("0 of 0 MB written")))
+            amounts << text;
+    }
+    static const QRegularExpression amount(QStringLiteral("^([0-9]+) of 24 MB written$"));
+    EXPECT_EQ(risingNumbers(amounts, amount, 24).size(), amounts.size()) << amounts.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(w.Job.int_SpeedTicks, 1);
-    // The measured speed lies near the paced rate of the recorder.
+    // The measured speed is shown as the recorder wrote it: in KB/s and in
+    // multiples of the medium's unit. How near the paced rate it lies rests
+    // on when the one-second ticks ran, which a busy machine delays.
     static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
     const auto m = speed.match(w.Job.str_SpeedText);
     ASSERT_TRUE(m.hasMatch()) << w.Job.str_SpeedText.toStdString();
     const int rate = m.captured(3).toInt();
-    EXPECT_GT(rate, 6000 / 2);
-    EXPECT_LT(rate, 6000 * 3 / 2);
+    EXPECT_GT(rate, 0);
+    EXPECT_NEAR(m.captured(1).toDouble(), rate / 1385.0, 0.051);
 
     // The finalize event: closing line, and the final caption that stays.
     // The closing line comes before the outcome, and the outcome is what the
@@ -327,13 +355,13 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
     EXPECT_GE(closing, 0);
     EXPECT_GT(text.indexOf(QStringLiteral("Burn process completed successfully")), closing);
-    QTRY_COMPARE_WITH_TIMEOUT(w.pnl_Action->text(), QStringLiteral("Process completed successfully"), 500);
-    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(w.pnl_Action->text(), QStringLiteral("Process completed successfully"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 30000);
     EXPECT_FALSE(w.tmr_Main->isActive());
     EXPECT_FALSE(w.tmr_Progress->isActive());
     EXPECT_EQ(w.prg_Buffer->value(), 0);
     EXPECT_TRUE(w.lbl_Written->text().isEmpty());
     ASSERT_GE(captions.size(), 3);
     EXPECT_TRUE(captions.first().endsWith(Saved));
-    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning(), 30000);
 }

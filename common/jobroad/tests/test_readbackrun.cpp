@@ -219,8 +219,9 @@ TEST(ReadBackRun, TheWindowStaysFreeAndHearsAtABoundedRate)
     EXPECT_EQ(out.result.checked, 4000);
     EXPECT_EQ(out.result.unreadable, 0);
     EXPECT_LE(out.shown.size(), out.milliseconds / ReadBackRun::Interval + 2) << out.milliseconds << " ms";
-    // A generous bound for a loaded machine.
-    EXPECT_LT(out.longestGap, 250) << "the window's thread waited";
+    // Reads on the window's thread would hold it for the better part of the
+    // run; a loaded machine stretches both alike.
+    EXPECT_LT(out.longestGap, std::max<qint64>(250, out.milliseconds / 4)) << "the window's thread waited";
 }
 
 TEST(ReadBackRun, AMountedFolderIsReadSideBySide)

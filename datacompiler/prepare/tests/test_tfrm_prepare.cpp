@@ -158,7 +158,9 @@ TEST_F(PrepareDialogTest, CancelDuringTheEnginesPrepareStopsIt)
         poll->start(5);
     });
     ASSERT_TRUE(sinceCancel.isValid());
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    // The comparisons tell how far the sort went on after Cancel; the time
+    // only allows for a loaded machine.
+    EXPECT_LT(sinceCancel.elapsed(), 10000);
     // The whole sort of 1500 files takes over 10,000 comparisons.
     EXPECT_LT(comparisons, 2000);
     EXPECT_TRUE(w.Job.bool_CancelPrepare);

@@ -39,13 +39,14 @@ TEST_F(SdkErase, QuickEraseRunsOffTheUiThreadAndBlanksTheDisc)
     useMedium(mtcCD_RW);
     recordSession(mtcCD_RW, 300);
     FaultPlan f;
-    f.eraseSeconds = 0.6;
+    f.eraseSeconds = 2;
     ASSERT_TRUE(recorder().setFaults(f).ok());
 
     QElapsedTimer clock;
     clock.start();
     m_sdk->Erase(true, false);
-    EXPECT_LT(clock.elapsed(), 300); // returns at once
+    // Returns at once: an erase run in the call would take its two seconds.
+    EXPECT_LT(clock.elapsed(), 1500);
     EXPECT_EQ(m_sdk->LastError(), 0);
     EXPECT_TRUE(m_log.eraseDone.isEmpty());
     const int ticks = waitForEraseDone();

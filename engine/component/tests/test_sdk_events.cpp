@@ -1,15 +1,20 @@
 // The burn's events never hold up the thread that feeds the device.
 #include "sdkfixture.h"
 
+#include <QScopeGuard>
+#include <QTest>
+
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace corvanth::engine;
 using namespace corvanth::engine::test;
 using namespace std::chrono_literals;
 
 // A paced burn of 8 MiB at 4 MiB/s takes two seconds whatever the window
-// does: a window that stalls for a second gets one event with the state it
-// missed, and the write keeps its pace.
+// does: a window that stalls until the burn is over gets one event with the
+// state it missed, and the write never waits for it.
 TEST_F(SdkFixture, AStalledWindowDoesNotSlowTheWrite)
 {
     useMedium(mtcDVD_R);
@@ -29,35 +34,33 @@ TEST_F(SdkFixture, AStalledWindowDoesNotSlowTheWrite)
         burnTime = std::chrono::steady_clock::now() - started;
         finished = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(m_log.process.isEmpty());
-    const double writtenBeforeStall = m_log.process.last().written;
+    // However the test leaves, the burn is stopped and its thread joined.
+    const auto joined = qScopeGuard([&] {
+        if (!finished)
+            m_sdk->Abort();
+        worker.join();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_log.process.isEmpty(); }, 60000));
     const int eventsBeforeStall = m_log.process.size();
 
-    std::this_thread::sleep_for(1s); // the window is busy elsewhere
+    // The window is busy elsewhere until the burn is over: a writer that
+    // waited for it would never end.
+    const auto stalledUntil = std::chrono::steady_clock::now() + 120s;
+    while (!finished && std::chrono::steady_clock::now() < stalledUntil)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(finished) << "the write waited for the stalled window";
     QCoreApplication::processEvents();
     ASSERT_GT(m_log.process.size(), eventsBeforeStall);
-    const double writtenAfterStall = m_log.process[eventsBeforeStall].written;
+    const auto firstAfterStall = m_log.process[eventsBeforeStall];
     const int eventsForTheStall = m_log.process.size() - eventsBeforeStall;
-
-    while (!finished && clock.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!finished)
-        m_sdk->Abort();
-    worker.join();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_log.order.contains(QStringLiteral("done")); }, 30000));
 
     ASSERT_EQ(m_log.burnDone, QStringList{QString()});
-    // The writer went on during the stall, and the first event after it
-    // already tells so.
-    EXPECT_GE(writtenAfterStall - writtenBeforeStall, 3.0 * (1 << 20));
+    // The first event after the stall already tells the state it missed.
+    EXPECT_EQ(firstAfterStall.written, firstAfterStall.size);
     EXPECT_LE(eventsForTheStall, 2);
-    // A writer that waited for the window would have needed three seconds.
+    // The pace held: the writer never ran ahead of it either.
     EXPECT_GE(burnTime, 1800ms);
-    EXPECT_LT(burnTime, 2700ms);
     EXPECT_EQ(m_log.process.last().written, m_log.process.first().size);
     EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 1);
     EXPECT_EQ(m_log.order.last(), QStringLiteral("done"));

@@ -274,8 +274,9 @@ TEST_F(SdkRaw, DataImagesGoToADvdAsADataSession)
         m_log = EventLog(); // still connected: the handlers write into this same log
         ASSERT_TRUE(openRaw(image));
         // As the image burner declares a track whose file holds more than 2048 bytes a sector.
-        if (QFileInfo(image).size() > sectors * 2048)
+        if (QFileInfo(image).size() > sectors * 2048) {
             ASSERT_TRUE(m_sdk->AddRawTrack(1, 0, rtfMode1, rdtData, {}, -150, 150, 0));
+        }
         ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0));
         m_sdk->Prepare();
         ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();

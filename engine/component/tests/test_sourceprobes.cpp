@@ -80,8 +80,9 @@ TEST(SourceProbes, GivesEveryPathTheFactsOfItsOwnProbe)
 
     EXPECT_FALSE(SourceProbes::probe(paths[10]).size.ok());
     EXPECT_FALSE(SourceProbes::probe(paths[20]).size.ok());
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_FALSE(SourceProbes::probe(locked).size.ok());
+    }
 }
 
 TEST(SourceProbes, AnotherPathGetsNothingAndTheListMovesOn)

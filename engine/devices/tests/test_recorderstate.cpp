@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -213,8 +214,14 @@ TEST_F(VRecorderFixture, AnEraseCutShortIsFinishedByWhoeverComesNext)
     const std::string conf = rec.dir() + "/medium.conf", aside = rec.dir() + "/aside";
     // While the erase runs, a folder takes the state file's place: the data
     // goes, the blank state cannot follow, as if the process had died there.
+    // The swap waits for the erase's note, however late a busy machine
+    // starts the erase, and has its second and a half to act.
+    const std::string note = rec.dir() + "/burn.pending";
+    ASSERT_FALSE(fs::exists(note));
     std::thread swap([&] {
-        std::this_thread::sleep_for(300ms);
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (!fs::exists(note) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
         fs::rename(conf, aside);
         fs::create_directories(conf + "/occupied");
     });

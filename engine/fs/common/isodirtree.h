@@ -102,7 +102,6 @@ public:
     std::uint64_t mPathTableLba() const { return m_mPathLba; }
     const Directory &root() const { return m_tree.front(); }
     const Directory &directory(std::uint32_t index) const { return m_tree[index]; }
-    std::size_t directoryCount() const { return m_tree.size(); }
     static bool isRoot(const Node &n) { return n.isDir && n.dir == 0; }
     // Identifier bytes of a node, in scratch when they are not kept.
     std::string_view id(const Node &n, std::string &scratch) const;

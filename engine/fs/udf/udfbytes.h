@@ -29,8 +29,6 @@ inline void put64(std::span<uint8_t> b, size_t off, uint64_t v)
         b[off + i] = uint8_t(v >> (8 * i));
 }
 
-inline uint8_t get8(std::span<const uint8_t> b, size_t off) { return b[off]; }
-
 inline uint16_t get16(std::span<const uint8_t> b, size_t off)
 {
     return uint16_t(b[off] | (b[off + 1] << 8));

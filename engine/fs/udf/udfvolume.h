@@ -29,7 +29,6 @@ public:
     explicit UdfVolume(const ImageOptions& options);
 
     const RevisionTraits& traits() const { return m_traits; }
-    UdfPartition partitionType() const { return m_partitionType; }
     const VolumeText& text() const { return m_text; }
 
     // Partition reference of the file system structures (file set, entries,

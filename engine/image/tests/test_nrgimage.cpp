@@ -149,7 +149,8 @@ TEST(NrgImage, TrackAtOnceSessionsAndCdText)
     TempFolder dir;
     cd::CdText text;
     text.disc.title = "Live";
-    text.tracks = {{"One"}, {"Two"}, {"Three"}};
+    for (const char *title : {"One", "Two", "Three"})
+        text.tracks.emplace_back().title = title;
     auto packs = cd::buildCdTextPacks(text);
     ASSERT_TRUE(packs.ok());
     for (const bool v2 : {false, true}) {

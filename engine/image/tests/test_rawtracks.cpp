@@ -102,7 +102,8 @@ TEST(RawTracks, TheImagesCdTextGoesWithTheDeclaredTracks)
 {
     cd::CdText text;
     text.disc.title = "Album";
-    text.tracks = {{"One"}, {"Two"}, {"Three"}};
+    for (const char *title : {"One", "Two", "Three"})
+        text.tracks.emplace_back().title = title;
     auto image = std::make_shared<FakeImage>(
         std::vector<ImageSession>{{1,
                                    {track(1, cd::TrackMode::Audio, 0, 100, 0), track(2, cd::TrackMode::Audio, 100, 10, 0),
@@ -221,7 +222,8 @@ TEST(RawTracks, OnlyOneMode1TrackFromLba0IsADataSession)
         SCOPED_TRACE(c.name);
         auto r = rawDataTrack(c.entries, c.image);
         EXPECT_EQ(r.ok() ? 0 : r.error().code, c.code);
-        if (r.ok())
+        if (r.ok()) {
             EXPECT_EQ(r->sectors, 100);
+        }
     }
 }

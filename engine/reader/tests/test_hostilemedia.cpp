@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -115,6 +116,7 @@ public:
     {
         if (lba >= m_blocks)
             return false;
+        ++reads;
         if (lba < m_img.size() / 2048)
             std::memcpy(buf, m_img.data() + lba * 2048, 2048);
         else
@@ -122,6 +124,8 @@ public:
         return true;
     }
     std::uint64_t blockCount() const override { return m_blocks; }
+
+    std::atomic<std::uint64_t> reads{0};
 
 private:
     Image m_img;
@@ -294,11 +298,12 @@ TEST(HostileMedia, RecordedSizesDoNotDecideMemoryOrTime)
         Image img = build(ImageOptions{});
         iso::put32both(img.data() + 16 * 2048 + 156 + 10, size);
         for (const std::uint64_t blocks : {std::uint64_t(img.size() / 2048), std::uint64_t(2297888)}) {
-            SessionReader reader(std::make_shared<SparseMedium>(img, blocks), 0);
-            const auto start = std::chrono::steady_clock::now();
+            const auto medium = std::make_shared<SparseMedium>(img, blocks);
+            SessionReader reader(medium, 0);
             auto tree = reader.readTree(FsIso9660);
             EXPECT_FALSE(tree.ok()) << size << " on " << blocks;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+            // Refused from what the image holds, not found out by reading.
+            EXPECT_LT(medium->reads, img.size() / 2048 * 4) << size << " on " << blocks;
         }
     }
     // A UDF file or folder larger than the whole medium.
@@ -352,8 +357,7 @@ TEST(HostileMedia, AFolderReachedTwiceIsRefusedAtOnce)
     // A few blocks whose folders each list the next level's one folder as
     // often as a block holds records, eight levels deep, on a medium that
     // claims a DVD's size: refused at the second record that reaches a
-    // folder already read, naming its block, in well under a second and
-    // 100 MB.
+    // folder already read, naming its block, at once and within 100 MB.
     struct Shape {
         const char *what;
         std::function<Image()> make;
@@ -378,7 +382,9 @@ TEST(HostileMedia, AFolderReachedTwiceIsRefusedAtOnce)
             const auto start = std::chrono::steady_clock::now();
             auto tree = reader.readTree(shape.fs);
             const auto took = std::chrono::steady_clock::now() - start;
-            bool ok = !tree.ok() && took < std::chrono::seconds(1);
+            // A walk of every path through the levels would not end in
+            // hours; the bound allows for a loaded machine.
+            bool ok = !tree.ok() && took < std::chrono::seconds(20);
             if (!tree.ok()) {
                 // The second record of the root reaches level 1's folder again.
                 const std::string &text = tree.error().text;

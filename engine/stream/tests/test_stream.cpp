@@ -158,8 +158,9 @@ TEST(RingBufferStream, ProducerFailuresAndWrongSizesFail)
             EXPECT_EQ(s.errorCode(), c.code) << c.what;
             EXPECT_FALSE(s.errorText().empty()) << c.what;
             EXPECT_LE(total, c.size) << c.what;
-            if (c.code == errc::ReadFailed)
+            if (c.code == errc::ReadFailed) {
                 EXPECT_LE(total, 50u) << c.what; // nothing after the failing sector
+            }
         }
     }
 }

@@ -324,8 +324,9 @@ TEST_F(KilnprintTest, AFailedOrCancelledCopyWritesNoFooterAndKeepsTheDiscIn)
         EXPECT_FALSE(recorder().trayOpen());
         EXPECT_FALSE(recorder().trayLocked());
         w.sdk_Burner->GetMediumInformation(0);
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk);
+        }
         delete cancel;
         QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     }

@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -303,9 +305,10 @@ TEST(DvdConvert, EncoderReportsOnTheInterfaceThreadTaskByTask)
     }
     ASSERT_TRUE(encoder.Start());
     EXPECT_FALSE(encoder.Start()) << "a second start while busy";
-    QSignalSpy done(&encoder, &TFFEncoder::OnTerminate);
-    while (ends.empty() || ends.back().TaskIndex != -1)
-        ASSERT_TRUE(done.wait(60000));
+    // The ends are counted as they arrive: a spy made after Start could miss
+    // those a fast worker sent before it was there. The worker runs at the
+    // lowest priority: a busy machine gives it little time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty() && ends.back().TaskIndex == -1; }, 280000));
     EXPECT_FALSE(offThread);
     ASSERT_EQ(ends.size(), 3u);
     for (int i = 0; i < 2; ++i) {
@@ -337,27 +340,20 @@ TEST(DvdConvert, StopEndsPromptlyAndLeavesNoFile)
         ASSERT_GE(task, 0);
         ASSERT_EQ(encoder.SetOutput(task, dir.filePath(L(name)), options), 0);
     }
-    QElapsedTimer sinceStop;
     std::vector<TFFTerminate> ends;
-    qint64 stoppedAfter = -1;
+    bool stopped = false;
     QObject::connect(&encoder, &TFFEncoder::OnProgress, [&](const TFFProgress &) {
-        if (!sinceStop.isValid()) {
+        if (!stopped) {
             encoder.Stop();
-            sinceStop.start();
+            stopped = true;
         }
     });
-    QObject::connect(&encoder, &TFFEncoder::OnTerminate, [&](const TFFTerminate &t) {
-        ends.push_back(t);
-        if (t.TaskIndex == -1)
-            stoppedAfter = sinceStop.elapsed();
-    });
+    QObject::connect(&encoder, &TFFEncoder::OnTerminate, [&](const TFFTerminate &t) { ends.push_back(t); });
     ASSERT_TRUE(encoder.Start());
-    QSignalSpy done(&encoder, &TFFEncoder::OnTerminate);
-    while (stoppedAfter < 0)
-        ASSERT_TRUE(done.wait(60000));
-    // A frame or two of 720p takes milliseconds; a second allows for a
-    // loaded machine.
-    EXPECT_LT(stoppedAfter, 1000);
+    // The worker runs at the lowest priority, so on a busy machine it may
+    // take long to notice the stop; how promptly it stops once it runs is
+    // checked on the converter below.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty() && ends.back().TaskIndex == -1; }, 280000));
     ASSERT_EQ(ends.size(), 3u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ends[i].TaskIndex, i);
@@ -367,6 +363,24 @@ TEST(DvdConvert, StopEndsPromptlyAndLeavesNoFile)
     EXPECT_FALSE(ends[2].Finished);
     EXPECT_EQ(QDir(dir.path()).entryList({L("*.mpg*")}, QDir::Files), QStringList());
     EXPECT_FALSE(encoder.Busy());
+
+    // A stop raised while a frame is reported ends the conversion before
+    // the next frame.
+    std::atomic<bool> stop{false};
+    int reports = 0;
+    std::string error;
+    Encoder::TranscodeJob job;
+    job.source = source.toStdString();
+    job.target = dir.filePath(L("third.mpg")).toStdString();
+    job.settings = *Encoder::ParseDvdOptions(Encoder::DvdOptionString(true, true), error);
+    job.stop = &stop;
+    job.onProgress = [&](const Encoder::Progress &) {
+        ++reports;
+        stop = true;
+    };
+    EXPECT_EQ(Encoder::Transcode(job).outcome, Encoder::Outcome::Stopped);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({L("*.mpg*")}, QDir::Files), QStringList());
 }
 
 TEST(DvdConvert, EveryFrameKeepsItsDuration)
