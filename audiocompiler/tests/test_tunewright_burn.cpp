@@ -837,8 +837,9 @@ TEST_F(TunewrightTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
         EXPECT_EQ(view.Sequence(), c.states);
         w.sdk_Burner->GetMediumInformation(0);
-        if (c.pressIn == State::Building || c.pressIn == State::Preparing)
+        if (c.pressIn == State::Building || c.pressIn == State::Preparing) {
             EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
+        }
         QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     }
 }

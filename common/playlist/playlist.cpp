@@ -33,6 +33,13 @@ PlaylistKind playlistKind(const QString &path)
     return PlaylistKind::M3u;
 }
 
+bool isPlaylistFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("m3u") || suffix == QLatin1String("m3u8") || suffix == QLatin1String("pls")
+           || suffix == QLatin1String("cue");
+}
+
 QString decodeText(const QByteArray &bytes)
 {
     return Detail::decodeText(bytes, false);

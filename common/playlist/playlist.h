@@ -64,6 +64,9 @@ struct Playlist {
 enum class PlaylistKind { M3u, Pls, Cue };
 
 PlaylistKind playlistKind(const QString &path);
+// Whether the path names a file the readers take (".m3u", ".m3u8", ".pls", ".cue").
+bool isPlaylistFile(const QString &path);
+
 Playlist readPlaylist(const QString &path);
 
 // A playlist's text as the readers decode it (see above): by its byte-order

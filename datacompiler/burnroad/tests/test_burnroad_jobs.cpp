@@ -422,10 +422,12 @@ TEST_F(RoadTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
         EXPECT_EQ(text.contains(QStringLiteral("Operation cancelled by user")), c.states.endsWith(QStringLiteral("cancelled")))
             << text.toStdString();
         win.sdk->GetMediumInformation(0);
-        if (c.pressIn == State::Building || c.pressIn == State::Preparing)
+        if (c.pressIn == State::Building || c.pressIn == State::Preparing) {
             EXPECT_EQ(win.sdk->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
-        if (c.pressIn == State::Preparing)
+        }
+        if (c.pressIn == State::Preparing) {
             EXPECT_FALSE(text.contains(QStringLiteral("] Preparing compilation"))) << "the walk stopped first";
+        }
         win.road->btn_AdvanceClick();
         EXPECT_EQ(view.states.back(), QStringLiteral("idle"));
     }

@@ -41,6 +41,7 @@ inline void put32both(std::uint8_t *p, std::uint32_t v)
     put32be(p + 4, v);
 }
 
+inline std::uint16_t get16le(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::uint32_t get32le(const std::uint8_t *p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;

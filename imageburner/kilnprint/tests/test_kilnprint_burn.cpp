@@ -582,8 +582,9 @@ TEST_F(KilnprintTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000));
         EXPECT_EQ(view.Sequence(), c.states);
         w.sdk_Burner->GetMediumInformation(0);
-        if (c.pressIn == State::Building)
+        if (c.pressIn == State::Building) {
             EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtEmptyDisk) << "nothing was written";
+        }
         QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     }
 }
