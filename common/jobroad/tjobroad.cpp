@@ -48,11 +48,10 @@ TJobRoad::TJobRoad(TMainWindowBase &window, const Parts &parts)
                         [road = QPointer<TJobRoad>(this)](const QString &text) {
                             if (!road)
                                 return;
-                            road->AddTimedLine(text, ColorValue::Red);
-                            // Told after the job's end, the saved log is
-                            // brought up to date.
-                            if (!road->JobRunning())
-                                road->SaveLogFile();
+                            road->LogRefusal(text);
+                            // Saved at once: the run may end before its
+                            // job saves the log again.
+                            road->SaveLogFile();
                         });
 }
 

@@ -52,11 +52,10 @@ void TJobRoad::Refuse(const QString &message)
 
 void TJobRoad::ShowRefusal(const QString &message, bool error)
 {
-    LogRefusal(message);
-    // The box waits for someone to read it: an unattended run's log file
-    // says why already.
-    if (Unattended())
-        SaveLogFile();
+    // A run that closes itself shows no box: the seam's report puts the
+    // refusal in the log and its file instead (see the constructor).
+    if (!Unattended())
+        LogRefusal(message);
     if (error)
         Seam::showError(&f, message);
     else
@@ -66,7 +65,9 @@ void TJobRoad::ShowRefusal(const QString &message, bool error)
 void TJobRoad::LogRefusal(const QString &message)
 {
     // The box's line breaks become blanks on the log's one line.
-    AddTimedLine(message.split(QLatin1Char('\r'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    AddTimedLine(line.split(QLatin1Char('\r'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
 }
 
 void TJobRoad::BeforeBurn()
