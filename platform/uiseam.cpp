@@ -1,5 +1,6 @@
 #include "platform/uiseam.h"
 
+#include "platform/filedialogs.h"
 #include "platform/uiseamstate.h"
 
 #include <QColorDialog>
@@ -13,6 +14,7 @@
 
 #include <cassert>
 #include <exception>
+#include <memory>
 
 namespace Seam {
 
@@ -102,6 +104,25 @@ void showError(QWidget *owner, const QString &text)
     messageBox(owner, text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
+// What the static QFileDialog calls do, with the dialog of FileDialogs.
+static QStringList runFileDialog(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                 QFileDialog::FileMode mode, QString *selectedFilter)
+{
+    const std::unique_ptr<QFileDialog> dialog = FileDialogs::make(owner, caption, dir, filter);
+    dialog->setFileMode(mode);
+    if (mode == QFileDialog::AnyFile)
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+    if (mode == QFileDialog::Directory)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog->selectNameFilter(*selectedFilter);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog->selectedNameFilter();
+    return dialog->selectedFiles();
+}
+
 static QStringList scriptedPaths(const QString &objectName)
 {
     detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
@@ -115,7 +136,7 @@ QString getOpenFileName(QWidget *owner, const QString &objectName, const QString
 {
     if (testMode())
         return scriptedPaths(objectName).value(0);
-    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFile, nullptr).value(0);
 }
 
 QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
@@ -123,7 +144,7 @@ QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QS
 {
     if (testMode())
         return scriptedPaths(objectName);
-    return QFileDialog::getOpenFileNames(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFiles, nullptr);
 }
 
 QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
@@ -138,14 +159,14 @@ QString getSaveFileName(QWidget *owner, const QString &objectName, const QString
             *selectedFilter = a->selectedFilter;
         return a->paths.value(0);
     }
-    return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::AnyFile, selectedFilter).value(0);
 }
 
 QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir)
 {
     if (testMode())
         return scriptedPaths(objectName).value(0);
-    return QFileDialog::getExistingDirectory(owner, caption, dir);
+    return runFileDialog(owner, caption, dir, QString(), QFileDialog::Directory, nullptr).value(0);
 }
 
 QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial)
