@@ -11,17 +11,20 @@ set(CORVANTH_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/corvanth)
 # link, its desktop entry "<target>.desktop" (the name the program gives
 # itself through ProgramIdentity::apply) and its icon in every size made. A
 # program that takes a file as its first parameter names the types it opens,
-# so file managers offer it in "Open with".
+# so file managers offer it in "Open with"; the entry passes one file (%f),
+# as the programs read a second parameter as the drive letter: a file
+# manager given several files starts the program once for each.
 function(corvanth_install_program target)
   cmake_parse_arguments(P "" "NAME;GENERIC;COMMENT" "OPENS" ${ARGN})
   set(files "")
   set(mime "")
   if(P_OPENS)
-    set(files " %F")
+    set(files " %f")
     list(JOIN P_OPENS ";" types)
     set(mime "MimeType=${types};\n")
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CORVANTH_INSTALL_PROGRAM_DIR})
+  add_dependencies(programs ${target})
 
   file(RELATIVE_PATH link_target /root/${CMAKE_INSTALL_BINDIR} /root/${CORVANTH_INSTALL_PROGRAM_DIR}/${target})
   set(template ${CMAKE_SOURCE_DIR}/common/programicon/program.desktop.in)

@@ -3,28 +3,33 @@
 // in the script log and answered from it; nothing reaches the desktop.
 #include "platform/uiseam.h"
 
+#include "platform/documentopener.h"
 #include "platform/launcherentry.h"
 #include "platform/logindsession.h"
 #include "platform/uiseamstate.h"
 #include "platform/volumeunmount.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
+#include <QTimer>
 
 namespace Seam {
 
 using Action = Script::DesktopAction;
 
-bool shellOpen(const QString &pathOrUrl)
+void shellOpen(const QString &pathOrUrl, QObject *context, std::function<void(const QString &reason)> onFailure)
 {
     if (testMode()) {
         detail::record({Action::ShellOpen, pathOrUrl, {}, 0, 0});
-        return detail::state().shellOpenResult;
+        if (!detail::state().shellOpenResult && onFailure)
+            QTimer::singleShot(0, context ? context : QCoreApplication::instance(),
+                               [onFailure] { onFailure(QStringLiteral("The opener failed (scripted).")); });
+        return;
     }
-    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl::fromUserInput(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    // Not the desktop service call: it reports only whether an opener could
+    // be started, not whether it opened anything.
+    DocumentOpener::start(DocumentOpener::desktopOpener(), pathOrUrl, context, std::move(onFailure));
 }
 
 bool startProgram(const QString &program, const QStringList &arguments)

@@ -1,5 +1,6 @@
 #include "platform/uiseam.h"
 
+#include "platform/filedialogs.h"
 #include "platform/uiseamstate.h"
 
 #include <QColorDialog>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <vector>
+#include <memory>
 
 namespace Seam {
 
@@ -199,6 +201,25 @@ static bool unattendedNow()
     return !testMode() && s.unattended && s.unattended();
 }
 
+// What the static QFileDialog calls do, with the dialog of FileDialogs.
+static QStringList runFileDialog(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
+                                 QFileDialog::FileMode mode, QString *selectedFilter)
+{
+    const std::unique_ptr<QFileDialog> dialog = FileDialogs::make(owner, caption, dir, filter);
+    dialog->setFileMode(mode);
+    if (mode == QFileDialog::AnyFile)
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+    if (mode == QFileDialog::Directory)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog->selectNameFilter(*selectedFilter);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog->selectedNameFilter();
+    return dialog->selectedFiles();
+}
+
 static QStringList scriptedPaths(const QString &objectName)
 {
     detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
@@ -214,7 +235,7 @@ QString getOpenFileName(QWidget *owner, const QString &objectName, const QString
         return scriptedPaths(objectName).value(0);
     if (unattendedNow())
         return {};
-    return QFileDialog::getOpenFileName(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFile, nullptr).value(0);
 }
 
 QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
@@ -224,7 +245,7 @@ QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QS
         return scriptedPaths(objectName);
     if (unattendedNow())
         return {};
-    return QFileDialog::getOpenFileNames(owner, caption, dir, filter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFiles, nullptr);
 }
 
 QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
@@ -241,7 +262,7 @@ QString getSaveFileName(QWidget *owner, const QString &objectName, const QString
     }
     if (unattendedNow())
         return {};
-    return QFileDialog::getSaveFileName(owner, caption, dir, filter, selectedFilter);
+    return runFileDialog(owner, caption, dir, filter, QFileDialog::AnyFile, selectedFilter).value(0);
 }
 
 QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir)
@@ -250,7 +271,7 @@ QString getExistingDirectory(QWidget *owner, const QString &objectName, const QS
         return scriptedPaths(objectName).value(0);
     if (unattendedNow())
         return {};
-    return QFileDialog::getExistingDirectory(owner, caption, dir);
+    return runFileDialog(owner, caption, dir, QString(), QFileDialog::Directory, nullptr).value(0);
 }
 
 QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial)

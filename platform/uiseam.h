@@ -65,9 +65,13 @@ int execDialog(QDialog *dialog);
 // job's Prepare). Scripted as execDialog is; the dialog is not deleted here.
 void openDialog(QDialog *dialog, std::function<void(int)> finished);
 
-// Opens a file or web address with the desktop's handler. Returns whether
-// the desktop accepted it; nothing is reported on failure.
-bool shellOpen(const QString &pathOrUrl);
+// Opens a file or web address with the desktop's opener and returns at
+// once. When the opener cannot be started or reports that it failed,
+// `onFailure` runs later with the reason, while `context` lives. In test
+// mode the request is recorded, and a scripted failure
+// (Script::setShellOpenResult(false)) reaches `onFailure` the same way.
+void shellOpen(const QString &pathOrUrl, QObject *context = nullptr,
+               std::function<void(const QString &reason)> onFailure = {});
 
 // Starts a program detached (the launcher). Returns whether it started.
 bool startProgram(const QString &program, const QStringList &arguments = {});

@@ -29,7 +29,7 @@ for name in "${programs[@]}"; do
   [ -z "$report" ] || fail "$entry: $report"
   value() { sed -n "s/^$1=//p" "$entry"; }
   [ "$(value TryExec)" = "$prefix/bin/$name" ] || fail "$name: TryExec is $(value TryExec)"
-  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || [ "$(value Exec)" = "\"$prefix/bin/$name\" %F" ] \
+  [ "$(value Exec)" = "\"$prefix/bin/$name\"" ] || [ "$(value Exec)" = "\"$prefix/bin/$name\" %f" ] \
     || fail "$name: Exec is $(value Exec)"
   [ -x "$prefix/bin/$name" ] || fail "$name: bin/$name does not start it"
   folder=$(dirname "$(readlink -f "$prefix/bin/$name")")
@@ -46,10 +46,12 @@ for name in "${programs[@]}"; do
 done
 
 # The programs that take a file as their first parameter are offered for
-# the types they open; the others take no file.
+# the types they open, one file at a time: their second parameter is the
+# drive letter, so a second file must never reach it. The others take no
+# file.
 opens() {
   entry=$prefix/share/applications/$1.desktop
-  [ "$(sed -n 's/^Exec=//p' "$entry")" = "\"$prefix/bin/$1\" %F" ] || fail "$1: Exec passes no files"
+  [ "$(sed -n 's/^Exec=//p' "$entry")" = "\"$prefix/bin/$1\" %f" ] || fail "$1: Exec is not passed one file"
   [ "$(sed -n 's/^MimeType=//p' "$entry")" = "$2" ] || fail "$1: MimeType is $(sed -n 's/^MimeType=//p' "$entry")"
 }
 opens kilnprint 'application/x-cd-image;application/x-cue;application/x-raw-disk-image;application/x-apple-diskimage;'

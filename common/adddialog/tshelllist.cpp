@@ -1,7 +1,6 @@
 #include "common/adddialog/tshelllist.h"
 
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,6 +12,8 @@
 
 #include <algorithm>
 
+#include "platform/filekinds.h"
+
 TShellList::TShellList(QWidget *parent) : QWidget(parent)
 {
     m_model = new QFileSystemModel(this);
@@ -23,12 +24,11 @@ TShellList::TShellList(QWidget *parent) : QWidget(parent)
     m_model->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDot);
     m_model->setNameFilterDisables(false);
     // The model's own provider asks only the icon theme, and without a
-    // desktop that names one every row is bare. This one asks the theme
-    // first and falls back to the style's built-in file and folder icons.
-    // Shared and never freed: the model's reader thread may still ask it
-    // while a list is being torn down.
-    static QFileIconProvider *const icons = new QFileIconProvider;
-    m_model->setIconProvider(icons);
+    // desktop that names one every row is bare; the stock widget provider
+    // reads files to tell their type, and a pipe or /proc/kmsg never
+    // answers. This one asks the theme by name and kind, falling back to
+    // the style's built-in file and folder icons.
+    m_model->setIconProvider(FileKinds::sharedProvider());
     m_selection = new QItemSelectionModel(m_model, this);
 
     m_listView = new QListView;

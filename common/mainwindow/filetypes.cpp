@@ -4,11 +4,18 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include "platform/filekinds.h"
+
 namespace {
 
 constexpr int MaxTypeNameLength = 80;
 
 } // namespace
+
+QString FileTypes::probeName(const QString &suffix)
+{
+    return suffix.isEmpty() ? QStringLiteral("file") : QStringLiteral("file.") + suffix;
+}
 
 QString FileTypes::suffixOf(const QString &fileName)
 {
@@ -22,11 +29,9 @@ QString FileTypes::typeName(const QString &fileName)
     auto it = m_names.constFind(suffix);
     if (it != m_names.constEnd())
         return *it;
-    const QMimeDatabase db;
     // Look the extension up on a neutral name so the answer is the same for
     // every file sharing it.
-    const QString probe = suffix.isEmpty() ? QStringLiteral("file") : QStringLiteral("file.") + suffix;
-    QString name = db.mimeTypeForFile(probe, QMimeDatabase::MatchExtension).comment();
+    QString name = FileKinds::typeForName(probeName(suffix));
     name.truncate(MaxTypeNameLength);
     m_names.insert(suffix, name);
     return name;
@@ -47,11 +52,7 @@ QIcon FileTypes::fileIcon(const QString &fileName)
     auto it = m_icons.constFind(suffix);
     if (it != m_icons.constEnd())
         return *it;
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(
-        suffix.isEmpty() ? QStringLiteral("file") : QStringLiteral("file.") + suffix, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(QFileIconProvider::File);
+    const QIcon icon = FileKinds::iconForName(probeName(suffix));
     m_icons.insert(suffix, icon);
     return icon;
 }
@@ -65,11 +66,6 @@ QIcon FileTypes::folderIcon()
 
 QIcon FileTypes::iconOfExistingFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile()) {
-        const QIcon icon = QFileIconProvider().icon(info);
-        if (!icon.isNull())
-            return icon;
-    }
-    return fileIcon(info.fileName());
+    const QIcon icon = FileKinds::sharedProvider()->icon(QFileInfo(path));
+    return icon.isNull() ? fileIcon(QFileInfo(path).fileName()) : icon;
 }

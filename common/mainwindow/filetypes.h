@@ -19,12 +19,13 @@ public:
     QIcon fileIcon(const QString &fileName);
     QIcon folderIcon();
 
-    // An existing file's own icon (its content may decide it); falls back to
-    // the icon of its name.
+    // An existing file's icon, by its name and kind (a pipe or a device has
+    // its own); it is not opened.
     QIcon iconOfExistingFile(const QString &path);
 
 private:
     static QString suffixOf(const QString &fileName);
+    static QString probeName(const QString &suffix);
 
     QHash<QString, QString> m_names;
     QHash<QString, QIcon> m_icons;

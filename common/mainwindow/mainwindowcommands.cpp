@@ -28,10 +28,15 @@ void TMainWindowBase::Help2Click()
                                                     QStringLiteral("Install Corvanth again (cmake --install) to "
                                                                    "bring it back; README.md of the sources is the "
                                                                    "same text.")));
-    } else if (!Seam::shellOpen(help)) {
-        Seam::showWarning(this, GetLangString(QStringLiteral("Messages2"), QStringLiteral("HelpNotOpened"),
-                                              QStringLiteral("No program of this desktop opened the documentation:"))
-                                    + QLatin1Char('\r') + help);
+    } else {
+        // The opener may fail long after it started (no program for text,
+        // or one that needs a terminal): the user learns where the file is.
+        Seam::shellOpen(help, this, [this, help](const QString &reason) {
+            Seam::showWarning(this,
+                              GetLangString(QStringLiteral("Messages2"), QStringLiteral("HelpNotOpened"),
+                                            QStringLiteral("No program of this desktop opened the documentation:"))
+                                  + QLatin1Char('\r') + help + QLatin1Char('\r') + reason);
+        });
     }
     QCoreApplication::processEvents();
 }

@@ -93,7 +93,9 @@ bool TCompilationWindow::SaveCompilationList()
     // Temporary links vanish when the program closes; the list keeps the
     // paths they stand for.
     if (!xml_Compilation.saveFile(file, &error, LongPathLinks)) {
-        Seam::showError(this, error);
+        // The reason alone ("Operation not permitted") does not say which
+        // file it is about.
+        Seam::showError(this, file + QStringLiteral("\r\r") + error);
         return false;
     }
     return true;

@@ -499,6 +499,17 @@ TEST_F(CompilationWindowTest, FileListSaveAndLoad)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
 
+    // A save that fails names the file as well as the reason.
+    makeFile(at(u"plain"_qs), 1);
+    const QString unwritable = at(u"plain/list.cvfl"_qs);
+    Script::answerFileDialog(u"dlg_SaveFileList"_qs, {unwritable});
+    Script::expectMessage(unwritable, QMessageBox::Ok);
+    EXPECT_FALSE(window->SaveCompilationList());
+    ASSERT_FALSE(Script::messages().empty());
+    EXPECT_EQ(Script::messages().back().icon, QMessageBox::Critical);
+    EXPECT_TRUE(Script::messages().back().text.contains(u"Not a directory"_qs))
+        << Script::messages().back().text.toStdString();
+
     // A broken list is reported and leaves the compilation as it was.
     QFile broken(at(u"broken.cvfl"_qs));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

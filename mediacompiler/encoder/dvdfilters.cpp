@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -131,12 +132,40 @@ AVRational DvdSampleAspect(int width, int height, AVRational sourceAspect, const
     return sar;
 }
 
-std::string BuildVideoChain(FilterChain &chain, const AVFrame &frame, AVRational timeBase,
+PictureArea FitPicture(double displayAspect, const DvdSettings &settings, AVRational outputAspect)
+{
+    const int frameWidth = settings.width();
+    const int frameHeight = settings.height();
+    PictureArea area{frameWidth, frameHeight, 0, 0};
+    if (outputAspect.num <= 0 || outputAspect.den <= 0 || !(displayAspect > 0) || !std::isfinite(displayAspect))
+        return area;
+    const double frameAspect = frameWidth * av_q2d(outputAspect) / frameHeight;
+    const double ratio = displayAspect / frameAspect;
+    // Within a percent the bars would be a pixel or two of rounding.
+    if (std::fabs(ratio - 1) < 0.01)
+        return area;
+    const auto even = [](double size, int most) {
+        return std::clamp(2 * static_cast<int>(std::lround(size / 2)), 2, most);
+    };
+    if (ratio < 1)
+        area.width = even(frameWidth * ratio, frameWidth);
+    else
+        area.height = even(frameHeight / ratio, frameHeight);
+    area.x = (frameWidth - area.width) / 2 / 2 * 2;
+    area.y = (frameHeight - area.height) / 2 / 2 * 2;
+    return area;
+}
+
+std::string BuildVideoChain(FilterChain &chain, const AVFrame &frame, AVRational pixelAspect, AVRational timeBase,
                             const DvdSettings &settings, AVRational outputAspect, double rotation, bool first)
 {
-    AVRational sar = frame.sample_aspect_ratio;
+    AVRational sar = pixelAspect;
     if (sar.num <= 0 || sar.den <= 0)
         sar = AVRational{1, 1};
+    // The shape the picture is shown in, upright.
+    const double shown = frame.height > 0 ? frame.width * av_q2d(sar) / frame.height : 0;
+    const double upright = TurnsSideways(rotation) && shown > 0 ? 1 / shown : shown;
+    const PictureArea area = FitPicture(upright, settings, outputAspect);
     const std::string args = "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height)
         + ":pix_fmt=" + std::to_string(frame.format)
         + ":time_base=" + std::to_string(timeBase.num) + "/" + std::to_string(timeBase.den)
@@ -149,8 +178,11 @@ std::string BuildVideoChain(FilterChain &chain, const AVFrame &frame, AVRational
     // The fps filter makes a constant rate from variable-rate sources by
     // repeating or dropping frames, as DVD players need. Only the first chain
     // fills the start from zero; a later one takes over where the frames are.
-    description += "scale=" + std::to_string(settings.width()) + ":" + std::to_string(settings.height())
-        + ",fps=fps=" + std::to_string(settings.rateNum()) + "/" + std::to_string(settings.rateDen())
+    description += "scale=" + std::to_string(area.width) + ":" + std::to_string(area.height);
+    if (area.width != settings.width() || area.height != settings.height())
+        description += ",pad=" + std::to_string(settings.width()) + ":" + std::to_string(settings.height()) + ":"
+            + std::to_string(area.x) + ":" + std::to_string(area.y) + ":black";
+    description += ",fps=fps=" + std::to_string(settings.rateNum()) + "/" + std::to_string(settings.rateDen())
         + (first ? ":start_time=0" : "") + ",format=yuv420p,setsar=" + std::to_string(outputAspect.num) + "/"
         + std::to_string(outputAspect.den);
     std::string error = Connect(chain, "buffer", args, "buffersink", description);

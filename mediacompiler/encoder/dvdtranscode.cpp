@@ -430,7 +430,10 @@ std::string Converter::FilterVideo(AVFrame *frame)
             return error;
     }
     if (!videoChain_.graph) {
-        std::string error = BuildVideoChain(videoChain_, *frame, timeBase, job_.settings,
+        // The container's sample aspect wins over the stream's, as players
+        // show it.
+        const AVRational pixelAspect = av_guess_sample_aspect_ratio(input_.get(), video_.stream, frame);
+        std::string error = BuildVideoChain(videoChain_, *frame, pixelAspect, timeBase, job_.settings,
                                             videoEncoder_->sample_aspect_ratio, rotation_, !videoStarted_);
         if (!error.empty())
             return error;

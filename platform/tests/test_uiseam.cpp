@@ -218,7 +218,7 @@ TEST(UiSeam, GuardTurnsAnEscapedErrorIntoAnErrorBox)
 
 TEST(UiSeam, DesktopActionsAreRecordedNotPerformed)
 {
-    EXPECT_TRUE(Seam::shellOpen(u"/opt/corvanth/corvanth.chm"_s));
+    Seam::shellOpen(u"/opt/corvanth/corvanth.chm"_s);
     Seam::Script::setStartProgramResult(false);
     EXPECT_FALSE(Seam::startProgram(u"/opt/corvanth/corvanth"_s, {u"-x"_s}));
     EXPECT_FALSE(Seam::activateLauncherWindow());

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "common/adddialog/tshelllist.h"
 #include "common/settings/inifile.h"
 #include "platform/appfolders.h"
+#include "tests/support/unansweringfiles.h"
 
 namespace {
 
@@ -135,6 +138,64 @@ TEST_F(AddDialogTest, PathSectionOfAnotherProgram)
               QDir::cleanPath(folder.path()));
     EXPECT_FALSE(ini().valueExists(Section, QStringLiteral("Path")));
     EXPECT_TRUE(ini().valueExists(Section, QStringLiteral("View")));
+}
+
+// Every row of the details view has its icon and type.
+static bool rowsDescribed(Tfrm_Add &dialog, int atLeast)
+{
+    auto *details = dialog.lw_Data->findChild<QTreeView *>(QStringLiteral("lw_DataDetails"));
+    const QModelIndex root = details->rootIndex();
+    const int rows = details->model()->rowCount(root);
+    if (rows < atLeast)
+        return false;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex name = details->model()->index(row, 0, root);
+        if (name.data(Qt::DecorationRole).value<QIcon>().isNull()
+            || details->model()->index(row, 2, root).data().toString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+static QString typeShown(Tfrm_Add &dialog, const QString &name)
+{
+    auto *details = dialog.lw_Data->findChild<QTreeView *>(QStringLiteral("lw_DataDetails"));
+    const QModelIndex root = details->rootIndex();
+    for (int row = 0; row < details->model()->rowCount(root); ++row)
+        if (details->model()->index(row, 0, root).data().toString() == name)
+            return details->model()->index(row, 2, root).data().toString();
+    return {};
+}
+
+// A pipe waits for a writer when it is opened, /proc/kmsg for the kernel's
+// next message: the list tells icons and types from names and kinds and
+// opens no file, so such a folder lists at once.
+TEST_F(AddDialogTest, FoldersOfFilesThatNeverAnswerAreListedWithoutOpeningThem)
+{
+    UnansweringFiles files;
+    ASSERT_TRUE(files.ready());
+    AppFolders::ensureSettingsFolder();
+    ini().writeString(Section, QStringLiteral("Path"), files.path());
+    Tfrm_Add dialog(nullptr);
+    ASSERT_EQ(dialog.lw_Data->viewStyle(), TShellList::Details);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.lw_Data->isLoaded() && rowsDescribed(dialog, 4); }, 20000));
+    QStringList listed = dialog.lw_Data->entryNames();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList{QStringLiteral("..")} + files.names());
+    EXPECT_EQ(files.opened().join(u' ').toStdString(), "") << "opened to be listed";
+    // The name decides, not the PDF inside; the pipe is told as one.
+    EXPECT_FALSE(typeShown(dialog, QStringLiteral("notes")).contains(QStringLiteral("PDF")));
+    EXPECT_EQ(typeShown(dialog, QStringLiteral("pipe")),
+              QMimeDatabase().mimeTypeForName(QStringLiteral("inode/fifo")).comment());
+
+    // Only once nothing above was opened: /proc holds kmsg.
+    ASSERT_TRUE(files.opened().isEmpty());
+    dialog.lw_Data->setFolder(QStringLiteral("/proc"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.lw_Data->isLoaded() && rowsDescribed(dialog, 10); }, 60000));
+    EXPECT_TRUE(dialog.lw_Data->entryNames().contains(QStringLiteral("self")));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(AddDialogTest, RowsShowThemeIconsOrBuiltInOnesInEveryView)

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -49,10 +50,14 @@ TEST_F(LedgerineWindowTest, HelpOpensTheDocumentationOrSaysWhereItIsMissing)
     EXPECT_EQ(opened[0].target, AppFolders::programFolder() + u"README.md"_s);
     EXPECT_EQ(Seam::Script::messages().size(), 1u) << "no second warning";
 
+    // The opener fails after it started: the user still learns where the
+    // documentation is.
     Seam::Script::setShellOpenResult(false);
     Seam::Script::expectMessage(u"No program of this desktop opened the documentation"_s, QMessageBox::Ok);
     w.Help2->trigger();
-    EXPECT_EQ(Seam::Script::messages().size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Seam::Script::messages().size() == 2u; }, 5000));
+    EXPECT_TRUE(Seam::Script::messages()[1].text.contains(AppFolders::programFolder() + u"README.md"_s))
+        << Seam::Script::messages()[1].text.toStdString();
 }
 
 // Return to Welcome Screen brings the launcher back and closes the window in

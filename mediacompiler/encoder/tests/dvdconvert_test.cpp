@@ -57,14 +57,36 @@ int CountFrames(const QString &path, const QString &selector)
 }
 
 // The file's first picture, as ffmpeg shows it (turned upright by the
-// display matrix), shrunk to 2x2 RGB pixels.
-QByteArray Thumbnail(const QString &path)
+// display matrix), cut to `crop` ("crop=w:h:x:y", or empty for all of it)
+// and shrunk to 2x2 RGB pixels.
+QByteArray Thumbnail(const QString &path, const QString &crop = QString())
 {
     QProcess p;
-    p.start(L("ffmpeg"), {L("-v"), L("error"), L("-i"), path, L("-vf"), L("scale=2:2"), L("-frames:v"), L("1"),
+    p.start(L("ffmpeg"), {L("-v"), L("error"), L("-i"), path, L("-vf"),
+                          (crop.isEmpty() ? QString() : crop + L(",")) + L("scale=2:2"), L("-frames:v"), L("1"),
                           L("-f"), L("rawvideo"), L("-pix_fmt"), L("rgb24"), L("-")});
     p.waitForFinished(60000);
     return p.readAllStandardOutput();
+}
+
+// The part of the frames that is not black, as ffmpeg's cropdetect finds it
+// over the whole file: "crop=w:h:x:y".
+QString VisiblePicture(const QString &path)
+{
+    const QString log = RunTool(L("ffmpeg"), {L("-i"), path, L("-vf"), L("cropdetect=limit=24:round=2:reset=0"),
+                                              L("-f"), L("null"), L("-")});
+    const qsizetype at = log.lastIndexOf(L("crop="));
+    return at < 0 ? QString() : log.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// The sample aspect ffprobe reads from the stream, as a number.
+double SampleAspect(const QString &path)
+{
+    const QString sar = RunTool(L("ffprobe"), {L("-v"), L("error"), L("-select_streams"), L("v:0"), L("-show_entries"),
+                                               L("stream=sample_aspect_ratio"), L("-of"), L("default=nw=1:nk=1"), path})
+                            .trimmed();
+    const double den = sar.section(QLatin1Char(':'), 1, 1).toDouble();
+    return den > 0 ? sar.section(QLatin1Char(':'), 0, 0).toDouble() / den : 0;
 }
 
 struct ChildRun
@@ -474,12 +496,86 @@ TEST(DvdConvert, PhoneVideoIsTurnedUprightBeforeItIsScaled)
         const Encoder::Result result = Encoder::Transcode(PalJob(phone, target));
         ASSERT_EQ(result.outcome, Encoder::Outcome::Finished) << c.rotate << ": " << result.error;
         EXPECT_EQ(Probe(target, L("v:0")).value(L("display_aspect_ratio")), L(c.aspect)) << c.rotate;
-        // The same corners as the ffmpeg program turns the clip to.
-        const QByteArray expected = Thumbnail(phone), actual = Thumbnail(target);
+        // The same corners as the ffmpeg program turns the clip to, in the
+        // picture between the black bars.
+        const QByteArray expected = Thumbnail(phone), actual = Thumbnail(target, VisiblePicture(target));
         ASSERT_EQ(expected.size(), 12) << c.rotate;
         ASSERT_EQ(actual.size(), 12) << c.rotate;
         for (int i = 0; i < 12; ++i)
             EXPECT_NEAR(uchar(actual[i]), uchar(expected[i]), 48) << c.rotate << " byte " << i;
+    }
+}
+
+// A picture keeps the shape it is shown in: one narrower than the DVD frame
+// (a phone's upright clip, a square one) gets black columns either side,
+// a wider one black rows; a sample aspect stated by the source counts.
+// Measured on the output: the part that is not black, shown at the
+// output's sample aspect.
+TEST(DvdConvert, EveryPictureKeepsItsShapeBetweenBlackBars)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char *name;
+        const char *size;
+        const char *sampleAspect; // set on the source
+        const char *rotate;       // display matrix, clockwise
+        bool pal;
+        double shape;             // the upright picture, width over height as shown
+        const char *frame;        // the DVD frame's display aspect
+    };
+    const Case cases[] = {
+        {"phone.mp4", "640x360", "1/1", "90", true, 9.0 / 16, "4:3"},
+        {"phone_ntsc.mp4", "640x360", "1/1", "270", false, 9.0 / 16, "4:3"},
+        {"wide.mp4", "640x360", "1/1", nullptr, true, 16.0 / 9, "16:9"},
+        {"square.mp4", "480x480", "1/1", nullptr, true, 1.0, "4:3"},
+        {"cinema.mp4", "940x400", "1/1", nullptr, false, 2.35, "16:9"},
+        // Anamorphic: square stored pixels shown twice as wide, or narrower.
+        {"anamorphic_wide.mkv", "360x360", "2/1", nullptr, true, 2.0, "16:9"},
+        {"anamorphic_narrow.mkv", "640x480", "3/4", nullptr, true, 1.0, "4:3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(L(c.name));
+        const QString recorded = c.rotate ? dir.filePath(L("recorded-") + L(c.name)) : source;
+        ASSERT_TRUE(Ffmpeg({L("-f"), L("lavfi"), L("-i"), L("color=c=white:rate=25:duration=1:size=") + L(c.size),
+                            L("-vf"), L("setsar=") + L(c.sampleAspect), L("-c:v"), L("libx264"), L("-pix_fmt"),
+                            L("yuv420p"), recorded}));
+        if (c.rotate) {
+            ASSERT_TRUE(Ffmpeg({L("-i"), recorded, L("-c"), L("copy"), L("-metadata:s:v"),
+                                L("rotate=") + L(c.rotate), source}));
+            // The turn is in the stream's display matrix, as phones write it.
+            const QString rotation =
+                RunTool(L("ffprobe"), {L("-v"), L("error"), L("-select_streams"), L("v:0"), L("-show_entries"),
+                                       L("stream_side_data=rotation"), L("-of"), L("default=nw=1:nk=1"), source});
+            ASSERT_EQ(qAbs(rotation.trimmed().toInt()), 90) << rotation.toStdString();
+        }
+        std::string error;
+        Encoder::TranscodeJob job;
+        job.source = source.toStdString();
+        job.target = (source + L(".mpg")).toStdString();
+        job.settings = *Encoder::ParseDvdOptions(Encoder::DvdOptionString(c.pal, true), error);
+        const Encoder::Result result = Encoder::Transcode(job);
+        ASSERT_EQ(result.outcome, Encoder::Outcome::Finished) << result.error;
+        const QString out = QString::fromStdString(job.target);
+        EXPECT_EQ(Probe(out, L("v:0")).value(L("display_aspect_ratio")), L(c.frame));
+
+        const QStringList crop = VisiblePicture(out).mid(5).split(QLatin1Char(':'));
+        ASSERT_EQ(crop.size(), 4) << VisiblePicture(out).toStdString();
+        const int width = crop[0].toInt(), height = crop[1].toInt();
+        const int frameHeight = c.pal ? 576 : 480;
+        const double shown = width * SampleAspect(out) / height;
+        EXPECT_NEAR(shown / c.shape, 1.0, 0.04) << "shown " << width << "x" << height << " as " << shown;
+        const double frameShape = L(c.frame) == L("4:3") ? 4.0 / 3 : 16.0 / 9;
+        if (c.shape < frameShape * 0.99) {
+            EXPECT_EQ(height, frameHeight) << "black columns only";
+        } else if (c.shape > frameShape * 1.01) {
+            EXPECT_EQ(width, 720) << "black rows only";
+        } else {
+            EXPECT_EQ(width, 720);
+            EXPECT_EQ(height, frameHeight);
+        }
     }
 }
 
