@@ -266,10 +266,14 @@ void TJobRoad::SaveLogFile()
                      ColorValue::Red);
 }
 
+bool TJobRoad::ExitFlagGiven() const
+{
+    return m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X");
+}
+
 bool TJobRoad::ClosesItself() const
 {
-    return (m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X"))
-        || (f.chk_ShutDown && f.chk_ShutDown->isChecked()) || f.bool_Stopping;
+    return ExitFlagGiven() || (f.chk_ShutDown && f.chk_ShutDown->isChecked()) || f.bool_Stopping;
 }
 
 bool TJobRoad::Unattended() const

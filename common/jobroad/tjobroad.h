@@ -328,6 +328,8 @@ private:
     // With the exit flag "-X" a job ends the program whether it ran or was
     // refused: the log is saved and the window closes.
     void ExitIfUnattended();
+    // The run was started with the exit flag "-X".
+    bool ExitFlagGiven() const;
     void CloseNow();
     void StopForClose();
     // A refusal's words as one red line of the log.

@@ -28,7 +28,7 @@ bool TJobRoad::AskForDisc(const QString &message, const QString &media)
 {
     // Nobody would put a disc in: the run ends, saying why.
     if (Unattended()) {
-        AddTimedLine(message, ColorValue::Red);
+        LogRefusal(message);
         std::fprintf(stderr, "%s\n", qPrintable(message));
         f.Drives.ModalOK = false;
         return false;

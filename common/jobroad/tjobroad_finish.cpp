@@ -213,7 +213,7 @@ void TJobRoad::FinishProcess()
 
 void TJobRoad::ExitIfUnattended()
 {
-    if (!m_jobParts.ParamExit || *m_jobParts.ParamExit != QStringLiteral("-X"))
+    if (!ExitFlagGiven())
         return;
     // Saved even when nothing was written: a script reading the log after
     // a refused run finds this run's, not the last one's.
