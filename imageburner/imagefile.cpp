@@ -78,14 +78,18 @@ CueData CueDataOf(const QString &path)
     }
     for (const Sdk::SheetFile &f : files.value()) {
         data.size += f.size;
-        if (!f.exists && data.missing.isEmpty())
+        if (!f.exists && data.missing.isEmpty()) {
             data.missing = QFile::decodeName(f.path.c_str());
+            data.notRegular = QString::fromStdString(f.notRegular);
+        }
     }
     return data;
 }
 
 QString CueRefusal(const CueData &data)
 {
+    if (data.error.isEmpty() && !data.notRegular.isEmpty())
+        return GetLangString("v3.0", "NoCue", "Unable to add CUE image.") + QStringLiteral("\r\r") + data.notRegular;
     if (data.error.isEmpty())
         return GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing.") + QStringLiteral("\r\r")
             + QDir::toNativeSeparators(data.missing);
@@ -95,6 +99,18 @@ QString CueRefusal(const CueData &data)
 qint64 ImageSize(const QString &path)
 {
     return KindOf(path) == Kind::Cue ? CueDataOf(path).size : FileSize(path);
+}
+
+QString NotAnImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return {};
+    if (!info.exists())
+        return GetLangString("Messages2", "NoImage", "The disc image is not found.");
+    const QString why = info.isDir() ? GetLangString("Messages2", "ImageIsFolder", "The disc image is a folder, not a file:")
+                                     : GetLangString("Messages2", "ImageNotRegular", "The disc image is not a regular file:");
+    return why + QLatin1Char('\r') + path;
 }
 
 qint64 FileSize(const QString &path)

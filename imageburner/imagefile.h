@@ -27,12 +27,14 @@ QString Companion(const QString &path, const QString &extension);
 QString CueSheetOf(const QString &path);
 // The data of a CUE or BIN image: the files its sheet names, the CD audio
 // and sectors they give added up (an audio file counts its decoded audio),
-// and the first of them that is missing (empty when none is). A sheet that
-// cannot be read gives the engine's reason instead.
+// and the first of them that is missing (empty when none is), or that is
+// there but no regular file (a folder, a pipe), with the engine's reason. A
+// sheet that cannot be read gives the engine's reason instead.
 struct CueData
 {
     qint64 size = 0;
     QString missing;
+    QString notRegular; // why `missing` is no file, when it is there
     QString error; // why the engine cannot read the sheet; empty when it can
 };
 CueData CueDataOf(const QString &path);
@@ -43,6 +45,11 @@ QString CueRefusal(const CueData &data);
 // The image's size in bytes: its sheet's data for a CUE sheet, else the file
 // itself.
 qint64 ImageSize(const QString &path);
+
+// Why the image `path` names cannot be burned as a file: it is not there,
+// it is a folder, or it is no regular file (a pipe, a device); empty for a
+// regular file.
+QString NotAnImageFile(const QString &path);
 
 // Size in bytes of an existing file; 0 when there is none.
 qint64 FileSize(const QString &path);

@@ -54,8 +54,8 @@ bool TImageRoad::PreBurnCheck()
             ShowRefusal(GetLangString("Messages2", "SelectImage", "You must select the disc image before continue."));
             return false;
         }
-        if (!QFileInfo(path).isFile()) {
-            ShowRefusal(GetLangString("Messages2", "NoImage", "The disc image is not found."));
+        if (const QString why = ImageFile::NotAnImageFile(path); !why.isEmpty()) {
+            ShowRefusal(why);
             return false;
         }
         const ImageFile::Kind kind = ImageFile::KindOf(path);

@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "common/playlist/playlist.h"
 #include "engine/component/sdksheets.h"
 
 namespace SheetTracks {
@@ -12,10 +11,11 @@ namespace {
 
 constexpr long long SectorsPerSecond = 75;
 
-// Sheets are written in UTF-8 or in the ripper's 8-bit code page.
+// The engine has decoded the sheet as a whole, whatever it was written in:
+// the texts are UTF-8, as the image burner writes them to the disc.
 QString decoded(const std::string &text)
 {
-    return Playlists::decodeText(QByteArray::fromStdString(text));
+    return QString::fromStdString(text);
 }
 
 Texts textsOf(const Sdk::CdTextEntry &e)

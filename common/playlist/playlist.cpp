@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "common/playlist/playlistreaders.h"
+#include "engine/component/sdkfiles.h"
 
 namespace Playlists {
 
@@ -40,11 +41,6 @@ bool isPlaylistFile(const QString &path)
            || suffix == QLatin1String("cue");
 }
 
-QString decodeText(const QByteArray &bytes)
-{
-    return Detail::decodeText(bytes, false);
-}
-
 Playlist readPlaylist(const QString &path)
 {
     const QFileInfo info(path);
@@ -75,18 +71,9 @@ QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder,
     // A path of another system's drive: nothing here is named that way.
     if (hasDriveLetter(entry))
         return {};
-    const QString literal = QDir::cleanPath(playlistFolder + QLatin1Char('/') + entry);
-    if (isFile(literal))
-        return literal;
     // Playlists written on Windows separate folders with backslashes.
-    if (entry.contains(QLatin1Char('\\'))) {
-        QString slashed = entry;
-        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString converted = QDir::cleanPath(playlistFolder + QLatin1Char('/') + slashed);
-        if (isFile(converted))
-            return converted;
-    }
-    return {};
+    const QString found = Sdk::listedFile(playlistFolder, entry);
+    return found.isEmpty() ? QString() : QDir::cleanPath(found);
 }
 
 QString Detail::missingPath(const QString &entry, const QString &folder)

@@ -16,7 +16,7 @@
 // Text: a byte-order mark decides; else ".m3u8" is UTF-8, and any other
 // file is UTF-8 when it is valid UTF-8, else in the locale's 8-bit encoding
 // (Windows-1252 when the locale is UTF-8, which cannot be what such a file
-// was written in).
+// was written in): Sdk::decodeListText, as the engine reads cue sheets.
 //
 // Paths (resolvePlaylistPath): a path starting with "/" or "\" is taken as
 // it stands (for a PLS or M3U without testing that it exists, so that the
@@ -68,10 +68,6 @@ PlaylistKind playlistKind(const QString &path);
 bool isPlaylistFile(const QString &path);
 
 Playlist readPlaylist(const QString &path);
-
-// A playlist's text as the readers decode it (see above): by its byte-order
-// mark, else UTF-8 when valid, else the 8-bit encoding.
-QString decodeText(const QByteArray &bytes);
 
 // The file a playlist's entry names (see above), or empty. `mustExist`
 // tests absolute paths too (CUE sheets, whose files the sheet must have).

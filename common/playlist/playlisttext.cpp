@@ -2,46 +2,14 @@
 #include "common/playlist/playlistreaders.h"
 
 #include <QFile>
-#include <QStringConverter>
-#include <QStringDecoder>
 
-#include <langinfo.h>
+#include "engine/component/sdkfiles.h"
 
 namespace Playlists::Detail {
 
-namespace {
-
-// The locale's 8-bit encoding. A UTF-8 locale cannot be it (the bytes have
-// just failed as UTF-8): such files come from systems whose 8-bit text is
-// Windows-1252.
-QString decodeEightBit(const QByteArray &bytes)
-{
-    const QByteArray codeset = nl_langinfo(CODESET);
-    if (codeset != "UTF-8") {
-        QStringDecoder locale(codeset.constData(), QStringConverter::Flag::Stateless);
-        if (locale.isValid()) {
-            const QString text = locale.decode(bytes);
-            if (!locale.hasError())
-                return text;
-        }
-    }
-    QStringDecoder ansi("windows-1252");
-    return ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
-}
-
-} // namespace
-
 QString decodeText(const QByteArray &bytes, bool utf8)
 {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom); // drops the mark
-        return decoder.decode(bytes);
-    }
-    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = strict.decode(bytes);
-    if (utf8 || !strict.hasError())
-        return text;
-    return decodeEightBit(bytes);
+    return Sdk::decodeListText(bytes, utf8);
 }
 
 std::optional<QString> readText(const QString &path, qint64 maxBytes, bool utf8)

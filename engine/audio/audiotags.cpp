@@ -11,6 +11,8 @@
 #include <taglib/tag.h>
 #include <taglib/wavfile.h>
 
+#include "engine/base/textencoding.h"
+
 namespace corvanth::engine::audio {
 
 namespace {
@@ -31,22 +33,6 @@ std::string bounded(const TagLib::String &text)
             s.pop_back();
     }
     return s;
-}
-
-bool validUtf8(const std::string &s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0 || (more == 1 && c < 0xC2) || s.size() - i <= std::size_t(more))
-            return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + std::size_t(k)]) & 0xC0) != 0x80)
-                return false;
-        i += std::size_t(more) + 1;
-    }
-    return true;
 }
 
 // INFO texts are 8-bit without a declared encoding: today's writers (ffmpeg

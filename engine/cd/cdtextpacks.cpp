@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/textencoding.h"
+
 namespace corvanth::engine::cd {
 
 namespace {
@@ -163,18 +165,16 @@ std::string utf8ToLatin1(const std::string &utf8)
 {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = std::uint8_t(utf8[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + len > utf8.size())
-            len = 1;
-        if (len == 1)
-            out += c < 0x80 ? char(c) : '?';
-        else if (len == 2) {
-            const unsigned code = ((c & 0x1Fu) << 6) | (std::uint8_t(utf8[i + 1]) & 0x3Fu);
-            out += code < 0x100 ? char(code) : code < 0x180 ? kLatinExtendedA[code - 0x100] : '?';
-        } else
+        // A byte that begins no whole sequence is one unknown character: the
+        // bytes after it are read for what they are.
+        const Utf8Char c = utf8CharAt(utf8, i);
+        if (c.length == 0) {
             out += '?';
-        i += len;
+            ++i;
+            continue;
+        }
+        out += c.code < 0x100 ? char(c.code) : c.code < 0x180 ? kLatinExtendedA[c.code - 0x100] : '?';
+        i += c.length;
     }
     return out;
 }

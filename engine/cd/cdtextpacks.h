@@ -50,7 +50,9 @@ CdTextDecoded parseCdTextPacks(const std::uint8_t *data, std::size_t size);
 // parseCdTextPacks accepts, but not every reader does.
 std::vector<std::uint8_t> cdTextPackFile(const std::vector<CdTextPack> &packs);
 
-// ISO 8859-1 <-> UTF-8 for the texts of a block.
+// ISO 8859-1 <-> UTF-8 for the texts of a block. A byte of `utf8` that
+// begins no well-formed sequence becomes one "?", and what follows it is
+// read on its own.
 std::string utf8ToLatin1(const std::string &utf8);
 std::string latin1ToUtf8(const std::string &latin1);
 

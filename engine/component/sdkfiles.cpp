@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "engine/base/atomicfile.h"
+#include "engine/base/listedpaths.h"
+#include "engine/base/textencoding.h"
 #include "engine/fs/common/isovolumereader.h"
 #include "engine/reader/recordedextent.h"
 #include "engine/stream/fileblocksource.h"
@@ -39,6 +41,18 @@ DataImageScan scanDataImage(const QString &path)
     if (result.fileSystem)
         result.recordedSectors = corvanth::engine::recordedVolumeEnd(**source, 0);
     return result;
+}
+
+QString decodeListText(const QByteArray &bytes, bool undeclaredIsUtf8)
+{
+    return QString::fromStdString(corvanth::engine::textAsUtf8(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())), undeclaredIsUtf8));
+}
+
+QString listedFile(const QString &folder, const QString &entry)
+{
+    return QFile::decodeName(
+        corvanth::engine::listedFile(QFile::encodeName(folder).toStdString(), QFile::encodeName(entry).toStdString()).c_str());
 }
 
 } // namespace Sdk

@@ -3,8 +3,9 @@
 // file saved whole or not at all (settings, log, playlists, compilations),
 // the upkeep of what a killed save leaves behind, worker threads started as
 // far as the system allows, the folder lister the compilation adder walks
-// with, the longest ISO 9660 name the image options allow, and what the file
-// systems of an image file say of it.
+// with, the longest ISO 9660 name the image options allow, what the file
+// systems of an image file say of it, and how lists written on any system
+// name their files and encode their text.
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,17 @@ struct DataImageScan
     quint64 recordedSectors = 0;
 };
 DataImageScan scanDataImage(const QString &path);
+
+// The text of a playlist or cue sheet as its writer meant it: by its
+// byte-order mark (UTF-8, UTF-16), else UTF-8 when it is valid UTF-8 (always
+// with `undeclaredIsUtf8`), else the locale's 8-bit encoding (Windows-1252
+// under a UTF-8 locale). The cue reader decodes sheets so.
+QString decodeListText(const QByteArray &bytes, bool undeclaredIsUtf8 = false);
+
+// The regular file the relative `entry` of a list in `folder` names, its
+// folders separated by slashes or, as lists written on Windows have them,
+// by backslashes; empty when there is none.
+QString listedFile(const QString &folder, const QString &entry);
 
 using corvanth::engine::startWorkers;
 using corvanth::engine::usableCores;

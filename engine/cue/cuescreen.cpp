@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/base/textencoding.h"
 #include "engine/cd/cddisc.h"
 #include "engine/cd/cdtrackmode.h"
 
@@ -58,6 +59,17 @@ bool splitWords(const std::string &line, std::vector<Word> &out)
     return true;
 }
 
+// The line from `pos` on into `line`, and where the next one begins. Lines
+// end in LF, CR LF, or CR alone (as old Macs wrote them).
+std::size_t nextLine(const std::string &text, std::size_t pos, std::string &line)
+{
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos)
+        end = text.size();
+    line = text.substr(pos, end - pos);
+    return end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+}
+
 constexpr std::array<std::string_view, 9> kTextCommands = {"TITLE",   "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER",
                                                            "MESSAGE", "DISC_ID",   "GENRE",      "UPC_EAN"};
 
@@ -94,6 +106,10 @@ private:
     // libcue refuses a track without INDEX 01 with no more than "syntax error".
     std::string lastTrackComplete() const;
 
+    // Why the index `number` at `time` cannot come where it does in its
+    // file; empty when it can (and it is then the file's last index).
+    std::string indexTimeOrder(int number, const std::string &time);
+
     // A track whose INDEX 01 lies in the next FILE moves there (see FILE).
     void moveTrackInto(std::string &fileLine);
 
@@ -105,6 +121,11 @@ private:
     int64_t m_index0 = -1;                         // the last track's INDEX 00, in sectors
     std::size_t m_trackAt = 0;                     // where the last TRACK line begins in m_sheet.text
     std::size_t m_index0At = std::string::npos;    // where its INDEX 00 line begins, if it has one
+    // The last index in the current file, across its tracks: the next one
+    // must come later.
+    std::string m_fileTime;
+    int m_fileTimeLine = 0;
+    int64_t m_fileFrames = -1;
 };
 
 void Screen::skip(std::string &raw, const std::string &why)
@@ -153,6 +174,20 @@ void Screen::textLine(std::string &raw, const std::string &key)
     }
 }
 
+std::string Screen::indexTimeOrder(int number, const std::string &time)
+{
+    const int64_t frames = cd::textToFrames(time);
+    // An INDEX 00 at its INDEX 01's time is an empty pregap.
+    const bool emptyPregap = number == 1 && m_lastIndex == 0 && frames == m_fileFrames;
+    if (m_fileFrames >= 0 && (frames < m_fileFrames || (frames == m_fileFrames && !emptyPregap)))
+        return "indexes out of order: " + time + " comes after " + m_fileTime + " on line "
+            + std::to_string(m_fileTimeLine);
+    m_fileFrames = frames;
+    m_fileTime = time;
+    m_fileTimeLine = m_lineNo;
+    return {};
+}
+
 void Screen::moveTrackInto(std::string &fileLine)
 {
     std::string lines = m_sheet.text.substr(m_trackAt);
@@ -174,19 +209,17 @@ Result<ScreenedSheet> Screen::run(const std::string &text)
 {
     if (text.size() > kMaxSheetBytes)
         return makeError(errc::UnsupportedFormat, "The cue sheet is too large");
-    if (text.find('\0') != std::string::npos)
+    // Texts reach the disc and the programs as UTF-8, whatever the sheet
+    // was written in.
+    const std::string decoded = textAsUtf8(text);
+    if (decoded.find('\0') != std::string::npos)
         return makeError(errc::UnsupportedFormat, "The cue sheet is not a text file");
-    std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    std::size_t pos = 0;
     int lineNo = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string raw = text.substr(pos, end - pos);
-        pos = end + 1;
+    while (pos < decoded.size()) {
+        std::string raw;
+        pos = nextLine(decoded, pos, raw);
         m_lineNo = ++lineNo;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
         const std::string why = line(raw);
         if (!why.empty())
             return makeError(errc::UnsupportedFormat, "Cue sheet line " + std::to_string(lineNo) + ": " + why);
@@ -243,6 +276,7 @@ std::string Screen::line(std::string &raw)
         // libcue knows these types, but a type is all it is to the reading.
         replace(w.size() - 1, f.type == FileType::Wave ? std::string("WAVE") : type);
         m_sheet.files.push_back(std::move(f));
+        m_fileFrames = -1;
         // A ripper's sheet of one file per track may begin a track in the
         // file before, with an INDEX 00 there, and give its INDEX 01 in the
         // next FILE. The track then begins in its own file, and its pregap
@@ -286,6 +320,8 @@ std::string Screen::line(std::string &raw)
         const int number = std::stoi(w[1].text);
         if (number <= m_lastIndex)
             return "indexes out of order";
+        if (const std::string why = indexTimeOrder(number, w[2].text); !why.empty())
+            return why;
         m_lastIndex = number;
         m_hasIndex1 = m_hasIndex1 || number == 1;
         if (number == 0) {

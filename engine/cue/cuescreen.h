@@ -5,7 +5,10 @@
 // lines across calls, knows keywords in upper case only, needs a final line
 // break, and keeps neither the FILE types nor the CATALOG nor a PREGAP next
 // to an INDEX 00. The screen refuses what libcue would let through, with
-// the line number, and keeps what libcue drops.
+// the line number, and keeps what libcue drops. It takes the sheet in any
+// encoding its writer chose and hands libcue UTF-8 (engine/base/textencoding.h),
+// with lines ending in LF, CR LF or CR alone; the indexes of a file, across
+// its tracks, must come in the order of their times.
 //
 // A line that only carries a text (TITLE, PERFORMER, CATALOG, ISRC, an
 // unknown command, ...) is skipped when it is flawed, and the sheet read

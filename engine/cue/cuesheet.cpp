@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/audio/audiodecoder.h"
+#include "engine/base/listedpaths.h"
 #include "engine/cd/cdtextpacks.h"
 #include "engine/cue/libcuesheet.h"
 
@@ -85,13 +86,24 @@ Result<std::string> readRegularFile(const std::string &path, std::size_t limit, 
     return bytes;
 }
 
+// Why the path is there but no file to read data from; empty for a
+// regular file and for a path that is not there.
+std::string notRegular(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return path + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
+}
+
 // Why the file named on `line` of the sheet cannot be read.
 std::string fileRefusal(int line, const std::string &path)
 {
     struct stat st {};
     const bool missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-    return "Cue sheet line " + std::to_string(line) + ": " + (missing ? "the file " + path + " is missing"
-                                                                       : "cannot read " + path);
+    const std::string other = notRegular(path);
+    return "Cue sheet line " + std::to_string(line) + ": "
+        + (missing ? "the file " + path + " is missing" : !other.empty() ? other : "cannot read " + path);
 }
 
 int64_t firstIndex(const ParsedTrack &t)
@@ -217,8 +229,15 @@ Result<SheetOutline> outlineText(const std::string &text, const std::string &fol
 
 std::string resolveSheetFile(const std::string &folder, const std::string &name)
 {
-    const std::string exact = !name.empty() && name[0] == '/' ? name : folder.empty() ? name : folder + "/" + name;
-    if (regularFileSize(exact) >= 0 || name.find('/') != std::string::npos)
+    const bool absolute = !name.empty() && name[0] == '/';
+    const std::string exact = absolute || folder.empty() ? name : folder + "/" + name;
+    if (regularFileSize(exact) >= 0)
+        return exact;
+    // Sheets written on Windows separate their folders with backslashes.
+    if (!absolute)
+        if (std::string listed = listedFile(folder, name); !listed.empty())
+            return listed;
+    if (name.find('/') != std::string::npos)
         return exact;
     const std::string other = findIgnoringCase(folder, name);
     return other.empty() ? exact : (folder.empty() ? other : folder + "/" + other);
@@ -292,6 +311,8 @@ Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath)
         file.path = outline->paths[i];
         file.size = regularFileSize(file.path);
         file.exists = file.size >= 0;
+        if (!file.exists && !notRegular(file.path).empty())
+            file.notRegular = fileRefusal(outline->parsed.files[i].line, file.path);
         file.size = std::max<int64_t>(file.size, 0);
         // An audio file gives the disc its decoded audio, as its container
         // announces it: far more than a compressed file's own size.

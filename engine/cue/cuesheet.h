@@ -6,8 +6,9 @@
 //
 // FILE types BINARY, MOTOROLA (audio byte-swapped), and WAVE, AIFF and MP3
 // (any audio file the decoder reads; its times count decoded CD audio). File names are
-// resolved against the sheet's folder, without regard to case when the
-// exact name is missing (sheets made on systems that ignore case). A track
+// resolved against the sheet's folder, with backslashes between folders as
+// Windows writes them (engine/base/listedpaths.h), and without regard to case
+// when the exact name is missing (sheets made on systems that ignore case). A track
 // runs to the next track's first index in the same file, or to the end of
 // its file (or to the next track's INDEX 00, when that lies in this file
 // and the next track's INDEX 01 in the next one: the end of this file is
@@ -80,9 +81,9 @@ Result<CueSheet> readCueSheet(const std::string &path);
 // Files are opened when first read.
 std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sheet);
 
-// The path of a file the sheet in `folder` names: the exact name, else an
-// existing one that differs in case only; the exact name when neither is
-// there.
+// The path of a file the sheet in `folder` names: the exact name, else the
+// name with slashes for its backslashes, else an existing one that differs
+// in case only; the exact name when none is there.
 std::string resolveSheetFile(const std::string &folder, const std::string &name);
 
 // The files a sheet names (resolved, in order) with whether each is a
@@ -94,6 +95,9 @@ struct SheetFile {
     // A BINARY or MOTOROLA file's size; the decoded audio an audio file's
     // container announces (0 when it cannot be opened as audio).
     std::int64_t size = 0;
+    // For a path that is there but no regular file (a folder, a pipe): why
+    // it cannot be read, naming its FILE line; empty otherwise.
+    std::string notRegular;
 };
 Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath);
 

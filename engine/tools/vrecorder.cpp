@@ -31,6 +31,8 @@ const char *kUsage =
     "                                TYPE is a code 0-27 or a name (CD-R, DVD+RW, BD-R, ...);\n"
     "                                --image records FILE as the medium's first session,\n"
     "                                --cue the tracks of a cue sheet (CD types; CD-ROM is pressed)\n"
+    "                                whose files are BINARY or MOTOROLA: audio files (WAVE,\n"
+    "                                AIFF, MP3, FLAC) are not decoded here\n"
     "  swap L TYPE [...]             the same as insert: the disc in L is replaced\n"
     "  remove L                      take the medium out (empty tray)\n"
     "  eject L                       open the tray (the medium reads as absent)\n"

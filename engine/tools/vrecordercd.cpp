@@ -58,6 +58,22 @@ const char *methodName(cd::WriteMethod m)
     return "?";
 }
 
+// The tool decodes no audio (it links no decoder): a sheet's files must
+// hold the disc's sectors as they are. Why the sheet names one it cannot
+// take; empty when it names none (or cannot be read: that reason comes
+// with the reading).
+std::string audioFileIn(const std::string &cuePath)
+{
+    auto outline = cue::outlineCueSheet(cuePath);
+    if (!outline)
+        return {};
+    for (const cue::ScreenedFile &f : outline->parsed.files)
+        if (f.type == cue::FileType::Wave)
+            return "Cue sheet line " + std::to_string(f.line) + ": " + f.name
+                + " is an audio file; vrecorder takes BINARY and MOTOROLA files only (the disc's sectors as they are)";
+    return {};
+}
+
 } // namespace
 
 int insertCue(VirtualRecorder &rec, int typeCode, int64_t capacity, const std::string &cuePath, bool closed,
@@ -65,6 +81,8 @@ int insertCue(VirtualRecorder &rec, int typeCode, int64_t capacity, const std::s
 {
     if (MediumTypeTraits::mediumClass(typeCode) != MediumClass::CD)
         return fail(err, "A cue sheet needs a CD medium type");
+    if (const std::string why = audioFileIn(cuePath); !why.empty())
+        return fail(err, why);
     auto sheet = cue::readCueSheet(cuePath);
     if (!sheet)
         return fail(err, sheet.error().text);

@@ -149,8 +149,17 @@ void Tfrm_Main::LoadImage(const QString &FileName, bool burnFollows)
     int_ImageSize = 0;
     sdk_Burner->ClearAll();
     sdk_Burner->SetProjectType(ptUDFDVD);
-    if (!QFileInfo(FileName).isFile())
+    const QFileInfo info(FileName);
+    if (!info.isFile()) {
+        // A folder or a pipe is there, only no image: the box shows what was
+        // chosen, and the burn's check says why it cannot go.
+        if (info.exists()) {
+            txt_Image->setText(FileName);
+            if (!burnFollows)
+                Seam::showWarning(this, ImageFile::NotAnImageFile(FileName));
+        }
         return;
+    }
     txt_Image->setText(FileName);
     if (ImageFile::KindOf(FileName) != ImageFile::Kind::Cue) {
         str_MeasurePath = FileName;

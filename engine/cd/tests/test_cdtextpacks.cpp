@@ -192,5 +192,10 @@ TEST(CdTextPacks, Latin1Conversion)
     EXPECT_EQ(utf8ToLatin1("Caf\xC3\xA9 \xE2\x9D\xA4!"), "Caf\xE9 ?!");
     EXPECT_EQ(latin1ToUtf8("Caf\xE9"), "Caf\xC3\xA9");
     EXPECT_EQ(utf8ToLatin1("\xC3"), "?"); // cut sequence
+    // Bytes that begin no whole sequence (ISO 8859-1 text, an overlong form,
+    // a surrogate) are each one "?", and the letters after them stay.
+    EXPECT_EQ(utf8ToLatin1("Caf\xE9 Cr\xE8me"), "Caf? Cr?me");
+    EXPECT_EQ(utf8ToLatin1("D\xE9" "b\xFBt \xC4u\xDF" "erst"), "D?b?t ?u?erst");
+    EXPECT_EQ(utf8ToLatin1("a\xC0\xAF" "b\xED\xA0\x80" "c\xF0\x9F\x8E\xB5" "d"), "a??b???c?d");
     EXPECT_EQ(utf8ToLatin1("Dvo\xC5\x99\xC3\xA1k \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x92"), "Dvor\xE1k L\xF3" "dz ?");
 }

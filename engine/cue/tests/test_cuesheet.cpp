@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/cd/cdtextpacks.h"
 #include "engine/cd/cuewriter.h"
 #include "engine/cue/cuesheet.h"
 
@@ -168,12 +169,18 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {oneTrack("    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"), "out"},
         {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\n    INDEX 02 00:00:00\n"), "in its own file"},
         {oneTrack("    INDEX 01 00:00:00\n") + std::string("\0", 1), "not a text"},
+        {std::string("F\0I\0L\0E\0", 8), "not a text"}, // UTF-16 without its mark
+        {"FILE a.bin BINARY\r  TRACK 01 AUDIO\r\r    INDEX 01 00:00:80\r", "line 4: malformed INDEX"},
+        {"FILE a.bin BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:06:20\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:04:20\r\n",
+         "line 5: indexes out of order: 00:04:20 comes after 00:06:20 on line 3"},
+        {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:06:20\n  TRACK 02 AUDIO\n    INDEX 00 00:07:00\n"
+         "    INDEX 01 00:06:30\n", "line 6: indexes out of order: 00:06:30 comes after 00:07:00 on line 5"},
         {oneTrack("    INDEX \"01 00:00:00\n"), "line 3: a quoted text is not closed"},
         {oneTrack("    INDEX 01 00:00:00 " + std::string(5000, ' ') + "\n"), "line 3: the line is too long"},
         {oneTrack("    INDEX 00 00:01:00\nFILE b.bin BINARY\nFILE song.wav WAVE\n    INDEX 01 00:00:00\n"),
          "gap must lie in the file just before"},
         {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:05:00\n  TRACK 02 AUDIO\n    INDEX 00 00:04:00\n"
-         "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "Track 2: indexes out of order"},
+         "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "line 5: indexes out of order: 00:04:00 comes after 00:05:00 on line 3"},
         {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 20:00:00\n"
          "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "outside"},
         {oneTrack("    TRACK 01 AUDIO\n"), "INDEX 01"},
@@ -189,7 +196,8 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
     }
     std::string hundred = "FILE a.bin BINARY\n";
     for (int i = 1; i <= 100; ++i)
-        hundred += "  TRACK " + std::to_string((i - 1) % 99 + 1) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
+        hundred += "  TRACK " + std::to_string((i - 1) % 99 + 1) + " AUDIO\n    INDEX 01 00:0" + std::to_string(i / 75) + ":"
+            + std::to_string(i % 75) + "\n";
     EXPECT_NE(parse(hundred).error().text.find("at most 99"), std::string::npos);
     EXPECT_NE(parse(std::string(2 << 20, ' ')).error().text.find("too large"), std::string::npos);
 }
@@ -445,4 +453,100 @@ TEST(CueSheet, FilesThatAreNoRegularFilesAreRefusedAtOnce)
             EXPECT_NE(why.find(c.reason), std::string::npos) << c.cue << " -> " << why;
         }
     }
+}
+
+// The sheet as rippers on Windows and old Macs write it: one sheet in every
+// encoding and line end, naming its file with a Windows folder, gives the
+// same disc and the same texts, which CD-Text holds in ISO 8859-1.
+TEST(CueSheet, SheetsWrittenOnOtherSystemsGiveOneDisc)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path + "/CD1");
+    const std::string audio = pattern(30 * 2352, 6);
+    dir.file("CD1/01.bin", audio);
+    const std::string titleUtf8 = "Caf\xC3\xA9 Cr\xC3\xA8me", trackUtf8 = "D\xC3\xA9" "b\xC3\xBBt \xC3\x84u\xC3\x9F" "erst";
+    auto sheet = [](const std::string &title, const std::string &track, const std::string &eol) {
+        return "TITLE \"" + title + "\"" + eol + "FILE \"CD1\\01.bin\" BINARY" + eol + "  TRACK 01 AUDIO" + eol + "    TITLE \""
+            + track + "\"" + eol + "    INDEX 01 00:00:00" + eol;
+    };
+    auto utf16 = [](const std::string &ascii, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (std::size_t i = 0; i < ascii.size();) {
+            // The test's texts are Latin-1 letters: two UTF-8 bytes each.
+            unsigned c = std::uint8_t(ascii[i]);
+            if (c >= 0x80) {
+                c = ((c & 0x1F) << 6) | (std::uint8_t(ascii[i + 1]) & 0x3F);
+                i += 2;
+            } else {
+                ++i;
+            }
+            out += bigEndian ? std::string{char(c >> 8), char(c)} : std::string{char(c), char(c >> 8)};
+        }
+        return out;
+    };
+    const std::string utf8 = sheet(titleUtf8, trackUtf8, "\r\n");
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", sheet(titleUtf8, trackUtf8, "\n")},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16LE with a mark", utf16(utf8, false)},
+        {"UTF-16BE with a mark", utf16(utf8, true)},
+        {"CR line ends", sheet(titleUtf8, trackUtf8, "\r")},
+        {"ISO 8859-1", sheet("Caf\xE9 Cr\xE8me", "D\xE9" "b\xFBt \xC4u\xDF" "erst", "\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cue = dir.file("disc.cue", c.bytes);
+        auto read = readCueSheet(cue);
+        ASSERT_TRUE(read.ok()) << read.error().text;
+        ASSERT_EQ(read->sources.size(), 1u);
+        EXPECT_EQ(read->sources[0].file, dir.path + "/CD1/01.bin");
+        EXPECT_EQ(read->disc.sessions[0].tracks[0].length, 30);
+        EXPECT_TRUE(read->skipped.empty());
+        EXPECT_EQ(read->disc.text.disc.title, titleUtf8);
+        ASSERT_TRUE(read->disc.text.track(1));
+        EXPECT_EQ(read->disc.text.track(1)->title, trackUtf8);
+        EXPECT_EQ(utf8ToLatin1(read->disc.text.disc.title), "Caf\xE9 Cr\xE8me");
+        EXPECT_EQ(utf8ToLatin1(read->disc.text.track(1)->title), "D\xE9" "b\xFBt \xC4u\xDF" "erst");
+        auto sources = cueTrackSources(read.value());
+        EXPECT_TRUE(readAll(*sources[0]) == audio);
+        auto files = sheetFiles(cue);
+        ASSERT_TRUE(files.ok()) << files.error().text;
+        EXPECT_TRUE(files->at(0).exists);
+        auto outline = outlineCueSheet(cue);
+        ASSERT_TRUE(outline.ok());
+        EXPECT_EQ(unreadableFile(*outline), "");
+    }
+}
+
+// A FILE that names a folder or a pipe is not "missing": the reason says
+// what it is.
+TEST(CueSheet, AFileThatIsThereButNoRegularFileIsNamedSo)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path + "/x.bin");
+    ASSERT_EQ(::mkfifo((dir.path + "/p.bin").c_str(), 0600), 0);
+    for (const auto &[name, why] : {std::pair{"x.bin", " is a folder, not a file"}, {"p.bin", " is not a regular file"}}) {
+        const std::string cue = dir.file("disc.cue", "REM\nFILE \"" + std::string(name) + "\" BINARY\n  TRACK 01 AUDIO\n"
+                                                     "    INDEX 01 00:00:00\n");
+        const std::string reason = "Cue sheet line 2: " + dir.path + "/" + name + why;
+        auto read = readCueSheet(cue);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().text, reason);
+        auto files = sheetFiles(cue);
+        ASSERT_TRUE(files.ok());
+        EXPECT_FALSE(files->at(0).exists);
+        EXPECT_EQ(files->at(0).notRegular, reason);
+        auto outline = outlineCueSheet(cue);
+        ASSERT_TRUE(outline.ok());
+        EXPECT_EQ(unreadableFile(*outline), reason);
+    }
+    // A file that is not there at all is missing, and nothing more.
+    const std::string cue = dir.file("gone.cue", "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    auto files = sheetFiles(cue);
+    ASSERT_TRUE(files.ok());
+    EXPECT_FALSE(files->at(0).exists);
+    EXPECT_EQ(files->at(0).notRegular, "");
 }
