@@ -174,12 +174,25 @@ TEST_F(VRecorderCli, BadArgumentsAndStatesGiveAMessageAndAFailure)
         ASSERT_TRUE(image.open(QIODevice::WriteOnly));
         image.write(QByteArray(4096, 'i'));
     }
+    // A sheet of a WAVE file that reads fine elsewhere: the tool decodes no
+    // audio, and says so.
+    {
+        QByteArray wav("RIFF\x24\x13\0\0WAVEfmt \x10\0\0\0\1\0\2\0\x44\xAC\0\0\x10\xB1\2\0\4\0\x10\0data\0\x13\0\0", 44);
+        wav.append(QByteArray(2352 * 2, '\x11'));
+        QFile audio(m_tmp.filePath(u"01.wav"_s)), sheet(m_tmp.filePath(u"wave.cue"_s));
+        ASSERT_TRUE(audio.open(QIODevice::WriteOnly) && sheet.open(QIODevice::WriteOnly));
+        audio.write(wav);
+        sheet.write("REM by a ripper\nFILE \"01.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    }
+    EXPECT_TRUE(run({u"--help"_s}).contains(u"audio files (WAVE,"_s));
     struct Case {
         const char *what;
         QStringList args;
         const char *message;
     };
     const Case cases[] = {
+        {"a sheet of audio files", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--cue"_s, m_tmp.filePath(u"wave.cue"_s)},
+         "Cue sheet line 2: 01.wav is an audio file; vrecorder takes BINARY and MOTOROLA files only"},
         {"a capacity that is not a number", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--capacity"_s, u"lots"_s}, "--capacity needs"},
         {"a capacity out of range", {u"insert"_s, u"E"_s, u"CD-R"_s, u"--capacity"_s, u"99999999999999999999"_s},
          "--capacity needs"},
