@@ -200,7 +200,12 @@ TEST_F(TunewrightPlaylists, UnusableSheetsSayWhereAndWhy)
          QStringLiteral("Cue sheet line 4: the file ") + source.filePath(QStringLiteral("t2.wav")) + QStringLiteral(" is missing")},
         {"noindex.cue", "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 00 00:00:00\n", QStringLiteral("Cue sheet line 2: track 1 has no INDEX 01")},
         {"nothere.cue", {}, QStringLiteral("No such file")},
+        {"order.cue", "FILE \"t1.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:20\n  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n",
+         QStringLiteral("Cue sheet line 5: indexes out of order: 00:00:10 comes after 00:00:20 on line 3")},
+        {"folder.cue", "FILE \"dir.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+         QStringLiteral("Cue sheet line 1: ") + source.filePath(QStringLiteral("dir.wav")) + QStringLiteral(" is a folder, not a file")},
     };
+    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("dir.wav"))));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString sheet = c.text.isNull() ? source.filePath(QString::fromLatin1(c.name))
@@ -216,6 +221,39 @@ TEST_F(TunewrightPlaylists, UnusableSheetsSayWhereAndWhy)
         expectMessage(c.why, QMessageBox::Ok);
         w.OpenPlaylist1Click();
         EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+    }
+}
+
+// One sheet as rippers on Windows and old Macs write it, naming its file in
+// a folder with a backslash: in UTF-16, with CR line ends or in ISO 8859-1,
+// it gives the same row and texts.
+TEST_F(TunewrightPlaylists, SheetsWrittenOnOtherSystemsLoadAlike)
+{
+    Tfrm_Main &w = start();
+    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("CD1"))));
+    const QString track = tone(QStringLiteral("CD1/01"), Wav, 1.5, QStringLiteral("Tag"));
+    const QString title = QStringLiteral("Café Crème"), trackTitle = QStringLiteral("Débût Äußerst");
+    auto sheet = [&](const QString &eol) {
+        return QStringLiteral("TITLE \"%1\"%3FILE \"CD1\\01.wav\" WAVE%3  TRACK 01 AUDIO%3    TITLE \"%2\"%3"
+                              "    INDEX 01 00:00:00%3").arg(title, trackTitle, eol);
+    };
+    const QString crlf = sheet(QStringLiteral("\r\n"));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf16.cue", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(crlf.utf16()), crlf.size() * 2)},
+        {"mac.cue", sheet(QStringLiteral("\r")).toUtf8()},
+        {"latin1.cue", crlf.toLatin1()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.str_Title.clear();
+        answerFileDialog(QStringLiteral("dlg_Open_M3U"), {writeFile(QString::fromLatin1(c.name), c.bytes)});
+        runDialog(QStringLiteral("frm_Progress"));
+        w.OpenPlaylist1Click();
+        EXPECT_EQ(rows(), (QList<Row>{{track, QString(), trackTitle, 1}}));
+        EXPECT_EQ(w.str_Title, title);
     }
 }
 

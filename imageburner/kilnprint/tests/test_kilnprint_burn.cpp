@@ -424,6 +424,38 @@ TEST_F(KilnprintTest, SheetOfCompressedFilesIsMeasuredAndItsTextsNamed)
     EXPECT_TRUE(cdInfo.contains(QStringLiteral("Media Catalog Number (MCN): not available"))) << cdInfo.toStdString();
 }
 
+// A sheet as a Windows ripper writes it, in ISO 8859-1 and naming its file
+// in a folder with a backslash, burns with the titles it gives: the disc's
+// CD-Text, read back by cd-info, and the log say the same.
+TEST_F(KilnprintTest, LatinOneSheetUnderAWindowsFolderBurnsItsTitles)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    TestFiles::makeFile(source.filePath(QStringLiteral("CD1/01.bin")), 2352 * 300, 'c', TestFiles::Content::Pattern);
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("latin1.cue")),
+                                             "TITLE \"Caf\xE9 Cr\xE8me\"\r\nFILE \"CD1\\01.bin\" BINARY\r\n"
+                                             "  TRACK 01 AUDIO\r\n    TITLE \"D\xE9" "b\xFBt \xC4u\xDF" "erst\"\r\n"
+                                             "    INDEX 01 00:00:00\r\n");
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    w.LoadImage(cue);
+    runDialog(QStringLiteral("frm_Prepare"));
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("CD-Text as"))) << "CD-Text holds these titles as they are\n" << log.toStdString();
+
+    const QString out = source.filePath(QStringLiteral("out.cue"));
+    RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+            {QStringLiteral("extract"), QStringLiteral("E"), out});
+    // cd-info turns CD-Text's ISO 8859-1 into UTF-8 twice over.
+    const QString cdInfo = QString::fromUtf8(RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"),
+                                                  QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out}).toLatin1());
+    for (const QString &line : {QStringLiteral("TITLE: Café Crème"), QStringLiteral("TITLE: Débût Äußerst")})
+        EXPECT_TRUE(cdInfo.contains(line)) << line.toStdString() << "\n" << cdInfo.toStdString();
+}
+
 // A sheet may name a pipe as its CD-Text file: choosing it must not wait
 // for a writer that never comes.
 TEST_F(KilnprintTest, SheetNamingAPipeIsRefusedWithoutWaiting)
@@ -528,6 +560,13 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(readAll(whole).left(17 * 2048));
     }
+    // What is there under an image's name but is no file says what it is.
+    const QString folder = source.filePath(QStringLiteral("x.iso")), pipe = source.filePath(QStringLiteral("p.iso"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("dir.bin"))));
+    const QString folderSheet = TestFiles::writeFile(source.filePath(QStringLiteral("dir.cue")),
+                                                     "FILE \"dir.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     struct Case
     {
         QString image;
@@ -535,6 +574,10 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
         bool asksForImage;
     };
     const Case cases[] = {
+        {folder, QStringLiteral("The disc image is a folder, not a file:"), false},
+        {pipe, QStringLiteral("The disc image is not a regular file:"), false},
+        {folderSheet, QStringLiteral("Cue sheet line 1: ") + source.filePath(QStringLiteral("dir.bin")) + QStringLiteral(" is a folder, not a file"),
+         false},
         {notes, QStringLiteral("The file cannot be burned as a disc image"), false},
         {cut, QStringLiteral("The image is cut short: it holds 17 of %1 sectors.").arg(recorded), false},
         {sheet, QStringLiteral("Unable to add CUE image. The BIN file is missing."), false},

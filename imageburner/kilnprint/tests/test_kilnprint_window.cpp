@@ -93,6 +93,30 @@ TEST_F(KilnprintTest, CueSheetWithoutItsBinIsRefusedBeforeTheBurn)
     EXPECT_TRUE(lines[0].endsWith(bin)) << lines[0].toStdString();
 }
 
+// Indexes out of order across tracks are named with their line when the
+// sheet is chosen and when its burn is tried, before anything is prepared.
+TEST_F(KilnprintTest, IndexesOutOfOrderAreNamedWithTheirLine)
+{
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({});
+    waitForStartUp();
+    TestFiles::makeFile(source.filePath(QStringLiteral("order.bin")), 2352 * 1000, 'o');
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("order.cue")),
+                                             "FILE \"order.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:06:20\n"
+                                             "  TRACK 02 AUDIO\n    INDEX 01 00:04:20\n");
+    const QString why = QStringLiteral("Cue sheet line 5: indexes out of order: 00:04:20 comes after 00:06:20 on line 3");
+    expectMessage(why, QMessageBox::Ok);
+    w.LoadImage(cue);
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 30000));
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(why)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("lies outside"))) << log.toStdString();
+    auto medium = recorder().medium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty());
+}
+
 TEST_F(KilnprintTest, BurnWithoutAnImageAsksForOneThenWarns)
 {
     LetDriveDialogsRun();
