@@ -354,6 +354,7 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         const char *name;
         QString exitFlag;
         std::function<void(TMainWindowBase &)> ask;
+        bool powerOffRefused = false;
     };
     const Case cases[] = {
         {"Cancel", QStringLiteral("-X"), [](TMainWindowBase &w) { w.btn_CancelClick(); }},
@@ -365,6 +366,13 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
              Seam::Script::setShutdownAccepted(true);
              w.btn_CancelClick();
          }},
+        // The power-off refused: "-X" still ends the run.
+        {"Cancel, shutdown refused", QStringLiteral("-X"),
+         [](TMainWindowBase &w) {
+             w.chk_ShutDown->setChecked(true);
+             w.btn_CancelClick();
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +390,8 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         const QString log = logFile();
         EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("The computer could not be shut down:")), c.powerOffRefused)
+            << log.toStdString();
         Seam::Script::verifyDone();
         Seam::Script::reset();
     }
