@@ -23,6 +23,7 @@ public:
     // The command line's image file, made at once after the path (ReadCommandLine
     // fills it and TCompilationWindow's ParamPath and ParamExit).
     QString ParamDest;
+    bool CommandLineJob() const override { return !ParamPath.isEmpty() && !ParamDest.isEmpty(); }
 
     // The make job (isocompiler/makeroad), created with the window.
     TMakeRoad *MakeRoad = nullptr;

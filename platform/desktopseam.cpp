@@ -50,14 +50,18 @@ bool activateLauncherWindow()
     return false;
 }
 
-bool shutdownSystem()
+bool shutdownSystem(QString *reason)
 {
     if (testMode()) {
-        // Never in a test, whatever the test asked for.
+        // Never in a test: the script only says what the system would answer.
         detail::record({Action::Shutdown, {}, {}, 0, 0});
+        if (detail::state().shutdownAccepted)
+            return true;
+        if (reason)
+            *reason = QStringLiteral("the power-off was refused (scripted)");
         return false;
     }
-    return LogindSession::powerOff();
+    return LogindSession::powerOff(reason);
 }
 
 bool setKeepAwake(bool on)

@@ -1,7 +1,9 @@
 #include "platform/logindsession.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 
@@ -21,13 +23,28 @@ QDBusInterface manager()
 
 } // namespace
 
-bool powerOff()
+bool powerOff(QString *reason)
 {
-    QDBusInterface m = manager();
-    if (!m.isValid())
+    const auto refused = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
-    const QDBusMessage reply = m.call(QStringLiteral("PowerOff"), false);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    };
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return refused(QStringLiteral("there is no system bus (%1)").arg(bus.lastError().message()));
+    // A plain call: the interface's introspection would be one more round
+    // trip that can fail without saying anything of the power-off itself.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
+    // Not interactive: nobody may be there to authenticate.
+    call << false;
+    const QDBusMessage reply = bus.call(call);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    const QString message = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    return refused(message.isEmpty() ? QStringLiteral("the login manager gave no answer") : message);
 }
 
 bool inhibitSleep()

@@ -7,12 +7,12 @@
 #include <QMimeData>
 #include <QUrl>
 
-bool ShutdownWindows(int Flags)
+bool ShutdownWindows(int Flags, QString *Reason)
 {
     // logind's power-off always ends every session; the flags only matter to
     // the callers' wording.
     Q_UNUSED(Flags);
-    return Seam::shutdownSystem();
+    return Seam::shutdownSystem(Reason);
 }
 
 namespace {

@@ -12,8 +12,9 @@ constexpr int EWX_SHUTDOWN = 1;
 constexpr int EWX_FORCE = 4;
 
 // Ends the session and powers off. Returns whether the request was
-// accepted; refused (false) in test mode.
-bool ShutdownWindows(int Flags);
+// accepted; when it was not, `Reason` (if given) says why. In test mode the
+// system is never asked (Seam::shutdownSystem).
+bool ShutdownWindows(int Flags, QString *Reason = nullptr);
 
 // A drive as the system knows it: its device node and where its disc is
 // mounted, both empty for a drive the system does not know (a virtual one).

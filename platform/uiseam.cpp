@@ -135,7 +135,7 @@ QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMes
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    Script::ShownMessage record{messageTitle(), shown, icon, buttons, QMessageBox::NoButton, owner != nullptr};
+    Script::ShownMessage record{messageTitle(), shown, icon, buttons, QMessageBox::NoButton, owner != nullptr, false};
     // A box really shown; closed unanswered when the program dismissed it.
     const auto runBox = [&] {
         QMessageBox box(icon, messageTitle(), shown, buttons, owner);
@@ -147,6 +147,7 @@ QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMes
     };
     const detail::State &s = detail::state();
     const bool unattended = s.unattended && s.unattended();
+    record.unattended = unattended;
     if (unattended) {
         std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
         if (s.unattendedReport)

@@ -10,7 +10,7 @@
 // answers a test queued with Seam::Script (platform/uiseamscript.h), desktop
 // actions are recorded instead of performed, and a prompt nobody expected
 // reports a failure through the installed hook and returns its cancel answer
-// at once, so no test ever waits on a window. Shutdown is refused outright.
+// at once, so no test ever waits on a window. Shutdown never reaches the system.
 #include <QColor>
 #include <QMessageBox>
 #include <QString>
@@ -81,9 +81,11 @@ bool startProgram(const QString &program, const QStringList &arguments = {});
 // false outside tests and the caller starts the launcher instead.
 bool activateLauncherWindow();
 
-// Ends the desktop session and powers off. Always refused (false) when
-// CORVANTH_TEST_MODE is set.
-bool shutdownSystem();
+// Ends the desktop session and powers off. Returns whether the system
+// accepted the request; when it did not, `reason` (if given) says why. When
+// CORVANTH_TEST_MODE is set the system is never asked: the request is
+// recorded and answered as the script says (refused by default).
+bool shutdownSystem(QString *reason = nullptr);
 
 // Keeps the system from sleeping while `on` (a logind inhibitor lock held
 // until switched off). Returns whether the request took effect.

@@ -175,6 +175,7 @@ void setShellOpenResult(bool ok) { state().shellOpenResult = ok; }
 void setStartProgramResult(bool ok) { state().startProgramResult = ok; }
 void setLauncherWindowFound(bool found) { state().launcherWindowFound = found; }
 void setDismountResult(bool ok) { state().dismountResult = ok; }
+void setShutdownAccepted(bool accepted) { state().shutdownAccepted = accepted; }
 
 const std::vector<ShownMessage> &messages() { return state().messages; }
 const std::vector<DesktopAction> &actions() { return state().actions; }
@@ -215,6 +216,7 @@ void reset()
     s.startProgramResult = true;
     s.launcherWindowFound = false;
     s.dismountResult = true;
+    s.shutdownAccepted = false;
     s.promptsDismissed = false;
 }
 

@@ -78,6 +78,8 @@ void setShellOpenResult(bool ok);          // [true]
 void setStartProgramResult(bool ok);       // [true]
 void setLauncherWindowFound(bool found);   // [false]
 void setDismountResult(bool ok);           // [true]
+// What a shutdown request answers; the system is never asked either way.
+void setShutdownAccepted(bool accepted);   // [false]
 
 // What the seam showed or did, in order.
 struct ShownMessage
@@ -88,6 +90,8 @@ struct ShownMessage
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
     bool hadOwner = false;
+    // Nobody saw it: the run was unattended, and the text went to its log.
+    bool unattended = false;
 };
 const std::vector<ShownMessage> &messages();
 

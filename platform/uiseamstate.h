@@ -39,6 +39,8 @@ struct State
     bool startProgramResult = true;
     bool launcherWindowFound = false;
     bool dismountResult = true;
+    // Only what the seam answers: nothing is ever asked of the system.
+    bool shutdownAccepted = false;
     // Prompts are answered unanswered at once (Seam::dismissPrompts(true)).
     bool promptsDismissed = false;
     // Seam::setUnattended: when boxes are told elsewhere instead of shown.

@@ -1,6 +1,7 @@
 // Whole audio CD burns through the window against a virtual CD-R, read back
 // with independent tools (cd-info, bchunk, cdrskin's CD-Text decoder); the
 // unattended command line, a track that cannot be added, and a cancel.
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -726,6 +727,40 @@ TEST_F(TunewrightTest, UnattendedBurnEndsUnderACancelQuestionLeftOpen)
     ASSERT_EQ(Seam::Script::messages().size(), 1u);
     EXPECT_EQ(Seam::Script::messages().front().answer, QMessageBox::No);
     EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+}
+
+// A power-off the system does not take: the window stays with its tracks,
+// the reason in its log and log file; the close after it is the user's, and
+// its save question a box the user sees.
+TEST_F(TunewrightTest, AFailedShutdownLeavesTheWindowOpenWithTheReason)
+{
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav)});
+    w.Settings.bool_Confirm = true;
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(w.AudioRoad->JobRunning());
+    QTest::mouseClick(w.chk_ShutDown, Qt::LeftButton);
+    ASSERT_TRUE(w.chk_ShutDown->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
+    // Whatever the job's end left queued (a close) runs now.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
+    EXPECT_TRUE(Seam::Script::messages().empty()) << Seam::Script::messages().front().text.toStdString();
+    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    EXPECT_TRUE(log.trimmed().endsWith(failed)) << log.toStdString();
+    EXPECT_TRUE(logFile().contains(failed)) << logFile().toStdString();
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 1);
+
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_TRUE(closedAndFreed());
 }
 
 // Two tracks of twenty minutes at a rate the burn resamples: a Prepare of

@@ -395,6 +395,19 @@ TEST_F(TunewrightTest, ClosingAsksToSaveUnlessTheExitFlagWasGiven)
     EXPECT_TRUE(settingsText().contains(QStringLiteral("Column1=")));
 }
 
+// "-X" without "-B" leaves the window to its user: what the command line's
+// file gave is told in a box the user sees.
+TEST_F(TunewrightTest, ExitFlagWithoutABurnShowsStartUpWarnings)
+{
+    const QString notes = TestFiles::writeFile(source.filePath(QStringLiteral("notes.txt")), "a shopping list");
+    expectMessage(QStringLiteral("The file is no playlist or CUE sheet:"), QMessageBox::Ok);
+    Tfrm_Main &w = start({notes, QStringLiteral("E"), QStringLiteral("NO"), QStringLiteral("-X")});
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+}
+
 // Paste takes the clipboard's file list; the menus follow the list and its
 // selection; New asks whatever the Confirm setting says.
 TEST_F(TunewrightTest, PasteMenusAndNewCompilation)

@@ -33,6 +33,7 @@ public:
     QString ParamDrive;
     QString ParamBurn;
     QString ParamExit;
+    bool CommandLineJob() const override { return !M3U.isEmpty() && ParamBurn == QStringLiteral("-B"); }
 
     // --- Disc CD-Text: in memory only, empty at start ----------------------
     QString str_Title, str_Performer, str_Songwriter, str_Composer, str_Arranger, str_Message, str_EAN;

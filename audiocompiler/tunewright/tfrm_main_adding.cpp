@@ -9,6 +9,7 @@
 
 #include "audiocompiler/adding/tfrm_progress.h"
 #include "audiocompiler/adding/trackprobe.h"
+#include "audiocompiler/burnroad/taudioroad.h"
 #include "audiocompiler/tracklist/trackrow.h"
 #include "common/adddialog/tcrumbbar.h"
 #include "common/adddialog/tfrm_add.h"
@@ -75,7 +76,8 @@ void Tfrm_Main::AddTracks()
         };
         AddRefusals.clear();
         work.refused = [this](const QString &line) { AddRefusals.append(line); };
-        work.waitForOk = !(ParamBurn == QStringLiteral("-B") && ParamExit == QStringLiteral("-X"));
+        // Nobody would press OK under the refusals of a run nobody attends.
+        work.waitForOk = !AudioRoad->Unattended();
         Tfrm_Progress dialog(this, *sdk_Burner, work);
         frm_Progress = &dialog;
         Seam::execDialog(&dialog);

@@ -271,20 +271,21 @@ bool TJobRoad::ExitFlagGiven() const
     return m_jobParts.ParamExit && *m_jobParts.ParamExit == QStringLiteral("-X");
 }
 
-bool TJobRoad::ClosesItself() const
-{
-    return ExitFlagGiven() || (f.chk_ShutDown && f.chk_ShutDown->isChecked()) || f.bool_Stopping;
-}
-
 bool TJobRoad::Unattended() const
 {
     if (m_userQuestion)
         return false;
     if (f.bool_Stopping || m_closingItself)
         return true;
-    // The flags alone do not make a window unattended: one opened with
-    // "-X" but no job is used by hand until its user starts one.
-    return ClosesItself() && (f.bool_StartingUp || JobRunning());
+    // Only a run that closes itself after a job it was asked to run has
+    // nobody at its window: "-X" with the command line's job, from its
+    // start-up on, or with a job started by hand. A window opened with "-X"
+    // and no job is its user's; and the shutdown box leaves its job attended
+    // to its end (a disc asked for before each copy), only the end is the
+    // shutdown's.
+    if (!ExitFlagGiven())
+        return false;
+    return (f.bool_StartingUp && f.CommandLineJob()) || JobRunning();
 }
 
 void TJobRoad::Stop()

@@ -163,9 +163,11 @@ public:
     // job ends as a confirmed cancel would end it, and the window closes
     // once nothing of the job runs.
     void Stop();
-    // Whether the run closes itself when the job has ended: the exit flag
-    // "-X", a shutdown after the job, or a stop asked for by the system.
-    bool ClosesItself() const;
+    // A run nobody attends now (it closes itself after a job it was asked
+    // to run, or is closing or stopping): its boxes go to the log instead
+    // of waiting for a button, and it asks for no disc. The one decision;
+    // the seam's boxes and the program's own dialogs follow it.
+    bool Unattended() const;
 
 Q_SIGNALS:
     // A line for the log, in a Windows colour value (0x00BBGGRR).
@@ -307,10 +309,6 @@ protected:
     // when the user cancelled (`cancelled`) or the erase failed (shown).
     bool OfferErase(bool &cancelled);
 
-    // A run that closes itself, asked nothing by its user now: its boxes go
-    // to the log instead of waiting for a button, and it asks for no disc.
-    bool Unattended() const;
-
     // Marks a phase of the job as running for its scope.
     struct Busy
     {
@@ -328,6 +326,10 @@ private:
     // With the exit flag "-X" a job ends the program whether it ran or was
     // refused: the log is saved and the window closes.
     void ExitIfUnattended();
+    // The shutdown after the job: the log saved, then the power-off asked
+    // for. True when the system took it (the program then ends as a stop
+    // ends it); otherwise the failure and its reason are logged and saved.
+    bool PowerOff();
     // The run was started with the exit flag "-X".
     bool ExitFlagGiven() const;
     void CloseNow();

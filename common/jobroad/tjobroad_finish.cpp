@@ -202,13 +202,30 @@ void TJobRoad::FinishProcess()
     // confirmed on the way ends it cancelled.
     Fire(m_copyFailed ? JobMachine::Event::LastCopyFailed : JobMachine::Event::LastCopyEnded);
 
-    if (f.chk_ShutDown && f.chk_ShutDown->isChecked()) {
-        SaveLogFile();
-        ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE);
-        CloseWhenIdle();
-    } else {
-        ExitIfUnattended();
+    if (f.chk_ShutDown && f.chk_ShutDown->isChecked() && PowerOff())
+        return;
+    ExitIfUnattended();
+}
+
+bool TJobRoad::PowerOff()
+{
+    // Saved first: the system may end the program at once.
+    SaveLogFile();
+    QString reason;
+    if (ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE, &reason)) {
+        // The session ends and the system stops its programs: this one
+        // goes as such a stop ends it, asking nothing nobody would answer.
+        Stop();
+        return true;
     }
+    // The computer stays on, and so does the window (unless "-X" closes
+    // it): its compilation is still there to be saved, and its log, shown
+    // and saved, says why the computer did not go off.
+    AddTimedLine(GetLangString("Messages2", "ShutdownFailed", "The computer could not be shut down:")
+                     + QLatin1Char(' ') + reason,
+                 ColorValue::Red);
+    SaveLogFile();
+    return false;
 }
 
 void TJobRoad::ExitIfUnattended()

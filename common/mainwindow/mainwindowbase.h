@@ -200,6 +200,10 @@ public:
     bool bool_Stopping = false;
     // StartUp runs (the command line's job is started from it).
     bool bool_StartingUp = false;
+    // Whether the command line asks for a job (its burn flag, the image
+    // file to make): with the exit flag, only such a run has nobody at its
+    // window while it starts up.
+    virtual bool CommandLineJob() const { return false; }
     // The row of cb_Disc whose fixed speed list the drive change offers
     // when the drive holds no disc; a program that writes one kind of disc
     // names that kind's row.

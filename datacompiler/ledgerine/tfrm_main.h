@@ -27,6 +27,10 @@ public:
     QString ParamDrive;
     QString ParamBurn;
     QString ParamName;
+    bool CommandLineJob() const override
+    {
+        return !ParamPath.isEmpty() && (ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM"));
+    }
 
     bool bool_SkipDriveChange = false;
     // Whether the compilation continues the data on the disc; the burn road

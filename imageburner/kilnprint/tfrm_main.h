@@ -32,6 +32,7 @@ public:
     QString ParamDrive;
     QString ParamBurn;
     QString ParamExit;
+    bool CommandLineJob() const override { return !ParamPath.isEmpty() && ParamBurn == QStringLiteral("-B"); }
 
     // Texts looked up by TranslateMainForm and FormShow.
     QString str_TotalTime, str_BurnStart, str_Verify, str_Checked, str_Disc;

@@ -234,15 +234,18 @@ TEST_F(MoldplateMakeTest, CloseDuringAJobWaitsForItsEnd)
     EXPECT_FALSE(QFile::exists(image(u"closing.iso.part"_s)));
 }
 
+// The system takes the power-off: the program ends as the system's stop
+// would end it, asking nothing (the save question would wait for nobody).
 TEST_F(MoldplateMakeTest, ShutdownWritesTheLogAndCloses)
 {
-    writeSettings("[Corvanth]\nSaveLog=0\n");
+    writeSettings("[Corvanth]\nSaveLog=0\nConfirm=1\n");
     writeFile(source.path(), u"a.txt"_s, "a");
     Tfrm_Main &w = withFiles({source.path() + u"/a.txt"_s});
     w.chk_ShutDown->setChecked(true);
+    Seam::Script::setShutdownAccepted(true);
     make(w, image(u"s.iso"_s));
-    Seam::Script::expectMessage(u"save your compilation"_s, QMessageBox::No);
     ASSERT_TRUE(QTest::qWaitFor([this] { return closedAndFreed(); }, 60000));
+    EXPECT_TRUE(Seam::Script::messages().empty());
     EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
     EXPECT_TRUE(logFile().contains("Build process completed successfully"));
 }
@@ -402,4 +405,17 @@ TEST_F(MoldplateMakeTest, ACancelBeforeTheProjectIsBuiltWritesNoImage)
     EXPECT_FALSE(log().contains(u"Build process"_s)) << log().toStdString();
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(file + u".part"_s));
+}
+
+// "-X" with no image to make leaves the window to its user: a start-up
+// warning is a box the user sees, not a line in a log nobody reads.
+TEST_F(MoldplateMakeTest, ExitFlagWithoutAnImageShowsStartUpWarnings)
+{
+    const QString list = writeFile(source.path(), u"broken.cvfl"_s, "not a file list");
+    Seam::Script::expectMessage(u"The file list could not be loaded:"_s, QMessageBox::Ok);
+    Tfrm_Main &w = start({u"data"_s, list, QString(), u"-X"_s});
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_FALSE(w.mem_MainLog->toPlainText().contains(u"could not be loaded"_s));
 }

@@ -15,10 +15,16 @@
 using namespace Qt::StringLiterals;
 using Action = Seam::Script::DesktopAction;
 
-TEST(SystemActions, ShutdownIsRefusedInTestMode)
+TEST(SystemActions, ShutdownIsOnlyRecordedInTestMode)
 {
+    // Refused unless the script says otherwise, with a reason to log.
+    QString reason;
+    EXPECT_FALSE(ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE, &reason));
+    EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE));
-    EXPECT_EQ(Seam::Script::actions(Action::Shutdown).size(), 1u);
+    Seam::Script::setShutdownAccepted(true);
+    EXPECT_TRUE(ShutdownWindows(EWX_SHUTDOWN | EWX_FORCE));
+    EXPECT_EQ(Seam::Script::actions(Action::Shutdown).size(), 3u);
 }
 
 TEST(SystemActions, DismountGoesThroughTheSeam)

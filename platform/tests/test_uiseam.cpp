@@ -280,4 +280,9 @@ TEST(UiSeam, UnattendedBoxesAreReportedWhileTheRunSaysSo)
     Seam::showError(nullptr, u"The settings could not be saved"_s);
     Seam::setUnattended({}, {});
     EXPECT_EQ(reported, QStringList{u"There is no disc\nin the drive."_s});
+    // The record tells a box nobody saw from one shown.
+    const auto &shown = Seam::Script::messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].unattended);
+    EXPECT_FALSE(shown[1].unattended);
 }

@@ -214,6 +214,7 @@ TEST_F(RoadTest, ShutdownAfterTheLastCopyWritesTheLogAndCloses)
     RoadWindow &win = window();
     win.Settings.bool_SaveLog = false;
     win.chk_ShutDown->setChecked(true);
+    Seam::Script::setShutdownAccepted(true);
     runDialog(QStringLiteral("frm_ReadDisc"));
     win.road->btn_BurnClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isNull() || !w->isVisible(); }, 60000));

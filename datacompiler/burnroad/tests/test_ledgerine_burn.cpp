@@ -354,6 +354,7 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         const char *name;
         QString exitFlag;
         std::function<void(TMainWindowBase &)> ask;
+        bool powerOffRefused = false;
     };
     const Case cases[] = {
         {"Cancel", QStringLiteral("-X"), [](TMainWindowBase &w) { w.btn_CancelClick(); }},
@@ -361,8 +362,17 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         {"Cancel, shutdown after the job", QString(),
          [](TMainWindowBase &w) {
              w.chk_ShutDown->setChecked(true);
+             // The system takes the power-off, so the run ends.
+             Seam::Script::setShutdownAccepted(true);
              w.btn_CancelClick();
          }},
+        // The power-off refused: "-X" still ends the run.
+        {"Cancel, shutdown refused", QStringLiteral("-X"),
+         [](TMainWindowBase &w) {
+             w.chk_ShutDown->setChecked(true);
+             w.btn_CancelClick();
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,6 +390,8 @@ TEST_F(LedgerineBurn, UnattendedJobEndsUnderACancelQuestionLeftOpen)
         const QString log = logFile();
         EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("Cancelling"))) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("The computer could not be shut down:")), c.powerOffRefused)
+            << log.toStdString();
         Seam::Script::verifyDone();
         Seam::Script::reset();
     }
@@ -629,4 +641,107 @@ TEST_F(LedgerineBurn, ClosedLibburnDriveAskedToBeContinuedIsRefusedAndKept)
                                                               QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("/ONE.TXT'"))) << files.toStdString();
     EXPECT_FALSE(files.contains(QStringLiteral("TWO.TXT"), Qt::CaseInsensitive));
+}
+
+// The shutdown box ticked while the first of two copies is written: the job
+// stays attended (the second copy asks for its disc, with nothing shut down
+// yet), and the power-off comes after the last copy; the system taking it
+// ends the program without a question.
+TEST_F(LedgerineBurn, ShutdownTickedDuringACopyComesAfterTheLastCopy)
+{
+    // Each disc ejected once written: the second copy finds none.
+    writeSettings("[Corvanth]\nSleep=0\nEject=1\nSaveLog=1\nConfirm=1\n");
+    makeFile(QStringLiteral("big.bin"), 12 * 1024 * 1024);
+    FaultPlan plan;
+    plan.writeRateKBps = 3000;
+    ASSERT_TRUE(recorder().setFaults(plan).ok());
+    LetDriveDialogsRun();
+    runDialog(QStringLiteral("frm_Adding"));
+    Seam::Script::runDialogAlways(QStringLiteral("frm_Prepare"));
+    Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
+    w.Settings.int_Copies = 2; // as the Options dialog leaves it
+
+    bool askedForDisc = false;
+    runDialog(QStringLiteral("frm_Insert"), [&](QDialog &d) {
+        askedForDisc = true;
+        EXPECT_TRUE(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).empty());
+        QTimer::singleShot(0, &d, [&d, this] {
+            auto *cancel = d.findChild<QPushButton *>(QStringLiteral("btn_Cancel"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000));
+            EXPECT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btn_OK")), Qt::LeftButton);
+        });
+    });
+    Seam::Script::setShutdownAccepted(true);
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.BurnRoad->State() == JobMachine::State::Writing; }, 30000));
+    auto *shutdown = w.findChild<QCheckBox *>(QStringLiteral("chk_ShutDown"));
+    ASSERT_TRUE(shutdown);
+    QTest::mouseClick(shutdown, Qt::LeftButton);
+    ASSERT_TRUE(shutdown->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closedAndFreed(); }, 120000));
+
+    EXPECT_TRUE(askedForDisc);
+    EXPECT_TRUE(Seam::Script::messages().empty()) << "nothing asked at the close after the power-off";
+    EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Disc #2 of 2"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Burn process completed successfully")), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("There is no disc in the drive."))) << log.toStdString();
+    EXPECT_TRUE(xorrisoFiles().contains(QStringLiteral("big.bin"), Qt::CaseInsensitive));
+}
+
+// A power-off the system does not take: the window stays as after any job,
+// with the reason in its log and log file, its compilation still there; the
+// user's own close then asks to save it, as a box the user sees.
+TEST_F(LedgerineBurn, AFailedShutdownLeavesTheWindowOpenWithTheReason)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=0\nConfirm=1\n");
+    makeFile(QStringLiteral("a.txt"), 10);
+    LetDriveDialogsRun();
+    runDialog(QStringLiteral("frm_Adding"));
+    runDialog(QStringLiteral("frm_Prepare"));
+    Tfrm_Main &w = start({QStringLiteral("data"), source.path() + QStringLiteral("/*")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Totals.int_TotalFiles == 1; }, 30000));
+    QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+    ASSERT_TRUE(w.BurnRoad->JobRunning());
+    auto *shutdown = w.findChild<QCheckBox *>(QStringLiteral("chk_ShutDown"));
+    QTest::mouseClick(shutdown, Qt::LeftButton);
+    ASSERT_TRUE(shutdown->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 60000));
+    // Whatever the job's end left queued (a close) runs now.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
+    EXPECT_TRUE(Seam::Script::messages().empty()) << Seam::Script::messages().front().text.toStdString();
+    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+    const QString log = w.mem_MainLog->toPlainText();
+    EXPECT_TRUE(log.trimmed().endsWith(failed)) << log.toStdString();
+    EXPECT_TRUE(logFile().contains(failed)) << logFile().toStdString();
+    EXPECT_TRUE(w.btn_Advance->isVisible());
+    EXPECT_EQ(w.Totals.int_TotalFiles, 1);
+
+    expectMessage(QStringLiteral("Do you want to save your compilation?"), QMessageBox::No);
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_TRUE(closedAndFreed());
+}
+
+// "-X" without a burn leaves the window to its user: a start-up warning is
+// a box the user sees, not a line in a log nobody reads.
+TEST_F(LedgerineBurn, ExitFlagWithoutABurnShowsStartUpWarnings)
+{
+    const QString list = TestFiles::writeFile(source.filePath(QStringLiteral("broken.cvfl")), "not a file list");
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("The file list could not be loaded:"), QMessageBox::Ok);
+    start({QStringLiteral("data"), list, QStringLiteral("E"), QStringLiteral("NO"), QString(), QStringLiteral("-X")});
+    ASSERT_TRUE(startedUp());
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_FALSE(window->mem_MainLog->toPlainText().contains(QStringLiteral("could not be loaded")));
 }

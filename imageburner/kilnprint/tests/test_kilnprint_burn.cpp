@@ -631,3 +631,42 @@ TEST_F(KilnprintTest, TheViewIsToldEachStateOfABurnAndOfACancelInIt)
         QTest::mouseClick(w.btn_Advance, Qt::LeftButton);
     }
 }
+
+// The shutdown after the job as every program ends it: a power-off the
+// system takes ends the program; one it refuses leaves the window as after
+// any job, its log and log file saying why the computer is still on.
+TEST_F(KilnprintTest, TheShutdownAfterTheJobClosesOnlyWhenThePowerOffIsTaken)
+{
+    const QString iso = makeIso();
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken" : "refused");
+        // A power-off taken answers every later prompt unanswered: the
+        // next window starts with a fresh script.
+        Seam::Script::reset();
+        LetDriveDialogsRun();
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
+        Seam::Script::setShutdownAccepted(taken);
+        Tfrm_Main &w = start({iso});
+        waitForStartUp();
+        QTest::mouseClick(w.btn_Burn, Qt::LeftButton);
+        ASSERT_TRUE(w.ImageRoad->JobRunning());
+        QTest::mouseClick(w.chk_ShutDown, Qt::LeftButton);
+        ASSERT_TRUE(w.chk_ShutDown->isChecked());
+        if (taken) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return closedAndFreed(); }, 60000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(closedAndFreed());
+            EXPECT_TRUE(w.btn_Advance->isVisible());
+            const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+            EXPECT_TRUE(w.mem_MainLog->toPlainText().trimmed().endsWith(failed)) << w.mem_MainLog->toPlainText().toStdString();
+            EXPECT_TRUE(logFile().contains(failed));
+        }
+        EXPECT_TRUE(logFile().contains(QStringLiteral("Burn process completed successfully"))) << logFile().toStdString();
+        EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
+        EXPECT_TRUE(Seam::Script::messages().empty());
+    }
+}

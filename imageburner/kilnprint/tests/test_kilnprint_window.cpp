@@ -117,6 +117,23 @@ TEST_F(KilnprintTest, IndexesOutOfOrderAreNamedWithTheirLine)
     EXPECT_TRUE(medium->sessions.empty());
 }
 
+// "-X" without "-B" leaves the window to its user: the sheet's problem is
+// a box the user sees, not a line on standard error.
+TEST_F(KilnprintTest, ExitFlagWithoutABurnShowsStartUpWarnings)
+{
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("sheet.cue")),
+                                             "FILE \"sheet.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    LetDriveDialogsRun();
+    expectMessage(QStringLiteral("Unable to add CUE image. The BIN file is missing."), QMessageBox::Ok);
+    Tfrm_Main &w = start({cue, QStringLiteral("E"), QStringLiteral("NO"), QStringLiteral("-X")});
+    waitForStartUp();
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_FALSE(Seam::Script::messages().front().unattended);
+    EXPECT_FALSE(closedAndFreed());
+    EXPECT_TRUE(w.pnl_Project->isVisible());
+    EXPECT_TRUE(w.mem_MainLog->toPlainText().isEmpty());
+}
+
 TEST_F(KilnprintTest, BurnWithoutAnImageAsksForOneThenWarns)
 {
     LetDriveDialogsRun();
