@@ -119,7 +119,6 @@ public:
         QString message;
         QStringList refused;
         QStringList lines;
-        void add(const ListLoad &other);
         bool whole() const { return message.isEmpty() && refused.isEmpty(); }
     };
     // The log lines of the loads since the list was last started anew: the
