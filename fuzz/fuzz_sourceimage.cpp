@@ -1,7 +1,9 @@
 // Source images as the image burner opens them: DMG, NRG, CloneCD and plain
-// dumps, their tracks and their sectors. The first byte picks the form: even
-// means one image file of the rest; odd means a CloneCD pair, the sheet and
-// the image file split at the first line "----".
+// dumps, their tracks and their sectors, and a data image's file systems
+// measured against its file, as the image burner checks a plain image for
+// being cut short. The first byte picks the form: even means one image file
+// of the rest; odd means a CloneCD pair, the sheet and the image file split
+// at the first line "----".
 
 #include <algorithm>
 #include <cstddef>
@@ -15,18 +17,19 @@
 
 #include "engine/image/imagedatastream.h"
 #include "engine/image/sourceimage.h"
+#include "engine/reader/recordedextent.h"
 
 namespace {
 
 using namespace corvanth::engine;
 
-void writeFile(const std::string &path, const std::uint8_t *data, std::size_t size)
+bool writeFile(const std::string &path, const std::uint8_t *data, std::size_t size)
 {
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        if (size)
-            std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && written;
 }
 
 // Reads a few sectors at both ends of every track, and a MODE1 track as the
@@ -66,18 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string img = dir + "/image.img", ccd = dir + "/image.ccd";
     const std::uint8_t *body = data + 1;
     const std::size_t bodySize = size - 1;
+    std::size_t imageBytes = bodySize;
+    bool imageWritten = false;
     if (data[0] % 2 == 0) {
-        writeFile(img, body, bodySize);
+        imageWritten = writeFile(img, body, bodySize);
     } else {
         const std::string text(reinterpret_cast<const char *>(body), bodySize);
         const std::size_t split = text.find("\n----\n");
         const std::size_t sheetEnd = split == std::string::npos ? bodySize : split + 1;
         const std::size_t imageAt = split == std::string::npos ? bodySize : split + 6;
         writeFile(ccd, body, sheetEnd);
-        writeFile(img, body + imageAt, bodySize - imageAt);
+        imageWritten = writeFile(img, body + imageAt, bodySize - imageAt);
+        imageBytes = bodySize - imageAt;
     }
     if (auto opened = image::openSourceImage(img); opened && *opened)
         readTracks(std::move(*opened));
+    // The measure counts whole blocks of the file, and records nothing
+    // without a file system.
+    const DataImageExtent extent = dataImageExtent(img);
+    if (imageWritten && (extent.sectors != imageBytes / 2048 || (!extent.fileSystem && extent.recordedSectors != 0)))
+        std::abort();
     ::unlink(ccd.c_str());
     ::unlink(img.c_str());
     ::rmdir(dir.c_str());

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the reader targets' seed corpus: images of a small tree made by
-# bench/mkimage in every file-system choice, in the sparse input form.
-#   makeseeds.sh MKIMAGE SEEDIMAGE OUTPUT_FOLDER
+# bench/mkimage in every file-system choice, in the sparse input form; and,
+# given a second folder, the source-image target's seeds: a few of those
+# images as plain image files, cut at many lengths (inside the system
+# area, the volume descriptors, the UDF anchor, the tree, one byte short),
+# so that the check of a data image against its own recorded size meets
+# every kind of cut.
+#   makeseeds.sh MKIMAGE SEEDIMAGE OUTPUT_FOLDER [CUT_IMAGES_FOLDER]
 set -euo pipefail
-mkimage=$1 seedimage=$2 out=$3
+mkimage=$1 seedimage=$2 out=$3 cuts=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
@@ -42,4 +47,19 @@ for t in iso joliet rockridge; do
 done
 for v in 201 250; do
   "$seedimage" --fan-out-udf "$work/udf$v.img" "$out/fanout-udf$v.seed"
+done
+
+[ -n "$cuts" ] || exit 0
+mkdir -p "$cuts"
+rm -f "$cuts"/*.seed
+for name in iso-joliet rockridge udf102 udf250 bridge260; do
+  img=$work/$name.img
+  size=$(stat -c %s "$img")
+  for cut in $((16 * 2048)) $((16 * 2048 + 100)) $((17 * 2048)) $((18 * 2048)) $((19 * 2048)) $((20 * 2048)) \
+             $((32 * 2048)) $((256 * 2048)) $((256 * 2048 + 512)) $((257 * 2048)) $((258 * 2048)) \
+             $((size / 2)) $((size - 2048)) $((size - 1)) "$size"; do
+    [ "$cut" -le "$size" ] || continue
+    # The first byte picks the target's form: even, one image file.
+    { printf '\0'; head -c "$cut" "$img"; } >"$cuts/$name-$cut.seed"
+  done
 done

@@ -1,5 +1,6 @@
 #include "isocompiler/commandline.h"
 
+#include "common/mainwindow/commandlinepath.h"
 #include "common/mainwindow/runprogram.h"
 #include "common/settings/asciifold.h"
 #include "isocompiler/tfrm_main.h"
@@ -13,8 +14,8 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
         return;
     }
     form.CompilationType = UpperCaseAscii(parameter(1));
-    form.ParamPath = parameter(2);
-    form.ParamDest = parameter(3);
+    form.ParamPath = CommandLinePath(parameter(2));
+    form.ParamDest = CommandLinePath(parameter(3));
     form.ParamExit = UpperCaseAscii(parameter(4));
 }
 

@@ -9,7 +9,7 @@ class Tfrm_Main;
 // Copies `parameters` (the arguments after the program name) into the
 // window's command-line fields. Without a first parameter the compilation
 // type is "DATA" and nothing else is read; the path and the image file are
-// taken as given.
+// taken as given, a relative one from the start folder (CommandLinePath).
 void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form);
 
 // The program: its window for `parameters`, run until it is closed; the exit

@@ -97,7 +97,9 @@ void Tfrm_Progress::AddDroppedTracks()
         lbl_PathValue->setText(QDir::toNativeSeparators(info.absolutePath()) + QDir::separator());
         lbl_NameValue->setText(info.fileName());
         QCoreApplication::processEvents();
-        if (!info.isFile() || !TrackProbe::AcceptedExtension(path))
+        // A pipe or device of a track's name is tried: the engine refuses it
+        // with its reason.
+        if (!info.exists() || info.isDir() || !TrackProbe::AcceptedExtension(path))
             continue;
         ++int_TracksTried;
         const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);

@@ -284,6 +284,18 @@ TEST_F(TunewrightTest, UsedRewritableIsErasedBeforeTheBurnAndByTheEraseCommand)
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 1) << "the list stays";
 }
 
+// A relative playlist is taken from the folder the program started in.
+TEST_F(TunewrightTest, RelativePlaylistIsTakenFromTheStartFolder)
+{
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(source.path()));
+    window = new Tfrm_Main;
+    ReadCommandLine({QStringLiteral("lists/album.m3u")}, *window);
+    QDir::setCurrent(before);
+    EXPECT_EQ(window->M3U, source.filePath(QStringLiteral("lists/album.m3u")));
+    delete window.data();
+}
+
 // The drive of the command line: one letter, compared after upper-casing;
 // "E:" names no drive and the drive of the settings stays.
 TEST_F(TunewrightTest, DriveParameterIsOneLetter)

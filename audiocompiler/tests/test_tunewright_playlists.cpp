@@ -286,45 +286,71 @@ TEST_F(TunewrightPlaylists, FlawedTextLinesOfASheetAreSkippedAndNamed)
                                         at + QStringLiteral("12 skipped: TITLE needs one text, quoted when it has blanks")}));
 }
 
-// A drop or paste adds what Open or Add would for the same files, in the
-// order they come.
-TEST_F(TunewrightPlaylists, DropsAddWhatOpenAndAddWould)
+// A drop loads one playlist dropped alone, else a first sheet alone, else
+// gives every path to the adding dialog, which takes neither folders nor
+// playlists; a paste loads a first playlist also among other files.
+TEST_F(TunewrightPlaylists, DropsAndPastesLoadAPlaylistOrSheetOnlyByTheirRules)
 {
     Tfrm_Main &w = start();
-    QDir(source.path()).mkpath(QStringLiteral("folder/inner"));
-    const QString one = tone(QStringLiteral("folder/b one"), Wav);
-    const QString two = tone(QStringLiteral("folder/A two"), Flac);
-    const QString deep = tone(QStringLiteral("folder/inner/deep"), Mp3);
-    writeFile(QStringLiteral("folder/notes.txt"), "not audio");
+    const QString folder = source.filePath(QStringLiteral("folder"));
+    QDir(source.path()).mkpath(QStringLiteral("folder"));
+    tone(QStringLiteral("folder/inside"), Wav);
     const QString listed = tone(QStringLiteral("listed"), Wav, 1.5, QStringLiteral("Tag"));
-    const QString m3u8 = writeFile(QStringLiteral("list.M3U8"),
-                                   "#EXTM3U\n#EXTINF:1,Björk - Jóga\n" + listed.toUtf8() + "\n");
+    const QByteArray m3uText = "#EXTM3U\n#EXTINF:1,Björk - Jóga\n" + listed.toUtf8() + "\n";
+    const QString m3u = writeFile(QStringLiteral("list.m3u"), m3uText);
+    const QString m3u8 = writeFile(QStringLiteral("list.M3U8"), m3uText);
+    const QString pls = writeFile(QStringLiteral("list.PLS"),
+                                  "[playlist]\nFile1=listed.wav\nTitle1=From the list\nNumberOfEntries=1\n");
     const QString cut = tone(QStringLiteral("cut"), Wav, 4.0);
-    const QString sheet = writeFile(QStringLiteral("cut.cue"), "FILE \"cut.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+    const QString sheet = writeFile(QStringLiteral("cut.Cue"), "FILE \"cut.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                                                "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
     const QString single = tone(QStringLiteral("single"), Wav);
 
-    for (int k = 0; k < 4; ++k)
+    enum How { Drop, Paste };
+    const struct {
+        const char *name;
+        How how;
+        QStringList paths;
+        QStringList sources;
+        QString firstTitle;
+    } cases[] = {
+        {"dropped m3u", Drop, {m3u}, {listed}, QStringLiteral("Jóga")},
+        {"dropped pls", Drop, {pls}, {listed}, QStringLiteral("From the list")},
+        {"dropped m3u8", Drop, {m3u8}, {}, {}},
+        {"dropped folder", Drop, {folder}, {}, {}},
+        {"dropped pls with a track", Drop, {pls, single}, {single}, {}},
+        {"dropped sheet with a track", Drop, {sheet, single}, {cut, cut}, {}},
+        {"dropped track with a sheet", Drop, {single, sheet}, {single}, {}},
+        {"pasted pls with a track", Paste, {pls, single}, {listed}, QStringLiteral("From the list")},
+        {"pasted m3u8 with a track", Paste, {m3u8, single}, {single}, {}},
+        {"pasted sheet with a track", Paste, {sheet, single}, {cut, cut}, {}},
+        {"pasted track with a playlist", Paste, {single, m3u}, {single}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.lw_Files->clear();
         runDialog(QStringLiteral("frm_Progress"));
-    w.drop_List->Files = {m3u8, source.filePath(QStringLiteral("folder")), sheet, single};
-    w.drop_ListDrop();
-    QStringList sources;
-    for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
-        sources << text(i, TrackRow::Source);
-    EXPECT_EQ(sources, (QStringList{listed, two, one, deep, cut, cut, single}));
-    EXPECT_EQ(text(0, TrackRow::Title), QStringLiteral("Jóga"));
-    EXPECT_TRUE(TrackRow::region(row(5)));
-
-    // Pasted, the playlist alone is a playlist too.
-    QApplication::clipboard()->setMimeData([&] {
-        auto *data = new QMimeData;
-        data->setUrls({QUrl::fromLocalFile(m3u8)});
-        return data;
-    }());
-    runDialog(QStringLiteral("frm_Progress"));
-    w.Paste1Click();
-    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 8);
-    EXPECT_EQ(text(7, TrackRow::Title), QStringLiteral("Jóga"));
+        if (c.how == Drop) {
+            w.drop_List->Files = c.paths;
+            w.drop_ListDrop();
+        } else {
+            auto *data = new QMimeData;
+            QList<QUrl> urls;
+            for (const QString &path : c.paths)
+                urls << QUrl::fromLocalFile(path);
+            data->setUrls(urls);
+            QApplication::clipboard()->setMimeData(data);
+            w.Paste1Click();
+        }
+        QStringList sources;
+        for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
+            sources << text(i, TrackRow::Source);
+        EXPECT_EQ(sources, c.sources);
+        if (!sources.isEmpty()) {
+            EXPECT_EQ(text(0, TrackRow::Title), c.firstTitle);
+        }
+        EXPECT_TRUE(Seam::Script::messages().empty());
+    }
 }
 
 // A playlist names whole files: saving tracks cut from an album's file by

@@ -16,6 +16,9 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
+
 #include "audiocompiler/adding/tfrm_progress.h"
 #include "audiocompiler/cdtext/tfrm_cdtext.h"
 #include "audiocompiler/options/tfrm_audiooptions.h"
@@ -118,16 +121,20 @@ TEST_F(TunewrightTest, AddingAppendsNumbersAndTakesTheFileNameForUntaggedFiles)
 }
 
 // Refused: a file that is no audio, a few bytes of header at 1 Hz (hours of
-// resampled silence, once gigabytes measured on the window's thread), and
-// an ADPCM WAV whose one block is too short to give a sample.
+// resampled silence, once gigabytes measured on the window's thread), an
+// ADPCM WAV whose one block is too short to give a sample, and a named pipe
+// of a track's name (opened, it would wait for a writer).
 TEST_F(TunewrightTest, RefusedFilesAreLoggedAndTheDialogWaitsForOk)
 {
     Tfrm_Main &w = start();
+    const QString pipe = source.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QStringList refused{
         TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z'),
         AudioTest::writeWav(QDir(source.path()), QStringLiteral("one hertz.wav"), 1, 1, 2, 16, 4000),
         AudioTest::writeWav(QDir(source.path()), QStringLiteral("no samples.wav"), 0x11, 8000, 256, 4, 3,
                             QByteArray("\x02\x00\xf9\x01", 4)),
+        pipe,
     };
     const QString good = tone(QStringLiteral("good"), Wav);
     QString shownLog;
@@ -158,6 +165,8 @@ TEST_F(TunewrightTest, RefusedFilesAreLoggedAndTheDialogWaitsForOk)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": Cannot decode ") + refused[0]
                                   + QStringLiteral(": Invalid data found when processing input")))
         << lines[0].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral(": Cannot decode ") + pipe + QStringLiteral(": it is not a regular file")))
+        << lines[3].toStdString();
     EXPECT_EQ(tried, refused.size() + 1);
     ASSERT_EQ(w.lw_Files->topLevelItemCount(), 1);
     EXPECT_EQ(row(0).text(0), QStringLiteral("good.wav"));

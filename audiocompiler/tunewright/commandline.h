@@ -1,6 +1,7 @@
 #pragma once
 // The audio CD program's command line: up to four positional parameters,
 // read only when the first (a playlist) is given: PLAYLIST DRIVE BURN EXIT.
+// A relative PLAYLIST is taken from the start folder (CommandLinePath).
 #include <QStringList>
 
 class Tfrm_Main;

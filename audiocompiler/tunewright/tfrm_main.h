@@ -79,8 +79,8 @@ public:
 
     // --- Track list (its commands: tfrm_main_tracks.cpp) ---------------------------
     // Adds the paths of drop_List->Files as tracks at the end of the list,
-    // through the adding dialog; a folder stands for the audio files below
-    // it.
+    // through the adding dialog; folders and files of other types are
+    // passed over.
     void AddTracks();
     // The adding dialog's lines of the files its last run refused.
     QStringList AddRefusals;
@@ -97,13 +97,15 @@ public:
     // inside the list does.
     void MoveSelectedBefore(QTreeWidgetItem *target);
     void Copytracklisttoclipboard1Click();
+    // The clipboard's files as a drop, but a first PLS or M3U playlist is
+    // loaded alone also among other files.
     void Paste1Click();
     void NewCompilation1Click();
     void mnu_PopupPopup();
     void Edit1Click();
-    // The dropped or pasted paths in drop_List->Files, in their order: a
-    // playlist or CUE sheet is loaded as Open loads it, files and folders
-    // are added as Add adds them; what could not be loaded is said once.
+    // The dropped paths in drop_List->Files: one PLS or M3U playlist alone
+    // is loaded, else a first CUE sheet alone, else every path goes to
+    // AddTracks. What a load could not take is said once.
     void drop_ListDrop();
 
     // --- Playlists and CUE sheets (tfrm_main_playlists.cpp) -----------------------
@@ -118,7 +120,6 @@ public:
         QString message;
         QStringList refused;
         QStringList lines;
-        void add(const ListLoad &other);
         bool whole() const { return message.isEmpty() && refused.isEmpty(); }
     };
     // The log lines of the loads since the list was last started anew: the

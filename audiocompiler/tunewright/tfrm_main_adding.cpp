@@ -3,58 +3,33 @@
 #include "audiocompiler/tunewright/tfrm_main.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTreeWidget>
 
 #include "audiocompiler/adding/tfrm_progress.h"
-#include "audiocompiler/adding/trackprobe.h"
 #include "audiocompiler/burnroad/taudioroad.h"
 #include "audiocompiler/tracklist/trackrow.h"
 #include "common/adddialog/tcrumbbar.h"
 #include "common/adddialog/tfrm_add.h"
 #include "common/lang/language.h"
-#include "common/playlist/playlist.h"
 #include "platform/uiseam.h"
 
 namespace {
 
 const QString AudioSection = QStringLiteral("Corvanth - Audio");
 
-// A folder stands for the audio files below it, in name order, as far as
-// a CD can hold tracks and a little beyond (the adding dialog says which it
-// refuses); deeper folders follow the files of their parent.
-constexpr int MaxFolderFiles = 1000;
-
-void AppendFolder(const QString &folder, QStringList &out, int depth = 0)
+// The upper-case extension of a path's file name, dot included.
+QString UpperExtension(const QString &path)
 {
-    const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &f : files) {
-        if (out.size() >= MaxFolderFiles)
-            return;
-        if (TrackProbe::AcceptedExtension(f.fileName()))
-            out << f.filePath();
-    }
-    // Links to folders are not followed: a loop would never end.
-    if (depth >= 16)
-        return;
-    const QFileInfoList subfolders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                                       QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &sub : subfolders)
-        AppendFolder(sub.filePath(), out, depth + 1);
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
 }
 
-QStringList WithFolderFiles(const QStringList &paths)
+bool IsPlsOrM3u(const QString &path)
 {
-    QStringList out;
-    for (const QString &path : paths) {
-        if (QFileInfo(path).isDir())
-            AppendFolder(path, out);
-        else
-            out << path;
-    }
-    return out;
+    const QString extension = UpperExtension(path);
+    return extension == QStringLiteral(".PLS") || extension == QStringLiteral(".M3U");
 }
 
 } // namespace
@@ -67,7 +42,7 @@ void Tfrm_Main::AddTracks()
     QCoreApplication::processEvents();
     {
         Tfrm_Progress::Work work;
-        work.paths = WithFolderFiles(drop_List->Files);
+        work.paths = drop_List->Files;
         work.fileNameAsTitle = Settings.Filename;
         work.pause = Settings.int_Pause;
         work.addTrack = [this](const TrackRow::NewTrack &track) {
@@ -103,28 +78,19 @@ QDialog *Tfrm_Main::CreateAddDialog()
 
 void Tfrm_Main::drop_ListDrop()
 {
+    // A copy: a load starts the drop list anew.
     const QStringList dropped = drop_List->Files;
-    ListLoad load;
-    // Runs of files and folders are added together, each playlist or sheet
-    // loaded in its place: the list keeps the order of what was dropped.
-    QStringList tracks;
-    auto addTracks = [this, &tracks] {
-        if (tracks.isEmpty())
-            return;
-        drop_List->Files = tracks;
-        AddTracks();
-        tracks.clear();
-    };
-    for (const QString &path : dropped) {
-        if (!Playlists::isPlaylistFile(path) || QFileInfo(path).isDir()) {
-            tracks << path;
-            continue;
-        }
-        addTracks();
-        load.add(Playlists::playlistKind(path) == Playlists::PlaylistKind::Cue ? LoadCUE(path) : LoadPlayList(path));
+    // One playlist alone is loaded; with anything beside it, it is one more
+    // path for the adding dialog, which takes no playlist.
+    if (dropped.size() == 1 && IsPlsOrM3u(dropped.first())) {
+        ShowLoadProblem(LoadPlayList(dropped.first()));
+        return;
     }
-    addTracks();
-    ShowLoadProblem(load);
+    if (!dropped.isEmpty() && UpperExtension(dropped.first()) == QStringLiteral(".CUE")) {
+        ShowLoadProblem(LoadCUE(dropped.first()));
+        return;
+    }
+    AddTracks();
 }
 
 void Tfrm_Main::Paste1Click()
@@ -133,5 +99,15 @@ void Tfrm_Main::Paste1Click()
         return;
     drop_List->Files.clear();
     GetClipboardFiles(drop_List->Files);
-    drop_ListDrop();
+    // Unlike a drop, a first playlist is loaded whatever else was copied.
+    const QString first = drop_List->Files.value(0);
+    if (IsPlsOrM3u(first)) {
+        ShowLoadProblem(LoadPlayList(first));
+        return;
+    }
+    if (UpperExtension(first) == QStringLiteral(".CUE")) {
+        ShowLoadProblem(LoadCUE(first));
+        return;
+    }
+    AddTracks();
 }

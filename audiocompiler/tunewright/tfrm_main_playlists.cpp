@@ -88,14 +88,6 @@ long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
 
 } // namespace
 
-void Tfrm_Main::ListLoad::add(const ListLoad &other)
-{
-    if (!other.message.isEmpty())
-        message += (message.isEmpty() ? QString() : QStringLiteral("\r\r")) + other.message;
-    refused += other.refused;
-    lines += other.lines;
-}
-
 Tfrm_Main::ListLoad Tfrm_Main::LoadPlayList(const QString &FilePath)
 {
     ListLoad load;

@@ -14,9 +14,29 @@
 
 #include "platform/filekinds.h"
 
+namespace {
+
+// The model's size column shows what the folder entry says of a pipe, a
+// socket or a device, which is no size of anything that could be added
+// ("-1 bytes"): only regular files show one.
+class ShellModel : public QFileSystemModel
+{
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == 1 && role == Qt::DisplayRole && !isDir(index) && !fileInfo(index).isFile())
+            return QString();
+        return QFileSystemModel::data(index, role);
+    }
+};
+
+} // namespace
+
 TShellList::TShellList(QWidget *parent) : QWidget(parent)
 {
-    m_model = new QFileSystemModel(this);
+    m_model = new ShellModel(this);
     m_model->setOption(QFileSystemModel::DontWatchForChanges, true);
     m_model->setReadOnly(true);
     // AllDirs keeps the name patterns off folders (and ".."): a list

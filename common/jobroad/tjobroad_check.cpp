@@ -75,6 +75,14 @@ bool TJobRoad::OfferErase(bool &cancelled)
 {
     cancelled = false;
     const QString notEmpty = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.");
+    // Nobody is there to answer: the disc is not erased unasked, and the
+    // run ends saying why, as for a disc that is missing.
+    if (Unattended()) {
+        LogRefusal(notEmpty);
+        std::fprintf(stderr, "%s\n", qPrintable(notEmpty));
+        cancelled = true;
+        return false;
+    }
     const QString question = notEmpty + QLatin1Char('\r')
         + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks
         + GetLangString("v4.1", "ClickOK", "Click OK, to erase the disc and continue recording.");

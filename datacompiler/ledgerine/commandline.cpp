@@ -1,5 +1,6 @@
 #include "datacompiler/ledgerine/commandline.h"
 
+#include "common/mainwindow/commandlinepath.h"
 #include "common/mainwindow/runprogram.h"
 #include "datacompiler/burnroad/tburnroad.h"
 #include "datacompiler/ledgerine/tfrm_main.h"
@@ -24,7 +25,7 @@ void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form)
         return;
     }
     form.CompilationType = UpperCaseAscii(parameter(1));
-    form.ParamPath = WithoutTrailingDelimiter(parameter(2));
+    form.ParamPath = WithoutTrailingDelimiter(CommandLinePath(parameter(2)));
     form.ParamDrive = UpperCaseAscii(parameter(3));
     form.ParamBurn = UpperCaseAscii(parameter(4));
     form.ParamName = parameter(5);

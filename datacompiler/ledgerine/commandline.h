@@ -10,7 +10,8 @@ class Tfrm_Main;
 
 // Copies `parameters` (the arguments after the program name) into the
 // window's command-line fields. Without a first parameter the compilation
-// type is "DATA" and nothing else is read.
+// type is "DATA" and nothing else is read. A relative path is taken from
+// the start folder (CommandLinePath).
 void ReadCommandLine(const QStringList &parameters, Tfrm_Main &form);
 
 // The program: its window for `parameters`, run until it is closed. Returns

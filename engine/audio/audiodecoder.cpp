@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/base/workerthreads.h"
 
 namespace corvanth::engine::audio {
@@ -28,6 +30,11 @@ AudioDecoder::Opener AudioDecoder::install(Opener opener)
 
 Result<std::unique_ptr<AudioDecoder>> AudioDecoder::open(const std::string &path)
 {
+    // A pipe or a device would hold the decoder until something writes to
+    // it, or read forever.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return makeError(aerr::CannotOpen, "Cannot decode " + path + ": it is not a regular file");
     if (!g_opener)
         return makeError(aerr::NotAudio, "Cannot decode " + path + ": this program does not decode audio");
     return g_opener(path);

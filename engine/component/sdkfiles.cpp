@@ -7,9 +7,7 @@
 #include "engine/base/atomicfile.h"
 #include "engine/base/listedpaths.h"
 #include "engine/base/textencoding.h"
-#include "engine/fs/common/isovolumereader.h"
 #include "engine/reader/recordedextent.h"
-#include "engine/stream/fileblocksource.h"
 
 namespace Sdk {
 
@@ -31,15 +29,12 @@ void removeEndedWritersFiles(const QString &path)
 
 DataImageScan scanDataImage(const QString &path)
 {
+    const corvanth::engine::DataImageExtent extent =
+        corvanth::engine::dataImageExtent(QFile::encodeName(path).toStdString());
     DataImageScan result;
-    auto source = corvanth::engine::FileBlockSource::open(QFile::encodeName(path).toStdString());
-    if (!source)
-        return result;
-    const auto scan = corvanth::engine::iso::scanDescriptors(**source, 0);
-    result.fileSystem = scan.primary || scan.udfRecognition;
-    result.sectors = (*source)->blockCount();
-    if (result.fileSystem)
-        result.recordedSectors = corvanth::engine::recordedVolumeEnd(**source, 0);
+    result.fileSystem = extent.fileSystem;
+    result.sectors = extent.sectors;
+    result.recordedSectors = extent.recordedSectors;
     return result;
 }
 

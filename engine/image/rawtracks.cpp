@@ -9,8 +9,9 @@ namespace corvanth::engine::image {
 
 namespace {
 
-// A whole CD, lead-in pregap included, with room to spare.
-constexpr int64_t kMaxLba = 450000;
+// A whole CD, lead-in pregap included, with room to spare. A DVD or BD
+// takes more: there the image's track and the disc's free space bound it.
+constexpr int64_t kMaxCdLba = 450000;
 
 std::string trackText(int number) { return "Track " + std::to_string(number); }
 
@@ -24,10 +25,10 @@ std::string checkRawEntry(const RawEntry &e)
         return "A raw track number must be 1 to 99";
     if (e.index != 0 && e.index != 1)
         return "A raw track entry has index 0 (its gap) or 1 (its data)";
-    if (e.length < 1 || e.length > kMaxLba)
+    if (e.length < 1 || e.length > kMaxImageSectors)
         return trackText(e.number) + " has an impossible length";
-    if (e.start < -150 || e.start > kMaxLba || e.start + e.length > kMaxLba)
-        return trackText(e.number) + " lies outside a CD";
+    if (e.start < -150 || e.start > kMaxImageSectors || e.start + e.length > kMaxImageSectors)
+        return trackText(e.number) + " lies outside any disc";
     if (e.offset < 0)
         return trackText(e.number) + " has a negative offset";
     return {};
@@ -55,6 +56,8 @@ Result<cd::CdWriteJob> rawWriteJob(const std::vector<RawEntry> &entries, const s
         }
         const RawEntry &data = entries[i];
         const int number = int(declaredStarts.size()) + 1;
+        if (data.start + data.length > kMaxCdLba)
+            return makeError(errc::NotEnoughSpace, trackText(data.number) + " lies outside a CD");
         if (data.number != number || data.index != 1 || (gap && gap->number != number))
             return invalid("Raw tracks must be declared in order: the gap, then the data of track "
                            + std::to_string(number));

@@ -43,12 +43,15 @@ struct RawEntry {
 };
 
 // Why this entry can never be part of a declaration (empty when it can):
-// number, index, length and address ranges.
+// number, index, length and address ranges of any disc. How far a track
+// may reach is the medium's: rawWriteJob bounds it by a CD, the disc's free
+// space a data session.
 std::string checkRawEntry(const RawEntry &entry);
 
 // The session of the declared tracks, one source per track reading `image`.
 // Fails with 415 (errc value from deviceerrors) for a declaration that does
-// not fit the image or its own order, 413 for more than one session.
+// not fit the image or its own order, 145 (NotEnoughSpace) for a track past
+// a CD's end, 413 for more than one session.
 Result<cd::CdWriteJob> rawWriteJob(const std::vector<RawEntry> &entries, const std::shared_ptr<SourceImage> &image,
                                    cd::WriteMethod method);
 

@@ -15,10 +15,6 @@ using Reader = OpenResult (*)(const std::string &path);
 // dump takes whatever has a plausible size.
 constexpr Reader kReaders[] = {openDmgImage, openNrgImage, openCloneCdImage, openPlainImage};
 
-// Far beyond any CD (about 100 minutes are 450,000 sectors), small enough
-// that no sum of them overflows.
-constexpr int64_t kMaxSectors = int64_t(1) << 32;
-
 std::string trackText(const ImageTrack &t) { return "Track " + std::to_string(t.number); }
 
 } // namespace
@@ -62,8 +58,8 @@ std::string checkImageLayout(const std::vector<ImageSession> &sessions, std::uin
             ++expectedTrack;
             if (t.session != s.number)
                 return trackText(t) + " names the wrong session";
-            if (t.length < 1 || t.length > kMaxSectors || t.pregap < 0 || t.pregap > kMaxSectors
-                || t.start < -150 || t.start > kMaxSectors)
+            if (t.length < 1 || t.length > kMaxImageSectors || t.pregap < 0 || t.pregap > kMaxImageSectors
+                || t.start < -150 || t.start > kMaxImageSectors)
                 return trackText(t) + " has an impossible length or address";
             if (t.heldStart() < previousEnd)
                 return trackText(t) + " overlaps the track before it";

@@ -27,6 +27,10 @@ namespace corvanth::engine::image {
 
 inline constexpr int kMaxTracks = 99;
 inline constexpr int kMaxSessions = 99;
+// The most sectors an image's address or length may reach: far beyond any
+// disc (a CD ends near 450,000, a BD of four layers near 64 million), small
+// enough that no sum of them overflows.
+inline constexpr int64_t kMaxImageSectors = int64_t(1) << 32;
 
 struct ImageTrack {
     int number = 0;              // 1..99, ascending over the image

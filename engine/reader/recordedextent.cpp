@@ -8,6 +8,7 @@
 #include "engine/fs/udf/udfbytes.h"
 #include "engine/fs/udf/udfdescriptors.h"
 #include "engine/fs/udf/udftag.h"
+#include "engine/stream/fileblocksource.h"
 
 namespace corvanth::engine {
 
@@ -87,6 +88,20 @@ std::uint64_t recordedVolumeEnd(BlockSource &source, std::uint64_t sessionStart)
     if (scan.udfRecognition)
         end = std::max(end, udfVolumeEnd(source, sessionStart));
     return end;
+}
+
+DataImageExtent dataImageExtent(const std::string &path)
+{
+    DataImageExtent extent;
+    auto source = FileBlockSource::open(path);
+    if (!source)
+        return extent;
+    const iso::DescriptorScan scan = iso::scanDescriptors(**source, 0);
+    extent.fileSystem = scan.primary || scan.udfRecognition;
+    extent.sectors = (*source)->blockCount();
+    if (extent.fileSystem)
+        extent.recordedSectors = recordedVolumeEnd(**source, 0);
+    return extent;
 }
 
 } // namespace corvanth::engine

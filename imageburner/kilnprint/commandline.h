@@ -1,6 +1,7 @@
 #pragma once
 // The image burner's command line: up to four positional parameters, read
-// only when the first (the image path) is given: PATH DRIVE BURN EXIT.
+// only when the first (the image path) is given: PATH DRIVE BURN EXIT. A
+// relative PATH is taken from the start folder (CommandLinePath).
 #include <QStringList>
 
 class Tfrm_Main;

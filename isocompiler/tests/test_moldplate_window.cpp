@@ -2,6 +2,7 @@
 // close.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,8 +33,10 @@ TEST_F(MoldplateTest, ReadsTheFourPositionalParameters)
         {"empty type ignores the rest", {u""_s, u"/data"_s, u"/x.iso"_s, u"-x"_s}, {u"DATA"_s, {}, {}, {}}},
         {"all four, path as given", {u"udf"_s, u"/home/u/disc/"_s, u"/tmp/a.iso"_s, u"-x"_s},
          {u"UDF"_s, u"/home/u/disc/"_s, u"/tmp/a.iso"_s, u"-X"_s}},
-        {"only ASCII letters are upper-cased", {u"bööt"_s, u"p"_s, u"Ä.iso"_s, u"-é"_s},
-         {u"BööT"_s, u"p"_s, u"Ä.iso"_s, u"-é"_s}},
+        {"only ASCII letters are upper-cased", {u"bööt"_s, u"/p"_s, u"/Ä.iso"_s, u"-é"_s},
+         {u"BööT"_s, u"/p"_s, u"/Ä.iso"_s, u"-é"_s}},
+        {"relative paths are taken from the start folder", {u"data"_s, u"p"_s, u"out/Ä.iso"_s},
+         {u"DATA"_s, QDir::current().filePath(u"p"_s), QDir::current().filePath(u"out/Ä.iso"_s), {}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

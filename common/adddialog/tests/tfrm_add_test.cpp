@@ -157,14 +157,20 @@ static bool rowsDescribed(Tfrm_Add &dialog, int atLeast)
     return true;
 }
 
-static QString typeShown(Tfrm_Add &dialog, const QString &name)
+// The text of a row's column in the details view (1 size, 2 type).
+static QString shownIn(Tfrm_Add &dialog, const QString &name, int column)
 {
     auto *details = dialog.lw_Data->findChild<QTreeView *>(QStringLiteral("lw_DataDetails"));
     const QModelIndex root = details->rootIndex();
     for (int row = 0; row < details->model()->rowCount(root); ++row)
         if (details->model()->index(row, 0, root).data().toString() == name)
-            return details->model()->index(row, 2, root).data().toString();
+            return details->model()->index(row, column, root).data().toString();
     return {};
+}
+
+static QString typeShown(Tfrm_Add &dialog, const QString &name)
+{
+    return shownIn(dialog, name, 2);
 }
 
 // A pipe waits for a writer when it is opened, /proc/kmsg for the kernel's
@@ -188,6 +194,10 @@ TEST_F(AddDialogTest, FoldersOfFilesThatNeverAnswerAreListedWithoutOpeningThem)
     EXPECT_FALSE(typeShown(dialog, QStringLiteral("notes")).contains(QStringLiteral("PDF")));
     EXPECT_EQ(typeShown(dialog, QStringLiteral("pipe")),
               QMimeDatabase().mimeTypeForName(QStringLiteral("inode/fifo")).comment());
+    // A pipe has no size to show; a file has, an empty one included.
+    EXPECT_EQ(shownIn(dialog, QStringLiteral("pipe"), 1), QString());
+    EXPECT_FALSE(shownIn(dialog, QStringLiteral("a.txt"), 1).isEmpty());
+    EXPECT_FALSE(shownIn(dialog, QStringLiteral("a.txt"), 1).startsWith(u'-'));
 
     // Only once nothing above was opened: /proc holds kmsg.
     ASSERT_TRUE(files.opened().isEmpty());

@@ -140,6 +140,13 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
         return source.filePath(QStringLiteral("list.m3u"));
     };
+    // A rewritable disc that holds a session: erasing it is not offered.
+    const auto usedRewritable = [this](int code) {
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        MediumState used = MediumState::blank(code);
+        used.addSession(100, true, false);
+        ASSERT_TRUE(recorder().insertMedium(used).ok());
+    };
     const auto bigImage = [this] {
         // 64 MiB that name an ISO 9660 volume where readers look for one.
         QFile f(source.filePath(QStringLiteral("big.iso")));
@@ -175,6 +182,15 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
          [&] { return QStringList{bigImage(), u"E"_s, u"-B"_s, u"-X"_s}; }, u"There is no disc in the drive."_s},
         {"image burner, disc too small", "kilnprint", smallDisc,
          [&] { return QStringList{bigImage(), u"E"_s, u"-B"_s, u"-X"_s}; }, u"There is not enough space on the disc"_s},
+        {"data disc, used rewritable", "ledgerine", [&] { usedRewritable(MediumCode::CD_RW); },
+         [&] { return QStringList{u"data"_s, files, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; },
+         u"The rewritable disc you inserted is not empty."_s},
+        {"image burner, used rewritable", "kilnprint", [&] { usedRewritable(MediumCode::CD_RW); },
+         [&] { return QStringList{bigImage(), u"E"_s, u"-B"_s, u"-X"_s}; },
+         u"The rewritable disc you inserted is not empty."_s},
+        {"audio CD, used rewritable", "tunewright", [&] { usedRewritable(MediumCode::CD_RW); },
+         [&] { return QStringList{playlist(), u"E"_s, u"-B"_s, u"-X"_s}; },
+         u"The rewritable disc you inserted is not empty."_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +203,9 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         EXPECT_TRUE(r.ended) << "the run waits for someone";
         EXPECT_EQ(r.status, 1) << r.output.toStdString();
         EXPECT_TRUE(logFile().contains(c.reason)) << logFile().toStdString() << r.output.toStdString();
+        // Nothing is asked, not even in the log's words.
+        EXPECT_FALSE(logFile().contains(u"Click OK"_s)) << logFile().toStdString();
+        EXPECT_FALSE(r.output.contains(u"Click OK"_s)) << r.output.toStdString();
     }
 }
 

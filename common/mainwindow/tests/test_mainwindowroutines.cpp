@@ -3,6 +3,8 @@
 // colours.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QStyleOptionHeader>
@@ -16,6 +18,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "common/mainwindow/commandlinepath.h"
 #include "common/mainwindow/sortarrow.h"
 #include "common/mainwindow/tests/testwindow.h"
 #include "common/style/visualstyle.h"
@@ -23,6 +26,32 @@
 #include "platform/uiseamscript.h"
 
 using namespace Qt::StringLiterals;
+
+// A relative command-line path names the file of the folder the program
+// was started in, whatever folder later reads what was made of it.
+TEST(MainWindowBase, CommandLinePathsAreMadeAbsoluteFromTheStartFolder)
+{
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    const QString here = QDir::currentPath();
+    const struct {
+        QString given, expected;
+    } cases[] = {
+        {QString(), QString()},
+        {u"/abs/./x//"_s, u"/abs/./x//"_s},
+        {u"data/photos"_s, here + u"/data/photos"_s},
+        {u"./data/../photos/"_s, here + u"/photos/"_s},
+        {u"photos//"_s, here + u"/photos//"_s},
+        {u"photos/*"_s, here + u"/photos/*"_s},
+        {u"templist.tmp"_s, here + u"/templist.tmp"_s},
+        {u"."_s, here},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommandLinePath(c.given), c.expected) << c.given.toStdString();
+    QDir::setCurrent(before);
+}
 
 TEST(MainWindowBase, IsReachableThroughFrmMainWhileItLives)
 {

@@ -42,6 +42,7 @@
 #include "tests/support/testfiles.h"
 
 using namespace corvanth::engine;
+using Seam::Script::answerFileDialog;
 using Seam::Script::expectMessage;
 using Seam::Script::runDialog;
 
@@ -265,6 +266,30 @@ TEST_F(LedgerineBurn, LoneStarCompilesTheCurrentFolderByWholePaths)
     const ItemNode file = CompilationDocument::getNode(QStringLiteral("here.txt"), w.RootElement);
     EXPECT_EQ(CompilationDocument::attribute(file, "source"), source.filePath(QStringLiteral("here.txt")));
     EXPECT_TRUE(CompilationDocument::getNode(QStringLiteral("Sub"), w.RootElement));
+}
+
+// A folder named from the start folder is kept by its whole path: the file
+// list saved from it loads from any folder.
+TEST_F(LedgerineBurn, RelativePathIsSavedInTheFileListAsAWholePath)
+{
+    makeFile(QStringLiteral("data/photos/a.jpg"), 100);
+    const QString photo = source.filePath(QStringLiteral("data/photos/a.jpg"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(source.path()));
+    runDialog(QStringLiteral("frm_Init"));
+    runDialog(QStringLiteral("frm_ReadDisc"));
+    runDialog(QStringLiteral("frm_Adding"));
+    Tfrm_Main &w = start({QStringLiteral("data"), QStringLiteral("data/photos")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.tmr_Start->isActive() && w.Totals.int_TotalFiles == 1; }, 30000));
+    QDir::setCurrent(before);
+    const QString list = source.filePath(QStringLiteral("photos.cvfl"));
+    answerFileDialog(QStringLiteral("dlg_SaveFileList"), {list});
+    w.SaveFileList1Click();
+    QFile saved(list);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\"") + photo + QStringLiteral("\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\"data/photos"))) << text.toStdString();
 }
 
 TEST_F(LedgerineBurn, BurnButtonBurnsVerifiesAndReturnsToTheCompilation)

@@ -1,5 +1,6 @@
 // The six positional parameters of the data disc program.
 #include <QComboBox>
+#include <QDir>
 
 #include "datacompiler/ledgerine/commandline.h"
 #include "datacompiler/ledgerine/tests/ledgerinefixture.h"
@@ -26,8 +27,12 @@ TEST_F(LedgerineWindowTest, ReadsTheSixPositionalParameters)
         {"one trailing delimiter goes", {u"data"_s, u"/a/b//"_s}, {u"DATA"_s, u"/a/b/"_s, {}, {}, {}, {}}},
         {"the root keeps its delimiter", {u"data"_s, u"/"_s}, {u"DATA"_s, u"/"_s, {}, {}, {}, {}}},
         {"a folder pattern stays", {u"data"_s, u"/a/*"_s}, {u"DATA"_s, u"/a/*"_s, {}, {}, {}, {}}},
-        {"extra parameters are ignored", {u"iso"_s, u"p"_s, u"d"_s, u"-b"_s, u"n"_s, u"-x"_s, u"seven"_s},
-         {u"ISO"_s, u"p"_s, u"D"_s, u"-B"_s, u"n"_s, u"-X"_s}},
+        {"extra parameters are ignored", {u"iso"_s, u"/p"_s, u"d"_s, u"-b"_s, u"n"_s, u"-x"_s, u"seven"_s},
+         {u"ISO"_s, u"/p"_s, u"D"_s, u"-B"_s, u"n"_s, u"-X"_s}},
+        // Kept as given, a saved file list would name it from wherever it
+        // is opened.
+        {"a relative path is taken from the start folder", {u"data"_s, u"data/photos/"_s},
+         {u"DATA"_s, QDir::current().filePath(u"data/photos"_s), {}, {}, {}, {}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

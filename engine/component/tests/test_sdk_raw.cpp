@@ -293,6 +293,44 @@ TEST_F(SdkRaw, DataImagesGoToADvdAsADataSession)
     }
 }
 
+// A plain dump one sector longer than a CD can hold (sparse: its file
+// system at the start, nothing after it) is refused for a CD as too large,
+// and prepared for a DVD, within the disc's free space. (The bytes of such a
+// data session are those DataImagesGoToADvdAsADataSession compares; written
+// here, the burn and its comparison would take a gigabyte each way.)
+TEST_F(SdkRaw, PlainImagePastACdsLengthIsPreparedForADvd)
+{
+    constexpr qint64 sectors = 450001;
+    const QString image = tmp(QStringLiteral("big.img"));
+    ASSERT_TRUE(QFile::copy(makeIsoImage(), image));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(sectors * 2048));
+    file.close();
+    struct Case {
+        const char *name;
+        int medium;
+        int64_t capacity;
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"cd", mtcCD_R, -1, errc::NotEnoughSpace, "Track 1 lies outside a CD"},
+        {"dvd", mtcDVD_R, -1, 0, ""},
+        {"dvd one sector short", mtcDVD_R, sectors - 1, errc::NotEnoughSpace, "not enough space"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useMedium(c.medium, c.capacity);
+        ASSERT_TRUE(openRaw(image));
+        ASSERT_TRUE(m_sdk->AddRawTrack(1, 1, rtfMode1, rdtData, {}, 0, sectors, 0))
+            << m_sdk->LastErrorText().toStdString();
+        m_sdk->Prepare();
+        EXPECT_EQ(m_sdk->LastError(), c.code) << m_sdk->LastErrorText().toStdString();
+        EXPECT_TRUE(m_sdk->LastErrorText().contains(QString::fromLatin1(c.text))) << m_sdk->LastErrorText().toStdString();
+    }
+}
+
 TEST_F(SdkRaw, ImageGoesOnlyOntoAnEmptyDisc)
 {
     useMedium(mtcCD_R);

@@ -191,10 +191,31 @@ TEST(RawTracks, EntryChecks)
         {{0, 1, RawFormat::Mode1, 0, 10, 0}, false},      {{100, 1, RawFormat::Mode1, 0, 10, 0}, false},
         {{1, 2, RawFormat::Mode1, 0, 10, 0}, false},      {{1, 1, RawFormat::Mode1, 0, 0, 0}, false},
         {{1, 0, RawFormat::Mode1, -151, 151, 0}, false},  {{1, 1, RawFormat::Mode1, 0, 10, -1}, false},
-        {{1, 1, RawFormat::Mode1, 449999, 2, 0}, false},  {{1, 1, RawFormat::Mode1, 0, int64_t(1) << 40, 0}, false},
+        {{1, 1, RawFormat::Mode1, 0, int64_t(1) << 40, 0}, false},
+        {{1, 1, RawFormat::Mode1, (int64_t(1) << 32) - 1, 2, 0}, false},
+        // Past a CD's end, as a DVD or BD holds it: the medium decides later.
+        {{1, 1, RawFormat::Mode1, 449999, 2, 0}, true},   {{1, 1, RawFormat::Mode1, 0, 2'000'000, 0}, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checkRawEntry(c.entry).empty(), c.ok) << c.entry.number << " " << c.entry.start << " " << c.entry.length;
+}
+
+// A track that reaches past a CD's end is refused for a CD as too large,
+// and goes to a DVD or BD as its data session, whatever its length.
+TEST(RawTracks, ACdBoundsATrackAndADvdDoesNot)
+{
+    constexpr int64_t pastCd = 450001;
+    auto image = std::make_shared<FakeImage>(
+        std::vector<ImageSession>{{1, {track(1, cd::TrackMode::Mode1, 0, pastCd, 0)}}});
+    const std::vector<RawEntry> entries = {{1, 1, RawFormat::Mode1, 0, pastCd, 0}};
+    ASSERT_EQ(checkRawEntry(entries[0]), "");
+    auto job = rawWriteJob(entries, image, cd::WriteMethod::DAO);
+    ASSERT_FALSE(job.ok());
+    EXPECT_EQ(job.error().code, errc::NotEnoughSpace);
+    EXPECT_NE(job.error().text.find("Track 1 lies outside a CD"), std::string::npos) << job.error().text;
+    auto data = rawDataTrack(entries, image);
+    ASSERT_TRUE(data.ok()) << data.error().text;
+    EXPECT_EQ(data->sectors, pastCd);
 }
 
 TEST(RawTracks, OnlyOneMode1TrackFromLba0IsADataSession)

@@ -1,6 +1,7 @@
 // The image burner window: command line, image choice and size display,
 // the check before a burn and the Options dialog.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -24,11 +25,14 @@ TEST(KilnprintCommandLine, PositionalAndUpperCased)
         // A burn flag in the drive's place is a drive letter that matches nothing.
         {{QStringLiteral("/i/x.iso"), QStringLiteral("-B")}, "/i/x.iso", "-B", "", ""},
         {{QString(), QStringLiteral("E"), QStringLiteral("-B")}, "", "", "", ""},
+        {{QStringLiteral("images/x.iso"), QStringLiteral("e")}, "images/x.iso", "E", "", ""},
     };
     for (const Case &c : cases) {
         Tfrm_Main w;
         ReadCommandLine(c.args, w);
-        EXPECT_EQ(w.ParamPath, QString::fromUtf8(c.path));
+        // A relative image is taken from the start folder.
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(w.ParamPath, path.isEmpty() || path.startsWith(u'/') ? path : QDir::current().filePath(path));
         EXPECT_EQ(w.ParamDrive, QString::fromUtf8(c.drive));
         EXPECT_EQ(w.ParamBurn, QString::fromUtf8(c.burn));
         EXPECT_EQ(w.ParamExit, QString::fromUtf8(c.exit));
