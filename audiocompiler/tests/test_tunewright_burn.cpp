@@ -622,6 +622,11 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
             {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
         for (const QString &row : album.cdInfoRows)
             EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
+        QFile sheet(cue);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(sheet.readAll());
+        for (const QString &line : album.pregapLines)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
         QFile bin(dir.filePath(QStringLiteral("out.bin")));
         ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
         const QByteArray disc = bin.readAll();

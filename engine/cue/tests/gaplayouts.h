@@ -25,6 +25,9 @@ struct GapAlbum {
     QString sheet;          // the sheet's path
     QByteArray disc;        // what the disc holds from LBA 0 to its lead-out
     QStringList cdInfoRows; // cd-info's rows of the tracks and the lead-out
+    // The pregaps, as the disc's sheet written back by `vrecorder extract`
+    // places them (cd-info does not show them).
+    QStringList pregapLines;
 };
 
 inline constexpr qint64 kSector = 2352;
@@ -136,6 +139,7 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
     album.cdInfoRows = QStringList{QStringLiteral("1: 00:02:00  000000 audio"), QStringLiteral("2: 00:07:00  000375 audio"),
                                    QStringLiteral("3: 00:10:38  000638 audio"),
                                    QStringLiteral("170: 00:13:38  000863 leadout")};
+    album.pregapLines = QStringList{QStringLiteral("INDEX 00 00:03:00"), QStringLiteral("INDEX 00 00:07:00")};
     return album;
 }
 

@@ -323,6 +323,9 @@ TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
             {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out});
         for (const QString &row : album.cdInfoRows)
             EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
+        const QString written = QString::fromUtf8(readAll(out));
+        for (const QString &line : album.pregapLines)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
         EXPECT_TRUE(readAll(dir.filePath(QStringLiteral("out.bin"))) == album.disc);
     }
 }
