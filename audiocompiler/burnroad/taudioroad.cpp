@@ -88,8 +88,8 @@ QString TAudioRoad::HiddenAudioLine() const
     const auto region = TrackRow::region(first);
     if (!region)
         return {};
-    // Track at once opens the track with its own generated gap: the last
-    // source sectors of the pregap fill it from its start.
+    // Track at once gives the track a gap of 150 sectors and no more, which
+    // the end of its pregap's audio fills: all of that lies before 00:02:00.
     if (!DiscAtOnce())
         return BurnTexts::LeftOutBeforeTrackOne(region->pregap, 0);
     const auto gap = TrackRow::gap(first);
