@@ -93,8 +93,8 @@ QString TAudioRoad::HiddenAudioLine() const
     if (!DiscAtOnce())
         return BurnTexts::LeftOutBeforeTrackOne(region->pregap, 0);
     const auto gap = TrackRow::gap(first);
-    const long long silence = std::min<long long>(TrackRow::seconds(first, TrackRow::Pause), TBurnSettings::MaxPause) * 75
-        + (gap ? gap->silentPregap : 0);
+    const long long pause = std::min<long long>(TrackRow::seconds(first, TrackRow::Pause), TBurnSettings::MaxPause);
+    const long long silence = pause * 75 + (gap ? gap->silentPregap : 0);
     return BurnTexts::LeftOutBeforeTrackOne(region->pregap, silence);
 }
 

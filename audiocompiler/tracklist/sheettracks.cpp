@@ -103,7 +103,9 @@ Sheet Read(const QString &cuePath)
         if (i < outline->text.tracks.size())
             t.texts = textsOf(outline->text.tracks[i]);
         t.isrc = QString::fromStdString(p.isrc);
-        t.gap = gapOf(p, p.gapFile >= 0 ? QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()) : QString());
+        const QString gapFile =
+            p.gapFile >= 0 ? QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()) : QString();
+        t.gap = gapOf(p, gapFile);
         t.region = regionOf(tracks, i, sheet.error);
         if (!sheet.error.isEmpty()) {
             sheet.tracks.clear();

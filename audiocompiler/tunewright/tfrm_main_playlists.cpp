@@ -91,7 +91,8 @@ long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
 long long GapSeconds(const TrackRow::Gap &g, const QHash<QString, long long> &fileSeconds)
 {
     constexpr long long PerSecond = 75;
-    const long long fromFile = g.path.isEmpty() ? 0 : std::max(0LL, fileSeconds.value(g.path) - (g.first + PerSecond / 2) / PerSecond);
+    const long long fromFile =
+        g.path.isEmpty() ? 0 : std::max(0LL, fileSeconds.value(g.path) - (g.first + PerSecond / 2) / PerSecond);
     return fromFile + (g.silentPregap + g.silentPostgap + PerSecond / 2) / PerSecond;
 }
 
