@@ -84,8 +84,7 @@ QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence)
         return {};
     return GetLangString(QStringLiteral("v9.4"), QStringLiteral("HiddenAudioLeftOut"),
                          QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are left "
-                                        "out: nothing is written before the disc's address 00:02:00, where track 1 "
-                                        "begins."))
+                                        "out: nothing is written before the disc's address 00:02:00."))
         .arg(left)
         .arg(QLocale().toString(double(left) / 75, 'f', 2));
 }
