@@ -2,11 +2,27 @@
 
 #include <QFile>
 
+#include "common/jobpieces/burntexts.h"
 #include "common/jobpieces/cdtextchanges.h"
 #include "common/lang/language.h"
 #include "engine/component/sdksheets.h"
 
 namespace SheetNotes {
+
+namespace {
+
+// The audio the sheet puts before its first track's INDEX 01 (a hidden
+// track) that falls before the disc's address 00:02:00.
+QString HiddenAudioLine(const Sdk::ParsedSheet &sheet)
+{
+    if (sheet.tracks.empty() || sheet.tracks.front().mode != Sdk::TrackMode::Audio)
+        return {};
+    const Sdk::ParsedTrack &first = sheet.tracks.front();
+    const long long inFile = first.indexTimes[0] >= 0 ? first.indexTimes[1] - first.indexTimes[0] : 0;
+    return BurnTexts::LeftOutBeforeTrackOne(inFile, first.pregap);
+}
+
+} // namespace
 
 QStringList Lines(const QString &cuePath)
 {
@@ -16,6 +32,8 @@ QStringList Lines(const QString &cuePath)
     QStringList lines;
     for (const std::string &line : outline->parsed.skipped)
         lines << QString::fromStdString(line);
+    if (const QString hidden = HiddenAudioLine(outline->parsed); !hidden.isEmpty())
+        lines << hidden;
     QList<CdTextChanges::Text> texts;
     auto addEntry = [&texts](const QString &where, const Sdk::CdTextEntry &e) {
         const std::pair<const std::string *, const char *> fields[] = {

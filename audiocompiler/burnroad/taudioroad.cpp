@@ -79,9 +79,30 @@ QString TAudioRoad::HeaderLine()
     return f.DiscType() + (cdText ? QStringLiteral(", CD-Text, ") : QStringLiteral(", ")) + speed;
 }
 
+QString TAudioRoad::HiddenAudioLine() const
+{
+    const QTreeWidget &list = *m_audio.lw_Files;
+    if (list.topLevelItemCount() == 0)
+        return {};
+    const QTreeWidgetItem &first = *list.topLevelItem(0);
+    const auto region = TrackRow::region(first);
+    if (!region)
+        return {};
+    // Track at once gives the track a gap of 150 sectors and no more, which
+    // the end of its pregap's audio fills: all of that lies before 00:02:00.
+    if (!DiscAtOnce())
+        return BurnTexts::LeftOutBeforeTrackOne(region->pregap, 0);
+    const auto gap = TrackRow::gap(first);
+    const long long pause = std::min<long long>(TrackRow::seconds(first, TrackRow::Pause), TBurnSettings::MaxPause);
+    const long long silence = pause * 75 + (gap ? gap->silentPregap : 0);
+    return BurnTexts::LeftOutBeforeTrackOne(region->pregap, silence);
+}
+
 QStringList TAudioRoad::MoreHeaderLines()
 {
     QStringList lines = m_audio.LoadNotes ? *m_audio.LoadNotes : QStringList();
+    if (const QString hidden = HiddenAudioLine(); !hidden.isEmpty())
+        lines << hidden;
     const QTreeWidget &list = *m_audio.lw_Files;
     if (!DiscAtOnce()) {
         bool ownGaps = false;
@@ -188,7 +209,7 @@ TJobRoad::BuildFailure TAudioRoad::AddTracks()
         if (const auto region = TrackRow::region(row); region && sdk->LastError() == 0)
             sdk->SetAudioFileRegion(name, region->first, region->pregap, region->sectors);
         if (const auto gap = TrackRow::gap(row); gap && sdk->LastError() == 0)
-            sdk->SetAudioFileGap(name, gap->path, gap->first);
+            sdk->SetAudioFileGap(name, gap->path, gap->first, gap->silentPregap, gap->silentPostgap);
         if (sdk->LastError() != 0)
             return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
     }

@@ -46,7 +46,8 @@ protected:
     bool ApplyJobOptions() override { return true; }
     bool PreBurnCheck() override;
     QString HeaderLine() override;
-    // What the chosen write method leaves out, and the CD-Text that the
+    // What the chosen write method leaves out, the audio before the first
+    // track's INDEX 01 that the disc cannot hold, and the CD-Text that the
     // disc holds otherwise than it was typed.
     QStringList MoreHeaderLines() override;
     BuildFailure BuildProject() override;
@@ -58,6 +59,10 @@ private:
     // Whether the write method writes CD-Text (track at once has no lead-in
     // of the whole disc to hold it) and the track's own gaps.
     bool DiscAtOnce() const;
+    // The log's line on the first row's audio before its INDEX 01 (a cue
+    // sheet's hidden track) that falls before the disc's address 00:02:00;
+    // empty when none does.
+    QString HiddenAudioLine() const;
     // The disc's and every row's properties, each track added as it comes;
     // a failure names what could not be added.
     BuildFailure AddTracks();

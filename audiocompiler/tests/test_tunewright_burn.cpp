@@ -18,6 +18,7 @@
 #include "common/jobroad/tests/questionleftopen.h"
 #include "common/jobroad/tests/recordingview.h"
 #include "engine/audio/tests/albumcheck.h"
+#include "engine/cue/tests/gaplayouts.h"
 #include "engine/devices/faultplan.h"
 
 using namespace corvanth::engine;
@@ -592,6 +593,59 @@ TEST_F(TunewrightTest, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
     QFile bin(source.filePath(QStringLiteral("out.bin")));
     ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bin.readAll() == pcm) << "the same audio, in the same order";
+}
+
+// A sheet of one file per track gives the disc it describes in each of
+// the layouts rippers write: its gaps, to the sector, are the files' audio
+// where the sheet holds them in a file and silence where it writes PREGAP
+// and POSTGAP; the disc is the image burner's of the same sheet (its test
+// checks the same figures). Audio before track 1's INDEX 01 that would lie
+// before 00:02:00 is named in the log as left out.
+TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
+{
+    namespace GapTest = corvanth::engine::cue::test;
+    writeSettings("[Corvanth]\nEject=0\nSaveLog=1\nMethod=1\nPause=2\n");
+    const std::pair<GapTest::GapLayout, const char *> layouts[] = {
+        {GapTest::GapLayout::Appended, "gaps appended"},
+        {GapTest::GapLayout::LeftOut, "gaps left out"},
+        {GapTest::GapLayout::Prepended, "gaps prepended"},
+        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"}};
+    for (const auto &[layout, name] : layouts) {
+        SCOPED_TRACE(name);
+        QDir dir(source.path());
+        ASSERT_TRUE(dir.mkpath(QString::fromLatin1(name)) && dir.cd(QString::fromLatin1(name)));
+        const GapTest::GapAlbum album = GapTest::writeGapAlbum(dir, layout);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(mtcCD_R)).ok());
+        runDialog(QStringLiteral("frm_Progress"));
+        window = new Tfrm_Main;
+        ReadCommandLine({album.sheet, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}, *window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+        const bool hidden = layout == GapTest::GapLayout::HiddenBeforeTrackOne;
+        EXPECT_EQ(log.contains(QStringLiteral("The first 150 sectors (2.00 s) of the audio before track 1's INDEX 01 "
+                                              "are left out")),
+                  hidden)
+            << log.toStdString();
+
+        const QString cue = dir.filePath(QStringLiteral("out.cue"));
+        vrecorder({QStringLiteral("extract"), QStringLiteral("E"), cue});
+        const QString cdInfo = QString::fromUtf8(run(QStringLiteral("cd-info"),
+            {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), cue}));
+        for (const QString &row : album.cdInfoRows)
+            EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
+        QFile sheet(cue);
+        ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(sheet.readAll());
+        for (const QString &line : album.pregapLines)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+        QFile bin(dir.filePath(QStringLiteral("out.bin")));
+        ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+        const QByteArray disc = bin.readAll();
+        EXPECT_EQ(disc.size(), album.disc.size());
+        EXPECT_TRUE(disc == album.disc) << "differs by up to " << AudioTest::maxSampleDifference(disc, album.disc);
+    }
 }
 
 // The log says what the write method puts on the disc: track at once has

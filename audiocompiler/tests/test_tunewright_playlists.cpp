@@ -150,10 +150,10 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(text(0, TrackRow::Isrc), QStringLiteral("GBAYE0100001"));
     EXPECT_EQ(text(1, TrackRow::Isrc), QStringLiteral("GBAYE0100002"));
     EXPECT_EQ(text(2, TrackRow::Songwriter), QStringLiteral("Writer"));
-    // The album's own gaps, no pause between its tracks; the first keeps the
-    // pause every new track gets.
+    // The album's own gaps and no pause of the program's (Pause=2): the
+    // sheet times the disc, as the image burner burns it.
     EXPECT_EQ((QStringList{text(0, TrackRow::Pause), text(1, TrackRow::Pause), text(2, TrackRow::Pause)}),
-              (QStringList{QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("0")}));
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. The Band - One"), QStringLiteral("02. Guest - Two"),
                                      QStringLiteral("03. Three")}));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
@@ -176,7 +176,8 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(rows().mid(3), (QList<Row>{{t1, QString(), QStringLiteral("A FILE named TITLE"), 1},
                                          {t3, QStringLiteral("Tag Artist"), QStringLiteral("Tag 3"), 1}}));
     EXPECT_FALSE(TrackRow::region(row(3)));
-    EXPECT_EQ(text(3, TrackRow::Pause), QStringLiteral("2"));
+    EXPECT_FALSE(TrackRow::gap(row(3)));
+    EXPECT_EQ(text(3, TrackRow::Pause), QStringLiteral("0")) << "a sheet without gaps asks for none";
     EXPECT_EQ(w.str_Title, QStringLiteral("Files"));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
 

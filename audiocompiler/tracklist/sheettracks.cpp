@@ -8,9 +8,6 @@ namespace SheetTracks {
 
 namespace {
 
-
-constexpr long long SectorsPerSecond = 75;
-
 // The engine has decoded the sheet as a whole, whatever it was written in:
 // the texts are UTF-8, as the image burner writes them to the disc.
 QString decoded(const std::string &text)
@@ -27,6 +24,52 @@ Texts textsOf(const Sdk::CdTextEntry &e)
 long long firstIndex(const Sdk::ParsedTrack &t)
 {
     return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
+}
+
+// Where track i lies in its file, as the image burner burns it: from its
+// INDEX 00 (else its INDEX 01) to the next track's first index in the same
+// file, or to where the next track's pregap begins at the end of this
+// file, or to the file's end. None when it is the whole file; `error` set
+// when it ends before it begins.
+std::optional<TrackRow::Region> regionOf(const std::vector<Sdk::ParsedTrack> &tracks, std::size_t i, QString &error)
+{
+    const Sdk::ParsedTrack &p = tracks[i];
+    const bool firstOfFile = i == 0 || tracks[i - 1].file != p.file;
+    const bool lastOfFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;
+    const bool gapFollows = i + 1 < tracks.size() && tracks[i + 1].gapFile == p.file;
+    // A file's own pregap before INDEX 01 (the gaps prepended) is no
+    // part of the track's sound.
+    const bool ownPregap = p.indexTimes[0] >= 0 || p.indexTimes[1] > 0;
+    if (!gapFollows && firstOfFile && lastOfFile && !ownPregap)
+        return std::nullopt;
+    TrackRow::Region r;
+    r.first = firstIndex(p);
+    r.pregap = p.indexTimes[1] - r.first;
+    if (gapFollows || !lastOfFile) {
+        r.sectors = (gapFollows ? tracks[i + 1].gapStart : firstIndex(tracks[i + 1])) - p.indexTimes[1];
+        if (r.sectors <= 0) {
+            error = QStringLiteral("Track %1 ends before it begins").arg(i + 1);
+            return std::nullopt;
+        }
+    }
+    return r;
+}
+
+// The gaps the sheet gives the track beyond its own file: a pregap at the
+// end of the file before (the gaps appended), the silence of PREGAP and
+// POSTGAP (the gaps left out).
+std::optional<TrackRow::Gap> gapOf(const Sdk::ParsedTrack &p, const QString &gapFilePath)
+{
+    TrackRow::Gap g;
+    if (p.gapFile >= 0) {
+        g.path = gapFilePath;
+        g.first = p.gapStart;
+    }
+    g.silentPregap = p.pregap;
+    g.silentPostgap = p.postgap;
+    if (g == TrackRow::Gap{})
+        return std::nullopt;
+    return g;
 }
 
 } // namespace
@@ -55,35 +98,19 @@ Sheet Read(const QString &cuePath)
         // A data track has no place on an audio CD.
         if (p.mode != Sdk::TrackMode::Audio)
             continue;
-        const bool firstOfFile = i == 0 || tracks[i - 1].file != p.file;
-        const bool lastOfFile = i + 1 == tracks.size() || tracks[i + 1].file != p.file;
         Track t;
         t.path = QFile::decodeName(outline->paths[std::size_t(p.file)].c_str());
         if (i < outline->text.tracks.size())
             t.texts = textsOf(outline->text.tracks[i]);
         t.isrc = QString::fromStdString(p.isrc);
-        if (p.gapFile >= 0)
-            t.gap = TrackRow::Gap{QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()), p.gapStart};
-        // The next track's pregap may lie at the end of this file.
-        const bool gapFollows = i + 1 < tracks.size() && tracks[i + 1].gapFile == p.file;
-        if (gapFollows || !(firstOfFile && lastOfFile)) {
-            TrackRow::Region r;
-            r.first = firstIndex(p);
-            r.pregap = p.indexTimes[1] - r.first;
-            if (gapFollows || !lastOfFile) {
-                r.sectors = (gapFollows ? tracks[i + 1].gapStart : firstIndex(tracks[i + 1])) - p.indexTimes[1];
-                if (r.sectors <= 0) {
-                    sheet.error = QStringLiteral("Track %1 ends before it begins").arg(i + 1);
-                    sheet.tracks.clear();
-                    return sheet;
-                }
-            }
-            t.region = r;
+        const QString gapFile =
+            p.gapFile >= 0 ? QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()) : QString();
+        t.gap = gapOf(p, gapFile);
+        t.region = regionOf(tracks, i, sheet.error);
+        if (!sheet.error.isEmpty()) {
+            sheet.tracks.clear();
+            return sheet;
         }
-        // The tracks of one recording follow each other as the sheet says:
-        // a gap only where it asks for one.
-        if (!firstOfFile || t.gap)
-            t.pause = int((p.pregap + SectorsPerSecond / 2) / SectorsPerSecond);
         sheet.tracks.append(t);
     }
     return sheet;

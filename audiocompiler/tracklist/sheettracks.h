@@ -1,13 +1,16 @@
 #pragma once
 // A cue sheet as the audio CD program lists it, read through the engine's
 // cue layer (the reader the image burner burns sheets with): every audio
-// TRACK becomes a track. A FILE with one TRACK is that whole file; the
-// TRACKs of a FILE that holds several (a ripped album in one file) are
-// regions of it, each from its pregap (INDEX 00, else its INDEX 01) to the
-// next track's first index, with its own texts and ISRC. A track whose
-// INDEX 00 lies at the end of the file before its own (the gaps appended to
-// the track before) has that end as its pregap, and the track before ends
-// there. A sheet whose
+// TRACK becomes a track, timed as the image burner burns the sheet. A FILE
+// with one TRACK from its start is that whole file; the TRACKs of a FILE
+// that holds several (a ripped album in one file), and a track with its
+// own pregap in its file (the gaps prepended), are regions of it, each
+// from its pregap (INDEX 00, else its INDEX 01) to the next track's first
+// index, with its own texts and ISRC. A track whose INDEX 00 lies at the
+// end of the file before its own (the gaps appended to the track before)
+// has that end as its pregap, and the track before ends there; PREGAP and
+// POSTGAP (the gaps left out) are silence, to the sector. A sheet's track
+// gets no pause of the program's: its gaps are the sheet's. A sheet whose
 // files are not all there to read cannot be used. Nothing is decoded here;
 // the adding dialog measures the files. Any thread.
 #include <QList>
@@ -30,10 +33,9 @@ struct Track
 {
     QString path;                          // the file, found beside the sheet
     std::optional<TrackRow::Region> region; // none: the whole file
-    std::optional<TrackRow::Gap> gap;       // a pregap at the end of the file before
+    std::optional<TrackRow::Gap> gap;       // gaps beyond its file: none when the sheet gives none
     Texts texts;
     QString isrc;
-    std::optional<int> pause; // seconds of generated gap the sheet asks for; none: the program's own
 };
 
 struct Sheet

@@ -70,13 +70,18 @@ struct Region
 std::optional<Region> region(const QTreeWidgetItem &row);
 void setRegion(QTreeWidgetItem &row, const Region &r);
 
-// A track whose pregap lies at the end of the file before its own (a
-// ripper's sheet with the gaps appended to the track before): that file's
-// decoded audio from sector `first` on comes before the track's own.
+// The gaps a cue sheet gives a track beyond its own file, in CD sectors:
+// a pregap at the end of the file before its own (a ripper's sheet with
+// the gaps appended to the track before: that file's decoded audio from
+// sector `first` on comes before the track's own; none when `path` is
+// empty), and the silence of the sheet's PREGAP before it and POSTGAP
+// after the track. They come on top of the row's pause.
 struct Gap
 {
     QString path;
     long long first = 0;
+    long long silentPregap = 0;
+    long long silentPostgap = 0;
     bool operator==(const Gap &) const = default;
 };
 std::optional<Gap> gap(const QTreeWidgetItem &row);

@@ -86,6 +86,16 @@ long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
     return (r.pregap + r.sectors + PerSecond / 2) / PerSecond;
 }
 
+// A track's gaps beyond its file: the end of the file before, whose whole
+// seconds were measured as its own track, and the sheet's silence.
+long long GapSeconds(const TrackRow::Gap &g, const QHash<QString, long long> &fileSeconds)
+{
+    constexpr long long PerSecond = 75;
+    const long long fromFile =
+        g.path.isEmpty() ? 0 : std::max(0LL, fileSeconds.value(g.path) - (g.first + PerSecond / 2) / PerSecond);
+    return fromFile + (g.silentPregap + g.silentPostgap + PerSecond / 2) / PerSecond;
+}
+
 } // namespace
 
 Tfrm_Main::ListLoad Tfrm_Main::LoadPlayList(const QString &FilePath)
@@ -162,8 +172,7 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
         SetIfGiven(row, TrackRow::Arranger, t.texts.arranger);
         SetIfGiven(row, TrackRow::Message, t.texts.message);
         SetIfGiven(row, TrackRow::Isrc, t.isrc);
-        if (t.pause)
-            TrackRow::setText(row, TrackRow::Pause, QString::number(*t.pause));
+        TrackRow::setText(row, TrackRow::Pause, QStringLiteral("0"));
         if (t.region) {
             TrackRow::setRegion(row, *t.region);
             const long long seconds = RegionSeconds(*t.region, TrackRow::seconds(row, TrackRow::Seconds));
@@ -172,8 +181,7 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
         }
         if (t.gap) {
             TrackRow::setGap(row, *t.gap);
-            const long long seconds = TrackRow::seconds(row, TrackRow::Seconds)
-                + std::max(0LL, fileSeconds.value(t.gap->path) - (t.gap->first + 75 / 2) / 75);
+            const long long seconds = TrackRow::seconds(row, TrackRow::Seconds) + GapSeconds(*t.gap, fileSeconds);
             TrackRow::setText(row, TrackRow::Seconds, QString::number(seconds));
             TrackRow::setText(row, TrackRow::Length, TrackTexts::FormatTrackTime(seconds));
         }

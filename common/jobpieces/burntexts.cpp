@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include "common/jobdisplay/speedformat.h"
 #include "common/lang/language.h"
 #include "engine/component/sdkenums.h"
@@ -72,6 +74,19 @@ QString PrepareFailureReason(int code, const QString &engineText)
         return GetLangString(QStringLiteral("Messages"), QStringLiteral("NotEnough"),
                              QStringLiteral("There is not enough space on the disc"));
     return QString::number(code) + QLatin1Char(' ') + engineText;
+}
+
+QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence)
+{
+    constexpr long long beforeTheDisc = 150;
+    const long long left = std::clamp(beforeTheDisc - silence, 0LL, std::max(sourcePregap, 0LL));
+    if (left == 0)
+        return {};
+    return GetLangString(QStringLiteral("v9.4"), QStringLiteral("HiddenAudioLeftOut"),
+                         QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are left "
+                                        "out: nothing is written before the disc's address 00:02:00."))
+        .arg(left)
+        .arg(QLocale().toString(double(left) / 75, 'f', 2));
 }
 
 } // namespace BurnTexts

@@ -21,4 +21,11 @@ QString ImageSizeText(double imageSize, const QString &mbText, const QString &gb
 // The reason after "Prepare process failed" for an engine error code.
 QString PrepareFailureReason(int code, const QString &engineText);
 
+// What the log says of the audio a cue sheet puts before the first track's
+// INDEX 01 (a hidden track), when that track opens the disc: the disc's
+// first 150 sectors lie before its address 00:02:00, where nothing is
+// written, so of `sourcePregap` sectors after `silence` sectors of
+// generated pregap those that fall there are left out. Empty when none are.
+QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence);
+
 } // namespace BurnTexts

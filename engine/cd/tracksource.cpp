@@ -131,8 +131,9 @@ private:
 
 class FileRegionSource : public TrackSource {
 public:
-    FileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize, std::int64_t sectors)
-        : m_path(path), m_offset(offset), m_sectorSize(sectorSize), m_left(sectors)
+    FileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize, std::int64_t sectors,
+                     bool fillLastSector)
+        : m_path(path), m_offset(offset), m_sectorSize(sectorSize), m_left(sectors), m_fillLastSector(fillLastSector)
     {
         // Never waits for a writer: the sheet's check took it for a file,
         // but what lies there now may be a pipe.
@@ -156,7 +157,11 @@ public:
             return 0;
         const std::size_t sectors = std::size_t(std::min<std::int64_t>(m_left, std::int64_t(maxSectors)));
         const std::size_t want = sectors * m_sectorSize;
-        const std::size_t got = readAll(m_fd, buf, want, std::uint64_t(m_offset));
+        std::size_t got = readAll(m_fd, buf, want, std::uint64_t(m_offset));
+        if (got < want && errno == 0 && endsInLastSector(got, sectors)) {
+            std::memset(buf + got, 0, want - got);
+            got = want;
+        }
         // Whole sectors read so far are delivered; the next read fails.
         if (got < want && got < m_sectorSize) {
             m_error = errno != 0 ? "Cannot read " + m_path + ": " + std::strerror(errno)
@@ -170,10 +175,18 @@ public:
     }
 
 private:
+    // The file ended (after `got` bytes of this read's `sectors`) inside
+    // the region's last sector.
+    bool endsInLastSector(std::size_t got, std::size_t sectors) const
+    {
+        return m_fillLastSector && std::int64_t(sectors) == m_left && got > (sectors - 1) * m_sectorSize;
+    }
+
     std::string m_path;
     std::uint64_t m_offset;
     std::size_t m_sectorSize;
     std::int64_t m_left;
+    bool m_fillLastSector;
     int m_fd = -1;
     std::atomic<bool> m_canceled{false};
     std::string m_error;
@@ -215,9 +228,9 @@ std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std:
 }
 
 std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint64_t offset, std::size_t sectorSize,
-                                              std::int64_t sectors)
+                                              std::int64_t sectors, bool fillLastSector)
 {
-    return std::make_unique<FileRegionSource>(path, offset, sectorSize, sectors);
+    return std::make_unique<FileRegionSource>(path, offset, sectorSize, sectors, fillLastSector);
 }
 
 std::unique_ptr<TrackSource> dataImageSource(std::unique_ptr<SectorStream> image)

@@ -49,9 +49,12 @@ std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std:
 std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort);
 
 // `sectors` sectors of `sectorSize` bytes starting at byte `offset` of a file
-// (a cue sheet's BIN, a raw image). A file shorter than that fails the read.
+// (a cue sheet's BIN, a raw image). A file shorter than that fails the read,
+// unless `fillLastSector` and the file ends inside the region's last sector:
+// that sector is then filled up with zeros (audio cut to the sample).
 std::unique_ptr<TrackSource> fileRegionSource(const std::string &path, std::uint64_t offset,
-                                              std::size_t sectorSize, std::int64_t sectors);
+                                              std::size_t sectorSize, std::int64_t sectors,
+                                              bool fillLastSector = false);
 
 // The sectors of `first`, then those of `second` (a track whose pregap lies
 // in another file than its music); both have the same sector size. A

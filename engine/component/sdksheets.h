@@ -13,6 +13,7 @@
 namespace Sdk {
 
 using corvanth::engine::cue::outlineCueSheet;
+using corvanth::engine::cue::ParsedSheet;
 using corvanth::engine::cue::ParsedTrack;
 using corvanth::engine::cue::SheetFile;
 using corvanth::engine::cue::sheetFiles;

@@ -260,12 +260,16 @@ public:
     // its index 1 on (-1: to the end of the file). Checked against the
     // decoded file by Prepare.
     bool SetAudioFileRegion(const QString &Track, qint64 FirstSector, qint64 PregapSectors, qint64 Sectors);
-    // Gives a track ("01", ...) a pregap that lies in another file, as a
-    // ripper's sheet with the gaps appended to the track before writes it:
-    // the decoded audio of GapFilePath from FirstSector to its end comes
-    // before the track's own audio (after the generated pause). Checked
-    // against the decoded file by Prepare.
-    bool SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector);
+    // Gives a track ("01", ...) the gaps a cue sheet gives it beyond its
+    // own file, to the sector: a pregap that lies in another file, as a
+    // ripper's sheet with the gaps appended to the track before writes it
+    // (the decoded audio of GapFilePath from FirstSector to its end comes
+    // before the track's own audio; none when GapFilePath is empty),
+    // SilentPregap sectors of silence before that (a PREGAP, after the
+    // generated pause) and SilentPostgap sectors of silence after the track
+    // (a POSTGAP). Checked against the decoded file by Prepare.
+    bool SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector,
+                         qint64 SilentPregap = 0, qint64 SilentPostgap = 0);
 
     // --- Option objects
     TBurningOptions &Options() { return m_options; }
@@ -449,8 +453,10 @@ private:
     };
     std::map<std::string, AudioRegion> m_audioRegions;
     struct AudioGap {
-        std::string path;
+        std::string path;  // empty: no pregap from a file
         int64_t first = 0; // sectors into the decoded file
+        int64_t silentPregap = 0;
+        int64_t silentPostgap = 0;
     };
     std::map<std::string, AudioGap> m_audioGaps;
 

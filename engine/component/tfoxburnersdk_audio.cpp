@@ -121,16 +121,22 @@ bool TFoxBurnerSDK::SetAudioFileRegion(const QString &Track, qint64 FirstSector,
     return true;
 }
 
-bool TFoxBurnerSDK::SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector)
+bool TFoxBurnerSDK::SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector,
+                                    qint64 SilentPregap, qint64 SilentPostgap)
 {
     const auto key = audioTrackKey(Track);
     if (!key)
         return false;
-    if (FirstSector < 0 || GapFilePath.isEmpty()) {
+    if (FirstSector < 0 || (GapFilePath.isEmpty() && FirstSector != 0)) {
         fail(derr::InvalidArgument, QStringLiteral("Track %1's pregap is not a region of a file").arg(Track));
         return false;
     }
-    m_audioGaps[*key] = {GapFilePath.toStdString(), FirstSector};
+    constexpr qint64 longest = kMaxPauseSeconds * kSectorsPerSecond;
+    if (SilentPregap < 0 || SilentPostgap < 0 || SilentPregap > longest || SilentPostgap > longest) {
+        fail(derr::InvalidArgument, QStringLiteral("Track %1's gaps must be 0 to %2 sectors").arg(Track).arg(longest));
+        return false;
+    }
+    m_audioGaps[*key] = {GapFilePath.toStdString(), FirstSector, SilentPregap, SilentPostgap};
     succeed();
     return true;
 }
@@ -198,7 +204,7 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
     // The files pregaps lie in are counted with them, after them.
     std::vector<std::string> counted = paths;
     for (const auto &node : tracks)
-        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end())
+        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end() && !gap->second.path.empty())
             counted.push_back(gap->second.path);
     const auto counts = audio::decodedFrames(counted, CancelToken(&m_abort));
     for (std::size_t i = 0; i < counts.size(); ++i)
@@ -228,29 +234,29 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
                                                      .arg(QString::fromStdString(node->name()), QString::fromStdString(path)));
         }
         int64_t gapSectors = 0;
-        std::string gapPath;
         uint64_t gapSkip = 0;
-        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end()) {
+        const AudioGap gap = m_audioGaps.count(node->name()) ? m_audioGaps[node->name()] : AudioGap{};
+        if (!gap.path.empty()) {
             const int64_t gapFileSectors = (*counts[nextGapCount++] * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
-            gapSectors = gapFileSectors - gap->second.first;
+            gapSectors = gapFileSectors - gap.first;
             if (gapSectors < 0)
                 return fail(errc::UnsupportedFormat, QStringLiteral("The pregap of track %1 begins after the end of %2")
                                                          .arg(QString::fromStdString(node->name()),
-                                                              QString::fromStdString(gap->second.path)));
-            gapPath = gap->second.path;
-            gapSkip = uint64_t(gap->second.first) * kSectorBytes;
+                                                              QString::fromStdString(gap.path)));
+            gapSkip = uint64_t(gap.first) * kSectorBytes;
         }
         cd::Track t;
         t.mode = cd::TrackMode::Audio;
         t.length = std::max<int64_t>(1, region.sectors > 0 ? region.sectors : fileSectors - body);
         t.sourcePregap = gapSectors + region.pregap;
-        t.pregap = int64_t(props.pause) * kSectorsPerSecond + gapSectors + region.pregap;
+        t.pregap = int64_t(props.pause) * kSectorsPerSecond + gap.silentPregap + gapSectors + region.pregap;
+        t.postgap = gap.silentPostgap;
         t.isrc = props.code;
         session.tracks.push_back(t);
         disc.text.tracks.push_back(props.text);
         job->audioFiles.push_back(path);
         job->audioSkips.push_back(uint64_t(region.first) * kSectorBytes);
-        job->audioGapFiles.push_back(gapPath);
+        job->audioGapFiles.push_back(gap.path);
         job->audioGapSkips.push_back(gapSkip);
         job->audioGapSectors.push_back(gapSectors);
     }

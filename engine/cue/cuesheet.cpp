@@ -111,6 +111,19 @@ int64_t firstIndex(const ParsedTrack &t)
     return t.indexTimes[0] >= 0 ? t.indexTimes[0] : t.indexTimes[1];
 }
 
+// Audio that ends inside a sector (decoded audio, a BIN cut by an editor
+// to the sample) has its last sector filled up with silence; the partial
+// sector of a data track is no part of the disc.
+bool fillsLastSector(FileType type, cd::TrackMode mode)
+{
+    return type == FileType::Wave || mode == cd::TrackMode::Audio;
+}
+
+int64_t sectorsAtEnd(int64_t bytes, int64_t size, FileType type, cd::TrackMode mode)
+{
+    return fillsLastSector(type, mode) ? (bytes + size - 1) / size : bytes / size;
+}
+
 // Places every track's source in its file and derives lengths and gaps.
 Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vector<PlacedFile> &files)
 {
@@ -134,14 +147,11 @@ Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vec
         // The next track's pregap may begin in this file, before its end.
         const bool gapFollows = i + 1 < tracks.size() && tracks[i + 1].gapFile == p.file;
         const int64_t dataStart = byteCursor + (p.indexTimes[1] - firstIndex(p)) * size;
-        // Decoded audio ends where it ends: its last sector is filled up with
-        // silence. A BIN's partial sector is not part of the disc.
         const int64_t rest = file.bytes - dataStart;
         const int64_t length = gapFollows    ? tracks[i + 1].gapStart - p.indexTimes[1]
                              : !lastInFile   ? firstIndex(tracks[i + 1]) - p.indexTimes[1]
-                             : file.type == FileType::Wave ? (rest + size - 1) / size
-                                                           : rest / size;
-        const bool partialEnd = lastInFile && !gapFollows && file.type == FileType::Wave;
+                                             : sectorsAtEnd(rest, size, file.type, p.mode);
+        const bool partialEnd = lastInFile && !gapFollows && fillsLastSector(file.type, p.mode);
         if (gapFollows && length <= 0)
             return makeError(errc::UnsupportedFormat, "Track " + std::to_string(i + 2) + ": indexes out of order");
         if (length <= 0 || dataStart + (partialEnd ? (length - 1) * size + 1 : length * size) > file.bytes)
@@ -160,7 +170,7 @@ Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vec
             source.gapFile = gap.path;
             source.gapType = gap.type;
             source.gapOffset = std::uint64_t(p.gapStart * size);
-            source.gapSectors = gap.type == FileType::Wave ? (gapBytes + size - 1) / size : gapBytes / size;
+            source.gapSectors = sectorsAtEnd(gapBytes, size, gap.type, p.mode);
         }
         cd::Track t;
         t.mode = p.mode;

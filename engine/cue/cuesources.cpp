@@ -46,7 +46,8 @@ std::unique_ptr<cd::TrackSource> regionOf(const std::string &file, FileType type
         return cd::pcmTrackSource(cd::skippedPcm(audio::openWhenRead(file), offset, file + " ends before the track begins"),
                                   sectors);
     }
-    auto region = cd::fileRegionSource(file, offset, cd::sourceSectorSize(mode), sectors);
+    // Audio cut to the sample ends in silence, as decoded audio does.
+    auto region = cd::fileRegionSource(file, offset, cd::sourceSectorSize(mode), sectors, mode == cd::TrackMode::Audio);
     if (type == FileType::Motorola && mode == cd::TrackMode::Audio)
         region = std::make_unique<SwappedSource>(std::move(region));
     return region;

@@ -51,3 +51,27 @@ TEST(BurnTexts, PrepareFailureReasons)
               QStringLiteral("There is not enough space on the disc"));
     EXPECT_EQ(BurnTexts::PrepareFailureReason(5, QStringLiteral("Cannot read /a")), QStringLiteral("5 Cannot read /a"));
 }
+
+// Of the audio before track 1's INDEX 01, what falls before 00:02:00: the
+// disc's first 150 sectors, after any generated silence.
+TEST(BurnTexts, AudioBeforeTheFirstTrackThatTheDiscCannotHold)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct
+    {
+        long long inFile, silence;
+        const char *sectors; // left out; empty: nothing is
+    } cases[] = {
+        {150, 0, "150 sectors (2.00 s)"}, {300, 0, "150 sectors (2.00 s)"}, {40, 0, "40 sectors (0.53 s)"},
+        {150, 75, "75 sectors (1.00 s)"}, {150, 150, ""},                  {0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        const QString line = BurnTexts::LeftOutBeforeTrackOne(c.inFile, c.silence);
+        EXPECT_EQ(line.isEmpty(), *c.sectors == '\0') << c.inFile << " " << c.silence << " " << line.toStdString();
+        if (*c.sectors) {
+            EXPECT_TRUE(line.contains(QStringLiteral("The first %1 of the audio before track 1's INDEX 01 are left out")
+                                          .arg(QString::fromLatin1(c.sectors))))
+                << line.toStdString();
+        }
+    }
+}

@@ -228,6 +228,27 @@ TEST_F(SdkAudio, RegionOutsideItsFileFailsThePrepare)
     }
 }
 
+// A sheet's gaps beyond the track's file: silence is taken without a file,
+// a place in a file only with one, and no gap longer than a CD.
+TEST_F(SdkAudio, GapsBeyondTheFileAreCheckedWhenGiven)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    ASSERT_TRUE(addTrack(tone(QStringLiteral("short"), kFlac)));
+    const struct {
+        qint64 first, pregap, postgap;
+        bool taken;
+    } cases[] = {{0, 113, 75, true}, {5, 0, 0, false}, {0, -1, 0, false}, {0, 0, -75, false}, {0, 360001, 0, false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), c.first, c.pregap, c.postgap), c.taken)
+            << c.first << " " << c.pregap << " " << c.postgap;
+        EXPECT_EQ(m_sdk->LastError() == 0, c.taken);
+    }
+    m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), 0, 113, 75);
+    m_sdk->Prepare();
+    EXPECT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+}
+
 // A file taken when it was added but damaged within: the failure names the
 // track and the file, whether the Prepare's count or the burn meets it.
 TEST_F(SdkAudio, ADecodeFailureNamesTheTrackAndTheFile)

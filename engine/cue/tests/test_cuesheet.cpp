@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@ namespace {
 const std::map<std::string, int64_t> kFiles = {
     {"/d/a.bin", 1000 * 2352},  {"/d/data.iso", 200 * 2048},     {"/d/b.bin", 300 * 2352},
     {"/d/mixed.bin", 100 * 2048 + 50 * 2352}, {"/d/song.wav", 400 * 2352 + 1000},
+    {"/d/cut.bin", 10 * 2352 + 400},          {"/d/cut.iso", 10 * 2048 + 400},
 };
 
 Result<CueSheet> parse(const std::string &text)
@@ -139,6 +141,14 @@ TEST(CueSheet, TracksGapsAndOffsets)
     EXPECT_EQ(other->sources[1].type, FileType::Wave);
     EXPECT_EQ(o[1].length, 150);
     EXPECT_EQ(o[2].length, 400 - 225 + 1) << "decoded audio's last part-sector is filled up";
+
+    // A BIN cut inside a sector: audio keeps its end in a sector filled up
+    // with silence, a data track's part-sector is no sector of the disc.
+    for (const auto &[file, mode, sectors] : {std::tuple{"cut.bin", "AUDIO", 11}, std::tuple{"cut.iso", "MODE1/2048", 10}}) {
+        const auto cut = parse(std::string("FILE ") + file + " BINARY\n  TRACK 01 " + mode + "\n    INDEX 01 00:00:00\n");
+        ASSERT_TRUE(cut.ok()) << cut.error().text;
+        EXPECT_EQ(cut->disc.sessions[0].tracks[0].length, sectors) << file;
+    }
 }
 
 TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
@@ -371,11 +381,13 @@ TEST(CueSheet, AppendedGapIsReadFromTheFileBefore)
     const auto &tracks = sheet->disc.sessions[0].tracks;
     EXPECT_EQ(tracks[0].length, 85);
     EXPECT_EQ(tracks[1].sourcePregap, 15);
-    EXPECT_EQ(tracks[1].length, 60);
+    EXPECT_EQ(tracks[1].length, 61) << "the BIN's last 700 bytes of audio in a sector of their own";
     auto sources = cueTrackSources(sheet.value());
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_TRUE(readAll(*sources[0]) == one.substr(0, 85 * 2352));
-    EXPECT_TRUE(readAll(*sources[1]) == one.substr(85 * 2352) + two.substr(0, 60 * 2352));
+    std::string padded = two;
+    padded.resize(61 * 2352, '\0');
+    EXPECT_TRUE(readAll(*sources[1]) == one.substr(85 * 2352) + padded) << "filled up with silence";
 }
 
 TEST(CueSheet, AiffAndMp3FilesAreDecodedLikeWave)

@@ -225,3 +225,26 @@ TEST_F(VRecorderCd, RippersSheetWithGapsAppendedKeepsTheGapWithItsTrack)
                             "Media Catalog Number (MCN): 0123456789012"})
         EXPECT_TRUE(cdInfo.contains(QString::fromUtf8(row))) << row << "\n" << cdInfo.toStdString();
 }
+
+// An audio BIN cut to the sample rather than to whole sectors: its last
+// 400 bytes reach the disc, the rest of their sector silence, as a WAV
+// file of the same audio gives.
+TEST_F(VRecorderCd, AudioBinOfPartSectorsKeepsItsEnd)
+{
+    QByteArray audio;
+    for (qint64 k = 0; k < 300 * 2352 + 400; ++k)
+        audio.append(pcmByte(1, k));
+    write(QStringLiteral("p.bin"), audio);
+    write(QStringLiteral("p.cue"), "FILE \"p.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    run({QStringLiteral("init")});
+    int rc = -1;
+    QString out = run({QStringLiteral("insert"), QStringLiteral("E"), QStringLiteral("CD-R"), QStringLiteral("--cue"),
+                       path(QStringLiteral("p.cue")), QStringLiteral("--closed")}, &rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    out = run({QStringLiteral("extract"), QStringLiteral("E"), path(QStringLiteral("disc.cue"))}, &rc);
+    ASSERT_EQ(rc, 0) << out.toStdString();
+    EXPECT_TRUE(readAll(QStringLiteral("disc.bin")) == audio + QByteArray(2352 - 400, '\0'));
+    const QString cdInfo = RunTool(QStringLiteral("cd-info"), {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"),
+                                                               QStringLiteral("--cue-file"), path(QStringLiteral("disc.cue"))});
+    EXPECT_TRUE(cdInfo.contains(QStringLiteral("170: 00:06:01  000301 leadout"))) << cdInfo.toStdString();
+}

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/audio/tests/audiofixtures.h"
+#include "engine/cue/tests/gaplayouts.h"
 
 #include "engine/devices/faultplan.h"
 #include "engine/image/tests/imagefixtures.h"
@@ -280,6 +281,81 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
     EXPECT_EQ(w.sdk_Burner->SessionInformation().LastTrack, 2);
     w.sdk_Burner->GetTrackInformation(0, 2);
     EXPECT_EQ(w.sdk_Burner->TrackInformation().StartLBA, 375);
+}
+
+// The disc of a sheet of one file per track in each of the layouts rippers
+// write: the audio CD program's test checks the same figures, so both
+// programs give one disc for one sheet. Audio before track 1's INDEX 01
+// that would lie before 00:02:00 is named in the log as left out.
+TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
+{
+    namespace GapTest = corvanth::engine::cue::test;
+    const std::pair<GapTest::GapLayout, const char *> layouts[] = {
+        {GapTest::GapLayout::Appended, "gaps appended"},
+        {GapTest::GapLayout::LeftOut, "gaps left out"},
+        {GapTest::GapLayout::Prepended, "gaps prepended"},
+        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"}};
+    LetDriveDialogsRun();
+    for (const auto &[layout, name] : layouts) {
+        SCOPED_TRACE(name);
+        QDir dir(source.path());
+        ASSERT_TRUE(dir.mkpath(QString::fromLatin1(name)) && dir.cd(QString::fromLatin1(name)));
+        const GapTest::GapAlbum album = GapTest::writeGapAlbum(dir, layout);
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+        runDialog(QStringLiteral("frm_Prepare"));
+        start({album.sheet, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+        const bool hidden = layout == GapTest::GapLayout::HiddenBeforeTrackOne;
+        const QString leftOut = QStringLiteral("The first 150 sectors (2.00 s) of the audio before track 1's INDEX 01 are "
+                                               "left out");
+        EXPECT_EQ(log.contains(leftOut), hidden) << log.toStdString();
+        // Named before anything is written.
+        if (hidden) {
+            EXPECT_LT(log.indexOf(leftOut), log.indexOf(QStringLiteral("Preparing compilation")));
+        }
+
+        const QString out = dir.filePath(QStringLiteral("out.cue"));
+        RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+                {QStringLiteral("extract"), QStringLiteral("E"), out});
+        const QString cdInfo = RunTool(QStringLiteral("cd-info"),
+            {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out});
+        for (const QString &row : album.cdInfoRows)
+            EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
+        const QString written = QString::fromUtf8(readAll(out));
+        for (const QString &line : album.pregapLines)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+        EXPECT_TRUE(readAll(dir.filePath(QStringLiteral("out.bin"))) == album.disc);
+    }
+}
+
+// A BIN cut to the sample, not to whole sectors, burned as audio: its last
+// 400 bytes reach the disc in a sector filled up with silence, as the same
+// audio from a WAV file would.
+TEST_F(KilnprintTest, AudioBinOfPartSectorsEndsInSilenceInsteadOfLosingItsEnd)
+{
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(2)).ok()); // CD-R
+    const QString bin = source.filePath(QStringLiteral("p.bin"));
+    TestFiles::makeFile(bin, 2352 * 300 + 400, 'p', TestFiles::Content::Pattern);
+    const QString cue = TestFiles::writeFile(source.filePath(QStringLiteral("p.cue")),
+                                             "FILE \"p.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    LetDriveDialogsRun();
+    runDialog(QStringLiteral("frm_Prepare"));
+    start({cue, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 60000));
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+
+    const QString out = source.filePath(QStringLiteral("out.cue"));
+    RunTool(QCoreApplication::applicationDirPath() + QStringLiteral("/vrecorder"),
+            {QStringLiteral("extract"), QStringLiteral("E"), out});
+    const QString cdInfo = RunTool(QStringLiteral("cd-info"),
+        {QStringLiteral("--no-device-info"), QStringLiteral("--no-cddb"), QStringLiteral("--cue-file"), out});
+    EXPECT_TRUE(cdInfo.contains(QStringLiteral("170: 00:06:01  000301 leadout"))) << cdInfo.toStdString();
+    const QByteArray audio = readAll(bin);
+    ASSERT_EQ(audio.size(), 2352 * 300 + 400);
+    EXPECT_TRUE(readAll(source.filePath(QStringLiteral("out.bin"))) == audio + QByteArray(2352 - 400, '\0'));
 }
 
 // A copy that failed or was cancelled ends as the image burner's copies do:
