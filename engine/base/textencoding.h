@@ -21,6 +21,9 @@ struct Utf8Char {
 };
 Utf8Char utf8CharAt(std::string_view bytes, std::size_t at);
 
+// Appends the code point as UTF-8.
+void appendUtf8(std::string &out, char32_t c);
+
 // The text as UTF-8, decided by a byte-order mark (UTF-8, UTF-16 LE or BE;
 // the mark is dropped); without one, the bytes themselves when they are
 // valid UTF-8, else read in the locale's 8-bit encoding, and in

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/textencoding.h"
+
 namespace corvanth::engine::text {
 
 // Code points of a UTF-8 string; a malformed byte gives U+FFFD.
 std::vector<char32_t> decodeUtf8(std::string_view s);
-void appendUtf8(std::string &out, char32_t cp);
+using engine::appendUtf8;
 
 // UCS-2 big endian bytes; code points above U+FFFF become replacement.
 std::string toUcs2be(const std::vector<char32_t> &cps, char32_t replacement = U'_');
