@@ -283,16 +283,17 @@ TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
     EXPECT_EQ(m->status(), DiscStatus::Other);
 }
 
-// A process killed while writing track 2 leaves its pending note; the next
-// look at the drive turns it into a damaged session.
+// A process killed while writing its session leaves its pending note; the
+// next look at the drive turns it into a damaged session.
 TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
 {
     VirtualRecorder rec = drive('E', MediumCode::CD_R);
-    // Killed once it is inside track 2.
+    // Held, and killed, once it has written into track 2, before its write
+    // has ended.
     const pid_t child = startWriterProcess(
         [&](WriteObserver &o) {
             VirtualRecorder mine(rec.dir());
-            return mine.writeCd(albumJob(WriteMethod::DAO96, std::chrono::milliseconds(20)), WriteRequest{}, o);
+            return mine.writeCd(albumJob(WriteMethod::DAO96), WriteRequest{}, o);
         },
         500 * 2352);
     ASSERT_GT(child, 0);

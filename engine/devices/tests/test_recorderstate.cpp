@@ -191,7 +191,7 @@ TEST_F(VRecorderFixture, KillsAtEachStepLeaveTheDiscAsItWasOrComplete)
         MemorySectorStream first(30);
         ASSERT_TRUE(write(rec, first).ok());
         const pid_t child = startWriterProcess([&](WriteObserver &o) {
-            MemorySectorStream stream(1000, 50ms);
+            MemorySectorStream stream(1000);
             return write(rec, stream, o);
         });
         ASSERT_GT(child, 0);
