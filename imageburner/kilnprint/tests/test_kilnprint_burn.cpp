@@ -390,6 +390,37 @@ TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
     }
 }
 
+// SIGTERM once a job has ended (the window left open after a good burn, a
+// session ending later) stops nothing of it: the run ends with that job's
+// status.
+TEST_F(KilnprintTest, AStopAfterTheJobEndsWithTheJobsStatus)
+{
+    const QString iso = makeIso();
+    LetDriveDialogsRun();
+    bool burned = false, raised = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Tfrm_Main *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *main = dynamic_cast<Tfrm_Main *>(top))
+                w = main;
+        if (!w || raised || w->bool_StartingUp || !w->cb_Drive->count())
+            return;
+        if (!std::exchange(burned, true))
+            w->btn_BurnClick();
+        if (w->ImageRoad->State() == JobMachine::State::Done) {
+            raised = true;
+            ::raise(SIGTERM);
+        }
+    });
+    watch.start(1);
+    const int status = runToItsEnd([&] { return RunKilnprint({iso}); });
+    watch.stop();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(status, 0) << logFile().toStdString();
+    EXPECT_TRUE(logFile().contains(QStringLiteral("] Burn process completed successfully\n"))) << logFile().toStdString();
+}
+
 // Choosing the BIN burns through the sheet of the same name.
 TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
 {
