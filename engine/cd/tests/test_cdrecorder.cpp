@@ -288,8 +288,12 @@ TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
 TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
 {
     VirtualRecorder rec = drive('E', MediumCode::CD_R);
-    // Held, and killed, once it has written into track 2, before its write
-    // has ended.
+    // A paced write goes out in runs of 512 sectors (the pace itself is
+    // fast): the first run ends in track 2's pause, where the writer is
+    // held, and killed.
+    FaultPlan runs;
+    runs.writeRateKBps = 1000000;
+    ASSERT_TRUE(rec.setFaults(runs).ok());
     const pid_t child = startWriterProcess(
         [&](WriteObserver &o) {
             VirtualRecorder mine(rec.dir());
@@ -305,6 +309,7 @@ TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
     EXPECT_TRUE(m->sessions[0].damaged);
     EXPECT_EQ(m->status(), DiscStatus::Other);
     EXPECT_TRUE(m->cd.tracks.empty()) << "no table of contents for an unfinished session";
+    EXPECT_EQ(std::filesystem::file_size(rec.rawPath()), 512u * 2352) << "held inside track 2";
     EXPECT_FALSE(std::filesystem::exists(rec.dir() + "/burn.pending"));
 }
 
