@@ -516,6 +516,7 @@ Result<void> VirtualRecorder::erase(bool /*quick*/, const std::atomic<bool> *can
         fs::remove(m_dir + "/burn.pending", ec);
         return e;
     };
+    runWhileErasing();
     // Quick and full erase take the same time here; only the configured
     // duration makes an erase visible at all.
     const auto until = std::chrono::steady_clock::now()

@@ -16,6 +16,12 @@ std::function<void()> &closingHook()
     return h;
 }
 
+std::function<void()> &erasingHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
 } // namespace
 
 void setWhileWriting(std::function<void()> hook)
@@ -38,6 +44,17 @@ void runWhileClosing()
 {
     if (closingHook())
         closingHook()();
+}
+
+void setWhileErasing(std::function<void()> hook)
+{
+    erasingHook() = std::move(hook);
+}
+
+void runWhileErasing()
+{
+    if (erasingHook())
+        erasingHook()();
 }
 
 } // namespace corvanth::engine

@@ -7,7 +7,9 @@
 // - while writing: after each run of sectors has been written and reported;
 // - while closing: once every sector is out and the write closes (the image
 //   writer before the complete image replaces its target, the virtual
-//   recorder before the disc's new state is recorded).
+//   recorder before the disc's new state is recorded);
+// - while erasing: once the virtual recorder's erase has placed its note,
+//   before the disc's data goes.
 #include <functional>
 
 namespace corvanth::engine {
@@ -17,5 +19,8 @@ void runWhileWriting();
 
 void setWhileClosing(std::function<void()> hook);
 void runWhileClosing();
+
+void setWhileErasing(std::function<void()> hook);
+void runWhileErasing();
 
 } // namespace corvanth::engine
