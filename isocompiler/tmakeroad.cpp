@@ -48,7 +48,7 @@ TMakeRoad::TMakeRoad(Tfrm_Main &window)
     connect(window.btn_Burn, &QToolButton::clicked, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.Burn1, &QAction::triggered, this, Seam::guarded(&window, [this] { btn_MakeClick(); }));
     connect(window.btn_Advance, &QPushButton::clicked, this, Seam::guarded(&window, [this] { btn_AdvanceClick(); }));
-    connect(this, &TJobRoad::CopyBurned, this, [this](bool failed) { m_imageWritten = !failed; });
+    connect(this, &TJobRoad::CopyBurned, this, [this](bool, bool written) { m_imageWritten = written; });
 }
 
 TMakeRoad::~TMakeRoad() = default;
@@ -146,6 +146,11 @@ QString TMakeRoad::OutcomeLine(const QString &Error)
         return GetLangString("v3.0", "WriteProcess", "Build process completed successfully");
     return GetLangString("v3.0", "WriteFailed", "Build process failed") + QStringLiteral(" (") + Error
         + QLatin1Char(')');
+}
+
+QString TMakeRoad::CompletedBeforeCancelLine()
+{
+    return GetLangString("Messages2", "ImageBeforeCancel", "The image was written completely before the cancel.");
 }
 
 void TMakeRoad::AddFooter()

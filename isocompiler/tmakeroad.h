@@ -58,6 +58,7 @@ protected:
     QString ProgressCaption() override;
     QString CopyLine() override { return QString(); }
     QString OutcomeLine(const QString &Error) override;
+    QString CompletedBeforeCancelLine() override;
     void AddFooter() override;
 
 private:

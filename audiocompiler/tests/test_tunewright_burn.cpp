@@ -164,6 +164,30 @@ TEST_F(TunewrightTest, TrackTheEngineCannotAddFailsTheCopyBeforeWriting)
     EXPECT_TRUE(w.pnl_Project->isVisible());
 }
 
+// The footer's average speed is the bytes written over the time they took:
+// a paced burn of about 4 MB at 1 MB/s reads about 1 MB/s, in KB/s and in
+// multiples of the CD's 1x, however the window's one-second ticks ran.
+TEST_F(TunewrightTest, AverageWriteSpeedIsTheBytesOverTheWritingTime)
+{
+    FaultPlan f;
+    f.writeRateKBps = 1024;
+    ASSERT_TRUE(recorder().setFaults(f).ok());
+    Tfrm_Main &w = start();
+    add({tone(QStringLiteral("a"), Wav, 24)});
+    w.BurnCompilation1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 120000));
+    const QString log = w.mem_MainLog->toPlainText();
+    ASSERT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
+    static const QRegularExpression speed(
+        QStringLiteral("\nAverage write speed: ([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)\n"));
+    const auto m = speed.match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    const int rate = m.captured(3).toInt();
+    EXPECT_GT(rate, 1024 / 2) << log.toStdString();
+    EXPECT_LT(rate, 1024 * 3 / 2) << log.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), rate / double(TFoxBurnerSDK::MediumTraits(mtcCD_R).speedUnit), 0.051);
+}
+
 // Cancel in the middle: one burn-done, a damaged session; a close asked
 // for while the cancelled burn still ends waits for it, then closes.
 TEST_F(TunewrightTest, CancelMidBurnEndsOnceAndACloseWaitsForIt)

@@ -82,9 +82,10 @@ void Tfrm_ReadDisc::ReadWork(TMainWindowBase *main, TFoxBurnerSDK *sdk, Tfrm_Rea
             damagedState = sdk->LastErrorText();
         }
     }
-    TWorkerThread::Post([main, noDisc, discClass] {
+    TWorkerThread::Post([main, noDisc, discClass, damagedState] {
         main->Drives.sdk_NoDisc = noDisc;
         main->Drives.IsItDVD = discClass;
+        main->Drives.str_ReadError = damagedState;
     });
     if (!damagedState.isEmpty())
         TWorkerThread::Post([dialog, damagedState] { Seam::showError(dialog, damagedState); });

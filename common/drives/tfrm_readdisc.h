@@ -1,7 +1,8 @@
 #pragma once
 // Tfrm_ReadDisc (objectName "frm_ReadDisc"): "Gathering information, please
 // wait..." while a worker asks the engine about the medium in the burn
-// device. Leaves frm_Main->Drives.sdk_NoDisc and frm_Main->Drives.IsItDVD (1 CD or no
+// device. Leaves frm_Main->Drives.sdk_NoDisc, frm_Main->Drives.str_ReadError (why
+// no disc could be judged, when not for want of one) and frm_Main->Drives.IsItDVD (1 CD or no
 // disc, 2 DVD, 3 Blu-ray or HD DVD); the engine keeps the full medium
 // information. Closes itself when the worker ends; run it with
 // Seam::execDialog after selecting the burn device.

@@ -74,10 +74,9 @@ void TMainWindowBase::tmr_MainTimer()
         return;
     ++Job.int_SpeedTicks;
     const double beyond = Job.dbl_BytesWritten - SpeedFormat::MeasureMark;
-    if (Job.int_SpeedTicks > 0 && Job.int_DisplaySpeedUnit > 0) {
-        const double rate = beyond / Job.int_SpeedTicks / 1024.0;
-        Job.str_SpeedText = SpeedFormat::SpeedText(rate, Job.int_DisplaySpeedUnit, str_KBS);
-    }
+    // Only the remaining time: the average speed the log gives is measured
+    // by the job road from the bytes and the time they took, since a tick
+    // that a busy window delays or drops would count as a second less.
     // Nothing beyond the mark yet: no remaining time to compute.
     if (beyond <= 0)
         return;

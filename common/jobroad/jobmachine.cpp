@@ -123,6 +123,11 @@ bool YesStillCancels(State state, bool cancelled)
     return !cancelled && OnCancel(state, false) == CancelAnswer::Ask;
 }
 
+bool StopWaitsForEnd(State state)
+{
+    return state == State::Closing || state == State::Burned || state == State::EndingCopy;
+}
+
 bool DriveChangeAllowed(State state)
 {
     return !Running(state);

@@ -28,9 +28,10 @@ struct TJobProgress
     double dbl_ImageSize = 0;
     double dbl_BytesWritten = 0;
 
-    // The measured write speed: seconds since the measuring mark, the text
-    // shown at the end, and the 1x unit of the medium in KB/s for the
-    // display and for the write-speed list.
+    // The speed: seconds since the measuring mark (for the remaining time),
+    // the average write speed the footer gives (the job start's speed until
+    // the burn's end measures it), and the 1x unit of the medium in KB/s
+    // for the display and for the write-speed list.
     int int_SpeedTicks = 0;
     QString str_SpeedText;
     std::int16_t int_DisplaySpeedUnit = 0;

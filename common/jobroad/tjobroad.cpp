@@ -131,6 +131,11 @@ QString TJobRoad::OutcomeLine(const QString &Error)
         + QLatin1Char(')');
 }
 
+QString TJobRoad::CompletedBeforeCancelLine()
+{
+    return GetLangString("Messages2", "CompletedBeforeCancel", "The disc was written completely before the cancel.");
+}
+
 QString TJobRoad::DriveLetter() const
 {
     return f.cb_Drive->currentText().left(1);

@@ -21,6 +21,7 @@
 //
 // A collaborator of the program's main window; the window forwards its job
 // commands and its FinishProcess here. User-interface thread only.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -173,7 +174,9 @@ Q_SIGNALS:
     // A line for the log, in a Windows colour value (0x00BBGGRR).
     void LineAdded(const QString &text, quint32 color);
     // One copy's burn ended (failed: an error or a cancel); once a copy.
-    void CopyBurned(bool failed);
+    // `written`: the engine wrote the whole copy, also when a cancel
+    // confirmed meanwhile came too late to stop it (the copy then failed).
+    void CopyBurned(bool failed, bool written);
     // The job is over: after its last copy (succeeded: that copy was
     // burned, and verified when asked), or when its check or start ended it
     // early (not succeeded). Once a job.
@@ -261,6 +264,9 @@ protected:
     // The log line of a burn that ended: success for an empty Error, else
     // the failure with the engine's text (a user's abort has its own line).
     virtual QString OutcomeLine(const QString &Error);
+    // The line after "Operation cancelled by user" when the engine had
+    // written the whole copy before the cancel reached it.
+    virtual QString CompletedBeforeCancelLine();
     // The log's footer at the end of a copy: the total time and the average
     // speed once the log holds more than its header.
     virtual void AddFooter();
@@ -364,6 +370,10 @@ private:
     // is the outcome whatever the engine said), then the verification or
     // the end of the copy.
     void BurnEnded(const QString &Error);
+    // The average write speed of the copy's burn: the bytes written over
+    // the time they took; the job start's text stays when nothing was
+    // measured.
+    void MeasureAverageSpeed();
 
     // The default verification's read-back and what it shows.
     void ShowReadBack(const ReadBackProgress &progress);
@@ -392,4 +402,11 @@ private:
     // How the copy's burn failed (the engine's burn-done text, read when
     // its worker ends); empty while it has not.
     QString m_burnError;
+    // The copy's writing as measured for its average speed: the clock runs
+    // from the first progress event; the bytes it reported, the newest
+    // bytes written and when they were reported.
+    QElapsedTimer m_writeClock;
+    double m_writeFirstBytes = 0;
+    double m_writeBytes = 0;
+    qint64 m_writeMs = 0;
 };

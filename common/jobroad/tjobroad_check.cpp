@@ -53,8 +53,17 @@ bool TJobRoad::CheckDisc(const DiscCheck &check)
     for (;;) {
         if (check.beforeRead && !check.beforeRead())
             return false;
+        f.Drives.str_ReadError.clear();
         RunForm(frm_ReadDisc, &f);
         f.Drives.ModalOK = false;
+        if (f.Drives.sdk_NoDisc && !f.Drives.str_ReadError.isEmpty()) {
+            // The reading said why (the drive held by another program, a
+            // damaged recorded state): asking for a disc would give the
+            // wrong reason. A run that closes itself logged it with the box.
+            if (!Unattended())
+                LogRefusal(f.Drives.str_ReadError);
+            return false;
+        }
         if (f.Drives.sdk_NoDisc) {
             if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), check.noDiscMedia()))
                 continue;

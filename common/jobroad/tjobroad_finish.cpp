@@ -31,6 +31,14 @@ void TJobRoad::tmr_VerifyTimer()
     m_jobParts.tmr_Verify->stop();
     if (!Fire(JobMachine::Event::VerifyStarted))
         return;
+    if (f.bool_Stopping) {
+        // A stop that waited for the disc to be closed: the verification it
+        // would start now is cancelled before it reads anything.
+        StopReadBack();
+        ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
+        VerificationEnded();
+        return;
+    }
     DismountDrive(DriveLetter());
 
     f.tmr_100->start();
@@ -171,6 +179,15 @@ void TJobRoad::FinishProcess()
     if (WritesToDrive())
         DismountDrive(DriveLetter());
     f.tmr_Elapsed->stop();
+
+    // A close that waited for this copy's end (a stop, or a close while the
+    // disc was being closed) drops the copies still to come: the job did
+    // not do all it was asked.
+    if (f.Job.int_Copy + 1 < f.Settings.int_Copies && m_closePending && !m_cancelled) {
+        const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
+        AddTimedLine(cancelled, ColorValue::Red);
+        ShowFailure(cancelled);
+    }
 
     AddFooter();
 

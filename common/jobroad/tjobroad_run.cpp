@@ -329,12 +329,21 @@ void TJobRoad::sdk_BurnerProcess(float Percent, float DeviceBuffer, double Bytes
             f.Job.int_SpeedTicks = 0;
             f.Job.dbl_ImageSize = 0;
             f.Job.dbl_BytesWritten = 0;
+            m_writeClock.start();
+            m_writeFirstBytes = BytesWritten;
+            m_writeBytes = BytesWritten;
+            m_writeMs = 0;
             f.tmr_Main->start();
             m_view->WritingStarted();
             AddTimedLine(Text(m_jobParts.str_BurnStart), ColorValue::Black);
         } catch (const std::exception &) {
         }
         return;
+    }
+    // The time closing the disc takes after the last byte is no writing.
+    if (BytesWritten > m_writeBytes && m_writeClock.isValid()) {
+        m_writeBytes = BytesWritten;
+        m_writeMs = m_writeClock.elapsed();
     }
     // Closing: the engine's later percentages are not the burn's.
     if (m_state == JobMachine::State::Writing) {
@@ -370,6 +379,7 @@ void TJobRoad::BurnEnded(const QString &Error)
     f.tmr_Main->stop();
     f.tmr_Progress->stop();
     f.tmr_100->start();
+    MeasureAverageSpeed();
     m_view->TaskbarDone();
     if (m_jobParts.chk_Verify)
         f.Settings.Verify = m_view->VerifyChoice();
@@ -382,6 +392,10 @@ void TJobRoad::BurnEnded(const QString &Error)
         if (m_cancelled) {
             const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
             AddTimedLine(cancelled, ColorValue::Red);
+            // The abort came too late to stop anything: the user is told
+            // that the disc is good rather than left to throw it away.
+            if (Error.isEmpty())
+                AddTimedLine(CompletedBeforeCancelLine(), ColorValue::Blue);
             ShowFailure(cancelled);
         } else {
             AddTimedLine(OutcomeLine(Error), ColorValue::Red);
@@ -396,13 +410,24 @@ void TJobRoad::BurnEnded(const QString &Error)
         AddTimedLine(OutcomeLine(QString()), ColorValue::Green);
         QApplication::beep();
     }
-    Q_EMIT CopyBurned(failed);
+    Q_EMIT CopyBurned(failed, Error.isEmpty());
     if (f.Settings.Verify && !failed && m_jobParts.tmr_Verify) {
         m_jobParts.tmr_Verify->setSingleShot(true);
         m_jobParts.tmr_Verify->start();
     } else {
         f.tmr_WriteDone->start();
     }
+}
+
+void TJobRoad::MeasureAverageSpeed()
+{
+    const double bytes = m_writeBytes - m_writeFirstBytes;
+    const bool measured = m_writeClock.isValid() && m_writeMs > 0 && bytes > 0;
+    m_writeClock.invalidate();
+    if (!measured || f.Job.int_DisplaySpeedUnit <= 0)
+        return;
+    const double rateKBps = bytes / 1024.0 / (double(m_writeMs) / 1000.0);
+    f.Job.str_SpeedText = SpeedFormat::SpeedText(rateKBps, f.Job.int_DisplaySpeedUnit, f.str_KBS);
 }
 
 void TJobRoad::tmr_ElapsedTimer()

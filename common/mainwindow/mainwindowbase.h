@@ -265,7 +265,8 @@ public:
     // Main menus and tool bar on (compilation view) or off (process view).
     void EnableMenus(bool Value);
     void tmr_ProgressTimer();
-    // Speed and remaining time, once 10,000,000 bytes are written.
+    // The remaining time, once 10,000,000 bytes are written (the average
+    // speed is the road's, measured from the bytes and their time).
     void tmr_MainTimer();
     // The final "100% " caption.
     void tmr_100Timer();

@@ -17,6 +17,10 @@ struct TDriveResults
     // no disc, 2 DVD, 3 Blu-ray or HD DVD).
     bool sdk_NoDisc = true;
     int IsItDVD = 0;
+    // Why the disc reading could not tell what the drive holds, when it was
+    // not for want of a disc (another program holds the drive, a damaged
+    // recorded state); already shown to the user. Empty otherwise.
+    QString str_ReadError;
     // The insert-disc dialog was confirmed.
     bool ModalOK = false;
     // The error text of the last erase (empty: none), left by the engine's

@@ -19,6 +19,7 @@
 #include "engine/base/directwriter.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/sectorcopier.h"
+#include "engine/devices/writehooks.h"
 
 namespace corvanth::engine {
 
@@ -218,6 +219,15 @@ Result<void> ImageWriterDevice::write(SectorStream &stream, const WriteRequest &
     // The lock is held until the part has its name or is gone: another
     // writer of the same image waits for neither.
     Result<void> result = outcome.result;
+    if (result.ok()) {
+        runWhileClosing();
+        // A stop that came while the last sectors went out keeps the old
+        // file: the caller was told the write was stopped, and a stop seen
+        // only after the rename below is too late to undo it, so the write
+        // then says it succeeded, which is what the target holds.
+        if (observer.canceled())
+            result = makeError(derr::Aborted, "Aborted by user");
+    }
     if (!result.ok()) {
         std::remove(part.c_str());
     } else if (std::rename(part.c_str(), target.c_str()) != 0) {

@@ -11,6 +11,7 @@
 
 #include "engine/base/directwriter.h"
 #include "engine/devices/deviceerrors.h"
+#include "engine/devices/writehooks.h"
 
 namespace corvanth::engine {
 
@@ -119,6 +120,7 @@ CopyOutcome copySectors(SectorStream &stream, const CopyOptions &options, WriteO
                 std::this_thread::sleep_for(std::min<Clock::duration>(target - Clock::now(), std::chrono::milliseconds(50)));
         }
         observer.progress(out.sectorsWritten * sectorSize, totalBytes);
+        runWhileWriting();
     }
     if (options.failPercent >= 100) {
         out.result = makeError(derr::WriteFailed, options.failText);

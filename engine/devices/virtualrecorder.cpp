@@ -23,6 +23,7 @@
 #include "engine/devices/mediumblocksource.h"
 #include "engine/devices/sectorcopier.h"
 #include "engine/devices/virtualdrivestore.h"
+#include "engine/devices/writehooks.h"
 
 namespace fs = std::filesystem;
 
@@ -448,8 +449,10 @@ Result<void> VirtualRecorder::writeSession(SectorStream &stream, const WriteRequ
     options.failPercent = f.burnFailPercent;
     options.failText = f.burnFailText;
     CopyOutcome outcome = copySectors(stream, options, observer);
-    if (outcome.result.ok())
+    if (outcome.result.ok()) {
         observer.finalizing();
+        runWhileClosing();
+    }
     ::close(fd);
 
     // The note goes only once the state that replaces it is on disk; until
@@ -513,6 +516,7 @@ Result<void> VirtualRecorder::erase(bool /*quick*/, const std::atomic<bool> *can
         fs::remove(m_dir + "/burn.pending", ec);
         return e;
     };
+    runWhileErasing();
     // Quick and full erase take the same time here; only the configured
     // duration makes an erase visible at all.
     const auto until = std::chrono::steady_clock::now()

@@ -3,22 +3,33 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <sys/mount.h>
 #include <sched.h>
 
 #include "common/jobroad/tests/cancelonlog.h"
+#include "engine/devices/writehooks.h"
 #include "isocompiler/commandline.h"
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
 #include "tests/support/runtool.h"
 
 using namespace Qt::StringLiterals;
+using corvanth::engine::setWhileClosing;
 
 namespace {
 
@@ -201,6 +212,84 @@ TEST_F(MoldplateMakeTest, CancelInTheMiddleLeavesNoFileAndKeepsAnOldOne)
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "the old image") << "replaced only by a complete image";
+}
+
+// A cancel and the replacing of the old image race: the writer is held where
+// the complete image is about to take the file's name, and the cancel is
+// confirmed before it goes on, after the new image is in place (before the
+// road has heard of the burn's end), or at the same time. Whatever comes
+// first, what the log says is what the file is, as an independent reader
+// sees it: the old image after "cancelled" alone, the new one after "written
+// completely", with its size.
+TEST_F(MoldplateMakeTest, ACancelAsTheImageReplacesTheOldOneIsToldAsItLanded)
+{
+    writeSettings("[Corvanth]\nFS=1\n");
+    const QString file = image(u"race.iso"_s), old = image(u"old-copy.iso"_s);
+    writeFile(target.path(), u"oldtree/old.txt"_s, "old");
+    RunTool(u"xorriso"_s, {u"-as"_s, u"mkisofs"_s, u"-V"_s, u"OLDIMAGE"_s, u"-o"_s, old, target.path() + u"/oldtree"_s});
+    const auto label = [](const QString &path) {
+        static const QRegularExpression id(u"Volume id: (\\S+)"_s);
+        return id.match(RunTool(u"isoinfo"_s, {u"-d"_s, u"-i"_s, path})).captured(1);
+    };
+    ASSERT_EQ(label(old), u"OLDIMAGE"_s);
+    TestFiles::makeFile(source.path() + u"/new.bin"_s, 3 << 20);
+    Tfrm_Main &w = withFiles({source.path() + u"/new.bin"_s});
+    w.txt_DiscName->setText(u"NEWIMAGE"_s);
+
+    // Shared with the hook, which a job cut short by a failed check could
+    // still run after this test.
+    struct Gate
+    {
+        std::atomic<bool> reached{false}, open{false};
+    };
+    const auto gate = std::make_shared<Gate>();
+    std::atomic<bool> &atReplace = gate->reached, &release = gate->open;
+    setWhileClosing([gate] {
+        gate->reached = true;
+        while (!gate->open)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const auto unhook = qScopeGuard([&] {
+        release = true;
+        if (!w.MakeRoad->JobRunning())
+            setWhileClosing({});
+    });
+    enum class Order { CancelFirst, ReplaceFirst, Together };
+    for (int round = 0; round < 30; ++round) {
+        const auto order = Order(round % 3);
+        SCOPED_TRACE(round);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(old, file));
+        atReplace = false;
+        release = false;
+        make(w, file);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return atReplace.load(); }, 60000)) << log().toStdString();
+        if (order != Order::CancelFirst)
+            release = true;
+        // The new image in place, its burn's end not yet handled: the
+        // events wait while this thread does.
+        if (order == Order::ReplaceFirst)
+            while (QFile::exists(file + u".part"_s))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Seam::Script::expectMessage(u"Are you sure you want to cancel?"_s, QMessageBox::Yes);
+        w.btn_CancelClick();
+        release = true;
+        ASSERT_TRUE(jobEnded());
+
+        const QString text = log();
+        const QString onDisk = label(file);
+        EXPECT_TRUE(text.contains(u"] Operation cancelled by user\n"_s)) << text.toStdString();
+        const bool written = text.contains(u"] The image was written completely before the cancel.\n"_s);
+        if (order == Order::CancelFirst) {
+            EXPECT_EQ(onDisk, u"OLDIMAGE"_s);
+        } else if (order == Order::ReplaceFirst) {
+            EXPECT_EQ(onDisk, u"NEWIMAGE"_s);
+        }
+        EXPECT_EQ(onDisk, written ? u"NEWIMAGE"_s : u"OLDIMAGE"_s) << text.toStdString();
+        EXPECT_EQ(text.contains(u"\nImage file size: 0 MB\n"_s), !written) << text.toStdString();
+        EXPECT_FALSE(QFile::exists(file + u".part"_s));
+        w.btn_Advance->click();
+    }
 }
 
 TEST_F(MoldplateMakeTest, CloseDuringAJobWaitsForItsEnd)

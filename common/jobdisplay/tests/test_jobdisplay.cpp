@@ -168,7 +168,6 @@ TEST_F(JobDisplayTest, SpeedAndRemainingTime)
     w.Job.dbl_BytesWritten = 9999999;
     w.tmr_MainTimer();
     EXPECT_EQ(w.Job.int_SpeedTicks, 0);
-    EXPECT_EQ(w.Job.str_SpeedText, QStringLiteral("seed"));
 
     // Exactly at the mark: no bytes beyond it, the remaining time stays.
     w.Job.dbl_BytesWritten = SpeedFormat::MeasureMark;
@@ -177,16 +176,18 @@ TEST_F(JobDisplayTest, SpeedAndRemainingTime)
     EXPECT_EQ(w.Job.int_SpeedTicks, 1);
     EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("..."));
 
-    // 10 MiB beyond the mark after ten ticks: 1024 KB/s, 6.8x of 150 KB/s;
-    // 20 MiB beyond the mark in total: 29.5 ticks for all, 19 s left.
+    // 10 MiB beyond the mark after ten ticks, 20 MiB beyond it in total:
+    // 29.5 ticks for all, 19 s left. The ticks give no speed: a busy window
+    // delays them (the road measures the average from the burn's bytes).
     w.Job.int_SpeedTicks = 9;
     w.Job.dbl_BytesWritten = SpeedFormat::MeasureMark + 10 * 1048576.0;
     w.Job.dbl_ImageSize = SpeedFormat::MeasureMark + 20 * 1048576.0;
     w.tmr_MainTimer();
     EXPECT_EQ(w.Job.int_SpeedTicks, 10);
-    EXPECT_EQ(w.Job.str_SpeedText, QStringLiteral("6.8x (1024 KB/s)"));
     EXPECT_EQ(w.lbl_TimeRemainingValue->text(), QStringLiteral("00:00:19"));
+    EXPECT_EQ(w.Job.str_SpeedText, QStringLiteral("seed"));
 
+    EXPECT_EQ(SpeedFormat::SpeedText(1024, 150, QStringLiteral("KB/s")), QStringLiteral("6.8x (1024 KB/s)"));
     EXPECT_EQ(SpeedFormat::SpeedText(4495.0 * 4, 4495, QStringLiteral("KB/s")), QStringLiteral("4x (17980 KB/s)"));
     EXPECT_EQ(SpeedFormat::ClockText(3600 * 25 + 61), QStringLiteral("01:01:01"));
 }
@@ -336,21 +337,22 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     static const QRegularExpression amount(QStringLiteral("^([0-9]+) of 24 MB written$"));
     EXPECT_EQ(risingNumbers(amounts, amount, 24).size(), amounts.size()) << amounts.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(w.Job.int_SpeedTicks, 1);
-    // The measured speed is shown as the recorder wrote it: in KB/s and in
-    // multiples of the medium's unit. How near the paced rate it lies rests
-    // on when the one-second ticks ran, which a busy machine delays.
-    static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
-    const auto m = speed.match(w.Job.str_SpeedText);
-    ASSERT_TRUE(m.hasMatch()) << w.Job.str_SpeedText.toStdString();
-    const int rate = m.captured(3).toInt();
-    EXPECT_GT(rate, 0);
-    EXPECT_NEAR(m.captured(1).toDouble(), rate / 1385.0, 0.051);
 
     // The finalize event: closing line, and the final caption that stays.
     // The closing line comes before the outcome, and the outcome is what the
     // action line keeps: the end of the burn may arrive while the finalize
     // event is still being handled.
     QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning() || road.State() == JobMachine::State::EndingCopy, 5000);
+    // The average speed is the bytes written over the time they took: the
+    // paced rate, give or take how late the window heard of the first and
+    // the last bytes; in KB/s and in multiples of the medium's unit.
+    static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
+    const auto m = speed.match(w.Job.str_SpeedText);
+    ASSERT_TRUE(m.hasMatch()) << w.Job.str_SpeedText.toStdString();
+    const int rate = m.captured(3).toInt();
+    EXPECT_GT(rate, 6000 / 2);
+    EXPECT_LT(rate, 6000 * 3 / 2);
+    EXPECT_NEAR(m.captured(1).toDouble(), rate / 1385.0, 0.051);
     const QString text = w.mem_MainLog->toPlainText();
     const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
     EXPECT_GE(closing, 0);

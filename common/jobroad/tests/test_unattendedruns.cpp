@@ -17,6 +17,7 @@
 
 #include <csignal>
 
+#include "engine/devices/drivelock.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
@@ -206,6 +207,40 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         // Nothing is asked, not even in the log's words.
         EXPECT_FALSE(logFile().contains(u"Click OK"_s)) << logFile().toStdString();
         EXPECT_FALSE(r.output.contains(u"Click OK"_s)) << r.output.toStdString();
+    }
+}
+
+// A drive another program holds: each burning program's run ends with that
+// reason as the last word of its log, not with a missing disc it would then
+// ask for (the disc is there).
+TEST_F(UnattendedRuns, ADriveInUseIsTheReasonGivenNotAMissingDisc)
+{
+    const QString files = source.path() + QStringLiteral("/docs/*");
+    // An image that names an ISO 9660 volume where readers look for one.
+    QByteArray image(64 * 2048, '\0');
+    image.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+    writeFile(source.filePath(QStringLiteral("image.iso")), image);
+    struct Case
+    {
+        const char *programName;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"ledgerine", {u"data"_s, files, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}},
+        {"kilnprint", {source.filePath(u"image.iso"_s), u"E"_s, u"-B"_s, u"-X"_s}},
+    };
+    // Held as another program holds it while it burns.
+    const DriveLock held = DriveLock::tryAcquire(recorder().dir() + "/hold");
+    ASSERT_TRUE(held.held());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programName);
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        const Outcome r = run(c.programName, c.arguments);
+        EXPECT_TRUE(r.ended) << "the run waits for someone";
+        EXPECT_EQ(r.status, 1) << r.output.toStdString();
+        const QStringList lines = logFile().trimmed().split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.last().endsWith(u"The drive is in use by another program"_s)) << logFile().toStdString();
+        EXPECT_FALSE(logFile().contains(u"There is no disc in the drive."_s)) << logFile().toStdString();
     }
 }
 

@@ -283,16 +283,21 @@ TEST_F(VRecorderFixture, CdWritesAreRefusedOrDamagedLikeDataWrites)
     EXPECT_EQ(m->status(), DiscStatus::Other);
 }
 
-// A process killed while writing track 2 leaves its pending note; the next
-// look at the drive turns it into a damaged session.
+// A process killed while writing its session leaves its pending note; the
+// next look at the drive turns it into a damaged session.
 TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
 {
     VirtualRecorder rec = drive('E', MediumCode::CD_R);
-    // Killed once it is inside track 2.
+    // A paced write goes out in runs of 512 sectors (the pace itself is
+    // fast): the first run ends in track 2's pause, where the writer is
+    // held, and killed.
+    FaultPlan runs;
+    runs.writeRateKBps = 1000000;
+    ASSERT_TRUE(rec.setFaults(runs).ok());
     const pid_t child = startWriterProcess(
         [&](WriteObserver &o) {
             VirtualRecorder mine(rec.dir());
-            return mine.writeCd(albumJob(WriteMethod::DAO96, std::chrono::milliseconds(20)), WriteRequest{}, o);
+            return mine.writeCd(albumJob(WriteMethod::DAO96), WriteRequest{}, o);
         },
         500 * 2352);
     ASSERT_GT(child, 0);
@@ -304,6 +309,7 @@ TEST_F(VRecorderFixture, KilledCdWriteLeavesADamagedSession)
     EXPECT_TRUE(m->sessions[0].damaged);
     EXPECT_EQ(m->status(), DiscStatus::Other);
     EXPECT_TRUE(m->cd.tracks.empty()) << "no table of contents for an unfinished session";
+    EXPECT_EQ(std::filesystem::file_size(rec.rawPath()), 512u * 2352) << "held inside track 2";
     EXPECT_FALSE(std::filesystem::exists(rec.dir() + "/burn.pending"));
 }
 

@@ -3,15 +3,18 @@
 // stays open, or that burns a file to it, saying on stdout when it has.
 //
 //   drivesharer read <letter>         "read <medium code>", then waits for stdin to close
-//   drivesharer burn <letter> <file>  "writing" at the first progress, "done <error>" at the end
+//   drivesharer burn <letter> <file>  "writing" once the first run of sectors is written, then
+//                                     waits there for stdin to close; "done <error>" at the end
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "engine/component/tfoxburnersdk.h"
+#include "engine/devices/writehooks.h"
 
 namespace {
 
@@ -67,11 +70,15 @@ int main(int argc, char **argv)
             say("error " + sdk.LastErrorText().toStdString());
             return 1;
         }
-        bool told = false;
-        QObject::connect(&sdk, &TFoxBurnerSDK::OnProcess, &sdk, [&](QObject *, float, float, float, double, double) {
-            if (!told)
-                say("writing");
-            told = true;
+        // Held in the middle of its write until told to go on, so that the
+        // test meets the drive held however slow the machine runs.
+        corvanth::engine::setWhileWriting([held = true]() mutable {
+            if (!std::exchange(held, false))
+                return;
+            say("writing");
+            std::string rest;
+            while (std::getline(std::cin, rest)) {
+            }
         });
         QString error;
         QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &sdk, [&](QObject *, const QString &e) { error = e; });

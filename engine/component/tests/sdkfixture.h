@@ -15,13 +15,16 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "engine/component/tfoxburnersdk.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "engine/devices/writehooks.h"
 #include "tests/support/testfiles.h"
 
 namespace corvanth::engine::test {
@@ -77,7 +80,9 @@ protected:
     }
     void TearDown() override
     {
+        *m_abortSent = true;
         m_sdk.reset();
+        setWhileWriting({});
         unsetenv("CORVANTH_VRECORDER_DIR");
     }
 
@@ -136,18 +141,34 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // What a burn on a worker runs meanwhile to abort it once `events`
+    // progress events arrived. The recorder's write is held after each run
+    // of sectors until then, so that the abort lands in the middle of the
+    // burn however slow the test runs (on a paced write alone the burn may
+    // end first); the write goes on at the latest after a minute.
+    std::function<void()> abortAfterProgress(int events = 2)
+    {
+        *m_abortSent = false;
+        setWhileWriting([sent = m_abortSent] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!*sent && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        return [this, events] {
+            if (!*m_abortSent && m_log.process.size() >= events) {
+                m_sdk->Abort();
+                *m_abortSent = true;
+            }
+        };
+    }
+    bool abortSent() const { return *m_abortSent; }
+
     // Burns on a worker and aborts once `events` progress events arrived;
     // false when the burn ended before that.
     bool burnAbortingAfterProgress(int events = 2)
     {
-        bool abortSent = false;
-        burnOnWorker(60000, [&] {
-            if (!abortSent && m_log.process.size() >= events) {
-                m_sdk->Abort();
-                abortSent = true;
-            }
-        });
-        return abortSent;
+        burnOnWorker(60000, abortAfterProgress(events));
+        return abortSent();
     }
 
     // vrecorder's extract of a CD in drive E: a cue sheet at `sheet` and the
@@ -191,6 +212,8 @@ protected:
     QString m_root;
     std::unique_ptr<TFoxBurnerSDK> m_sdk;
     EventLog m_log;
+    // Shared with the write hook of abortAfterProgress.
+    std::shared_ptr<std::atomic<bool>> m_abortSent = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace corvanth::engine::test

@@ -166,14 +166,7 @@ TEST_F(SdkAudio, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)
     ASSERT_TRUE(addTrack(tone(QStringLiteral("long"), kFlac, t)));
     m_sdk->Prepare();
     ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
-    bool abortSent = false;
-    burnOnWorker(60000, [&] {
-        if (!abortSent && m_log.process.size() >= 2) {
-            m_sdk->Abort();
-            abortSent = true;
-        }
-    });
-    ASSERT_TRUE(abortSent);
+    ASSERT_TRUE(burnAbortingAfterProgress());
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());
     EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 0);

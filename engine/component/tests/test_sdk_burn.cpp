@@ -216,14 +216,7 @@ TEST_F(SdkBurn, AbortEndsWithOneBurnDoneAndADamagedDisc)
 {
     prepareSlowDataBurn();
     ASSERT_FALSE(HasFailure());
-    bool abortSent = false;
-    burnOnWorker(60000, [&] {
-        if (!abortSent && m_log.process.size() >= 2) {
-            m_sdk->Abort();
-            abortSent = true;
-        }
-    });
-    ASSERT_TRUE(abortSent);
+    ASSERT_TRUE(burnAbortingAfterProgress());
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());
     EXPECT_EQ(m_log.order.count(QStringLiteral("finalize")), 0);

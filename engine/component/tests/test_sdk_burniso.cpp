@@ -129,14 +129,8 @@ TEST_F(SdkBurnIso, AbortInTheMiddleGivesOneBurnDoneAndADamagedDisc)
     ASSERT_TRUE(recorder().setFaults(f).ok());
     const QString iso = makeFile(QStringLiteral("big.iso"), 4 << 20, 'b');
     m_sdk->Abort(); // a stop from an earlier job does not stop this one before it starts
-    bool abortSent = false;
-    const bool result = burnIso(iso, [&] {
-        if (!abortSent && m_log.process.size() >= 2) {
-            m_sdk->Abort();
-            abortSent = true;
-        }
-    });
-    ASSERT_TRUE(abortSent);
+    const bool result = burnIso(iso, abortAfterProgress());
+    ASSERT_TRUE(abortSent());
     EXPECT_FALSE(result);
     ASSERT_EQ(m_log.burnDone.size(), 1);
     EXPECT_FALSE(m_log.burnDone[0].isEmpty());

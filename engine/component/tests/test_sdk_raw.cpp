@@ -355,8 +355,10 @@ TEST_F(SdkRaw, ImageGoesOnlyOntoAnEmptyDisc)
 TEST_F(SdkRaw, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)
 {
     useMedium(mtcCD_R);
+    // Paced, so that the session is written in runs; the abort lands between
+    // them because the write is held until it was sent, not by the pace.
     FaultPlan f;
-    f.writeRateKBps = 64;
+    f.writeRateKBps = 100000;
     ASSERT_TRUE(recorder().setFaults(f).ok());
     makeFile(QStringLiteral("tree/big.bin"), 2 << 20, 'b');
     const QString image = makeIsoImage();

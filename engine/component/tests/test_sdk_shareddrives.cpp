@@ -62,9 +62,11 @@ TEST_F(SharedDrives, ProgramsStartedOneAfterTheOtherBothReadTheDrive)
 TEST_F(SharedDrives, AJobOnADriveAnotherProgramWritesGetsTheBusyReasonAndSucceedsOnceItIsFree)
 {
     useMedium(MediumCode::DVD_RW);
-    FaultPlan slow;
-    slow.writeRateKBps = 2000;
-    ASSERT_TRUE(recorder().setFaults(slow).ok());
+    // Paced, so that the other program writes in runs: it waits after its
+    // first one until this test lets it go on.
+    FaultPlan runs;
+    runs.writeRateKBps = 100000;
+    ASSERT_TRUE(recorder().setFaults(runs).ok());
     QProcess other;
     const QString big = makeFile(QStringLiteral("big.bin"), 6 * 1024 * 1024, 'b');
     ASSERT_EQ(startOther(other, {QStringLiteral("burn"), QStringLiteral("E"), big}), QStringLiteral("writing"));
@@ -79,6 +81,7 @@ TEST_F(SharedDrives, AJobOnADriveAnotherProgramWritesGetsTheBusyReasonAndSucceed
     EXPECT_EQ(m_sdk->LastError(), derr::DeviceBusy);
     EXPECT_EQ(DriveUse::drivesOpen(), 0);
 
+    other.closeWriteChannel();
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_EQ(QString::fromLocal8Bit(other.readAll()).trimmed(), QStringLiteral("done"));
     ASSERT_TRUE(recorder().setFaults(FaultPlan{}).ok());

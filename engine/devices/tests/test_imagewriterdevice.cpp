@@ -12,6 +12,7 @@
 
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/imagewriterdevice.h"
+#include "engine/devices/writehooks.h"
 #include "engine/stream/ringbufferstream.h"
 #include "memorysectorstream.h"
 #include "pagecache.h"
@@ -50,6 +51,35 @@ TEST_F(ImageWriterTest, WritesTheImageOnlyWhenComplete)
     fillSector(32, want.data());
     EXPECT_TRUE(std::equal(want.begin(), want.end(), reinterpret_cast<uint8_t *>(got.data())));
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// A stop that comes once every sector is out but before the image takes its
+// name keeps the old file and says the write was stopped; one that comes
+// after the rename is too late and the write says what the target holds.
+TEST_F(ImageWriterTest, AStopAfterTheLastSectorKeepsTheOldFileUnlessTheImageIsInPlace)
+{
+    const std::string path = m_dir + "/out.iso";
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stopped before the replacing" : "stopped after the replacing");
+        std::ofstream(path, std::ios::trunc) << "old";
+        ImageWriterDevice dev;
+        dev.setImagePath(path);
+        MemorySectorStream stream(20);
+        RecordingObserver o;
+        setWhileClosing([&] {
+            EXPECT_EQ(o.lastWritten, 20u * 2048) << "every sector is out";
+            o.cancel = stopFirst;
+        });
+        const Result<void> r = dev.write(stream, {}, o);
+        setWhileClosing({});
+        o.cancel = true;
+        EXPECT_EQ(r.ok(), !stopFirst);
+        if (stopFirst) {
+            EXPECT_EQ(r.error().code, derr::Aborted);
+        }
+        EXPECT_EQ(std::filesystem::file_size(path), stopFirst ? 3u : 20u * 2048);
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    }
 }
 
 // An image from the layout's ring, of an odd number of sectors in runs of
@@ -169,7 +199,7 @@ TEST_F(ImageWriterTest, APartOfAKilledWriterGoesAtTheNextStartAndALiveOneStays)
 
     // A writer killed half-way leaves its part and its note.
     const pid_t writer = startWriterProcess([&](WriteObserver &o) {
-        MemorySectorStream stream(1000, std::chrono::milliseconds(20));
+        MemorySectorStream stream(1000);
         return dev.write(stream, {}, o);
     }, 4 * 2048);
     ASSERT_GT(writer, 0);

@@ -19,6 +19,7 @@
 #include "engine/devices/device.h"
 #include "engine/devices/deviceerrors.h"
 #include "engine/devices/virtualrecorderbackend.h"
+#include "engine/devices/writehooks.h"
 #include "memorysectorstream.h"
 #include "vrecorderfixture.h"
 #include "tests/support/filesizelimit.h"
@@ -191,7 +192,7 @@ TEST_F(VRecorderFixture, KillsAtEachStepLeaveTheDiscAsItWasOrComplete)
         MemorySectorStream first(30);
         ASSERT_TRUE(write(rec, first).ok());
         const pid_t child = startWriterProcess([&](WriteObserver &o) {
-            MemorySectorStream stream(1000, 50ms);
+            MemorySectorStream stream(1000);
             return write(rec, stream, o);
         });
         ASSERT_GT(child, 0);
@@ -208,25 +209,21 @@ TEST_F(VRecorderFixture, AnEraseCutShortIsFinishedByWhoeverComesNext)
     VirtualRecorder rec = drive('F', MediumCode::CD_RW);
     MemorySectorStream first(30);
     ASSERT_TRUE(write(rec, first).ok());
-    FaultPlan plan;
-    plan.eraseSeconds = 1.5;
-    ASSERT_TRUE(rec.setFaults(plan).ok());
     const std::string conf = rec.dir() + "/medium.conf", aside = rec.dir() + "/aside";
-    // While the erase runs, a folder takes the state file's place: the data
-    // goes, the blank state cannot follow, as if the process had died there.
-    // The swap waits for the erase's note, however late a busy machine
-    // starts the erase, and has its second and a half to act.
+    // While the erase runs (its note placed), a folder takes the state
+    // file's place: the data goes, the blank state cannot follow, as if the
+    // process had died there.
     const std::string note = rec.dir() + "/burn.pending";
     ASSERT_FALSE(fs::exists(note));
-    std::thread swap([&] {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!fs::exists(note) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(1ms);
+    bool swapped = false;
+    setWhileErasing([&] {
+        swapped = fs::exists(note);
         fs::rename(conf, aside);
         fs::create_directories(conf + "/occupied");
     });
     auto r = rec.erase(true, nullptr);
-    swap.join();
+    setWhileErasing({});
+    ASSERT_TRUE(swapped);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(fs::file_size(rec.dataPath()), 0u);
     EXPECT_TRUE(fs::exists(rec.dir() + "/burn.pending"));

@@ -51,12 +51,12 @@ bool holdsGenerated(VirtualRecorder &rec, int64_t lba, uint64_t count)
     return true;
 }
 
-// A child process writing `sectors` slowly (`pause` each read) from
-// `startLba` on the drive in `dir`, once it holds the drive.
-pid_t startSlowWriter(const std::string &dir, uint64_t sectors, std::chrono::milliseconds pause, int64_t startLba)
+// A child process writing `sectors` from `startLba` on the drive in `dir`,
+// held once it holds the drive and has written some of them.
+pid_t startHeldWriter(const std::string &dir, uint64_t sectors, int64_t startLba)
 {
     return startWriterProcess([&](WriteObserver &o) {
-        MemorySectorStream stream(sectors, pause);
+        MemorySectorStream stream(sectors);
         VirtualRecorder mine(dir);
         WriteRequest req;
         req.startLba = startLba;
@@ -224,13 +224,13 @@ TEST_F(VRecorderFixture, SecondLockHolderCannotWrite)
 TEST_F(VRecorderFixture, TwoProcessesCannotWriteOneDriveAtOnce)
 {
     VirtualRecorder rec = drive('F', MediumCode::DVD_R);
-    // Slow write: about 2 s.
-    const pid_t child = startSlowWriter(rec.dir(), 200, 160ms, 0);
+    const pid_t child = startHeldWriter(rec.dir(), 200, 0);
     ASSERT_GT(child, 0);
     RecordingObserver o;
     auto r = writeSession(rec, 10, false, o);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, derr::DeviceBusy);
+    releaseWriter(child);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -246,7 +246,7 @@ TEST_F(VRecorderFixture, KilledBurnLeavesADamagedSession)
     VirtualRecorder rec = drive('F', MediumCode::CD_R);
     RecordingObserver before;
     ASSERT_TRUE(writeSession(rec, 20, false, before).ok());
-    const pid_t child = startSlowWriter(rec.dir(), 1000, 50ms, 20);
+    const pid_t child = startHeldWriter(rec.dir(), 1000, 20);
     ASSERT_GT(child, 0);
     ASSERT_TRUE(killWriter(child));
 
@@ -267,7 +267,7 @@ TEST_F(VRecorderFixture, KilledBurnLeavesADamagedSession)
 TEST_F(VRecorderFixture, TrayLockEndsWithTheProcessThatHoldsIt)
 {
     VirtualRecorder rec = drive('F', MediumCode::CD_R);
-    const pid_t child = startSlowWriter(rec.dir(), 1000, 50ms, 0);
+    const pid_t child = startHeldWriter(rec.dir(), 1000, 0);
     ASSERT_GT(child, 0);
     // The burn's lock holds for every other process while the burn lives...
     EXPECT_TRUE(rec.trayLocked());

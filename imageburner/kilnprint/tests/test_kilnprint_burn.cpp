@@ -10,6 +10,9 @@
 #include <QTextEdit>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -19,6 +22,7 @@
 #include "engine/audio/tests/audiofixtures.h"
 #include "engine/cue/tests/gaplayouts.h"
 
+#include "engine/devices/writehooks.h"
 #include "engine/devices/faultplan.h"
 #include "engine/image/tests/imagefixtures.h"
 #include "engine/image/tests/nrgfixture.h"
@@ -252,6 +256,170 @@ TEST_F(KilnprintTest, CancelInTheMiddleEndsWithOneRedLineAndADamagedDisc)
     EXPECT_FALSE(log.contains(QStringLiteral("completed successfully")));
     w.sdk_Burner->GetMediumInformation(0);
     EXPECT_EQ(w.sdk_Burner->MediumInformation().MediumStatus, mtOther);
+}
+
+namespace {
+
+// Holds every write of the virtual recorder once its last sector is out,
+// before the disc's new state is recorded, until `open`.
+struct ClosingGate
+{
+    ClosingGate()
+    {
+        corvanth::engine::setWhileClosing([state = m_state] {
+            state->reached = true;
+            while (!state->open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~ClosingGate()
+    {
+        m_state->open = true;
+        corvanth::engine::setWhileClosing({});
+    }
+    bool reached() const { return m_state->reached; }
+    void open() { m_state->open = true; }
+
+private:
+    struct State
+    {
+        std::atomic<bool> reached{false}, open{false};
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace
+
+// A cancel confirmed once the engine has written the last sector, before the
+// window heard of it: the job ends cancelled, unverified, and its log says
+// that the disc was written completely, which the disc shows: closed, every
+// sector there, and an independent reader lists its files.
+TEST_F(KilnprintTest, ACancelAfterTheLastSectorSaysTheDiscWasWrittenCompletely)
+{
+    writeSettings("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=1\n");
+    const QString iso = makeIso();
+    LetDriveDialogsRun();
+    Tfrm_Main &w = start({iso});
+    waitForStartUp();
+    ClosingGate gate;
+    bool pressed = false;
+    QObject::connect(w.sdk_Burner, &TFoxBurnerSDK::OnProcess, &w,
+                     [&](QObject *, float, float, float, double written, double size) {
+                         if (pressed || size <= 0 || written < size)
+                             return;
+                         // The window is still writing: the engine's closing
+                         // events wait behind this handler.
+                         pressed = true;
+                         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.reached(); }, 30000));
+                         expectMessage(QStringLiteral("Are you sure you want to cancel?"), QMessageBox::Yes);
+                         QTest::mouseClick(w.btn_Cancel, Qt::LeftButton);
+                         gate.open();
+                     });
+    w.btn_BurnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(w.ImageRoad->State(), JobMachine::State::Cancelled);
+    const QString log = logFile();
+    const qsizetype cancelled = log.indexOf(QStringLiteral("] Operation cancelled by user\n"));
+    EXPECT_GE(cancelled, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf(QStringLiteral("] The disc was written completely before the cancel.\n")), cancelled)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Verify process started"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("completed successfully"))) << log.toStdString();
+
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_FALSE(medium->damaged());
+    ASSERT_EQ(medium->sessions.size(), 1u);
+    EXPECT_EQ(medium->sessions[0].size, QFileInfo(iso).size() / 2048);
+    EXPECT_EQ(readAll(QString::fromStdString(recorder().dataPath())).left(QFileInfo(iso).size()), readAll(iso));
+    const QString listing = RunTool(QStringLiteral("isoinfo"), {QStringLiteral("-R"), QStringLiteral("-f"), QStringLiteral("-i"),
+                                                                QString::fromStdString(recorder().dataPath())});
+    EXPECT_TRUE(listing.contains(QStringLiteral("/sub/b.bin"))) << listing.toStdString();
+}
+
+// SIGTERM while the disc is being closed: the close is let finish, and the
+// run ends with the job's own outcome. A good disc ends with status 0 and a
+// log without a cancel; with a verification chosen, the verification the
+// stop would wait for is what it cancels, and the run says so with status 1.
+TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
+{
+    const QString iso = makeIso();
+    for (const bool verify : {false, true}) {
+        SCOPED_TRACE(verify ? "verification chosen" : "no verification");
+        writeSettings(QStringLiteral("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=%1\n").arg(int(verify)).toUtf8());
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
+        QFile::remove(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
+        // Each run in a process of its own: the last one's stop left the
+        // prompts dismissed.
+        Seam::Script::reset();
+        LetDriveDialogsRun();
+        ClosingGate gate;
+        bool raised = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            Tfrm_Main *w = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *main = dynamic_cast<Tfrm_Main *>(top))
+                    w = main;
+            if (!w)
+                return;
+            // Raised once the window shows the disc being closed; the
+            // write goes on once the stop has been taken.
+            if (!raised && w->ImageRoad->State() == JobMachine::State::Closing) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+            if (raised && w->bool_Stopping)
+                gate.open();
+        });
+        watch.start(1);
+        const int status =
+            runToItsEnd([&] { return RunKilnprint({iso, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); });
+        watch.stop();
+        ASSERT_TRUE(raised);
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("] Burn process completed successfully\n"))) << log.toStdString();
+        EXPECT_EQ(status, verify ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("Operation cancelled by user")), verify) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Verify process completed"))) << log.toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_FALSE(medium->damaged());
+        EXPECT_EQ(readAll(QString::fromStdString(recorder().dataPath())).left(QFileInfo(iso).size()), readAll(iso));
+    }
+}
+
+// SIGTERM once a job has ended (the window left open after a good burn, a
+// session ending later) stops nothing of it: the run ends with that job's
+// status.
+TEST_F(KilnprintTest, AStopAfterTheJobEndsWithTheJobsStatus)
+{
+    const QString iso = makeIso();
+    LetDriveDialogsRun();
+    bool burned = false, raised = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        Tfrm_Main *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *main = dynamic_cast<Tfrm_Main *>(top))
+                w = main;
+        if (!w || raised || w->bool_StartingUp || !w->cb_Drive->count())
+            return;
+        if (!std::exchange(burned, true))
+            w->btn_BurnClick();
+        if (w->ImageRoad->State() == JobMachine::State::Done) {
+            raised = true;
+            ::raise(SIGTERM);
+        }
+    });
+    watch.start(1);
+    const int status = runToItsEnd([&] { return RunKilnprint({iso}); });
+    watch.stop();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(status, 0) << logFile().toStdString();
+    EXPECT_TRUE(logFile().contains(QStringLiteral("] Burn process completed successfully\n"))) << logFile().toStdString();
 }
 
 // Choosing the BIN burns through the sheet of the same name.
