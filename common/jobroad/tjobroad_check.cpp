@@ -26,6 +26,11 @@ const QString TwoBreaks = QStringLiteral("\r\r");
 
 bool TJobRoad::AskForDisc(const QString &message, const QString &media)
 {
+    // A stopped job asks for nothing; its end says it was cancelled.
+    if (m_cancelled) {
+        f.Drives.ModalOK = false;
+        return false;
+    }
     // Nobody would put a disc in: the run ends, saying why.
     if (Unattended()) {
         LogRefusal(message);
@@ -51,10 +56,13 @@ TJobRoad::DiscVerdict TJobRoad::AskAgain(const QString &message, const QString &
 bool TJobRoad::CheckDisc(const DiscCheck &check)
 {
     for (;;) {
-        if (check.beforeRead && !check.beforeRead())
+        if (m_cancelled || (check.beforeRead && !check.beforeRead()))
             return false;
         RunForm(frm_ReadDisc, &f);
         f.Drives.ModalOK = false;
+        // A stop while the disc was read: what was read is not judged.
+        if (m_cancelled)
+            return false;
         if (f.Drives.sdk_NoDisc) {
             if (AskForDisc(GetLangString("Messages", "NoDisc", "There is no disc in the drive."), check.noDiscMedia()))
                 continue;
@@ -73,7 +81,9 @@ bool TJobRoad::CheckDisc(const DiscCheck &check)
 
 bool TJobRoad::OfferErase(bool &cancelled)
 {
-    cancelled = false;
+    cancelled = m_cancelled;
+    if (cancelled)
+        return false;
     const QString notEmpty = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.");
     const QString question = notEmpty + QLatin1Char('\r')
         + GetLangString("v4.1", "EraseBefore", "All data on the disc will be erased.") + TwoBreaks

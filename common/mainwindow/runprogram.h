@@ -4,8 +4,9 @@
 // itself, which ends the program), and the exit status: 1 when the last job
 // did not succeed (a copy that failed or was cancelled, a failed
 // verification, a job refused or stopped before its copies were written),
-// else 0, so that a script starting an unattended job can tell. SIGTERM and
-// SIGINT stop the job as a confirmed cancel and end the program, status 1.
+// else 0, so that a script starting an unattended job can tell. SIGTERM,
+// SIGINT and SIGHUP stop the job as a confirmed cancel and end the program,
+// status 1.
 // User-interface thread, once per process.
 class QWidget;
 class TJobRoad;
