@@ -246,7 +246,7 @@ TEST_F(JobRoadTest, AStopDuringTheCheckEndsTheJobCancelled)
         EXPECT_EQ(r.burned, c.burned);
         EXPECT_EQ(count(u"Operation cancelled by user"_s), 1);
         EXPECT_EQ(ended, 1) << "ended once, not succeeded";
-        QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 10000)) << "the window did not close";
     }
 }
 

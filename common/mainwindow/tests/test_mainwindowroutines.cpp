@@ -3,6 +3,7 @@
 // colours.
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QStyleOptionHeader>
@@ -45,6 +46,45 @@ TEST(MainWindowBase, CloseFreesTheWindow)
     w->Exit1->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+namespace {
+
+// A start-up that closes its window (a failed drive scan does) and then
+// runs a loop of its own, as a dialog of the start-up does.
+class ClosingStartUp : public TestWindow
+{
+public:
+    QPointer<QWidget> *window = nullptr;
+    bool *aliveAfterLoop = nullptr;
+    void StartUp() override
+    {
+        ++startUps;
+        close();
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        *aliveAfterLoop = !window->isNull();
+    }
+};
+
+} // namespace
+
+// The window is never freed under a routine of its own that runs a loop:
+// a close asked for in the start-up comes once the start-up has returned.
+TEST(MainWindowBase, ACloseDuringTheStartUpWaitsForIt)
+{
+    QPointer<QWidget> window;
+    bool aliveAfterLoop = false;
+    auto *w = new ClosingStartUp;
+    window = w;
+    w->window = &window;
+    w->aliveAfterLoop = &aliveAfterLoop;
+    w->show();
+    // As a program's first show starts it.
+    w->tmr_Start->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000)) << "the close never came";
+    EXPECT_TRUE(aliveAfterLoop) << "freed while its start-up ran";
 }
 
 namespace {
