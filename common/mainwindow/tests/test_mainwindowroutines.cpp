@@ -50,8 +50,9 @@ TEST(MainWindowBase, CloseFreesTheWindow)
 
 namespace {
 
-// A start-up that closes its window (a failed drive scan does) and then
-// runs a loop of its own, as a dialog of the start-up does.
+// A start-up during which the window is asked to close (a stop, served
+// while it lets events in, as the add does) and that then runs a loop of its
+// own, as a dialog of the start-up does.
 class ClosingStartUp : public TestWindow
 {
 public:
@@ -60,7 +61,8 @@ public:
     void StartUp() override
     {
         ++startUps;
-        close();
+        QTimer::singleShot(0, this, [this] { close(); });
+        QCoreApplication::processEvents();
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();
