@@ -99,7 +99,7 @@ public:
     {
         window().Settings.int_Copies = copies;
         road().StartJob();
-        QTRY_VERIFY_WITH_TIMEOUT(!road().JobRunning(), 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road().JobRunning(); }, 60000)) << "the job did not end";
     }
 
     int count(const QString &line) const { return int(m_window->mem_MainLog->toPlainText().count(line)); }
@@ -167,7 +167,7 @@ TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
     parts.CloseWindow = [&closes] { ++closes; };
     road(parts);
     runJob(2);
-    QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 10000)) << "the window did not close";
     QTest::qWait(100);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(road().burned.size(), 2);

@@ -178,7 +178,8 @@ TEST(MainWindowBase, ErrorInAHandlerIsShownAndTheProgramGoesOn)
     FailingStartWindow w;
     w.show();
     w.tmr_Start->start();
-    QTRY_COMPARE(w.startUps, 1);
+    // QTRY_* only returns from the test when it fails: the wait asserts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.startUps == 1; }, 5000));
     ASSERT_EQ(Seam::Script::messages().size(), 1u);
     EXPECT_EQ(Seam::Script::messages()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(w.isVisible());
