@@ -4,7 +4,11 @@
 #include <QApplication>
 
 #include "common/programicon/programidentity.h"
+#include "platform/stopsignals.h"
 #include "isocompiler/commandline.h"
+
+// A stop that comes while the program loads is its window's to serve.
+STOPSIGNALS_CATCH_BEFORE_MAIN
 
 int main(int argc, char **argv)
 {

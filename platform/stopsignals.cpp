@@ -16,6 +16,8 @@ namespace {
 // [0] is written by the handler, [1] read on the user-interface thread.
 int g_pipe[2] = {-1, -1};
 
+constexpr int Stops[] = {SIGTERM, SIGINT, SIGHUP};
+
 void onSignal(int signal)
 {
     // Only what is safe in a handler: one byte to the pipe.
@@ -27,12 +29,33 @@ void onSignal(int signal)
 
 } // namespace
 
-bool install(QObject *context, std::function<void(int signal)> onStop)
+bool catchEarly()
 {
     if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return false;
     }
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    bool caught = true;
+    for (const int signal : Stops)
+        caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
+    return caught;
+}
+
+void catchBeforeMain(int, char **, char **)
+{
+    catchEarly();
+}
+
+bool install(QObject *context, std::function<void(int signal)> onStop)
+{
+    if (!catchEarly())
+        return false;
+    // A signal caught before now waits in the pipe: the notifier reports
+    // it as soon as the loop runs.
     auto *notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onStop = std::move(onStop)] {
         char signals[16];
@@ -44,15 +67,10 @@ bool install(QObject *context, std::function<void(int signal)> onStop)
     // Once the context is gone nothing would hear them: the signals kill
     // again, as they do by default.
     QObject::connect(context, &QObject::destroyed, [] {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        for (const int signal : Stops)
+            std::signal(signal, SIG_DFL);
     });
-
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    return true;
 }
 
 } // namespace StopSignals

@@ -37,7 +37,9 @@ bool TAudioRoad::PreBurnCheck()
         if (m_audio.StopPlayback)
             m_audio.StopPlayback();
         if (m_audio.lw_Files->topLevelItemCount() == 0) {
-            if (m_audio.RunAddDialog)
+            // The Add dialog is a question too: nobody would answer it in a
+            // run that closes itself (a list that gave no track).
+            if (m_audio.RunAddDialog && !Unattended())
                 m_audio.RunAddDialog();
             if (m_audio.lw_Files->topLevelItemCount() == 0) {
                 ShowRefusal(GetLangString("Messages", "OneFile", "Please add at least one file to the list."));

@@ -95,12 +95,28 @@ TEST_F(TunewrightTest, CompilationWithCdTextPausesAndIsrcsBurnsAsWritten)
     AudioTest::checkExtractedAlbum(source.path(), files);
 }
 
-// "-b -x" with a playlist of nothing: the Add dialog comes first, then the burn
-// runs unattended, log.txt is written and the window closes without asking.
-TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
+// A playlist of nothing: a burn that closes itself ("-b -x") asks nobody
+// and refuses the empty list, saying so in log.txt, with the disc left blank;
+// one with its user there ("-b") asks for tracks with the Add dialog first.
+TEST_F(TunewrightTest, AnEmptyListIsFilledByTheAddDialogOnlyWhenSomeoneIsThere)
 {
     const QString a = tone(QStringLiteral("a"), Wav, 1.2, QStringLiteral("A"));
     const QString b = tone(QStringLiteral("b"), Flac, 1.2, QStringLiteral("B"));
+    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
+    const QString empty = TestFiles::writeFile(source.filePath(QStringLiteral("empty.m3u")), "#EXTM3U\r\n");
+
+    const QString none = QStringLiteral("Please add at least one file to the list.");
+    expectMessage(none, QMessageBox::Ok);
+    window = new Tfrm_Main;
+    ReadCommandLine({empty, QStringLiteral("e"), QStringLiteral("-b"), QStringLiteral("-x")}, *window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
+    EXPECT_EQ(logFile().count(none), 1) << logFile().toStdString();
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty()) << "nothing was burned";
+    Seam::Script::verifyDone();
+
     answerDialog(QStringLiteral("frm_Add"), [&](QDialog &d) {
         auto &add = static_cast<Tfrm_Add &>(d);
         add.lw_Data->setFolder(source.path());
@@ -115,16 +131,12 @@ TEST_F(TunewrightTest, UnattendedBurnAddsFirstThenClosesWithTheLog)
         QTest::mouseClick(add.btn_Add, Qt::LeftButton);
         add.reject();
     });
-    TestFiles::makeFile(source.filePath(QStringLiteral("notes.txt")), 10);
-    const QString empty = TestFiles::writeFile(source.filePath(QStringLiteral("empty.m3u")), "#EXTM3U\r\n");
     window = new Tfrm_Main;
-    ReadCommandLine({empty, QStringLiteral("e"), QStringLiteral("-b"),
-                     QStringLiteral("-x")},
-                    *window);
+    ReadCommandLine({empty, QStringLiteral("e"), QStringLiteral("-b")}, *window);
     window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 120000));
-    const QString log = logFile();
-    EXPECT_TRUE(log.contains(QStringLiteral("Disc #1 of 1"))) << log.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->AudioRoad->State() == JobMachine::State::Done; }, 120000))
+        << window->mem_MainLog->toPlainText().toStdString();
+    const QString log = window->mem_MainLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("2 tracks (00:02)"))) << log.toStdString();
     // The footer counts the time even of a job shorter than the first tick.
     EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\nTotal time: \\d\\d:\\d\\d:\\d\\d\n")))) << log.toStdString();

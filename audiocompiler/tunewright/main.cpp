@@ -5,6 +5,10 @@
 
 #include "audiocompiler/tunewright/commandline.h"
 #include "common/programicon/programidentity.h"
+#include "platform/stopsignals.h"
+
+// A stop that comes while the program loads is its window's to serve.
+STOPSIGNALS_CATCH_BEFORE_MAIN
 
 int main(int argc, char **argv)
 {

@@ -28,7 +28,6 @@
 #include "audiocompiler/tracklist/trackrow.h"
 #include "common/jobdisplay/driveselection.h"
 #include "common/lang/language.h"
-#include "common/settings/colorvalue.h"
 #include "common/taskprogress/twin7taskprogressbar.h"
 #include "engine/component/tfoxburnersdk.h"
 #include "platform/uiseam.h"
@@ -191,11 +190,7 @@ void Tfrm_Main::StartUp()
     // Nobody may be there to ask whether a list that did not load whole is
     // to be burned: nothing is, and the log says why.
     if (!load.whole()) {
-        // The log file of a run that exits names them; a window that stays
-        // keeps its log for its next burn.
-        if (ParamExit == QStringLiteral("-X"))
-            for (const QString &line : load.lines)
-                AddToLog(line, ColorValue::Red);
+        // The refusal names the list and its files, in the log once.
         AudioRoad->Refuse(!load.message.isEmpty()
                               ? load.message
                               : GetLangString("v9.4", "RefusedEntries", "These files of the list cannot be burned:")

@@ -39,6 +39,7 @@ Tfrm_Progress *frm_Progress = nullptr;
 
 void Tfrm_Main::AddTracks()
 {
+    OwnLoop adding(*this);
     QCoreApplication::processEvents();
     {
         Tfrm_Progress::Work work;

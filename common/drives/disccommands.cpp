@@ -36,6 +36,7 @@ void TMainWindowBase::btn_EraseClick()
 
 bool TMainWindowBase::EraseDisc()
 {
+    OwnLoop erasing(*this);
     QApplication::processEvents();
     RunForm(frm_ReadDisc, this);
     QApplication::processEvents();

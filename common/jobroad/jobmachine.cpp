@@ -16,7 +16,9 @@ struct Row
 // step that notices it (the end of the build or of the Prepare, the end of
 // an aborted burn, the end of a stopped read-back) ends the copy; the end
 // of a copy after a cancel is the job's last and leads to Cancelled, whatever
-// the burn reported. While the engine closes the track or session nothing is
+// the burn reported. A cancel during the check (only a stop asked for by the
+// system confirms one there) ends the job as cancelled when the check ends,
+// whatever it found. While the engine closes the track or session nothing is
 // cancelled: everything is written, and an abort could only leave the disc
 // unreadable.
 constexpr Row Table[] = {
@@ -33,6 +35,8 @@ constexpr Row Table[] = {
     {State::Building, Event::PrepareStarted, State::Preparing},
     {State::Preparing, Event::Built, State::Writing},
     {State::Preparing, Event::BuildFailed, State::EndingCopy},
+    {State::Checking, Event::CancelConfirmed, State::Checking},
+    {State::BetweenCopies, Event::CancelConfirmed, State::BetweenCopies},
     {State::Building, Event::CancelConfirmed, State::Building},
     {State::Preparing, Event::CancelConfirmed, State::Preparing},
     {State::Writing, Event::CancelConfirmed, State::Writing},
@@ -78,7 +82,7 @@ std::optional<State> Next(State from, Event event, bool cancelled)
             return std::nullopt;
         if (row.to == State::BetweenCopies && cancelled)
             return State::Cancelled;
-        if ((row.to == State::Done || row.to == State::Failed) && row.event != Event::CheckRefused && cancelled)
+        if (cancelled && (row.to == State::Done || row.to == State::Failed || row.event == Event::CheckPassed))
             return State::Cancelled;
         return row.to;
     }
@@ -105,12 +109,19 @@ bool Burning(State state)
 
 CancelAnswer OnCancel(State state, bool cancelled)
 {
-    // Exactly where the table takes a confirmed cancel.
-    if (!Next(state, Event::CancelConfirmed, cancelled))
-        return CancelAnswer::Nothing;
     // The check's dialogs are modal and answer for themselves; from the
-    // log's header on the Cancel button is the job's.
+    // log's header on the Cancel button is the job's, exactly where the
+    // table takes a confirmed cancel.
+    if (state == State::Checking || state == State::BetweenCopies || !Next(state, Event::CancelConfirmed, cancelled))
+        return CancelAnswer::Nothing;
     return state == State::Verifying ? CancelAnswer::StopReadBack : CancelAnswer::Ask;
+}
+
+StopAnswer OnStop(State state, bool cancelled)
+{
+    if (!Next(state, Event::CancelConfirmed, cancelled))
+        return StopAnswer::Nothing;
+    return state == State::Verifying ? StopAnswer::StopReadBack : StopAnswer::Cancel;
 }
 
 bool CancelOffered(State state, bool cancelled)

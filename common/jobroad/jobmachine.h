@@ -34,7 +34,7 @@ enum class Event {
     PrepareStarted,  // the project's Prepare went to the burn worker
     Built,           // the project is prepared: the worker starts
     BuildFailed,     // the project or the work before it failed
-    CancelConfirmed, // the user said Yes to the cancel question (or stopped the read-back)
+    CancelConfirmed, // the user said Yes to the cancel question (or stopped the read-back), or the system asked the program to stop
     Progress,        // the engine's progress event
     Finalizing,      // the engine's finalize event
     BurnSucceeded,   // the engine's burn-done without an error
@@ -66,6 +66,17 @@ enum class CancelAnswer {
     Ask,            // "Are you sure you want to cancel?"
 };
 CancelAnswer OnCancel(State state, bool cancelled);
+
+// What a stop asked for by the system (a signal) does: the read-back stops;
+// elsewhere, wherever the table takes a cancel, the stop is a confirmed
+// cancel without a question, also in the check of a copy, where the user's
+// Cancel is not offered. A job whose disc is being closed is let end.
+enum class StopAnswer {
+    Nothing,      // no job, or nothing left to cancel
+    StopReadBack, // as the read-back's Cancel
+    Cancel,       // a confirmed cancel
+};
+StopAnswer OnStop(State state, bool cancelled);
 
 // Whether the Cancel button is offered: whenever a press would do something.
 bool CancelOffered(State state, bool cancelled);

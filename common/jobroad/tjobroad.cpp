@@ -251,7 +251,7 @@ void TJobRoad::StopReadBack()
     if (!Fire(JobMachine::Event::CancelConfirmed))
         return;
     // The read-back asks for the cancel at its next interval.
-    AddTimedLine(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"), ColorValue::Red);
+    AddTimedLine(CancelledText(), ColorValue::Red);
 }
 
 void TJobRoad::SaveLogFile()
@@ -298,21 +298,29 @@ void TJobRoad::Stop()
     if (std::exchange(f.bool_Stopping, true))
         return;
     Seam::dismissPrompts(true);
-    using JobMachine::CancelAnswer;
-    switch (JobMachine::OnCancel(m_state, m_cancelled)) {
-    case CancelAnswer::StopReadBack:
+    switch (JobMachine::OnStop(m_state, m_cancelled)) {
+    case JobMachine::StopAnswer::StopReadBack:
         StopReadBack();
         break;
-    case CancelAnswer::Ask:
-        // As a Yes to the cancel question; a job past the point where it
-        // can be cancelled (the session being closed) ends on its own.
-        if (JobMachine::YesStillCancels(m_state, m_cancelled))
-            ConfirmCancel();
+    case JobMachine::StopAnswer::Cancel:
+        // As a Yes to the cancel question, also while the check runs: its
+        // end then ends the job as cancelled.
+        ConfirmCancel();
         break;
-    case CancelAnswer::Nothing:
+    case JobMachine::StopAnswer::Nothing:
+        // The start-up that would start the command line's job is cut
+        // short (or never runs): the job it still starts ends at once as
+        // cancelled (StartJob); the log says so whether it comes or not.
+        if (!f.bool_StartedUp)
+            AddTimedLine(CancelledText(), ColorValue::Red);
         break;
     }
     CloseWhenIdle();
+}
+
+QString TJobRoad::CancelledText()
+{
+    return GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
 }
 
 void TJobRoad::CloseWhenIdle()
@@ -331,8 +339,10 @@ void TJobRoad::CloseNow()
         return;
     // A question the job outlived (the cancel question, left open) closes
     // unanswered, and the window waits until its loop has returned: the
-    // box is the window's child, and its loop returns into its frames.
-    if (Seam::promptOpen()) {
+    // box is the window's child, and its loop returns into its frames. So
+    // does a routine of the window with a loop of its own (the start-up,
+    // an add), which goes on in its frames.
+    if (Seam::promptOpen() || f.OwnLoopRunning()) {
         Seam::dismissPrompts();
         QTimer::singleShot(50, this, [this] { CloseNow(); });
         return;

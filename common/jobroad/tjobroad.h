@@ -148,7 +148,8 @@ public:
     // A job that cannot start (an unattended run with nothing to burn, or no
     // drive to burn to): says why in an error box, burns nothing, ends the
     // job as failed and, with the exit flag "-X", closes the window (as a
-    // check that refuses a copy does).
+    // check that refuses a copy does). After a stop the job ends as
+    // cancelled instead: the add the stop cut short may be why.
     void Refuse(const QString &message);
     // Says why the check ends the job: a warning box (an error box for
     // `error`) and the same words in the log, so that the log file of an
@@ -159,10 +160,12 @@ public:
     // a failure is said in the log.
     void SaveLogFile();
 
-    // The system asks the program to stop (a session ending, Ctrl+C): the
-    // open questions close unanswered and no further one waits, a running
-    // job ends as a confirmed cancel would end it, and the window closes
-    // once nothing of the job runs.
+    // The system asks the program to stop (a session ending, Ctrl+C, the
+    // terminal closed): the open questions close unanswered and no further
+    // one waits, a running job ends as a confirmed cancel would end it (one
+    // in its check too), a job the start-up still starts ends at once as
+    // cancelled, and the window closes once nothing of the job or the
+    // start-up runs.
     void Stop();
     // A run nobody attends now (it closes itself after a job it was asked
     // to run, or is closing or stopping): its boxes go to the log instead
@@ -342,6 +345,12 @@ private:
     void StopForClose();
     // A refusal's words as one red line of the log.
     void LogRefusal(const QString &message);
+    // "Operation cancelled by user".
+    static QString CancelledText();
+    // The job's check ended after a confirmed cancel (a stop asked for by
+    // the system before or during it): nothing was written, the log says
+    // it was cancelled.
+    void EndCancelledCheck();
     // A Yes to the cancel question: the table takes the cancel, the log
     // and the view tell it, and the burn or Prepare is stopped.
     void ConfirmCancel();

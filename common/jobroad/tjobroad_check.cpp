@@ -26,6 +26,11 @@ const QString TwoBreaks = QStringLiteral("\r\r");
 
 bool TJobRoad::AskForDisc(const QString &message, const QString &media)
 {
+    // A stopped job asks for nothing; its end says it was cancelled.
+    if (m_cancelled) {
+        f.Drives.ModalOK = false;
+        return false;
+    }
     // Nobody would put a disc in: the run ends, saying why.
     if (Unattended()) {
         LogRefusal(message);
@@ -51,11 +56,14 @@ TJobRoad::DiscVerdict TJobRoad::AskAgain(const QString &message, const QString &
 bool TJobRoad::CheckDisc(const DiscCheck &check)
 {
     for (;;) {
-        if (check.beforeRead && !check.beforeRead())
+        if (m_cancelled || (check.beforeRead && !check.beforeRead()))
             return false;
         f.Drives.str_ReadError.clear();
         RunForm(frm_ReadDisc, &f);
         f.Drives.ModalOK = false;
+        // A stop while the disc was read: what was read is not judged.
+        if (m_cancelled)
+            return false;
         if (f.Drives.sdk_NoDisc && !f.Drives.str_ReadError.isEmpty()) {
             // The reading said why (the drive held by another program, a
             // damaged recorded state): asking for a disc would give the
@@ -82,7 +90,9 @@ bool TJobRoad::CheckDisc(const DiscCheck &check)
 
 bool TJobRoad::OfferErase(bool &cancelled)
 {
-    cancelled = false;
+    cancelled = m_cancelled;
+    if (cancelled)
+        return false;
     const QString notEmpty = GetLangString("Messages", "RWErase", "The rewritable disc you inserted is not empty.");
     // Nobody is there to answer: the disc is not erased unasked, and the
     // run ends saying why, as for a disc that is missing.

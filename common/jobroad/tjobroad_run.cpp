@@ -26,12 +26,17 @@ void TJobRoad::StartJob()
 {
     if (!Fire(JobMachine::Event::Start))
         return;
+    // A stop that came before the job (in the start-up, while the command
+    // line's files were added) is its confirmed cancel: nothing of what
+    // was asked is burned, not even the part that was added.
+    if (f.bool_Stopping)
+        Fire(JobMachine::Event::CancelConfirmed);
     f.Job.int_Copy = 0;
     f.Job.str_SavedCaption = f.windowTitle();
     // What an earlier refusal left in the log is not this job's.
     if (!f.pnl_Process->isVisible())
         f.mem_MainLog->clear();
-    if (!Burner() || !ApplyJobOptions()) {
+    if (!m_cancelled && (!Burner() || !ApplyJobOptions())) {
         Fire(JobMachine::Event::CheckRefused);
         ExitIfUnattended();
         return;
@@ -41,6 +46,10 @@ void TJobRoad::StartJob()
 
 void TJobRoad::Refuse(const QString &message)
 {
+    if (f.bool_Stopping) {
+        StartJob();
+        return;
+    }
     // The refusal is the job's: a run that closes itself tells it in its
     // log instead of a box.
     const bool started = Fire(JobMachine::Event::Start);
@@ -52,6 +61,9 @@ void TJobRoad::Refuse(const QString &message)
 
 void TJobRoad::ShowRefusal(const QString &message, bool error)
 {
+    // A stopped job is cancelled, not refused.
+    if (m_cancelled)
+        return;
     // A run that closes itself shows no box: the seam's report puts the
     // refusal in the log and its file instead (see the constructor).
     if (!Unattended())
@@ -73,7 +85,15 @@ void TJobRoad::LogRefusal(const QString &message)
 void TJobRoad::BeforeBurn()
 {
     Busy busy(*this);
-    if (!Burner() || !PreBurnCheck()) {
+    const bool passed = !m_cancelled && Burner() && PreBurnCheck();
+    // A stop before or during the check: whatever the check found, the
+    // disc is not written.
+    if (m_cancelled) {
+        Fire(passed ? JobMachine::Event::CheckPassed : JobMachine::Event::CheckRefused);
+        EndCancelledCheck();
+        return;
+    }
+    if (!passed) {
         // No copy (or no further copy) is burned.
         Fire(JobMachine::Event::CheckRefused);
         // A later copy refused ends the job: the log file, saved after
@@ -88,6 +108,15 @@ void TJobRoad::BeforeBurn()
     ResetProgress();
     bool_BurnStarted = false;
     SwitchToProcessView();
+}
+
+void TJobRoad::EndCancelledCheck()
+{
+    AddTimedLine(CancelledText(), ColorValue::Red);
+    m_view->ShowFailure(CancelledText());
+    if (f.Settings.bool_SaveLog)
+        SaveLogFile();
+    ExitIfUnattended();
 }
 
 void TJobRoad::ResetProgress()
@@ -293,8 +322,7 @@ bool TJobRoad::EndIfCancelled()
 {
     if (!m_cancelled)
         return false;
-    const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
-    EndCopyAfterPrepare(cancelled, cancelled);
+    EndCopyAfterPrepare(CancelledText(), CancelledText());
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <utility>
+
 #include "common/drives/drivevolumes.h"
 #include "common/drives/tworkerthread.h"
 #include "common/lang/language.h"
@@ -195,8 +197,26 @@ void TMainWindowBase::FormCloseQuery(bool &CanClose)
     CanClose = true;
 }
 
+TMainWindowBase::OwnLoop::OwnLoop(TMainWindowBase &window) : w(window)
+{
+    ++w.m_ownLoops;
+}
+
+TMainWindowBase::OwnLoop::~OwnLoop()
+{
+    if (--w.m_ownLoops == 0 && std::exchange(w.m_closeAfterOwnLoops, false))
+        QTimer::singleShot(0, &w, [window = &w] { window->close(); });
+}
+
 void TMainWindowBase::closeEvent(QCloseEvent *event)
 {
+    // A routine of the window with a loop of its own would go on in a
+    // freed window once its loop returned: the close waits for it.
+    if (m_ownLoops > 0) {
+        m_closeAfterOwnLoops = true;
+        event->ignore();
+        return;
+    }
     // A close asked for while the close query runs (its save question is
     // open) waits for that query's answer instead of answering on its own.
     if (m_inCloseQuery) {
@@ -220,7 +240,10 @@ void TMainWindowBase::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // FormClose: the window is freed on close, which ends the program.
+    // FormClose: the window is freed on close, which ends the program. A
+    // start-up that has not run yet (a stop came first) never runs: its
+    // loops would free the window under it.
+    tmr_Start->stop();
     setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
@@ -284,9 +307,11 @@ void TMainWindowBase::resizeEvent(QResizeEvent *event)
 void TMainWindowBase::tmr_StartTimer()
 {
     tmr_Start->stop();
+    OwnLoop running(*this);
     bool_StartingUp = true;
     StartUp();
     bool_StartingUp = false;
+    bool_StartedUp = true;
 }
 
 std::optional<VisualStyle::StyleInfo> TMainWindowBase::ApplyBurnWindowTheme(const QString &Name,

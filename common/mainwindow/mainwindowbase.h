@@ -204,6 +204,25 @@ public:
     // file to make): with the exit flag, only such a run has nobody at its
     // window while it starts up.
     virtual bool CommandLineJob() const { return false; }
+    // StartUp has returned.
+    bool bool_StartedUp = false;
+    // Held for its scope by a routine of the window that runs a loop of its
+    // own or lets events in (the start-up, an add, an erase, a session
+    // import): the window is not freed while one runs, since the routine
+    // goes on in its frames when its loop returns; a close asked for
+    // meanwhile comes once the last has returned.
+    class OwnLoop
+    {
+    public:
+        explicit OwnLoop(TMainWindowBase &window);
+        ~OwnLoop();
+        OwnLoop(const OwnLoop &) = delete;
+        OwnLoop &operator=(const OwnLoop &) = delete;
+
+    private:
+        TMainWindowBase &w;
+    };
+    bool OwnLoopRunning() const { return m_ownLoops > 0; }
     // The row of cb_Disc whose fixed speed list the drive change offers
     // when the drive holds no disc; a program that writes one kind of disc
     // names that kind's row.
@@ -373,6 +392,8 @@ private:
     bool m_inCloseQuery = false;
     QPointer<QObject> m_closeGuard;
     void setInCloseQuery(bool running);
+    int m_ownLoops = 0;
+    bool m_closeAfterOwnLoops = false;
 };
 
 // The program's one main window; set by the base constructor, cleared by

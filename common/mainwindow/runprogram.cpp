@@ -20,11 +20,18 @@ int RunProgramWindow(QWidget *window, TJobRoad *road)
             status = succeeded ? 0 : 1;
             jobEnded = true;
         });
-    // A session ending or Ctrl+C ends the job as a confirmed cancel, and the
-    // program with it, instead of killing it in the middle of a write. A
-    // stop while the disc is being closed waits for the job's end, and one
-    // after the job has ended stops nothing of it: the job's outcome is then
-    // the run's, so that a good disc is not counted as failed.
+    window->show();
+    // The program ends with its window, however it went: a window freed
+    // while it was hidden would not end the loop by its close.
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    // A session ending, Ctrl+C or the terminal closed ends the job as a
+    // confirmed cancel, and the program with it, instead of killing it in
+    // the middle of a write. Heard once the window is shown: a stop that
+    // came before waits until then, so that the window is not closed (and
+    // freed) before it is on screen. A stop while the disc is being closed
+    // waits for the job's end, and one after the job has ended stops nothing
+    // of it: the job's outcome is then the run's, so that a good disc is not
+    // counted as failed.
     StopSignals::install(window, [&signalled, &stopped, &jobEnded, window, road](int) {
         if (!std::exchange(signalled, true))
             stopped = !road
@@ -36,7 +43,6 @@ int RunProgramWindow(QWidget *window, TJobRoad *road)
             window->close();
         }
     });
-    window->show();
     const int loop = QApplication::exec();
     if (loop != 0)
         return loop;

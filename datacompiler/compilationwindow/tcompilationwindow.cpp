@@ -245,6 +245,7 @@ void TCompilationWindow::AddToDo(const QString &caption, const QString &operatio
 void TCompilationWindow::AddFiles(TDropTarget *DropControl)
 {
     Q_UNUSED(DropControl)
+    OwnLoop running(*this);
     CompilationAdder::Options options;
     options.queueImported = TracksImportedItems();
     options.replaceEmptyFolderSilently = ReplacesEmptyFoldersSilently();

@@ -33,6 +33,7 @@ void ReportRefused(TCompilationWindow &window)
 
 bool ImportSession(TCompilationWindow &window, SessionState &state, int session)
 {
+    TMainWindowBase::OwnLoop importing(window);
     Tfrm_Import dialog(window);
     dialog.int_SessionNumber = session;
     Seam::execDialog(&dialog);
@@ -48,6 +49,7 @@ bool ImportSession(TCompilationWindow &window, SessionState &state, int session)
 
 bool ReimportSession(TCompilationWindow &window, int session)
 {
+    TMainWindowBase::OwnLoop importing(window);
     Tfrm_Import dialog(window);
     dialog.int_SessionNumber = session;
     dialog.bool_ImportOnly = true;

@@ -5,9 +5,13 @@
 
 #include "common/mainwindow/runprogram.h"
 #include "common/programicon/programidentity.h"
+#include "platform/stopsignals.h"
 #include "mediacompiler/vivarrow/mediatypes.h"
 #include "mediacompiler/vivarrow/tfrm_main.h"
 #include "mediacompiler/vivarrow/tmediaroad.h"
+
+// A stop that comes while the program loads is its window's to serve.
+STOPSIGNALS_CATCH_BEFORE_MAIN
 
 int main(int argc, char **argv)
 {

@@ -20,6 +20,7 @@ bool Tfrm_Main::ConvertVideos()
     // A run converts once; its later copies burn the same files.
     if (bool_Converted)
         return !bool_ConvertErr;
+    OwnLoop converting(*this);
     const bool converted = ConvertCompilationVideos(
         Videos, {this, RootElement, Settings.PAL, Settings.ResizeVideo,
                  [this](const QString &line, quint32 color) { AddToLog(line, color); }});

@@ -10,15 +10,22 @@ using namespace JobMachine;
 
 namespace {
 
-State walk(const std::vector<Event> &events, bool cancelled = false)
+// A confirmed cancel counts from where it comes in the road, as the road
+// remembers it.
+State walk(const std::vector<Event> &events)
 {
     State s = State::Idle;
+    bool cancelled = false;
     for (Event e : events) {
         const auto next = Next(s, e, cancelled);
         EXPECT_TRUE(next.has_value()) << "no move from " << Name(s);
         if (!next)
             break;
         s = *next;
+        if (e == Event::Start)
+            cancelled = false;
+        if (e == Event::CancelConfirmed)
+            cancelled = true;
     }
     return s;
 }
@@ -32,45 +39,49 @@ TEST(JobMachine, RoadsFromTheCommandToTheEnd)
     {
         const char *what;
         std::vector<Event> events;
-        bool cancelled;
         State end;
     };
+    const E cancel = E::CancelConfirmed;
     const Case cases[] = {
         {"one copy burned", {E::Start, E::CheckPassed, E::Built, E::Finalizing, E::BurnSucceeded, E::WorkerEnded, E::LastCopyEnded},
-         false, State::Done},
+         State::Done},
         {"verified", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded, E::VerifyStarted, E::VerifyEnded,
-                      E::LastCopyEnded}, false, State::Done},
+                      E::LastCopyEnded}, State::Done},
         {"two copies", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded, E::CopyEnded, E::CheckPassed, E::Built,
-                        E::BurnSucceeded, E::WorkerEnded, E::LastCopyEnded}, false, State::Done},
-        {"refused at the check", {E::Start, E::CheckRefused}, false, State::Failed},
+                        E::BurnSucceeded, E::WorkerEnded, E::LastCopyEnded}, State::Done},
+        {"refused at the check", {E::Start, E::CheckRefused}, State::Failed},
         {"refused at a later copy's check", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded, E::CopyEnded,
-                                             E::CheckRefused}, false, State::Failed},
+                                             E::CheckRefused}, State::Failed},
         {"prepared on the worker", {E::Start, E::CheckPassed, E::PrepareStarted, E::Built, E::BurnSucceeded, E::WorkerEnded,
-                                    E::LastCopyEnded}, false, State::Done},
-        {"prepare failed", {E::Start, E::CheckPassed, E::PrepareStarted, E::BuildFailed, E::LastCopyFailed}, false,
-         State::Failed},
-        {"cancelled while prepared", {E::Start, E::CheckPassed, E::PrepareStarted, E::BuildFailed, E::LastCopyFailed},
-         true, State::Cancelled},
-        {"project failed", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, false, State::Failed},
-        {"burn failed", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::WorkerEnded, E::LastCopyFailed}, false, State::Failed},
-        {"cancelled while built", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, true,
+                                    E::LastCopyEnded}, State::Done},
+        {"prepare failed", {E::Start, E::CheckPassed, E::PrepareStarted, E::BuildFailed, E::LastCopyFailed}, State::Failed},
+        {"cancelled while prepared", {E::Start, E::CheckPassed, E::PrepareStarted, cancel, E::BuildFailed, E::LastCopyFailed},
          State::Cancelled},
-        {"cancelled while written", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::WorkerEnded, E::LastCopyFailed}, true,
+        {"project failed", {E::Start, E::CheckPassed, E::BuildFailed, E::LastCopyFailed}, State::Failed},
+        {"burn failed", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::WorkerEnded, E::LastCopyFailed}, State::Failed},
+        {"cancelled while built", {E::Start, E::CheckPassed, cancel, E::BuildFailed, E::LastCopyFailed}, State::Cancelled},
+        {"cancelled while written", {E::Start, E::CheckPassed, E::Built, cancel, E::BurnFailed, E::WorkerEnded, E::LastCopyFailed},
          State::Cancelled},
-        {"a cancel ends the job after its copy", {E::Start, E::CheckPassed, E::Built, E::BurnFailed, E::WorkerEnded, E::CopyEnded},
-         true, State::Cancelled},
+        {"a cancel ends the job after its copy", {E::Start, E::CheckPassed, E::Built, cancel, E::BurnFailed, E::WorkerEnded,
+                                                  E::CopyEnded}, State::Cancelled},
         // The engine had written everything when the abort came: the burn
         // succeeded, the job was cancelled all the same.
-        {"cancelled after the last sector", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded,
-                                              E::LastCopyEnded}, true, State::Cancelled},
+        {"cancelled after the last sector", {E::Start, E::CheckPassed, E::Built, cancel, E::BurnSucceeded, E::WorkerEnded,
+                                              E::LastCopyEnded}, State::Cancelled},
         {"a worker that returned without a burn-done", {E::Start, E::CheckPassed, E::Built, E::Progress,
-                                                        E::WorkerEnded, E::LastCopyFailed}, false, State::Failed},
+                                                        E::WorkerEnded, E::LastCopyFailed}, State::Failed},
         {"the read-back stopped", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded,
-                                   E::VerifyStarted, E::VerifyEnded, E::LastCopyFailed}, true, State::Cancelled},
+                                   E::VerifyStarted, cancel, E::VerifyEnded, E::LastCopyFailed}, State::Cancelled},
+        // A stop during the check: nothing is built or written, whatever
+        // the check found.
+        {"stopped in the check of a disc it takes", {E::Start, cancel, E::CheckPassed}, State::Cancelled},
+        {"stopped in the check of a disc it refuses", {E::Start, cancel, E::CheckRefused}, State::Cancelled},
+        {"stopped in a later copy's check", {E::Start, E::CheckPassed, E::Built, E::BurnSucceeded, E::WorkerEnded,
+                                             E::CopyEnded, cancel, E::CheckPassed}, State::Cancelled},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const State end = walk(c.events, c.cancelled);
+        const State end = walk(c.events);
         EXPECT_EQ(end, c.end) << Name(end);
         EXPECT_FALSE(Running(end));
         EXPECT_EQ(Next(end, Event::Advance, false), State::Idle);
@@ -106,28 +117,39 @@ TEST(JobMachine, LateAndRepeatedEventsMoveNothing)
 
 TEST(JobMachine, CancelIsAnsweredInEveryState)
 {
+    using Stop = StopAnswer;
     struct Case
     {
         State state;
         CancelAnswer answer;
+        // A stop asked for by the system: also in the check, where the
+        // user's Cancel is not offered.
+        StopAnswer stop;
     };
     const Case cases[] = {
-        {State::Idle, CancelAnswer::Nothing},        {State::Checking, CancelAnswer::Nothing},
-        {State::Building, CancelAnswer::Ask},        {State::Preparing, CancelAnswer::Ask},
-        {State::Writing, CancelAnswer::Ask},
+        {State::Idle, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Checking, CancelAnswer::Nothing, Stop::Cancel},
+        {State::Building, CancelAnswer::Ask, Stop::Cancel},
+        {State::Preparing, CancelAnswer::Ask, Stop::Cancel},
+        {State::Writing, CancelAnswer::Ask, Stop::Cancel},
         // Everything is written: the engine closes the disc, and nothing is
         // cancelled any more.
-        {State::Closing, CancelAnswer::Nothing},     {State::Burned, CancelAnswer::Nothing},
-        {State::Verifying, CancelAnswer::StopReadBack},
-        {State::EndingCopy, CancelAnswer::Nothing},  {State::BetweenCopies, CancelAnswer::Nothing},
-        {State::Done, CancelAnswer::Nothing},        {State::Failed, CancelAnswer::Nothing},
-        {State::Cancelled, CancelAnswer::Nothing},
+        {State::Closing, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Burned, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Verifying, CancelAnswer::StopReadBack, Stop::StopReadBack},
+        {State::EndingCopy, CancelAnswer::Nothing, Stop::Nothing},
+        {State::BetweenCopies, CancelAnswer::Nothing, Stop::Cancel},
+        {State::Done, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Failed, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Cancelled, CancelAnswer::Nothing, Stop::Nothing},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Name(c.state));
         EXPECT_EQ(OnCancel(c.state, false), c.answer);
+        EXPECT_EQ(OnStop(c.state, false), c.stop);
         // Once confirmed, a cancel is not asked for again.
         EXPECT_EQ(OnCancel(c.state, true), CancelAnswer::Nothing);
+        EXPECT_EQ(OnStop(c.state, true), Stop::Nothing);
         // A Yes counts only where the question is asked and nothing ended
         // the job meanwhile.
         EXPECT_EQ(YesStillCancels(c.state, false), c.answer == CancelAnswer::Ask);

@@ -30,6 +30,8 @@ public:
     }
 
     bool failBuild = false;
+    // Runs inside the check of a copy (its 1-based number).
+    std::function<void(int copy)> duringCheck;
     // The burn worker returns without burning: no burn-done ever comes.
     bool silentWorker = false;
     int checks = 0;
@@ -42,6 +44,8 @@ protected:
     {
         ++checks;
         m_insertDisc();
+        if (duringCheck)
+            duringCheck(checks);
         return true;
     }
     QString HeaderLine() override { return u"HEADER"_s; }
@@ -95,7 +99,7 @@ public:
     {
         window().Settings.int_Copies = copies;
         road().StartJob();
-        QTRY_VERIFY_WITH_TIMEOUT(!road().JobRunning(), 60000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !road().JobRunning(); }, 60000)) << "the job did not end";
     }
 
     int count(const QString &line) const { return int(m_window->mem_MainLog->toPlainText().count(line)); }
@@ -163,7 +167,7 @@ TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
     parts.CloseWindow = [&closes] { ++closes; };
     road(parts);
     runJob(2);
-    QTRY_COMPARE_WITH_TIMEOUT(closes, 1, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 10000)) << "the window did not close";
     QTest::qWait(100);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(road().burned.size(), 2);
@@ -202,6 +206,48 @@ TEST_F(JobRoadTest, ACancelConfirmedAfterTheLastSectorEndsTheJobCancelled)
     EXPECT_EQ(road().State(), JobMachine::State::Cancelled);
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(succeeded);
+}
+
+// A stop asked for by the system while a copy's check runs (its disc
+// questions are modal): the check's end ends the job as cancelled, though
+// the disc passed, and nothing more is built or burned; the window closes.
+TEST_F(JobRoadTest, AStopDuringTheCheckEndsTheJobCancelled)
+{
+    struct Case
+    {
+        const char *what;
+        int copies;
+        int stopInCheck;
+        QList<bool> burned;
+    };
+    const Case cases[] = {
+        {"the first copy's check", 1, 1, {}},
+        {"a later copy's check", 2, 2, {false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A stopped window stays stopped: each case has its own.
+        m_road.reset();
+        m_window.reset();
+        window().str_OF = u"of"_s;
+        int closes = 0;
+        TJobRoad::Parts parts;
+        parts.CloseWindow = [&closes] { ++closes; };
+        OneFileRoad &r = road(parts);
+        r.duringCheck = [&](int copy) {
+            if (copy == c.stopInCheck)
+                r.Stop();
+        };
+        int ended = 0;
+        QObject::connect(&r, &TJobRoad::JobEnded, &window(), [&](bool ok) { ended += ok ? 100 : 1; });
+        runJob(c.copies);
+        EXPECT_EQ(r.State(), JobMachine::State::Cancelled);
+        EXPECT_EQ(r.builds, c.copies - 1) << "no project after the stop";
+        EXPECT_EQ(r.burned, c.burned);
+        EXPECT_EQ(count(u"Operation cancelled by user"_s), 1);
+        EXPECT_EQ(ended, 1) << "ended once, not succeeded";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 10000)) << "the window did not close";
+    }
 }
 
 } // namespace

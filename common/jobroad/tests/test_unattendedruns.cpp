@@ -2,7 +2,9 @@
 // "-X", outside the test seam, against a virtual recorder. A run that cannot
 // do its job ends by itself with status 1 and its reason in log.txt; one
 // that cannot save its settings still ends; a signal to stop ends a job as a
-// confirmed cancel, with the tray free and no part of an image left.
+// confirmed cancel, with the tray free and no part of an image left, and one
+// that comes before the job (in the start-up, while the command line's
+// files are added) ends the run as cancelled with nothing written.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,11 +13,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "engine/devices/drivelock.h"
 #include "engine/devices/faultplan.h"
@@ -66,6 +71,24 @@ protected:
         f.write(bytes);
     }
 
+    // `seconds` of silence, 16-bit stereo PCM at 44.1 kHz.
+    static void writeWav(const QString &path, int seconds)
+    {
+        const quint32 data = 44100 * 4 * quint32(seconds);
+        QByteArray wav("RIFF");
+        const auto le = [&wav](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wav.append(char((v >> (8 * i)) & 0xff));
+        };
+        le(36 + data, 4);
+        wav.append("WAVEfmt ");
+        le(16, 4), le(1, 2), le(2, 2), le(44100, 4), le(44100 * 4, 4), le(4, 2), le(16, 2);
+        wav.append("data");
+        le(data, 4);
+        wav.append(QByteArray(int(data), '\0'));
+        writeFile(path, wav);
+    }
+
     QString logFile() const
     {
         QFile f(settingsFolder() + QStringLiteral("log.txt"));
@@ -108,6 +131,76 @@ protected:
         return r;
     }
 
+    // What /proc shows of a running program.
+    static QString procText(pid_t pid, const char *name)
+    {
+        QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    // The files the program has open.
+    static QStringList openFiles(pid_t pid)
+    {
+        QStringList targets;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            targets << QFile::symLinkTarget(fds.filePath(fd));
+        return targets;
+    }
+
+    // Whether the program handles the stop signals (it does from its first
+    // moment, before its libraries start up).
+    static bool catchesStops(pid_t pid)
+    {
+        const QString status = procText(pid, "status");
+        const qsizetype at = status.indexOf(QStringLiteral("SigCgt:"));
+        if (at < 0)
+            return false;
+        const quint64 caught = status.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
+        return (caught & (quint64(1) << (SIGTERM - 1))) != 0;
+    }
+
+    // Sends `signal` at the moment `there` names: the program is frozen
+    // (SIGSTOP) and looked at until it is there, then signalled and let go
+    // on, so that the signal lands there whatever the machine's pace.
+    static bool signalWhen(QProcess &p, const std::function<bool(pid_t)> &there, int signal)
+    {
+        const pid_t pid = pid_t(p.processId());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+            if (::kill(pid, SIGSTOP) != 0)
+                return false;
+            // Stopped once its state says so.
+            while (procText(pid, "stat").section(QLatin1Char(')'), -1).trimmed().left(1) == QStringLiteral("R"))
+                QThread::usleep(50);
+            const bool found = there(pid);
+            if (found)
+                ::kill(pid, signal);
+            ::kill(pid, SIGCONT);
+            if (found)
+                return true;
+            QThread::usleep(300);
+        }
+        return false;
+    }
+
+    // A stopped run: it ended by itself, cancelled, and wrote nothing.
+    void expectCancelledBeforeWriting(QProcess &p)
+    {
+        ASSERT_TRUE(p.waitForFinished(60000)) << "the stop did not end the run";
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString log = logFile();
+        EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("completed successfully"))) << log.toStdString();
+        EXPECT_FALSE(recorder().trayLocked());
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->sessions.empty()) << "the disc was written";
+    }
+
     QTemporaryDir config, drives, source;
 };
 
@@ -124,20 +217,7 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R), 100)).ok());
     };
     const auto playlist = [this] {
-        // One second of silence, 16-bit stereo PCM at 44.1 kHz.
-        const quint32 data = 44100 * 4;
-        QByteArray wav("RIFF");
-        const auto le = [&wav](quint32 v, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                wav.append(char((v >> (8 * i)) & 0xff));
-        };
-        le(36 + data, 4);
-        wav.append("WAVEfmt ");
-        le(16, 4), le(1, 2), le(2, 2), le(44100, 4), le(44100 * 4, 4), le(4, 2), le(16, 2);
-        wav.append("data");
-        le(data, 4);
-        wav.append(QByteArray(int(data), '\0'));
-        writeFile(source.filePath(QStringLiteral("silence.wav")), wav);
+        writeWav(source.filePath(QStringLiteral("silence.wav")), 1);
         writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
         return source.filePath(QStringLiteral("list.m3u"));
     };
@@ -203,7 +283,7 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         const Outcome r = run(c.programName, c.arguments());
         EXPECT_TRUE(r.ended) << "the run waits for someone";
         EXPECT_EQ(r.status, 1) << r.output.toStdString();
-        EXPECT_TRUE(logFile().contains(c.reason)) << logFile().toStdString() << r.output.toStdString();
+        EXPECT_EQ(logFile().count(c.reason), 1) << logFile().toStdString() << r.output.toStdString();
         // Nothing is asked, not even in the log's words.
         EXPECT_FALSE(logFile().contains(u"Click OK"_s)) << logFile().toStdString();
         EXPECT_FALSE(r.output.contains(u"Click OK"_s)) << r.output.toStdString();
@@ -244,6 +324,121 @@ TEST_F(UnattendedRuns, ADriveInUseIsTheReasonGivenNotAMissingDisc)
     }
 }
 
+TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
+{
+    writeWav(source.filePath(QStringLiteral("one.wav")), 1);
+    writeFile(source.filePath(QStringLiteral("notes.txt")), "no music\n");
+    writeFile(source.filePath(QStringLiteral("data.bin")), QByteArray(2352 * 300, '\0'));
+    const QString none = QStringLiteral("Please add at least one file to the list.");
+    struct Case
+    {
+        const char *file;
+        QByteArray text;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"empty.m3u", "", none},
+        {"comments.m3u8", "#EXTM3U\n# nothing but comments\n#EXTINF:1,none\n", none},
+        {"none.pls", "[playlist]\nNumberOfEntries=0\nVersion=2\n", none},
+        {"notaudio.m3u", "notes.txt\n", none},
+        {"data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", none},
+        // The refusal names the missing file; the log says it once.
+        {"partial.m3u", "one.wav\ngone.wav\n", source.filePath(QStringLiteral("gone.wav"))},
+    };
+    ASSERT_TRUE(recorder().removeMedium().ok());
+    ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::CD_R))).ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        const QString list = source.filePath(QString::fromLatin1(c.file));
+        writeFile(list, c.text);
+        const Outcome r = run("tunewright", {list, u"E"_s, u"-B"_s, u"-X"_s}, 60000);
+        EXPECT_TRUE(r.ended) << "the run waits for someone";
+        EXPECT_EQ(r.status, 1) << r.output.toStdString();
+        EXPECT_EQ(logFile().count(c.reason), 1) << logFile().toStdString() << r.output.toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->sessions.empty());
+    }
+}
+
+TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
+{
+    // Enough to add that the add is caught while it runs.
+    const QString folder = source.filePath(QStringLiteral("tree"));
+    for (int d = 0; d < 30; ++d) {
+        const QString sub = folder + QStringLiteral("/d%1/").arg(d);
+        ASSERT_TRUE(QDir().mkpath(sub));
+        for (int n = 0; n < 1000; ++n) {
+            QFile f(sub + QStringLiteral("f%1.txt").arg(n));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    // Sixty tracks of twenty seconds, each a name of one file.
+    const QString wav = source.filePath(QStringLiteral("tracks/t0.wav"));
+    writeWav(wav, 20);
+    QByteArray entries;
+    for (int n = 0; n < 60; ++n) {
+        const QString name = QStringLiteral("tracks/t%1.wav").arg(n);
+        if (n > 0) {
+            ASSERT_EQ(::link(qPrintable(wav), qPrintable(source.filePath(name))), 0);
+        }
+        entries += name.toUtf8() + '\n';
+    }
+    const QString list = source.filePath(QStringLiteral("sixty.m3u"));
+    writeFile(list, entries);
+
+    const QString drive = QString::fromStdString(recorder().dir());
+    // The command line's folder is being listed.
+    const auto listing = [&](pid_t pid) {
+        for (const QString &file : openFiles(pid))
+            if (file.startsWith(folder + QLatin1Char('/')) && QFileInfo(file).isDir())
+                return true;
+        return false;
+    };
+    // A track is being probed: its file is open, and no job holds the drive.
+    const auto probing = [&](pid_t pid) {
+        const QStringList files = openFiles(pid);
+        bool track = false;
+        for (const QString &file : files) {
+            if (file.startsWith(drive))
+                return false;
+            track = track || file.endsWith(QStringLiteral(".wav"));
+        }
+        return track;
+    };
+    const QStringList data{u"data"_s, folder, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s};
+    const QStringList audio{list, u"E"_s, u"-B"_s, u"-X"_s};
+    struct Case
+    {
+        const char *what;
+        const char *programName;
+        QStringList arguments;
+        int medium;
+        std::function<bool(pid_t)> there;
+        int signal;
+    };
+    const Case cases[] = {
+        {"data disc, as the program starts", "ledgerine", data, int(MediumCode::DVD_R), catchesStops, SIGTERM},
+        {"data disc, while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGTERM},
+        {"data disc, Ctrl+C while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGINT},
+        {"data disc, its terminal closed while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing,
+         SIGHUP},
+        {"audio CD, as the program starts", "tunewright", audio, int(MediumCode::CD_R), catchesStops, SIGTERM},
+        {"audio CD, while the tracks are added", "tunewright", audio, int(MediumCode::CD_R), probing, SIGTERM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(c.medium)).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        QProcess p;
+        start(p, c.programName, c.arguments);
+        ASSERT_TRUE(signalWhen(p, c.there, c.signal)) << "the moment never came";
+        expectCancelledBeforeWriting(p);
+    }
+}
+
 TEST_F(UnattendedRuns, SettingsThatCannotBeSavedAreToldWithoutWaiting)
 {
     // A folder where the settings file belongs: every save fails.
@@ -266,7 +461,7 @@ TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
     FaultPlan slow;
     slow.writeRateKBps = 500;
     ASSERT_TRUE(recorder().setFaults(slow).ok());
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(recorder().removeMedium().ok());
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R))).ok());
@@ -306,16 +501,21 @@ TEST_F(UnattendedRuns, ASignalEndsAnImageBuildWithoutItsPart)
         ASSERT_TRUE(f.resize(qint64(3) << 30));
     }
     const QString image = source.filePath(QStringLiteral("out.iso"));
-    QProcess p;
-    start(p, "moldplate", {QStringLiteral("iso"), source.path() + QStringLiteral("/docs/*"), image,
-                           QStringLiteral("-X")});
     const QString part = image + QStringLiteral(".part");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << p.readAll().constData();
-    ::kill(pid_t(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000)) << "the signal did not end the run";
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_FALSE(QFile::exists(part));
-    EXPECT_FALSE(QFile::exists(image));
-    EXPECT_TRUE(logFile().contains(QStringLiteral("cancelled"), Qt::CaseInsensitive)) << logFile().toStdString();
+    // The terminal that started it closed: a stop as SIGTERM is.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        QProcess p;
+        start(p, "moldplate", {QStringLiteral("iso"), source.path() + QStringLiteral("/docs/*"), image,
+                               QStringLiteral("-X")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << p.readAll().constData();
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the signal did not end the run";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_FALSE(QFile::exists(part));
+        EXPECT_FALSE(QFile::exists(image));
+        EXPECT_TRUE(logFile().contains(QStringLiteral("cancelled"), Qt::CaseInsensitive)) << logFile().toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QMimeData>
@@ -74,6 +75,47 @@ TEST(MainWindowBase, CloseFreesTheWindow)
     w->Exit1->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+namespace {
+
+// A start-up during which the window is asked to close (a stop, served
+// while it lets events in, as the add does) and that then runs a loop of its
+// own, as a dialog of the start-up does.
+class ClosingStartUp : public TestWindow
+{
+public:
+    QPointer<QWidget> *window = nullptr;
+    bool *aliveAfterLoop = nullptr;
+    void StartUp() override
+    {
+        ++startUps;
+        QTimer::singleShot(0, this, [this] { close(); });
+        QCoreApplication::processEvents();
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        *aliveAfterLoop = !window->isNull();
+    }
+};
+
+} // namespace
+
+// The window is never freed under a routine of its own that runs a loop:
+// a close asked for in the start-up comes once the start-up has returned.
+TEST(MainWindowBase, ACloseDuringTheStartUpWaitsForIt)
+{
+    QPointer<QWidget> window;
+    bool aliveAfterLoop = false;
+    auto *w = new ClosingStartUp;
+    window = w;
+    w->window = &window;
+    w->aliveAfterLoop = &aliveAfterLoop;
+    w->show();
+    // As a program's first show starts it.
+    w->tmr_Start->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000)) << "the close never came";
+    EXPECT_TRUE(aliveAfterLoop) << "freed while its start-up ran";
 }
 
 namespace {
@@ -165,7 +207,8 @@ TEST(MainWindowBase, ErrorInAHandlerIsShownAndTheProgramGoesOn)
     FailingStartWindow w;
     w.show();
     w.tmr_Start->start();
-    QTRY_COMPARE(w.startUps, 1);
+    // QTRY_* only returns from the test when it fails: the wait asserts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.startUps == 1; }, 5000));
     ASSERT_EQ(Seam::Script::messages().size(), 1u);
     EXPECT_EQ(Seam::Script::messages()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(w.isVisible());

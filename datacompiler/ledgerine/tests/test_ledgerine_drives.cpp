@@ -62,7 +62,8 @@ TEST_F(LedgerineDrives, NoDriveReportsAndEndsTheProgram)
     });
     start();
     EXPECT_EQ(caption, QStringLiteral("Error 452"));
-    EXPECT_TRUE(closedAndFreed());
+    // Once the start-up has returned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 10000));
 }
 
 TEST_F(LedgerineDrives, StartSelectsTheSavedDriveAndReadsItsDisc)

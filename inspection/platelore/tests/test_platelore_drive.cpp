@@ -173,8 +173,13 @@ TEST_F(PlateloreTest, NoDriveReportsAndEndsTheProgram)
     });
     start();
     EXPECT_EQ(caption, QStringLiteral("Error 452"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
+    // Once the start-up has returned.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        },
+        10000));
 }
 
 // The stepping of the speed list, with the engine stood in by a table of
