@@ -1,6 +1,7 @@
 // Erase (asynchronous, UI thread stays free) and CloseSession.
 #include "sdkfixture.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include "engine/devices/deviceerrors.h"
@@ -18,19 +19,11 @@ protected:
         ASSERT_TRUE(recorder().insertMedium(m).ok());
     }
 
-    // Waits (pumping events) until OnEraseDone arrived; counts ticks of a
-    // 20 ms timer meanwhile to show the thread was not blocked.
-    int waitForEraseDone(int timeoutMs = 20000)
+    // Waits (pumping events) until OnEraseDone arrived; the callers then
+    // assert what arrived.
+    void waitForEraseDone(int timeoutMs = 20000)
     {
-        int ticks = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-        timer.start(20);
-        QElapsedTimer clock;
-        clock.start();
-        while (m_log.eraseDone.isEmpty() && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return ticks;
+        (void)QTest::qWaitFor([&] { return !m_log.eraseDone.isEmpty(); }, timeoutMs);
     }
 };
 
@@ -38,20 +31,33 @@ TEST_F(SdkErase, QuickEraseRunsOffTheUiThreadAndBlanksTheDisc)
 {
     useMedium(mtcCD_RW);
     recordSession(mtcCD_RW, 300);
-    FaultPlan f;
-    f.eraseSeconds = 2;
-    ASSERT_TRUE(recorder().setFaults(f).ok());
+    // The erase is held inside until the window's thread has shown that it
+    // returned and kept running meanwhile, however the machine is loaded.
+    std::atomic<bool> inside{false}, release{false}, left{false};
+    setWhileErasing([&] {
+        inside = true;
+        // Bounded, so that an erase run inside the call ends the test
+        // instead of hanging it.
+        for (int waited = 0; !release && waited < 20000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        left = true;
+    });
 
-    QElapsedTimer clock;
-    clock.start();
     m_sdk->Erase(true, false);
-    // Returns at once: an erase run in the call would take its two seconds.
-    EXPECT_LT(clock.elapsed(), 1500);
+    const bool returnedBeforeTheErase = !left;
     EXPECT_EQ(m_sdk->LastError(), 0);
     EXPECT_TRUE(m_log.eraseDone.isEmpty());
-    const int ticks = waitForEraseDone();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    const bool heldAndTicking = QTest::qWaitFor([&] { return inside && ticks >= 3; }, 30000);
+    release = true;
+    waitForEraseDone();
+    setWhileErasing({});
+    EXPECT_TRUE(returnedBeforeTheErase) << "Erase ran the erase in the call";
+    ASSERT_TRUE(heldAndTicking) << "the window's thread stood still during the erase";
     ASSERT_EQ(m_log.eraseDone, QStringList{QString()});
-    EXPECT_GE(ticks, 10); // the timers kept running during the erase
     EXPECT_FALSE(m_log.offThread);
 
     m_sdk->GetMediumInformation(0);
