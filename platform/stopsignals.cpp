@@ -27,6 +27,8 @@ void onSignal(int signal)
     errno = saved;
 }
 
+void dropSignal(int) {}
+
 } // namespace
 
 bool catchEarly()
@@ -64,11 +66,20 @@ bool install(QObject *context, std::function<void(int signal)> onStop)
             onStop(int(signals[i]));
     });
 
-    // Once the context is gone nothing would hear them: the signals kill
-    // again, as they do by default.
+    // Once the context is gone the program is ending with its window, and
+    // a stop has nothing left to stop: the signals are caught and dropped,
+    // since killing the program would turn the job's own status into a
+    // death by signal. What the pipe still holds was heard by nobody.
     QObject::connect(context, &QObject::destroyed, [] {
+        struct sigaction drop = {};
+        drop.sa_handler = dropSignal;
+        sigemptyset(&drop.sa_mask);
+        drop.sa_flags = SA_RESTART;
         for (const int signal : Stops)
-            std::signal(signal, SIG_DFL);
+            ::sigaction(signal, &drop, nullptr);
+        char unheard[16];
+        while (::read(g_pipe[1], unheard, sizeof unheard) > 0) {
+        }
     });
     return true;
 }

@@ -24,7 +24,8 @@ void catchBeforeMain(int, char **, char **);
 
 // Routes the three signals to `onStop`, called in `context`'s thread, as
 // long as `context` lives (catching them first, when catchEarly was not
-// called). Returns false when the pipe or the handlers could not be set up
+// called); after that they are caught and dropped, since the program ends
+// with its window (until catchEarly or install catches them again). Returns false when the pipe or the handlers could not be set up
 // (the signals then keep their default action).
 bool install(QObject *context, std::function<void(int signal)> onStop);
 

@@ -422,6 +422,36 @@ TEST_F(KilnprintTest, AStopAfterTheJobEndsWithTheJobsStatus)
     EXPECT_TRUE(logFile().contains(QStringLiteral("] Burn process completed successfully\n"))) << logFile().toStdString();
 }
 
+// A stop that comes as an "-X" run's window goes, once the run has
+// returned, has nothing left to stop: the program ends with the job's
+// status instead of dying by the signal.
+TEST_F(KilnprintTest, AStopAsTheWindowGoesEndsWithTheJobsStatus)
+{
+    const QString iso = makeIso();
+    LetDriveDialogsRun();
+    bool watched = false, raised = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            // Once the job runs, the program hears its stops.
+            if (auto *main = dynamic_cast<Tfrm_Main *>(top);
+                main && main->ImageRoad->JobRunning() && !std::exchange(watched, true))
+                QObject::connect(main, &QObject::destroyed, [&raised] {
+                    raised = true;
+                    ::raise(SIGTERM);
+                });
+    });
+    watch.start(1);
+    const int status =
+        runToItsEnd([&] { return RunKilnprint({iso, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")}); });
+    watch.stop();
+    // The closed window is freed now, as the program's end frees it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(status, 0) << logFile().toStdString();
+    EXPECT_TRUE(logFile().contains(QStringLiteral("] Burn process completed successfully\n"))) << logFile().toStdString();
+}
+
 // Choosing the BIN burns through the sheet of the same name.
 TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
 {
