@@ -181,12 +181,15 @@ void Tfrm_Main::StartUp()
     for (const char *addOn : AudioAddOns)
         sdk_Burner->LoadBassPlugin(QString::fromLatin1(addOn));
     const ListLoad load = M3U.isEmpty() ? ListLoad() : OpenListFile(M3U);
-    if (SelectDriveLetter(ParamDrive))
+    const bool driveFound = SelectDriveLetter(ParamDrive);
+    if (driveFound)
         cb_DriveChange();
     if (ParamBurn != QStringLiteral("-B")) {
         ShowLoadProblem(load);
         return;
     }
+    if (AudioRoad->RefuseUnknownDrive(ParamDrive, driveFound))
+        return;
     // Nobody may be there to ask whether a list that did not load whole is
     // to be burned: nothing is, and the log says why.
     if (!load.whole()) {

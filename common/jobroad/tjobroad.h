@@ -151,6 +151,12 @@ public:
     // check that refuses a copy does). After a stop the job ends as
     // cancelled instead: the add the stop cut short may be why.
     void Refuse(const QString &message);
+    // A burn the command line starts names its drive by `letter`, and
+    // `found` says whether a drive has it (an empty letter names none: the
+    // drive from the settings is meant). A letter no drive has refuses the
+    // job (Refuse) rather than burn to the drive from the settings, a disc
+    // nobody meant. True when refused.
+    bool RefuseUnknownDrive(const QString &letter, bool found);
     // Says why the check ends the job: a warning box (an error box for
     // `error`) and the same words in the log, so that the log file of an
     // ended run holds the reason the window showed.

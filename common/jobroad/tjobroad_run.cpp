@@ -59,6 +59,14 @@ void TJobRoad::Refuse(const QString &message)
     ExitIfUnattended();
 }
 
+bool TJobRoad::RefuseUnknownDrive(const QString &letter, bool found)
+{
+    if (found || letter.isEmpty())
+        return false;
+    Refuse(GetLangString("Messages2", "NoSuchDrive", "There is no drive with this letter:") + QLatin1Char(' ') + letter);
+    return true;
+}
+
 void TJobRoad::ShowRefusal(const QString &message, bool error)
 {
     // A stopped job is cancelled, not refused.

@@ -95,14 +95,9 @@ void Tfrm_Main::StartUp()
     int_UsedSize = 0;
     StartEmptyCompilation();
     const bool burn = ParamBurn == QStringLiteral("-B") || ParamBurn == QStringLiteral("-BM");
-    // Without its drive an unattended burn would write to the one from the
-    // settings, a disc nobody meant.
-    if (!SelectCommandLineDrive() && burn) {
-        BurnRoad->Refuse(GetLangString(QStringLiteral("Messages2"), QStringLiteral("NoSuchDrive"),
-                                       QStringLiteral("There is no drive with this letter:"))
-                         + QLatin1Char(' ') + ParamDrive);
+    const bool driveFound = SelectCommandLineDrive();
+    if (burn && BurnRoad->RefuseUnknownDrive(ParamDrive, driveFound))
         return;
-    }
     if (ParamBurn == QStringLiteral("-M") || ParamBurn == QStringLiteral("-BM"))
         ImportCommandLineSession();
     const bool found = AddCommandLinePath(ParamPath, ParamName);

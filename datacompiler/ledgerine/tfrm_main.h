@@ -67,7 +67,7 @@ private:
     void CountKeptSpace();
     // The command line's drive letter, the disc size of the medium in it and
     // the options handed to the engine (the path road of the start-up).
-    // False when a letter was given that no drive has (the drive from the
-    // settings stays selected).
+    // True when a drive has the letter; otherwise the drive from the
+    // settings stays selected.
     bool SelectCommandLineDrive();
 };

@@ -35,5 +35,5 @@ bool Tfrm_Main::SelectCommandLineDrive()
 
     ShowMediumDiscSize();
     EngineOptions::ApplyOptions(*this, *sdk_Burner, EngineOptions::DataDisc, this);
-    return matched || ParamDrive.isEmpty();
+    return matched;
 }

@@ -126,9 +126,12 @@ void Tfrm_Main::StartUp()
     UpdateSizeMeter();
     if (ParamPath.isEmpty())
         return;
-    if (SelectDriveLetter(ParamDrive))
+    const bool driveFound = SelectDriveLetter(ParamDrive);
+    if (driveFound)
         cb_DriveChange();
     const bool burn = ParamBurn == QStringLiteral("-B");
+    if (burn && ImageRoad->RefuseUnknownDrive(ParamDrive, driveFound))
+        return;
     LoadImage(ParamPath, burn);
     if (burn)
         btn_BurnClick();

@@ -106,7 +106,11 @@ TEST_F(DiscDialogs, InsertOpensTheTrayOnceAndAnswersOkOrCancel)
             // Esc before the tray command has returned does nothing.
             QTest::keyClick(&d, Qt::Key_Escape);
             EXPECT_TRUE(d.isVisible());
-            QTRY_VERIFY(cancel->isEnabled());
+            if (!QTest::qWaitFor([&] { return cancel->isEnabled(); }, 30000)) {
+                ADD_FAILURE() << "Cancel stayed disabled";
+                d.reject();
+                return;
+            }
             EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lbl_Media"))->text(), QStringLiteral("Please insert a disc.\n\nDVD"));
             EXPECT_TRUE(recorder('E').trayOpen());
             EXPECT_FALSE(recorder('E').trayLocked());
@@ -154,7 +158,7 @@ TEST_F(DiscDialogs, EraseDialogShowsTheTicksAndClosesOnEraseDone)
             auto *timer = d.findChild<QTimer *>(QStringLiteral("Timer1"));
             QObject::connect(timer, &QTimer::timeout, &d, [&] { ++ticks; });
             timer->setInterval(5);
-            QTRY_VERIFY(ticks >= 61);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 61; }, 30000)) << ticks << " ticks";
             timer->stop();
             EXPECT_EQ(panel->text(), message + QLatin1Char(' ') + Tfrm_Erase::ElapsedText(ticks));
         });

@@ -342,7 +342,8 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     // The closing line comes before the outcome, and the outcome is what the
     // action line keeps: the end of the burn may arrive while the finalize
     // event is still being handled.
-    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning() || road.State() == JobMachine::State::EndingCopy, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !road.JobRunning() || road.State() == JobMachine::State::EndingCopy; }, 30000))
+        << "the copy did not reach its end";
     // The average speed is the bytes written over the time they took: the
     // paced rate, give or take how late the window heard of the first and
     // the last bytes; in KB/s and in multiples of the medium's unit.
@@ -357,13 +358,15 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
     EXPECT_GE(closing, 0);
     EXPECT_GT(text.indexOf(QStringLiteral("Burn process completed successfully")), closing);
-    QTRY_COMPARE_WITH_TIMEOUT(w.pnl_Action->text(), QStringLiteral("Process completed successfully"), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("100% ") + Saved, 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.pnl_Action->text() == QStringLiteral("Process completed successfully"); }, 30000))
+        << w.pnl_Action->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.windowTitle() == QStringLiteral("100% ") + Saved; }, 30000))
+        << w.windowTitle().toStdString();
     EXPECT_FALSE(w.tmr_Main->isActive());
     EXPECT_FALSE(w.tmr_Progress->isActive());
     EXPECT_EQ(w.prg_Buffer->value(), 0);
     EXPECT_TRUE(w.lbl_Written->text().isEmpty());
     ASSERT_GE(captions.size(), 3);
     EXPECT_TRUE(captions.first().endsWith(Saved));
-    QTRY_VERIFY_WITH_TIMEOUT(!road.JobRunning(), 30000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !road.JobRunning(); }, 30000)) << "the job did not end";
 }

@@ -324,6 +324,43 @@ TEST_F(UnattendedRuns, ADriveInUseIsTheReasonGivenNotAMissingDisc)
     }
 }
 
+// A drive letter no drive has: the run is refused with that letter, and the
+// drive from the settings (E, the only one) is left as it was, not burned.
+TEST_F(UnattendedRuns, ADriveLetterNoDriveHasIsRefusedNotBurnedElsewhere)
+{
+    writeWav(source.filePath(QStringLiteral("silence.wav")), 1);
+    writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
+    QByteArray image(64 * 2048, '\0');
+    image.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+    writeFile(source.filePath(QStringLiteral("image.iso")), image);
+    struct Case
+    {
+        const char *programName;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"ledgerine", {u"data"_s, source.path() + u"/docs/*"_s, u"Q"_s, u"-B"_s, u"N"_s, u"-X"_s}},
+        {"tunewright", {source.filePath(u"list.m3u"_s), u"Q"_s, u"-B"_s, u"-X"_s}},
+        {"kilnprint", {source.filePath(u"image.iso"_s), u"q"_s, u"-B"_s, u"-X"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programName);
+        // A disc each of them would burn.
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::CD_R))).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        const Outcome r = run(c.programName, c.arguments);
+        EXPECT_TRUE(r.ended) << "the run waits for someone";
+        EXPECT_EQ(r.status, 1) << r.output.toStdString();
+        EXPECT_EQ(logFile().count(u"There is no drive with this letter: Q"_s), 1)
+            << logFile().toStdString() << r.output.toStdString();
+        EXPECT_FALSE(logFile().contains(u"completed successfully"_s)) << logFile().toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        EXPECT_TRUE(medium->sessions.empty()) << "the drive from the settings was burned";
+    }
+}
+
 TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
 {
     writeWav(source.filePath(QStringLiteral("one.wav")), 1);
