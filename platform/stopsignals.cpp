@@ -33,17 +33,25 @@ void dropSignal(int) {}
 
 bool catchEarly()
 {
-    if (g_pipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
+    bool caught = g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) == 0;
+    if (caught) {
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : Stops)
+            caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
+    } else {
         g_pipe[0] = g_pipe[1] = -1;
-        return false;
     }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    bool caught = true;
+    // The program's launcher blocked them until now, so that one that came
+    // while the libraries were loaded waited: it reaches the handler here.
+    // Unblocked even when they are not caught, so that a stop still stops.
+    sigset_t stops;
+    sigemptyset(&stops);
     for (const int signal : Stops)
-        caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
+        sigaddset(&stops, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     return caught;
 }
 

@@ -11,15 +11,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/devices/drivelock.h"
@@ -100,7 +104,7 @@ protected:
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(name);
     }
 
-    void start(QProcess &p, const char *name, const QStringList &arguments) const
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -108,7 +112,12 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The real program: its boxes would really wait.
         env.remove(QStringLiteral("CORVANTH_TEST_MODE"));
-        p.setProcessEnvironment(env);
+        return env;
+    }
+
+    void start(QProcess &p, const char *name, const QStringList &arguments) const
+    {
+        p.setProcessEnvironment(environment());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program(name), arguments);
         ASSERT_TRUE(p.waitForStarted(30000));
@@ -129,6 +138,65 @@ protected:
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.output = QString::fromLocal8Bit(p.readAll());
         return r;
+    }
+
+    // Starts a program as a parent does that blocked the stop signals and
+    // had a SIGTERM come before it exec'd the program: the signal is pending
+    // from the program's first instruction on. Its output goes nowhere.
+    pid_t startWithStopPending(const char *name, const QStringList &arguments) const
+    {
+        // Everything the child uses is made before the fork: it only calls
+        // what is safe between fork and exec.
+        const QByteArray path = QFile::encodeName(program(name));
+        QList<QByteArray> texts{path};
+        for (const QString &argument : arguments)
+            texts << argument.toLocal8Bit();
+        std::vector<char *> argv;
+        for (QByteArray &text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> variables;
+        for (const QString &variable : environment().toStringList())
+            variables << variable.toLocal8Bit();
+        std::vector<char *> envp;
+        for (QByteArray &variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            sigset_t stops;
+            sigemptyset(&stops);
+            sigaddset(&stops, SIGTERM);
+            sigaddset(&stops, SIGINT);
+            sigaddset(&stops, SIGHUP);
+            ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+            ::raise(SIGTERM);
+            ::dup2(nowhere, STDOUT_FILENO);
+            ::dup2(nowhere, STDERR_FILENO);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(126);
+        }
+        ::close(nowhere);
+        return pid;
+    }
+
+    // The wait status of a child once it ended, or -1 when it was still
+    // running after `ms` (it is then killed).
+    static int waitEnded(pid_t pid, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (clock.elapsed() > ms) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            QThread::msleep(20);
+        }
+        return status;
     }
 
     // What /proc shows of a running program.
@@ -192,6 +260,11 @@ protected:
         const QString output = QString::fromLocal8Bit(p.readAll());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(p.exitCode(), 1);
+        expectCancelledInLogWithNothingWritten();
+    }
+
+    void expectCancelledInLogWithNothingWritten()
+    {
         const QString log = logFile();
         EXPECT_TRUE(log.contains(QStringLiteral("Operation cancelled by user"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("completed successfully"))) << log.toStdString();
@@ -474,6 +547,83 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
         ASSERT_TRUE(signalWhen(p, c.there, c.signal)) << "the moment never came";
         expectCancelledBeforeWriting(p);
     }
+}
+
+// A stop that comes while the loader maps the program's libraries, before
+// any code of the program runs: the launcher holds it blocked and pending
+// through the exec, as a parent that had it blocked does here, and the
+// program serves it as a cancel once it catches the signals.
+TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritten)
+{
+    writeWav(source.filePath(QStringLiteral("silence.wav")), 2);
+    writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
+    struct Case
+    {
+        const char *programName;
+        QStringList arguments;
+        int medium;
+    };
+    const Case cases[] = {
+        {"ledgerine", {u"data"_s, source.path() + u"/docs/*"_s, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}, int(MediumCode::DVD_R)},
+        {"tunewright", {source.filePath(u"list.m3u"_s), u"E"_s, u"-B"_s, u"-X"_s}, int(MediumCode::CD_R)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.programName);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(c.medium)).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        const pid_t pid = startWithStopPending(c.programName, c.arguments);
+        ASSERT_GT(pid, 0);
+        const int status = waitEnded(pid, 60000);
+        ASSERT_NE(status, -1) << "the run never ended";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << logFile().toStdString();
+        expectCancelledInLogWithNothingWritten();
+    }
+}
+
+// The launcher under the program's name, copied with a stand-in program
+// that reports what it was given, and started through a link from another
+// folder as an installation's bin/ does.
+TEST_F(UnattendedRuns, TheLauncherStartsTheProgramBesideItWithTheStopsBlocked)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(install.isValid());
+    const QString folder = install.filePath(u"lib/corvanth"_s);
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(install.filePath(u"bin"_s)));
+    ASSERT_TRUE(QFile::copy(program("ledgerine"), folder + u"/ledgerine"_s));
+    // env, which starts what its arguments name (a shell would clear the
+    // mask it was given).
+    const QString stand = folder + u"/ledgerine.real"_s;
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"env"_s), stand));
+    const QString link = install.filePath(u"bin/ledgerine"_s);
+    ASSERT_TRUE(QFile::link(u"../lib/corvanth/ledgerine"_s, link));
+
+    // Blocked by the launcher, not already by this process.
+    sigset_t mine;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mine), 0);
+    ASSERT_FALSE(sigismember(&mine, SIGTERM) || sigismember(&mine, SIGINT) || sigismember(&mine, SIGHUP));
+    QProcess p;
+    p.start(link, {u"grep"_s, u"-E"_s, u"^SigBlk:|two words"_s, u"/proc/self/status"_s});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << output.toStdString() << p.readAllStandardError().constData();
+    ASSERT_TRUE(output.startsWith(u"SigBlk:"_s)) << output.toStdString();
+    const quint64 blocked =
+        output.section(u"SigBlk:"_s, 1).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        EXPECT_NE(blocked & (quint64(1) << (signal - 1)), 0u) << signal << " not blocked: " << output.toStdString();
+
+    // Without its program beside it, it says which file it could not start.
+    ASSERT_TRUE(QFile::remove(stand));
+    p.start(link, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 127);
+    const QString error = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString missing = QFileInfo(folder).canonicalFilePath() + u"/ledgerine.real"_s;
+    EXPECT_TRUE(error.contains(missing + u": No such file or directory"_s)) << error.toStdString();
 }
 
 TEST_F(UnattendedRuns, SettingsThatCannotBeSavedAreToldWithoutWaiting)
