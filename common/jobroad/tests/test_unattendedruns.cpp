@@ -582,9 +582,10 @@ TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritt
     }
 }
 
-// The launcher under the program's name, copied with a stand-in program
-// that reports what it was given, and started through a link from another
-// folder as an installation's bin/ does.
+// The launcher under the program's name, copied beside a stand-in program
+// (env, which runs grep on the mask it was given), and started through a
+// link from another folder as an installation's bin/ does: the arguments
+// reach the program as they were given, with the stops blocked.
 TEST_F(UnattendedRuns, TheLauncherStartsTheProgramBesideItWithTheStopsBlocked)
 {
     QTemporaryDir install;
@@ -592,8 +593,7 @@ TEST_F(UnattendedRuns, TheLauncherStartsTheProgramBesideItWithTheStopsBlocked)
     const QString folder = install.filePath(u"lib/corvanth"_s);
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(install.filePath(u"bin"_s)));
     ASSERT_TRUE(QFile::copy(program("ledgerine"), folder + u"/ledgerine"_s));
-    // env, which starts what its arguments name (a shell would clear the
-    // mask it was given).
+    // Not a shell script: the shell would clear the mask it was given.
     const QString stand = folder + u"/ledgerine.real"_s;
     ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"env"_s), stand));
     const QString link = install.filePath(u"bin/ledgerine"_s);
