@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +60,18 @@ bool catchEarly()
 void catchBeforeMain(int, char **, char **)
 {
     catchEarly();
+    // Started by its launcher, the program runs from "<name>.real"; it goes
+    // by its own name again, so that killall, top and the session's task
+    // list find it as the user started it.
+    char name[16] = {};
+    if (::prctl(PR_GET_NAME, name) == 0) {
+        const std::string_view current(name);
+        constexpr std::string_view suffix = ".real";
+        if (current.size() > suffix.size() && current.ends_with(suffix)) {
+            name[current.size() - suffix.size()] = '\0';
+            ::prctl(PR_SET_NAME, name);
+        }
+    }
 }
 
 bool install(QObject *context, std::function<void(int signal)> onStop)
