@@ -75,6 +75,15 @@ protected:
         f.write(bytes);
     }
 
+    // A small image that names an ISO 9660 volume where readers look for
+    // one: enough for a burner to take it as a data image.
+    static void writeVolumeStub(const QString &path)
+    {
+        QByteArray image(64 * 2048, '\0');
+        image.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
+        writeFile(path, image);
+    }
+
     // `seconds` of silence, 16-bit stereo PCM at 44.1 kHz.
     static void writeWav(const QString &path, int seconds)
     {
@@ -369,10 +378,7 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
 TEST_F(UnattendedRuns, ADriveInUseIsTheReasonGivenNotAMissingDisc)
 {
     const QString files = source.path() + QStringLiteral("/docs/*");
-    // An image that names an ISO 9660 volume where readers look for one.
-    QByteArray image(64 * 2048, '\0');
-    image.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
-    writeFile(source.filePath(QStringLiteral("image.iso")), image);
+    writeVolumeStub(source.filePath(QStringLiteral("image.iso")));
     struct Case
     {
         const char *programName;
@@ -403,9 +409,7 @@ TEST_F(UnattendedRuns, ADriveLetterNoDriveHasIsRefusedNotBurnedElsewhere)
 {
     writeWav(source.filePath(QStringLiteral("silence.wav")), 1);
     writeFile(source.filePath(QStringLiteral("list.m3u")), "silence.wav\n");
-    QByteArray image(64 * 2048, '\0');
-    image.replace(16 * 2048, 7, QByteArray("\x01" "CD001\x01", 7));
-    writeFile(source.filePath(QStringLiteral("image.iso")), image);
+    writeVolumeStub(source.filePath(QStringLiteral("image.iso")));
     struct Case
     {
         const char *programName;
