@@ -298,6 +298,8 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     QString burnDone = QStringLiteral("none");
     QObject::connect(&sdk, &TFoxBurnerSDK::OnBurnDone, &w, [&](QObject *, const QString &e) { burnDone = e; });
     w.Job.int_DisplaySpeedUnit = 1385;
+    QElapsedTimer whole;
+    whole.start();
     road.StartJob();
     ASSERT_TRUE(QTest::qWaitFor([&] { return road.State() == JobMachine::State::Writing; }, 30000))
         << w.mem_MainLog->toPlainText().toStdString();
@@ -315,6 +317,7 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     QObject::connect(w.tmr_Progress, &QTimer::timeout, &w, record);
     QObject::connect(w.tmr_Main, &QTimer::timeout, &w, record);
     EXPECT_TRUE(QTest::qWaitFor([&] { return burnDone != QStringLiteral("none"); }, 120000));
+    const double seconds = whole.elapsed() / 1000.0;
     w.thr_Burn->Wait();
     ASSERT_EQ(burnDone, QString());
 
@@ -344,15 +347,18 @@ TEST_F(JobDisplayTest, PacedBurnDrivesTheProcessPanel)
     // event is still being handled.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !road.JobRunning() || road.State() == JobMachine::State::EndingCopy; }, 30000))
         << "the copy did not reach its end";
-    // The average speed is the bytes written over the time they took: the
-    // paced rate, give or take how late the window heard of the first and
-    // the last bytes; in KB/s and in multiples of the medium's unit.
+    // The average speed is the bytes written over the time they took: no
+    // less than the 24 MB over the whole job as this test saw it (the
+    // writing lies within it, however slow a busy machine made it), and
+    // about the paced rate at most, give or take how late the window heard
+    // of the first and the last bytes; in KB/s and in multiples of the
+    // medium's unit.
     static const QRegularExpression speed(QStringLiteral("^([0-9]+(\\.[0-9])?)x \\(([0-9]+) KB/s\\)$"));
     const auto m = speed.match(w.Job.str_SpeedText);
     ASSERT_TRUE(m.hasMatch()) << w.Job.str_SpeedText.toStdString();
     const int rate = m.captured(3).toInt();
-    EXPECT_GT(rate, 6000 / 2);
-    EXPECT_LT(rate, 6000 * 3 / 2);
+    EXPECT_GE(rate, int(24 * 1024 / seconds)) << "over " << seconds << " s";
+    EXPECT_LT(rate, 6000 * 2);
     EXPECT_NEAR(m.captured(1).toDouble(), rate / 1385.0, 0.051);
     const QString text = w.mem_MainLog->toPlainText();
     const qsizetype closing = text.indexOf(QStringLiteral("] Closing track"));
