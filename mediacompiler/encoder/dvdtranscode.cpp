@@ -32,6 +32,9 @@ constexpr int kMinAudioRate = 1000;
 // picture repeated) out of nothing, so this bounds the time and memory of
 // a conversion, and the length of its output, by what the source holds.
 constexpr double kMinJumpSeconds = 600;
+// FFmpeg's own time base, as a C++ value: its AV_TIME_BASE_Q is a C
+// compound literal.
+constexpr AVRational kAvTimeBase{1, AV_TIME_BASE};
 
 double JumpAllowed(double streamSeconds)
 {
@@ -399,7 +402,7 @@ std::string Converter::FilterVideo(AVFrame *frame)
     const AVRational timeBase = video_.stream->time_base;
     int64_t pts = SaneTime(frame->best_effort_timestamp);
     if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
-        pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, timeBase);
+        pts -= av_rescale_q(input_->start_time, kAvTimeBase, timeBase);
     frame->pts = pts;
     if (pts != AV_NOPTS_VALUE) {
         const double start = VideoSeconds(pts), before = VideoSeconds(videoEnd_);
@@ -452,7 +455,7 @@ std::string Converter::FilterAudio(AVFrame *frame)
     const AVRational rateBase{1, frame->sample_rate};
     int64_t pts = SaneTime(frame->best_effort_timestamp);
     if (pts != AV_NOPTS_VALUE && input_->start_time != AV_NOPTS_VALUE)
-        pts -= av_rescale_q(input_->start_time, AV_TIME_BASE_Q, streamBase);
+        pts -= av_rescale_q(input_->start_time, kAvTimeBase, streamBase);
     // Some containers leave audio frames without a time; such a frame
     // follows on from the one before.
     if (pts == AV_NOPTS_VALUE)
@@ -504,7 +507,7 @@ void Converter::Report()
         return;
     Progress p;
     p.totalDuration = input_->duration != AV_NOPTS_VALUE ? input_->duration : 0;
-    p.currentDuration = av_rescale_q(lastVideoPts_, videoEncoder_->time_base, AV_TIME_BASE_Q);
+    p.currentDuration = av_rescale_q(lastVideoPts_, videoEncoder_->time_base, kAvTimeBase);
     p.currentSize = output_->pb ? avio_tell(output_->pb) : 0;
     job_.onProgress(p);
 }

@@ -133,9 +133,9 @@ TEST(SourceProbes, TheListIsReadAtMostAWindowAheadOfTheWalk)
 {
     // A compilation of millions of files must not be copied whole: the
     // probes draw paths only as far as the walk has come plus a window.
-    const std::size_t total = 3 * SourceProbes::Window + 17;
+    constexpr std::size_t total = 3 * SourceProbes::Window + 17;
     std::atomic<std::size_t> drawn{0};
-    auto counted = [&drawn, total](std::string &path) {
+    auto counted = [&drawn](std::string &path) {
         const std::size_t i = drawn.load();
         if (i >= total)
             return false;
