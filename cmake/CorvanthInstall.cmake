@@ -73,6 +73,13 @@ function(corvanth_add_launcher target)
   target_compile_definitions(${launcher} PRIVATE CORVANTH_PROGRAM_FILE="${program}")
   target_compile_options(${launcher} PRIVATE ${CORVANTH_WARNINGS})
   target_link_options(${launcher} PRIVATE -static)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    # Its own entry point and system calls: nothing of a C library runs
+    # before the stop signals are blocked.
+    target_compile_options(${launcher} PRIVATE -ffreestanding -fno-builtin -fno-stack-protector
+      $<$<C_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
+    target_link_options(${launcher} PRIVATE -nostdlib -nostartfiles)
+  endif()
   add_dependencies(${target} ${launcher})
   add_dependencies(programs ${launcher})
   install(TARGETS ${launcher} RUNTIME DESTINATION ${CORVANTH_INSTALL_PROGRAM_DIR})
