@@ -31,21 +31,28 @@ void onSignal(int signal)
 
 void dropSignal(int) {}
 
+// Gives the three signals to `handler`; false when one could not be.
+bool handleStops(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    bool handled = true;
+    for (const int signal : Stops)
+        handled = ::sigaction(signal, &action, nullptr) == 0 && handled;
+    return handled;
+}
+
 } // namespace
 
 bool catchEarly()
 {
     bool caught = g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) == 0;
-    if (caught) {
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (const int signal : Stops)
-            caught = ::sigaction(signal, &action, nullptr) == 0 && caught;
-    } else {
+    if (caught)
+        caught = handleStops(onSignal);
+    else
         g_pipe[0] = g_pipe[1] = -1;
-    }
     // The program's launcher blocked them until now, so that one that came
     // while the libraries were loaded waited: it reaches the handler here.
     // Unblocked even when they are not caught, so that a stop still stops.
@@ -93,12 +100,7 @@ bool install(QObject *context, std::function<void(int signal)> onStop)
     // since killing the program would turn the job's own status into a
     // death by signal. What the pipe still holds was heard by nobody.
     QObject::connect(context, &QObject::destroyed, [] {
-        struct sigaction drop = {};
-        drop.sa_handler = dropSignal;
-        sigemptyset(&drop.sa_mask);
-        drop.sa_flags = SA_RESTART;
-        for (const int signal : Stops)
-            ::sigaction(signal, &drop, nullptr);
+        handleStops(dropSignal);
         char unheard[16];
         while (::read(g_pipe[1], unheard, sizeof unheard) > 0) {
         }

@@ -843,15 +843,15 @@ TEST_F(TunewrightTest, AFailedShutdownLeavesTheWindowOpenWithTheReason)
     ASSERT_TRUE(w.AudioRoad->JobRunning());
     QTest::mouseClick(w.chk_ShutDown, Qt::LeftButton);
     ASSERT_TRUE(w.chk_ShutDown->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.AudioRoad->JobRunning(); }, 60000));
-    // Whatever the job's end left queued (a close) runs now.
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+    // The failed power-off is the job's last step.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logFile().contains(failed); }, 60000)) << logFile().toStdString();
+    // No close is asked for, so none comes later.
+    EXPECT_FALSE(w.AudioRoad->ClosePending());
 
     EXPECT_FALSE(closedAndFreed());
     EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
     EXPECT_TRUE(Seam::Script::messages().empty()) << Seam::Script::messages().front().text.toStdString();
-    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
     const QString log = w.mem_MainLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
     EXPECT_TRUE(log.trimmed().endsWith(failed)) << log.toStdString();

@@ -107,6 +107,10 @@ public:
     // is loaded, else a first CUE sheet alone, else every path goes to
     // AddTracks. What a load could not take is said once.
     void drop_ListDrop();
+    // The paths in drop_List->Files as a drop takes them; with
+    // `playlistAmongOthers` a first PLS or M3U playlist is loaded alone
+    // whatever follows it, as a paste takes it.
+    void LoadOrAddListed(bool playlistAmongOthers);
 
     // --- Playlists and CUE sheets (tfrm_main_playlists.cpp) -----------------------
     // What a load could not take. `message` tells the user, once: why the

@@ -79,19 +79,7 @@ QDialog *Tfrm_Main::CreateAddDialog()
 
 void Tfrm_Main::drop_ListDrop()
 {
-    // A copy: a load starts the drop list anew.
-    const QStringList dropped = drop_List->Files;
-    // One playlist alone is loaded; with anything beside it, it is one more
-    // path for the adding dialog, which takes no playlist.
-    if (dropped.size() == 1 && IsPlsOrM3u(dropped.first())) {
-        ShowLoadProblem(LoadPlayList(dropped.first()));
-        return;
-    }
-    if (!dropped.isEmpty() && UpperExtension(dropped.first()) == QStringLiteral(".CUE")) {
-        ShowLoadProblem(LoadCUE(dropped.first()));
-        return;
-    }
-    AddTracks();
+    LoadOrAddListed(false);
 }
 
 void Tfrm_Main::Paste1Click()
@@ -100,9 +88,17 @@ void Tfrm_Main::Paste1Click()
         return;
     drop_List->Files.clear();
     GetClipboardFiles(drop_List->Files);
-    // Unlike a drop, a first playlist is loaded whatever else was copied.
-    const QString first = drop_List->Files.value(0);
-    if (IsPlsOrM3u(first)) {
+    LoadOrAddListed(true);
+}
+
+void Tfrm_Main::LoadOrAddListed(bool playlistAmongOthers)
+{
+    // A copy: a load starts the list anew.
+    const QStringList paths = drop_List->Files;
+    const QString first = paths.value(0);
+    // A dropped playlist with anything beside it is one more path for the
+    // adding dialog, which takes no playlist.
+    if (IsPlsOrM3u(first) && (playlistAmongOthers || paths.size() == 1)) {
         ShowLoadProblem(LoadPlayList(first));
         return;
     }

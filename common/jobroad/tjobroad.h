@@ -127,6 +127,10 @@ public:
     // Whether a job is under way: its state says so (the burn's worker is
     // part of the burn until its end has come in).
     bool JobRunning() const;
+    // Whether the road has asked for the window's close (after an "-X" job,
+    // a stop, a power-off the system took): once a job has ended without
+    // one, the window stays for its user.
+    bool ClosePending() const { return m_closePending; }
     // The window's close query for the job: true when no job runs;
     // otherwise stops what runs instead (or leaves an abort or the end of a
     // copy to finish on its own) and refuses the close.

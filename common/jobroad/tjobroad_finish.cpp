@@ -35,7 +35,7 @@ void TJobRoad::tmr_VerifyTimer()
         // A stop that waited for the disc to be closed: the verification it
         // would start now is cancelled before it reads anything.
         StopReadBack();
-        ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
+        ShowFailure(CancelledText());
         VerificationEnded();
         return;
     }
@@ -148,7 +148,7 @@ void TJobRoad::ReadBackEnded(const ReadBackResult &result)
     if (m_cancelled || result.stopped) {
         // The cancel already stands in the log; a walk cut short proves
         // nothing about the disc either way.
-        ShowFailure(GetLangString("Captions4", "Cancelled", "Operation cancelled by user"));
+        ShowFailure(CancelledText());
     } else if (!why.isEmpty()) {
         const QString failed = GetLangString("Messages2", "VerifyFailed", "Verify process failed");
         AddTimedLine(failed + QStringLiteral(" (") + why.join(QStringLiteral("; ")) + QLatin1Char(')'),
@@ -184,9 +184,8 @@ void TJobRoad::FinishProcess()
     // disc was being closed) drops the copies still to come: the job did
     // not do all it was asked.
     if (f.Job.int_Copy + 1 < f.Settings.int_Copies && m_closePending && !m_cancelled) {
-        const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
-        AddTimedLine(cancelled, ColorValue::Red);
-        ShowFailure(cancelled);
+        AddTimedLine(CancelledText(), ColorValue::Red);
+        ShowFailure(CancelledText());
     }
 
     AddFooter();

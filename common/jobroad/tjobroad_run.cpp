@@ -426,7 +426,7 @@ void TJobRoad::BurnEnded(const QString &Error)
     if (failed) {
         f.Job.int_Copy = f.Settings.int_Copies;
         if (m_cancelled) {
-            const QString cancelled = GetLangString("Captions4", "Cancelled", "Operation cancelled by user");
+            const QString cancelled = CancelledText();
             AddTimedLine(cancelled, ColorValue::Red);
             // The abort came too late to stop anything: the user is told
             // that the disc is good rather than left to throw it away.

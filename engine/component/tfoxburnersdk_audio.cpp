@@ -235,7 +235,8 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         }
         int64_t gapSectors = 0;
         uint64_t gapSkip = 0;
-        const AudioGap gap = m_audioGaps.count(node->name()) ? m_audioGaps[node->name()] : AudioGap{};
+        const auto found = m_audioGaps.find(node->name());
+        const AudioGap gap = found != m_audioGaps.end() ? found->second : AudioGap{};
         if (!gap.path.empty()) {
             const int64_t gapFileSectors = (*counts[nextGapCount++] * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
             gapSectors = gapFileSectors - gap.first;

@@ -4,57 +4,48 @@ namespace corvanth::engine {
 
 namespace {
 
-std::function<void()> &writingHook()
-{
-    static std::function<void()> h;
-    return h;
-}
+struct Hook {
+    std::function<void()> fn;
 
-std::function<void()> &closingHook()
-{
-    static std::function<void()> h;
-    return h;
-}
+    void run() const
+    {
+        if (fn)
+            fn();
+    }
+};
 
-std::function<void()> &erasingHook()
-{
-    static std::function<void()> h;
-    return h;
-}
+Hook g_writing, g_closing, g_erasing;
 
 } // namespace
 
 void setWhileWriting(std::function<void()> hook)
 {
-    writingHook() = std::move(hook);
+    g_writing.fn = std::move(hook);
 }
 
 void runWhileWriting()
 {
-    if (writingHook())
-        writingHook()();
+    g_writing.run();
 }
 
 void setWhileClosing(std::function<void()> hook)
 {
-    closingHook() = std::move(hook);
+    g_closing.fn = std::move(hook);
 }
 
 void runWhileClosing()
 {
-    if (closingHook())
-        closingHook()();
+    g_closing.run();
 }
 
 void setWhileErasing(std::function<void()> hook)
 {
-    erasingHook() = std::move(hook);
+    g_erasing.fn = std::move(hook);
 }
 
 void runWhileErasing()
 {
-    if (erasingHook())
-        erasingHook()();
+    g_erasing.run();
 }
 
 } // namespace corvanth::engine

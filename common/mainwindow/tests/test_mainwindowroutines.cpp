@@ -91,7 +91,6 @@ public:
     {
         ++startUps;
         QTimer::singleShot(0, this, [this] { close(); });
-        QCoreApplication::processEvents();
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();

@@ -734,15 +734,15 @@ TEST_F(LedgerineBurn, AFailedShutdownLeavesTheWindowOpenWithTheReason)
     auto *shutdown = w.findChild<QCheckBox *>(QStringLiteral("chk_ShutDown"));
     QTest::mouseClick(shutdown, Qt::LeftButton);
     ASSERT_TRUE(shutdown->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.BurnRoad->JobRunning(); }, 60000));
-    // Whatever the job's end left queued (a close) runs now.
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+    // The failed power-off is the job's last step.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logFile().contains(failed); }, 60000)) << logFile().toStdString();
+    // No close is asked for, so none comes later.
+    EXPECT_FALSE(w.BurnRoad->ClosePending());
 
     EXPECT_FALSE(closedAndFreed());
     EXPECT_EQ(Seam::Script::actions(Seam::Script::DesktopAction::Shutdown).size(), 1u);
     EXPECT_TRUE(Seam::Script::messages().empty()) << Seam::Script::messages().front().text.toStdString();
-    const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
     const QString log = w.mem_MainLog->toPlainText();
     EXPECT_TRUE(log.trimmed().endsWith(failed)) << log.toStdString();
     EXPECT_TRUE(logFile().contains(failed)) << logFile().toStdString();

@@ -930,12 +930,13 @@ TEST_F(KilnprintTest, TheShutdownAfterTheJobClosesOnlyWhenThePowerOffIsTaken)
         if (taken) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return closedAndFreed(); }, 60000));
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !w.ImageRoad->JobRunning(); }, 60000));
-            for (int i = 0; i < 3; ++i)
-                QCoreApplication::processEvents();
+            const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
+            // The failed power-off is the job's last step.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return logFile().contains(failed); }, 60000)) << logFile().toStdString();
+            // No close is asked for, so none comes later.
+            EXPECT_FALSE(w.ImageRoad->ClosePending());
             EXPECT_FALSE(closedAndFreed());
             EXPECT_TRUE(w.btn_Advance->isVisible());
-            const QString failed = QStringLiteral("The computer could not be shut down: the power-off was refused (scripted)");
             EXPECT_TRUE(w.mem_MainLog->toPlainText().trimmed().endsWith(failed)) << w.mem_MainLog->toPlainText().toStdString();
             EXPECT_TRUE(logFile().contains(failed));
         }
