@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include "common/lang/language.h"
 #include "common/settings/asciifold.h"
 #include "engine/component/sdkenums.h"
@@ -80,7 +84,7 @@ CueData CueDataOf(const QString &path)
         data.size += f.size;
         if (!f.exists && data.missing.isEmpty()) {
             data.missing = QFile::decodeName(f.path.c_str());
-            data.notRegular = QString::fromStdString(f.notRegular);
+            data.fault = QString::fromStdString(f.fault);
         }
     }
     return data;
@@ -88,8 +92,8 @@ CueData CueDataOf(const QString &path)
 
 QString CueRefusal(const CueData &data)
 {
-    if (data.error.isEmpty() && !data.notRegular.isEmpty())
-        return GetLangString("v3.0", "NoCue", "Unable to add CUE image.") + QStringLiteral("\r\r") + data.notRegular;
+    if (data.error.isEmpty() && !data.fault.isEmpty())
+        return GetLangString("v3.0", "NoCue", "Unable to add CUE image.") + QStringLiteral("\r\r") + data.fault;
     if (data.error.isEmpty())
         return GetLangString("v3.0", "NoBin", "Unable to add CUE image. The BIN file is missing.") + QStringLiteral("\r\r")
             + QDir::toNativeSeparators(data.missing);
@@ -101,11 +105,25 @@ qint64 ImageSize(const QString &path)
     return KindOf(path) == Kind::Cue ? CueDataOf(path).size : FileSize(path);
 }
 
+bool IsThere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString NotAnImageFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isFile())
         return {};
+    if (info.isSymLink() && !info.exists()) {
+        struct stat st {};
+        const bool loop = ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ELOOP;
+        return (loop ? GetLangString("Messages2", "ImageLinkLoop",
+                                     "The disc image is a link loop: its links lead round in a circle, never to a file:")
+                     : GetLangString("Messages2", "ImageLinkNowhere", "The disc image is a link to a file that is missing:"))
+            + QLatin1Char('\r') + path;
+    }
     if (!info.exists())
         return GetLangString("Messages2", "NoImage", "The disc image is not found.");
     const QString why = info.isDir() ? GetLangString("Messages2", "ImageIsFolder", "The disc image is a folder, not a file:")

@@ -34,7 +34,7 @@ struct CueData
 {
     qint64 size = 0;
     QString missing;
-    QString notRegular; // why `missing` is no file, when it is there
+    QString fault; // why `missing` cannot be read, when it is not simply missing
     QString error; // why the engine cannot read the sheet; empty when it can
 };
 CueData CueDataOf(const QString &path);
@@ -46,9 +46,13 @@ QString CueRefusal(const CueData &data);
 // itself.
 qint64 ImageSize(const QString &path);
 
+// Whether something is there under `path`, a link that leads nowhere
+// included.
+bool IsThere(const QString &path);
+
 // Why the image `path` names cannot be burned as a file: it is not there,
-// it is a folder, or it is no regular file (a pipe, a device); empty for a
-// regular file.
+// it is a folder, no regular file (a pipe, a device), or a link that
+// leads round in a loop or to nothing; empty for a regular file.
 QString NotAnImageFile(const QString &path);
 
 // Size in bytes of an existing file; 0 when there is none.

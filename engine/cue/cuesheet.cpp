@@ -96,14 +96,60 @@ std::string notRegular(const std::string &path)
     return path + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a regular file");
 }
 
-// Why the file named on `line` of the sheet cannot be read.
-std::string fileRefusal(int line, const std::string &path)
+// A name that begins with a Windows drive ("C:\", "d:/"): no folder of
+// this system, whatever the sheet's folder holds.
+bool hasDriveLetter(const std::string &name)
 {
+    return name.size() >= 3 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))
+        && name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+}
+
+// The sheet's decoding put U+FFFD where its text held no character (a
+// lone UTF-16 surrogate): no file can be found by such a name.
+bool undecodable(const std::string &name)
+{
+    return name.find("\xEF\xBF\xBD") != std::string::npos;
+}
+
+// Why the file named by `file` and found at `path` cannot be read, naming
+// the line of its FILE command: what is there instead of a file, or why
+// nothing is (a link loop, a drive letter, a name the sheet's encoding could
+// not give, as the sheet wrote it). `plainlyMissing` tells
+// a name that is simply not there from every other fault.
+std::string fileFault(const ScreenedFile &file, const std::string &path, bool *plainlyMissing = nullptr)
+{
+    if (plainlyMissing)
+        *plainlyMissing = false;
     struct stat st {};
-    const bool missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
-    const std::string other = notRegular(path);
-    return "Cue sheet line " + std::to_string(line) + ": "
-        + (missing ? "the file " + path + " is missing" : !other.empty() ? other : "cannot read " + path);
+    const bool there = ::stat(path.c_str(), &st) == 0;
+    const int error = there ? 0 : errno;
+    const std::string where = "Cue sheet line " + std::to_string(file.line) + ": ";
+    if (there && S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            ::close(fd);
+            return where + "cannot read " + path;
+        }
+        return where + "cannot read " + path + ": " + std::strerror(errno);
+    }
+    if (there)
+        return where + notRegular(path);
+    struct stat link {};
+    const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (error == ELOOP)
+        return where + path + " is a link loop: its links lead round in a circle, never to a file";
+    if (isLink && error == ENOENT)
+        return where + path + " is a link to a file that is missing";
+    if (error != ENOENT && error != ENOTDIR)
+        return where + "cannot read " + path + ": " + std::strerror(error);
+    if (hasDriveLetter(file.name))
+        return where + "the file " + file.name + " is missing: a Windows drive letter names no folder here";
+    if (undecodable(file.name))
+        return where + "the FILE name " + file.name
+            + " cannot be decoded (\xEF\xBF\xBD marks what the sheet's encoding cannot give)";
+    if (plainlyMissing)
+        *plainlyMissing = true;
+    return where + "the file " + path + " is missing";
 }
 
 int64_t firstIndex(const ParsedTrack &t)
@@ -263,7 +309,7 @@ Result<CueSheet> parseCueSheet(const std::string &text, const std::string &folde
         PlacedFile placed{outline->paths[i], outline->parsed.files[i].type, 0};
         placed.bytes = sizer(placed.path, placed.type);
         if (placed.bytes < 0)
-            return makeError(errc::UnsupportedFormat, fileRefusal(outline->parsed.files[i].line, placed.path));
+            return makeError(errc::UnsupportedFormat, fileFault(outline->parsed.files[i], placed.path));
         files.push_back(std::move(placed));
     }
     auto sheet = assemble(outline->parsed.tracks, files);
@@ -289,7 +335,7 @@ std::string unreadableFile(const SheetOutline &outline)
         const std::string &path = outline.paths[i];
         const int fd = regularFileSize(path) >= 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1;
         if (fd < 0)
-            return fileRefusal(outline.parsed.files[i].line, path);
+            return fileFault(outline.parsed.files[i], path);
         ::close(fd);
     }
     return {};
@@ -321,8 +367,12 @@ Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath)
         file.path = outline->paths[i];
         file.size = regularFileSize(file.path);
         file.exists = file.size >= 0;
-        if (!file.exists && !notRegular(file.path).empty())
-            file.notRegular = fileRefusal(outline->parsed.files[i].line, file.path);
+        if (!file.exists) {
+            bool plainlyMissing = false;
+            const std::string fault = fileFault(outline->parsed.files[i], file.path, &plainlyMissing);
+            if (!plainlyMissing)
+                file.fault = fault;
+        }
         file.size = std::max<int64_t>(file.size, 0);
         // An audio file gives the disc its decoded audio, as its container
         // announces it: far more than a compressed file's own size.

@@ -95,9 +95,10 @@ struct SheetFile {
     // A BINARY or MOTOROLA file's size; the decoded audio an audio file's
     // container announces (0 when it cannot be opened as audio).
     std::int64_t size = 0;
-    // For a path that is there but no regular file (a folder, a pipe): why
-    // it cannot be read, naming its FILE line; empty otherwise.
-    std::string notRegular;
+    // For a file that is not simply missing (a folder, a pipe, a link loop,
+    // a Windows drive letter, a name the sheet's encoding could not give):
+    // why it cannot be read, naming its FILE line; empty otherwise.
+    std::string fault;
 };
 Result<std::vector<SheetFile>> sheetFiles(const std::string &cuePath);
 

@@ -154,9 +154,9 @@ void Tfrm_Main::LoadImage(const QString &FileName, bool burnFollows)
     sdk_Burner->SetProjectType(ptUDFDVD);
     const QFileInfo info(FileName);
     if (!info.isFile()) {
-        // A folder or a pipe is there, only no image: the box shows what was
-        // chosen, and the burn's check says why it cannot go.
-        if (info.exists()) {
+        // A folder, a pipe or a broken link is there, only no image: the box
+        // shows what was chosen, and the burn's check says why it cannot go.
+        if (ImageFile::IsThere(FileName)) {
             txt_Image->setText(FileName);
             if (!burnFollows)
                 Seam::showWarning(this, ImageFile::NotAnImageFile(FileName));

@@ -533,24 +533,51 @@ TEST(CueSheet, SheetsWrittenOnOtherSystemsGiveOneDisc)
     }
 }
 
-// A FILE that names a folder or a pipe is not "missing": the reason says
-// what it is.
-TEST(CueSheet, AFileThatIsThereButNoRegularFileIsNamedSo)
+// A FILE that cannot be read for another reason than its absence is not
+// "missing": the reason says what is there (a folder, a pipe, a link
+// loop, a link to nothing), or names the file as the sheet wrote it when
+// no file of this system can be meant (a Windows drive letter, a name its
+// encoding could not give).
+TEST(CueSheet, AFileThatCannotBeReadIsNamedForWhatItIs)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.path + "/x.bin");
     ASSERT_EQ(::mkfifo((dir.path + "/p.bin").c_str(), 0600), 0);
-    for (const auto &[name, why] : {std::pair{"x.bin", " is a folder, not a file"}, {"p.bin", " is not a regular file"}}) {
-        const std::string cue = dir.file("disc.cue", "REM\nFILE \"" + std::string(name) + "\" BINARY\n  TRACK 01 AUDIO\n"
-                                                     "    INDEX 01 00:00:00\n");
-        const std::string reason = "Cue sheet line 2: " + dir.path + "/" + name + why;
+    ASSERT_EQ(::symlink("loop.wav", (dir.path + "/loop.wav").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere.wav", (dir.path + "/dangling.wav").c_str()), 0);
+    auto utf8Sheet = [](const std::string &name) {
+        return "REM\nFILE \"" + name + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    };
+    // UTF-16 LE with a mark, whose FILE name holds a high surrogate alone.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : utf8Sheet("a?.wav")) {
+        if (c == '?')
+            utf16 += std::string("\x01\xD8", 2);
+        else
+            utf16 += std::string{c, '\0'};
+    }
+    const struct {
+        std::string sheet, reason;
+    } cases[] = {
+        {utf8Sheet("x.bin"), dir.path + "/x.bin is a folder, not a file"},
+        {utf8Sheet("p.bin"), dir.path + "/p.bin is not a regular file"},
+        {utf8Sheet("loop.wav"), dir.path + "/loop.wav is a link loop: its links lead round in a circle, never to a file"},
+        {utf8Sheet("dangling.wav"), dir.path + "/dangling.wav is a link to a file that is missing"},
+        {utf8Sheet("C:\\Music\\01.wav"),
+         "the file C:\\Music\\01.wav is missing: a Windows drive letter names no folder here"},
+        {utf16, "the FILE name a\xEF\xBF\xBD.wav cannot be decoded (\xEF\xBF\xBD marks what the sheet's encoding cannot give)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string cue = dir.file("disc.cue", c.sheet);
+        const std::string reason = "Cue sheet line 2: " + c.reason;
         auto read = readCueSheet(cue);
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error().text, reason);
         auto files = sheetFiles(cue);
         ASSERT_TRUE(files.ok());
         EXPECT_FALSE(files->at(0).exists);
-        EXPECT_EQ(files->at(0).notRegular, reason);
+        EXPECT_EQ(files->at(0).fault, reason);
         auto outline = outlineCueSheet(cue);
         ASSERT_TRUE(outline.ok());
         EXPECT_EQ(unreadableFile(*outline), reason);
@@ -560,5 +587,6 @@ TEST(CueSheet, AFileThatIsThereButNoRegularFileIsNamedSo)
     auto files = sheetFiles(cue);
     ASSERT_TRUE(files.ok());
     EXPECT_FALSE(files->at(0).exists);
-    EXPECT_EQ(files->at(0).notRegular, "");
+    EXPECT_EQ(files->at(0).fault, "");
+    EXPECT_EQ(readCueSheet(cue).error().text, "Cue sheet line 1: the file " + dir.path + "/gone.bin is missing");
 }
