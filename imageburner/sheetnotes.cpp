@@ -12,14 +12,16 @@ namespace SheetNotes {
 namespace {
 
 // The audio the sheet puts before its first track's INDEX 01 (a hidden
-// track) that falls before the disc's address 00:02:00.
+// track) that falls before the disc's address 00:02:00, and what lies in
+// its file before its first index, which no track holds.
 QString HiddenAudioLine(const Sdk::ParsedSheet &sheet)
 {
     if (sheet.tracks.empty() || sheet.tracks.front().mode != Sdk::TrackMode::Audio)
         return {};
     const Sdk::ParsedTrack &first = sheet.tracks.front();
-    const long long inFile = first.indexTimes[0] >= 0 ? first.indexTimes[1] - first.indexTimes[0] : 0;
-    return BurnTexts::LeftOutBeforeTrackOne(inFile, first.pregap);
+    const bool index0 = first.indexTimes[0] >= 0;
+    const long long inFile = index0 ? first.indexTimes[1] - first.indexTimes[0] : 0;
+    return BurnTexts::LeftOutBeforeTrackOne(inFile, first.pregap, index0 ? first.indexTimes[0] : first.indexTimes[1]);
 }
 
 } // namespace

@@ -93,11 +93,11 @@ QString TAudioRoad::HiddenAudioLine() const
     // Track at once gives the track a gap of 150 sectors and no more, which
     // the end of its pregap's audio fills: all of that lies before 00:02:00.
     if (!DiscAtOnce())
-        return BurnTexts::LeftOutBeforeTrackOne(region->pregap, 0);
+        return BurnTexts::LeftOutBeforeTrackOne(region->pregap, 0, region->first);
     const auto gap = TrackRow::gap(first);
     const long long pause = std::min<long long>(TrackRow::seconds(first, TrackRow::Pause), TBurnSettings::MaxPause);
     const long long silence = pause * 75 + (gap ? gap->silentPregap : 0);
-    return BurnTexts::LeftOutBeforeTrackOne(region->pregap, silence);
+    return BurnTexts::LeftOutBeforeTrackOne(region->pregap, silence, region->first);
 }
 
 QStringList TAudioRoad::MoreHeaderLines()

@@ -76,17 +76,30 @@ QString PrepareFailureReason(int code, const QString &engineText)
     return QString::number(code) + QLatin1Char(' ') + engineText;
 }
 
-QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence)
+QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence, long long beforeFirstIndex)
 {
     constexpr long long beforeTheDisc = 150;
-    const long long left = std::clamp(beforeTheDisc - silence, 0LL, std::max(sourcePregap, 0LL));
+    const long long cut = std::clamp(beforeTheDisc - silence, 0LL, std::max(sourcePregap, 0LL));
+    const long long unplaced = std::max(beforeFirstIndex, 0LL);
+    const long long left = cut + unplaced;
     if (left == 0)
         return {};
-    return GetLangString(QStringLiteral("v9.4"), QStringLiteral("HiddenAudioLeftOut"),
-                         QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are left "
-                                        "out: nothing is written before the disc's address 00:02:00."))
-        .arg(left)
-        .arg(QLocale().toString(double(left) / 75, 'f', 2));
+    QString text;
+    if (unplaced == 0)
+        text = GetLangString(QStringLiteral("v9.4"), QStringLiteral("HiddenAudioLeftOut"),
+                             QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are "
+                                            "left out: nothing is written before the disc's address 00:02:00."));
+    else if (cut == 0)
+        text = GetLangString(QStringLiteral("v9.4"), QStringLiteral("UnplacedAudioLeftOut"),
+                             QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are "
+                                            "left out: the sheet gives them no INDEX 00, so no track holds them."));
+    else
+        text = GetLangString(QStringLiteral("v9.4"), QStringLiteral("UnplacedHiddenAudioLeftOut"),
+                             QStringLiteral("The first %1 sectors (%2 s) of the audio before track 1's INDEX 01 are "
+                                            "left out: no track holds the %3 before its INDEX 00, and nothing is "
+                                            "written before the disc's address 00:02:00."))
+                   .replace(QStringLiteral("%3"), QString::number(unplaced));
+    return text.arg(left).arg(QLocale().toString(double(left) / 75, 'f', 2));
 }
 
 } // namespace BurnTexts

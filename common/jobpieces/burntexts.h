@@ -25,7 +25,9 @@ QString PrepareFailureReason(int code, const QString &engineText);
 // INDEX 01 (a hidden track), when that track opens the disc: the disc's
 // first 150 sectors lie before its address 00:02:00, where nothing is
 // written, so of `sourcePregap` sectors after `silence` sectors of
-// generated pregap those that fall there are left out. Empty when none are.
-QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence);
+// generated pregap those that fall there are left out; and the
+// `beforeFirstIndex` sectors of its file before its first index (INDEX 00,
+// else INDEX 01) are no track's at all. Empty when none are left out.
+QString LeftOutBeforeTrackOne(long long sourcePregap, long long silence, long long beforeFirstIndex = 0);
 
 } // namespace BurnTexts

@@ -53,25 +53,41 @@ TEST(BurnTexts, PrepareFailureReasons)
 }
 
 // Of the audio before track 1's INDEX 01, what falls before 00:02:00: the
-// disc's first 150 sectors, after any generated silence.
+// disc's first 150 sectors, after any generated silence; and all of what
+// lies in the file before the track's first index, with its own reason.
 TEST(BurnTexts, AudioBeforeTheFirstTrackThatTheDiscCannotHold)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString beforeTheDisc = QStringLiteral("nothing is written before the disc's address 00:02:00");
+    const QString noIndex0 = QStringLiteral("the sheet gives them no INDEX 00");
     const struct
     {
-        long long inFile, silence;
+        long long inFile, silence, beforeFirstIndex;
         const char *sectors; // left out; empty: nothing is
+        QString why;
     } cases[] = {
-        {150, 0, "150 sectors (2.00 s)"}, {300, 0, "150 sectors (2.00 s)"}, {40, 0, "40 sectors (0.53 s)"},
-        {150, 75, "75 sectors (1.00 s)"}, {150, 150, ""},                  {0, 0, ""},
+        {150, 0, 0, "150 sectors (2.00 s)", beforeTheDisc},
+        {300, 0, 0, "150 sectors (2.00 s)", beforeTheDisc},
+        {40, 0, 0, "40 sectors (0.53 s)", beforeTheDisc},
+        {150, 75, 0, "75 sectors (1.00 s)", beforeTheDisc},
+        {150, 150, 0, "", {}},
+        {0, 0, 0, "", {}},
+        // INDEX 01 00:03:00 without INDEX 00: all of it, however far past
+        // the disc's first 150 sectors, and after silence too.
+        {0, 0, 225, "225 sectors (3.00 s)", noIndex0},
+        {0, 150, 100, "100 sectors (1.33 s)", noIndex0},
+        // INDEX 00 at 00:01:00, INDEX 01 at 00:03:00: the second before the
+        // INDEX 00 and the pregap's part before 00:02:00.
+        {150, 0, 75, "225 sectors (3.00 s)", QStringLiteral("no track holds the 75 before its INDEX 00")},
     };
     for (const auto &c : cases) {
-        const QString line = BurnTexts::LeftOutBeforeTrackOne(c.inFile, c.silence);
-        EXPECT_EQ(line.isEmpty(), *c.sectors == '\0') << c.inFile << " " << c.silence << " " << line.toStdString();
+        const QString line = BurnTexts::LeftOutBeforeTrackOne(c.inFile, c.silence, c.beforeFirstIndex);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(line.isEmpty(), *c.sectors == '\0') << c.inFile << " " << c.silence << " " << c.beforeFirstIndex;
         if (*c.sectors) {
             EXPECT_TRUE(line.contains(QStringLiteral("The first %1 of the audio before track 1's INDEX 01 are left out")
-                                          .arg(QString::fromLatin1(c.sectors))))
-                << line.toStdString();
+                                          .arg(QString::fromLatin1(c.sectors))));
+            EXPECT_TRUE(line.contains(c.why));
         }
     }
 }

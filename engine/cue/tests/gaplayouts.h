@@ -4,7 +4,9 @@
 // the file before ("01.wav" ends with track 2's pregap), the gaps left out
 // (PREGAP lines, the gaps are silence) and the gaps prepended (each file
 // begins with its own track's pregap, INDEX 00 at 00:00:00), and the last
-// with track 1 prepended too (hidden audio before track 1's INDEX 01). Track
+// with track 1 prepended too (hidden audio before track 1's INDEX 01), and
+// once more with 225 sectors before track 1's INDEX 01 and no INDEX 00,
+// which no track holds (kHiddenUnplaced). Track
 // 2's pregap is 150 sectors, track 3's 113 (00:01:38), and track 3 ends
 // with a POSTGAP of 75. Whatever the layout, the disc has the same table
 // of contents; its pregaps hold the files' audio, or silence where the
@@ -19,7 +21,7 @@
 
 namespace corvanth::engine::cue::test {
 
-enum class GapLayout { Appended, LeftOut, Prepended, HiddenBeforeTrackOne };
+enum class GapLayout { Appended, LeftOut, Prepended, HiddenBeforeTrackOne, BeforeTrackOneWithoutIndex00 };
 
 struct GapAlbum {
     QString sheet;          // the sheet's path
@@ -37,6 +39,7 @@ inline constexpr qint64 kSector = 2352;
 // pregap, track 3.
 inline constexpr qint64 kHidden = 150, kMusic1 = 225, kGap2 = 150, kMusic2 = 150, kGap3 = 113, kMusic3 = 150;
 inline constexpr qint64 kPostgap = 75;
+inline constexpr qint64 kHiddenUnplaced = 225;
 
 inline QByteArray sweepPcm(qint64 sectors)
 {
@@ -115,9 +118,14 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
         break;
     case GapLayout::Prepended:
     case GapLayout::HiddenBeforeTrackOne:
+    case GapLayout::BeforeTrackOneWithoutIndex00:
         if (layout == GapLayout::Prepended) {
             writeWav(dir.filePath(QStringLiteral("01.wav")), music1);
             sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+        } else if (layout == GapLayout::BeforeTrackOneWithoutIndex00) {
+            writeWav(dir.filePath(QStringLiteral("01.wav")),
+                     hidden + hidden.left((kHiddenUnplaced - kHidden) * kSector) + music1);
+            sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:03:00\r\n";
         } else {
             writeWav(dir.filePath(QStringLiteral("01.wav")), hidden + music1);
             sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n";

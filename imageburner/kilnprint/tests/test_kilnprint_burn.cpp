@@ -484,7 +484,8 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
 // The disc of a sheet of one file per track in each of the layouts rippers
 // write: the audio CD program's test checks the same figures, so both
 // programs give one disc for one sheet. Audio before track 1's INDEX 01
-// that would lie before 00:02:00 is named in the log as left out.
+// that would lie before 00:02:00 is named in the log as left out, and so
+// is all of it when the sheet gives it no INDEX 00.
 TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
 {
     namespace GapTest = corvanth::engine::cue::test;
@@ -492,7 +493,8 @@ TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
         {GapTest::GapLayout::Appended, "gaps appended"},
         {GapTest::GapLayout::LeftOut, "gaps left out"},
         {GapTest::GapLayout::Prepended, "gaps prepended"},
-        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"}};
+        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"},
+        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"}};
     LetDriveDialogsRun();
     for (const auto &[layout, name] : layouts) {
         SCOPED_TRACE(name);
@@ -506,11 +508,14 @@ TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
         const QString log = logFile();
         EXPECT_TRUE(log.contains(QStringLiteral("Burn process completed successfully"))) << log.toStdString();
         const bool hidden = layout == GapTest::GapLayout::HiddenBeforeTrackOne;
-        const QString leftOut = QStringLiteral("The first 150 sectors (2.00 s) of the audio before track 1's INDEX 01 are "
-                                               "left out");
-        EXPECT_EQ(log.contains(leftOut), hidden) << log.toStdString();
+        const bool unplaced = layout == GapTest::GapLayout::BeforeTrackOneWithoutIndex00;
+        const QString leftOut = unplaced
+            ? QStringLiteral("The first 225 sectors (3.00 s) of the audio before track 1's INDEX 01 are left out: the "
+                             "sheet gives them no INDEX 00")
+            : QStringLiteral("The first 150 sectors (2.00 s) of the audio before track 1's INDEX 01 are left out");
+        EXPECT_EQ(log.contains(leftOut), hidden || unplaced) << log.toStdString();
         // Named before anything is written.
-        if (hidden) {
+        if (hidden || unplaced) {
             EXPECT_LT(log.indexOf(leftOut), log.indexOf(QStringLiteral("Preparing compilation")));
         }
 
@@ -841,6 +846,24 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
     ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("dir.bin"))));
     const QString folderSheet = TestFiles::writeFile(source.filePath(QStringLiteral("dir.cue")),
                                                      "FILE \"dir.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    // A sheet's file that cannot be read is named for what it is, and a
+    // name no file of this system can have as the sheet wrote it.
+    const QString loopWav = source.filePath(QStringLiteral("loop.wav"));
+    ASSERT_EQ(::symlink("loop.wav", QFile::encodeName(loopWav).constData()), 0);
+    const QString track = QStringLiteral("  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
+    const QString loopSheet = TestFiles::writeFile(source.filePath(QStringLiteral("loopwav.cue")),
+                                                   (QStringLiteral("FILE \"loop.wav\" WAVE\r\n") + track).toUtf8());
+    const QString driveSheet = TestFiles::writeFile(source.filePath(QStringLiteral("drive.cue")),
+                                                    (QStringLiteral("FILE \"C:\\Music\\01.wav\" WAVE\r\n") + track).toUtf8());
+    // UTF-16 with its mark, the FILE name holding a high surrogate alone.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : QStringLiteral("FILE \"a?.wav\" WAVE\r\n") + track) {
+        const char unit[2] = {char(c.unicode()), '\0'};
+        utf16 += c == QLatin1Char('?') ? QByteArray("\x01\xD8", 2) : QByteArray(unit, 2);
+    }
+    const QString surrogateSheet = TestFiles::writeFile(source.filePath(QStringLiteral("utf16.cue")), utf16);
+    const QString loopCue = source.filePath(QStringLiteral("loop.cue"));
+    ASSERT_EQ(::symlink("loop.cue", QFile::encodeName(loopCue).constData()), 0);
     struct Case
     {
         QString image;
@@ -848,6 +871,12 @@ TEST_F(KilnprintTest, UnattendedRunExitsWithTheJobsStatus)
         bool asksForImage;
     };
     const Case cases[] = {
+        {loopSheet, QStringLiteral("Cue sheet line 1: ") + loopWav + QStringLiteral(" is a link loop"), false},
+        {driveSheet,
+         QStringLiteral("Cue sheet line 1: the file C:\\Music\\01.wav is missing: a Windows drive letter names no folder here"),
+         false},
+        {surrogateSheet, QStringLiteral("Cue sheet line 1: the FILE name a\uFFFD.wav cannot be decoded"), false},
+        {loopCue, QStringLiteral("The disc image is a link loop"), false},
         {folder, QStringLiteral("The disc image is a folder, not a file:"), false},
         {pipe, QStringLiteral("The disc image is not a regular file:"), false},
         {folderSheet, QStringLiteral("Cue sheet line 1: ") + source.filePath(QStringLiteral("dir.bin")) + QStringLiteral(" is a folder, not a file"),
