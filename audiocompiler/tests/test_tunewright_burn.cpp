@@ -636,7 +636,8 @@ TEST_F(TunewrightTest, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
 // where the sheet holds them in a file and silence where it writes PREGAP
 // and POSTGAP; the disc is the image burner's of the same sheet (its test
 // checks the same figures). Audio before track 1's INDEX 01 that would lie
-// before 00:02:00 is named in the log as left out.
+// before 00:02:00 is named in the log as left out, and so is all of it
+// when the sheet gives it no INDEX 00.
 TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
 {
     namespace GapTest = corvanth::engine::cue::test;
@@ -645,7 +646,8 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
         {GapTest::GapLayout::Appended, "gaps appended"},
         {GapTest::GapLayout::LeftOut, "gaps left out"},
         {GapTest::GapLayout::Prepended, "gaps prepended"},
-        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"}};
+        {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"},
+        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"}};
     for (const auto &[layout, name] : layouts) {
         SCOPED_TRACE(name);
         QDir dir(source.path());
@@ -663,6 +665,11 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
         EXPECT_EQ(log.contains(QStringLiteral("The first 150 sectors (2.00 s) of the audio before track 1's INDEX 01 "
                                               "are left out")),
                   hidden)
+            << log.toStdString();
+        const bool unplaced = layout == GapTest::GapLayout::BeforeTrackOneWithoutIndex00;
+        EXPECT_EQ(log.contains(QStringLiteral("The first 225 sectors (3.00 s) of the audio before track 1's INDEX 01 "
+                                              "are left out: the sheet gives them no INDEX 00")),
+                  unplaced)
             << log.toStdString();
 
         const QString cue = dir.filePath(QStringLiteral("out.cue"));
@@ -768,6 +775,8 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
     const QString a = tone(QStringLiteral("a"), Wav, 1.2), b = tone(QStringLiteral("b"), Wav, 1.2);
     const QString gone = source.filePath(QStringLiteral("gone.wav"));
     const QString broken = TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z');
+    const QString raw = TestFiles::makeFile(source.filePath(QStringLiteral("raw.bin")), 2352 * 150, 'r');
+    const QString data = TestFiles::makeFile(source.filePath(QStringLiteral("data.bin")), 2352 * 300, 'd');
     const QString track = QStringLiteral("  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n");
     auto write = [this](const char *name, const QString &text) {
         return TestFiles::writeFile(source.filePath(QString::fromLatin1(name)), text.toUtf8());
@@ -789,6 +798,28 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
         // The adding dialog does not wait for an OK nobody gives.
         {write("refused.m3u", a + QStringLiteral("\r\nbroken.wav\r\n")),
          {QStringLiteral("refused.m3u"), QStringLiteral("Cannot add track ") + broken + QStringLiteral(": Cannot decode")}, true},
+        // A sheet's TRACK this program does not burn is a lost entry too,
+        // named with its line and what is there, and sent on to the image
+        // burner; a sheet of nothing else says the same.
+        {write("rawmix.cue", QStringLiteral("FILE \"a.wav\" WAVE\r\n") + track
+                                 + QStringLiteral("FILE \"raw.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                                  "FILE \"b.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n")),
+         {QStringLiteral("rawmix.cue"), QStringLiteral("Track 2 (cue sheet line 5): audio as raw sectors in the BINARY file ") + raw,
+          QStringLiteral("kilnprint")},
+         true},
+        {write("mixedmode.cue", QStringLiteral("FILE \"data.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+                                               "FILE \"a.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n")),
+         {QStringLiteral("mixedmode.cue"), QStringLiteral("Track 1 (cue sheet line 2): a MODE1/2352 data track in ") + data,
+          QStringLiteral("kilnprint")},
+         true},
+        {write("rawonly.cue", QStringLiteral("FILE \"raw.bin\" BINARY\r\n") + track),
+         {QStringLiteral("rawonly.cue"), QStringLiteral("Track 1 (cue sheet line 2): audio as raw sectors in the BINARY file ") + raw,
+          QStringLiteral("kilnprint")},
+         true},
+        // The sheet's files are found as the image burner finds them, and a
+        // name no file of this system can have is named as it is written.
+        {write("drive.cue", QStringLiteral("FILE \"C:\\Music\\01.wav\" WAVE\r\n") + track),
+         {QStringLiteral("drive.cue"), QStringLiteral("Cue sheet line 1: the file C:\\Music\\01.wav is missing")}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.toStdString());
@@ -806,6 +837,7 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
             EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
             EXPECT_TRUE(log.contains(part)) << part.toStdString() << "\n" << log.toStdString();
         }
+        EXPECT_FALSE(said.contains(QStringLiteral("Please add at least one file"))) << said.toStdString();
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->sessions.empty());

@@ -287,6 +287,32 @@ TEST_F(TunewrightPlaylists, FlawedTextLinesOfASheetAreSkippedAndNamed)
                                         at + QStringLiteral("12 skipped: TITLE needs one text, quoted when it has blanks")}));
 }
 
+// A TRACK of a sheet this program does not burn (raw audio of a BINARY
+// file) is told as a playlist's missing entry is: the box names it, the
+// sheet's other tracks load with their own texts, and the burn's log will
+// name it, sending the sheet on to the image burner.
+TEST_F(TunewrightPlaylists, TracksOfASheetLeftOutAreNamedAndTheRestLoaded)
+{
+    Tfrm_Main &w = start();
+    const QString t1 = tone(QStringLiteral("t1"), Wav, 1.5), t3 = tone(QStringLiteral("t3"), Wav, 2.5);
+    const QString raw = TestFiles::makeFile(source.filePath(QStringLiteral("raw.bin")), 2352 * 150, 'r');
+    const QString sheet = writeFile(QStringLiteral("mixed.cue"),
+                                    "FILE \"t1.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    INDEX 01 00:00:00\r\n"
+                                    "FILE \"raw.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    TITLE \"Raw\"\r\n    INDEX 01 00:00:00\r\n"
+                                    "FILE \"t3.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    TITLE \"Third\"\r\n    INDEX 01 00:00:00\r\n");
+    const QString leftOut =
+        QStringLiteral("Track 2 (cue sheet line 6): audio as raw sectors in the BINARY file ") + raw + QStringLiteral(", not an audio file");
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {sheet});
+    runDialog(QStringLiteral("frm_Progress"));
+    expectMessage(leftOut, QMessageBox::Ok);
+    w.OpenPlaylist1Click();
+    EXPECT_EQ(rows(), (QList<Row>{{t1, QString(), QStringLiteral("First"), 1}, {t3, QString(), QStringLiteral("Third"), 2}}));
+    EXPECT_EQ(w.LoadNotes.join(QLatin1Char('\n')).toStdString(),
+              (sheet + QStringLiteral(": not added: ") + leftOut + QLatin1Char('\n') + sheet
+               + QStringLiteral(": The image burner (kilnprint) burns BIN/CUE and mixed-mode sheets whole."))
+                  .toStdString());
+}
+
 // A drop loads one playlist dropped alone, else a first sheet alone, else
 // gives every path to the adding dialog, which takes neither folders nor
 // playlists; a paste loads a first playlist also among other files.

@@ -1,5 +1,6 @@
 #include "audiocompiler/tracklist/sheettracks.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "engine/component/sdksheets.h"
@@ -72,6 +73,21 @@ std::optional<TrackRow::Gap> gapOf(const Sdk::ParsedTrack &p, const QString &gap
     return g;
 }
 
+// Why the track is no track of an audio CD made of audio files: a data
+// track has no place on it, and a BINARY or MOTOROLA file holds raw
+// sectors, not an audio file; empty when it is one.
+QString notTaken(const Sdk::ParsedTrack &p, Sdk::FileType type, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (p.mode != Sdk::TrackMode::Audio)
+        return QStringLiteral("a %1 data track in %2: an audio CD holds audio only")
+            .arg(QString::fromLatin1(Sdk::cueName(p.mode).data(), qsizetype(Sdk::cueName(p.mode).size())), file);
+    if (type != Sdk::FileType::Wave)
+        return QStringLiteral("audio as raw sectors in the %1 file %2, not an audio file")
+            .arg(type == Sdk::FileType::Motorola ? QStringLiteral("MOTOROLA") : QStringLiteral("BINARY"), file);
+    return {};
+}
+
 } // namespace
 
 Sheet Read(const QString &cuePath)
@@ -95,11 +111,12 @@ Sheet Read(const QString &cuePath)
     sheet.catalog = QString::fromStdString(outline->parsed.catalog);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const Sdk::ParsedTrack &p = tracks[i];
-        // A data track has no place on an audio CD.
-        if (p.mode != Sdk::TrackMode::Audio)
-            continue;
         Track t;
         t.path = QFile::decodeName(outline->paths[std::size_t(p.file)].c_str());
+        if (const QString why = notTaken(p, outline->parsed.files[std::size_t(p.file)].type, t.path); !why.isEmpty()) {
+            sheet.leftOut.append(QStringLiteral("Track %1 (cue sheet line %2): ").arg(i + 1).arg(p.line) + why);
+            continue;
+        }
         if (i < outline->text.tracks.size())
             t.texts = textsOf(outline->text.tracks[i]);
         t.isrc = QString::fromStdString(p.isrc);

@@ -1,7 +1,7 @@
 #pragma once
 // A cue sheet as the audio CD program lists it, read through the engine's
-// cue layer (the reader the image burner burns sheets with): every audio
-// TRACK becomes a track, timed as the image burner burns the sheet. A FILE
+// cue layer (the reader the image burner burns sheets with): every TRACK
+// of an audio file becomes a track (the others are named as left out), timed as the image burner burns the sheet. A FILE
 // with one TRACK from its start is that whole file; the TRACKs of a FILE
 // that holds several (a ripped album in one file), and a track with its
 // own pregap in its file (the gaps prepended), are regions of it, each
@@ -45,6 +45,10 @@ struct Sheet
     QString catalog; // 13 digits, or empty
     QString error;   // why the sheet cannot be used (naming the line); empty when it can
     QStringList skipped; // "Cue sheet line N skipped: why", for each text line read without
+    // The TRACKs this program does not burn, each "Track N (cue sheet line
+    // L): why": a data track, and audio in a BINARY or MOTOROLA file (raw
+    // sectors, no audio file), which only the image burner burns.
+    QStringList leftOut;
 };
 
 Sheet Read(const QString &cuePath);

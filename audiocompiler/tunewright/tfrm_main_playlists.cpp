@@ -189,6 +189,22 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadCUE(const QString &FilePath)
     load.refused = AddRefusals;
     for (const QString &line : load.refused)
         load.lines << shown + QStringLiteral(": ") + line;
+    // Told as a playlist's missing entries are: the rest is loaded, and an
+    // unattended burn of what is left is refused. A sheet holds at most 99
+    // tracks, so the box can name them all.
+    if (!sheet.leftOut.isEmpty()) {
+        const QString notAdded = GetLangString("v9.4", "SheetTrackLeftOut", "not added:") + QLatin1Char(' ');
+        for (const QString &track : sheet.leftOut)
+            load.lines << shown + QStringLiteral(": ") + notAdded + track;
+        const QString imageBurner = GetLangString("v9.4", "SheetForImageBurner",
+                                                  "The image burner (kilnprint) burns BIN/CUE and mixed-mode sheets whole.");
+        load.lines << shown + QStringLiteral(": ") + imageBurner;
+        load.message = GetLangString("v9.4", "SheetTracksLeftOut",
+                                     "These tracks of the CUE sheet cannot be burned by the audio CD "
+                                     "program and were not added:")
+            + QLatin1Char('\r') + shown + QStringLiteral("\r\r") + sheet.leftOut.join(QLatin1Char('\r'))
+            + QStringLiteral("\r\r") + imageBurner;
+    }
     LoadNotes += load.lines;
     UpdateSizeMeter();
     return load;

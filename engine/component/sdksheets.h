@@ -12,6 +12,7 @@
 
 namespace Sdk {
 
+using corvanth::engine::cue::FileType;
 using corvanth::engine::cue::outlineCueSheet;
 using corvanth::engine::cue::ParsedSheet;
 using corvanth::engine::cue::ParsedTrack;
@@ -20,6 +21,7 @@ using corvanth::engine::cue::sheetFiles;
 using corvanth::engine::cue::unreadableFile;
 
 using corvanth::engine::cd::CdTextEntry;
+using corvanth::engine::cd::cueName;
 using corvanth::engine::cd::latin1ToUtf8;
 using corvanth::engine::cd::TrackMode;
 using corvanth::engine::cd::utf8ToLatin1;

@@ -305,7 +305,7 @@ std::string Screen::line(std::string &raw)
         if (!mode)
             return "unsupported track mode " + w[2].text;
         replace(2, std::string(cd::cueName(*mode)));
-        m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0, -1, -1});
+        m_sheet.tracks.push_back({int(m_sheet.files.size()) - 1, 0, -1, -1, m_lineNo});
         m_trackLine = m_lineNo;
         m_lastIndex = -1;
         m_hasIndex1 = false;

@@ -50,6 +50,7 @@ struct ScreenedTrack {
     // INDEX 00's sectors into it; -1 when the track begins in its own file.
     int gapFile = -1;
     int64_t gapStart = -1;
+    int line = 0;         // of its TRACK command, from 1
 };
 
 struct ScreenedSheet {

@@ -131,6 +131,7 @@ Result<ParsedTrack> trackOf(const ::Track *t, const ScreenedSheet &screen, std::
     const ScreenedTrack &seen = screen.tracks[i];
     ParsedTrack p;
     p.file = seen.file;
+    p.line = seen.line;
     if (text(track_get_filename(t)) != screen.files[std::size_t(seen.file)].name)
         return broken("the cue sheet could not be read");
     bool known = false;

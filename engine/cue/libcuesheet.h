@@ -18,6 +18,7 @@ namespace corvanth::engine::cue {
 
 struct ParsedTrack {
     int file = -1;                   // index into the screened files
+    int line = 0;                    // of its TRACK command, from 1
     cd::TrackMode mode = cd::TrackMode::Audio;
     std::vector<int64_t> indexTimes; // [0] INDEX 00 or -1, [1] INDEX 01, [2] ...: sectors into the file
     int64_t pregap = 0;              // PREGAP (generated)
