@@ -113,9 +113,10 @@ bool undecodable(const std::string &name)
 
 // Why the file named by `file` and found at `path` cannot be read, naming
 // the line of its FILE command: what is there instead of a file, or why
-// nothing is (a link loop, a drive letter, a name the sheet's encoding could
-// not give, as the sheet wrote it). `plainlyMissing` tells
-// a name that is simply not there from every other fault.
+// nothing is (a link loop, a link to nothing; a drive letter or a name the
+// sheet's encoding could not give, named as the sheet wrote it).
+// `plainlyMissing` tells a name that is simply not there from every other
+// fault.
 std::string fileFault(const ScreenedFile &file, const std::string &path, bool *plainlyMissing = nullptr)
 {
     if (plainlyMissing)

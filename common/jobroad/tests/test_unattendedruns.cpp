@@ -455,7 +455,9 @@ TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
         {"comments.m3u8", "#EXTM3U\n# nothing but comments\n#EXTINF:1,none\n", none},
         {"none.pls", "[playlist]\nNumberOfEntries=0\nVersion=2\n", none},
         {"notaudio.m3u", "notes.txt\n", none},
-        {"data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", none},
+        // A sheet of tracks the program does not burn says which and why.
+        {"data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+         u"Track 1 (cue sheet line 2): a MODE1/2352 data track in "_s + source.filePath(u"data.bin"_s)},
         // The refusal names the missing file; the log says it once.
         {"partial.m3u", "one.wav\ngone.wav\n", source.filePath(QStringLiteral("gone.wav"))},
     };
