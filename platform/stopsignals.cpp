@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <string_view>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -53,9 +51,9 @@ bool catchEarly()
         caught = handleStops(onSignal);
     else
         g_pipe[0] = g_pipe[1] = -1;
-    // The program's launcher blocked them until now, so that one that came
-    // while the libraries were loaded waited: it reaches the handler here.
-    // Unblocked even when they are not caught, so that a stop still stops.
+    // A caller that blocked them before it started the program had one
+    // that came meanwhile wait: it reaches the handler here. Unblocked even
+    // when they are not caught, so that a stop still stops.
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : Stops)
@@ -67,18 +65,6 @@ bool catchEarly()
 void catchBeforeMain(int, char **, char **)
 {
     catchEarly();
-    // Started by its launcher, the program runs from "<name>.real"; it goes
-    // by its own name again, so that killall, top and the session's task
-    // list find it as the user started it.
-    char name[16] = {};
-    if (::prctl(PR_GET_NAME, name) == 0) {
-        const std::string_view current(name);
-        constexpr std::string_view suffix = ".real";
-        if (current.size() > suffix.size() && current.ends_with(suffix)) {
-            name[current.size() - suffix.size()] = '\0';
-            ::prctl(PR_SET_NAME, name);
-        }
-    }
 }
 
 bool install(QObject *context, std::function<void(int signal)> onStop)

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -553,10 +552,10 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
     }
 }
 
-// A stop that comes while the loader maps the program's libraries, before
-// any code of the program runs: the launcher holds it blocked and pending
-// through the exec, as a parent that had it blocked does here, and the
-// program serves it as a cancel once it catches the signals.
+// A caller that blocked the stop signals before it started the program, and
+// had a SIGTERM come meanwhile: the stop waits, pending, through the exec
+// and the loading of the libraries, and the program serves it as a cancel
+// once it catches the signals.
 TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritten)
 {
     writeWav(source.filePath(QStringLiteral("silence.wav")), 2);
@@ -584,50 +583,6 @@ TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritt
         EXPECT_EQ(WEXITSTATUS(status), 1) << logFile().toStdString();
         expectCancelledInLogWithNothingWritten();
     }
-}
-
-// The launcher under the program's name, copied beside a stand-in program
-// (env, which runs grep on the mask it was given), and started through a
-// link from another folder as an installation's bin/ does: the arguments
-// reach the program as they were given, with the stops blocked.
-TEST_F(UnattendedRuns, TheLauncherStartsTheProgramBesideItWithTheStopsBlocked)
-{
-    QTemporaryDir install;
-    ASSERT_TRUE(install.isValid());
-    const QString folder = install.filePath(u"lib/corvanth"_s);
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(install.filePath(u"bin"_s)));
-    ASSERT_TRUE(QFile::copy(program("ledgerine"), folder + u"/ledgerine"_s));
-    // Not a shell script: the shell would clear the mask it was given.
-    const QString stand = folder + u"/ledgerine.real"_s;
-    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"env"_s), stand));
-    const QString link = install.filePath(u"bin/ledgerine"_s);
-    ASSERT_TRUE(QFile::link(u"../lib/corvanth/ledgerine"_s, link));
-
-    // Blocked by the launcher, not already by this process.
-    sigset_t mine;
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mine), 0);
-    ASSERT_FALSE(sigismember(&mine, SIGTERM) || sigismember(&mine, SIGINT) || sigismember(&mine, SIGHUP));
-    QProcess p;
-    p.start(link, {u"grep"_s, u"-E"_s, u"^SigBlk:|two words"_s, u"/proc/self/status"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString output = QString::fromLocal8Bit(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << output.toStdString() << p.readAllStandardError().constData();
-    ASSERT_TRUE(output.startsWith(u"SigBlk:"_s)) << output.toStdString();
-    const quint64 blocked =
-        output.section(u"SigBlk:"_s, 1).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        EXPECT_NE(blocked & (quint64(1) << (signal - 1)), 0u) << signal << " not blocked: " << output.toStdString();
-
-    // Without its program beside it, it says which file it could not start.
-    ASSERT_TRUE(QFile::remove(stand));
-    p.start(link, {});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 127);
-    const QString error = QString::fromLocal8Bit(p.readAllStandardError());
-    const QString missing = QFileInfo(folder).canonicalFilePath() + u"/ledgerine.real"_s;
-    EXPECT_TRUE(error.contains(missing + u": No such file or directory"_s)) << error.toStdString();
 }
 
 TEST_F(UnattendedRuns, SettingsThatCannotBeSavedAreToldWithoutWaiting)
