@@ -30,6 +30,7 @@
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "tests/support/openhold.h"
 
 using namespace corvanth::engine;
 using namespace Qt::StringLiterals;
@@ -123,10 +124,20 @@ protected:
         return env;
     }
 
-    void start(QProcess &p, const char *name, const QStringList &arguments) const
+    // Starts a program with the stop signals as a terminal's shell gives
+    // them, whatever this test was started with; held where `hold` says,
+    // when one is given.
+    void start(QProcess &p, const char *name, const QStringList &arguments, const OpenHold *hold = nullptr) const
     {
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (hold)
+            hold->addTo(env);
+        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(signal, SIG_DFL);
+        });
         p.start(program(name), arguments);
         ASSERT_TRUE(p.waitForStarted(30000));
     }
@@ -175,9 +186,10 @@ protected:
         if (pid == 0) {
             sigset_t stops;
             sigemptyset(&stops);
-            sigaddset(&stops, SIGTERM);
-            sigaddset(&stops, SIGINT);
-            sigaddset(&stops, SIGHUP);
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+                ::signal(signal, SIG_DFL);
+                sigaddset(&stops, signal);
+            }
             ::sigprocmask(SIG_BLOCK, &stops, nullptr);
             ::raise(SIGTERM);
             ::dup2(nowhere, STDOUT_FILENO);
@@ -205,60 +217,6 @@ protected:
             QThread::msleep(20);
         }
         return status;
-    }
-
-    // What /proc shows of a running program.
-    static QString procText(pid_t pid, const char *name)
-    {
-        QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-
-    // The files the program has open.
-    static QStringList openFiles(pid_t pid)
-    {
-        QStringList targets;
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            targets << QFile::symLinkTarget(fds.filePath(fd));
-        return targets;
-    }
-
-    // Whether the program handles the stop signals (it does from its first
-    // moment, before its libraries start up).
-    static bool catchesStops(pid_t pid)
-    {
-        const QString status = procText(pid, "status");
-        const qsizetype at = status.indexOf(QStringLiteral("SigCgt:"));
-        if (at < 0)
-            return false;
-        const quint64 caught = status.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
-        return (caught & (quint64(1) << (SIGTERM - 1))) != 0;
-    }
-
-    // Sends `signal` at the moment `there` names: the program is frozen
-    // (SIGSTOP) and looked at until it is there, then signalled and let go
-    // on, so that the signal lands there whatever the machine's pace.
-    static bool signalWhen(QProcess &p, const std::function<bool(pid_t)> &there, int signal)
-    {
-        const pid_t pid = pid_t(p.processId());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
-            if (::kill(pid, SIGSTOP) != 0)
-                return false;
-            // Stopped once its state says so.
-            while (procText(pid, "stat").section(QLatin1Char(')'), -1).trimmed().left(1) == QStringLiteral("R"))
-                QThread::usleep(50);
-            const bool found = there(pid);
-            if (found)
-                ::kill(pid, signal);
-            ::kill(pid, SIGCONT);
-            if (found)
-                return true;
-            QThread::usleep(300);
-        }
-        return false;
     }
 
     // A stopped run: it ended by itself, cancelled, and wrote nothing.
@@ -475,51 +433,35 @@ TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
     }
 }
 
+// Each stop comes with the program held where the case says: at its first
+// reading of the settings, or at one sub-folder's listing or one track's
+// probe in the middle of the command line's add.
 TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
 {
-    // Enough to add that the add is caught while it runs.
     const QString folder = source.filePath(QStringLiteral("tree"));
-    for (int d = 0; d < 30; ++d) {
+    for (int d = 0; d < 3; ++d) {
         const QString sub = folder + QStringLiteral("/d%1/").arg(d);
         ASSERT_TRUE(QDir().mkpath(sub));
-        for (int n = 0; n < 1000; ++n) {
-            QFile f(sub + QStringLiteral("f%1.txt").arg(n));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
+        for (int n = 0; n < 20; ++n)
+            writeFile(sub + QStringLiteral("f%1.txt").arg(n), QByteArray(1000, 'f'));
     }
-    // Sixty tracks of twenty seconds, each a name of one file.
+    // Five tracks of two seconds, each a name of one file.
     const QString wav = source.filePath(QStringLiteral("tracks/t0.wav"));
-    writeWav(wav, 20);
+    writeWav(wav, 2);
     QByteArray entries;
-    for (int n = 0; n < 60; ++n) {
+    for (int n = 0; n < 5; ++n) {
         const QString name = QStringLiteral("tracks/t%1.wav").arg(n);
         if (n > 0) {
             ASSERT_EQ(::link(qPrintable(wav), qPrintable(source.filePath(name))), 0);
         }
         entries += name.toUtf8() + '\n';
     }
-    const QString list = source.filePath(QStringLiteral("sixty.m3u"));
+    const QString list = source.filePath(QStringLiteral("five.m3u"));
     writeFile(list, entries);
 
-    const QString drive = QString::fromStdString(recorder().dir());
-    // The command line's folder is being listed.
-    const auto listing = [&](pid_t pid) {
-        for (const QString &file : openFiles(pid))
-            if (file.startsWith(folder + QLatin1Char('/')) && QFileInfo(file).isDir())
-                return true;
-        return false;
-    };
-    // A track is being probed: its file is open, and no job holds the drive.
-    const auto probing = [&](pid_t pid) {
-        const QStringList files = openFiles(pid);
-        bool track = false;
-        for (const QString &file : files) {
-            if (file.startsWith(drive))
-                return false;
-            track = track || file.endsWith(QStringLiteral(".wav"));
-        }
-        return track;
-    };
+    const QString settings = settingsFolder() + QStringLiteral("corvanth.ini");
+    const QString listing = folder + QStringLiteral("/d1");
+    const QString probing = source.filePath(QStringLiteral("tracks/t2.wav"));
     const QStringList data{u"data"_s, folder, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s};
     const QStringList audio{list, u"E"_s, u"-B"_s, u"-X"_s};
     struct Case
@@ -528,16 +470,16 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
         const char *programName;
         QStringList arguments;
         int medium;
-        std::function<bool(pid_t)> there;
+        QString heldAt;
         int signal;
     };
     const Case cases[] = {
-        {"data disc, as the program starts", "ledgerine", data, int(MediumCode::DVD_R), catchesStops, SIGTERM},
+        {"data disc, as the program starts", "ledgerine", data, int(MediumCode::DVD_R), settings, SIGTERM},
         {"data disc, while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGTERM},
         {"data disc, Ctrl+C while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGINT},
         {"data disc, its terminal closed while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing,
          SIGHUP},
-        {"audio CD, as the program starts", "tunewright", audio, int(MediumCode::CD_R), catchesStops, SIGTERM},
+        {"audio CD, as the program starts", "tunewright", audio, int(MediumCode::CD_R), settings, SIGTERM},
         {"audio CD, while the tracks are added", "tunewright", audio, int(MediumCode::CD_R), probing, SIGTERM},
     };
     for (const Case &c : cases) {
@@ -545,9 +487,14 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
         ASSERT_TRUE(recorder().removeMedium().ok());
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(c.medium)).ok());
         QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        OpenHold hold(c.heldAt);
+        ASSERT_TRUE(hold.ready());
         QProcess p;
-        start(p, c.programName, c.arguments);
-        ASSERT_TRUE(signalWhen(p, c.there, c.signal)) << "the moment never came";
+        start(p, c.programName, c.arguments, &hold);
+        ASSERT_TRUE(hold.waitArrived(p, 120000)) << "never came to " << c.heldAt.toStdString() << ": "
+                                                 << p.readAll().constData();
+        ::kill(pid_t(p.processId()), c.signal);
+        hold.release();
         expectCancelledBeforeWriting(p);
     }
 }
