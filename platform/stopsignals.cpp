@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ int g_pipe[2] = {-1, -1};
 
 constexpr int Stops[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Those of them the program's caller set to be ignored (nohup ignores
+// SIGHUP, a shell's background job SIGINT): the caller's choice, which the
+// program keeps. Read before the program sets a handler of its own.
+bool g_ignoredRead = false;
+bool g_ignored[std::size(Stops)] = {};
+
 void onSignal(int signal)
 {
     // Only what is safe in a handler: one byte to the pipe.
@@ -29,16 +36,25 @@ void onSignal(int signal)
 
 void dropSignal(int) {}
 
-// Gives the three signals to `handler`; false when one could not be.
+// Gives the three signals to `handler`, but for those the caller ignores;
+// false when one could not be.
 bool handleStops(void (*handler)(int))
 {
+    if (!g_ignoredRead) {
+        for (std::size_t i = 0; i < std::size(Stops); ++i) {
+            struct sigaction inherited = {};
+            g_ignored[i] = ::sigaction(Stops[i], nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+        }
+        g_ignoredRead = true;
+    }
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     bool handled = true;
-    for (const int signal : Stops)
-        handled = ::sigaction(signal, &action, nullptr) == 0 && handled;
+    for (std::size_t i = 0; i < std::size(Stops); ++i)
+        if (!g_ignored[i])
+            handled = ::sigaction(Stops[i], &action, nullptr) == 0 && handled;
     return handled;
 }
 

@@ -4,7 +4,8 @@
 // that cannot save its settings still ends; a signal to stop ends a job as a
 // confirmed cancel, with the tray free and no part of an image left, and one
 // that comes before the job (in the start-up, while the command line's
-// files are added) ends the run as cancelled with nothing written.
+// files are added) ends the run as cancelled with nothing written; one the
+// caller set to be ignored stops nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
 #include "tests/support/openhold.h"
+#include "tests/support/runtool.h"
 
 using namespace corvanth::engine;
 using namespace Qt::StringLiterals;
@@ -125,18 +127,20 @@ protected:
     }
 
     // Starts a program with the stop signals as a terminal's shell gives
-    // them, whatever this test was started with; held where `hold` says,
-    // when one is given.
-    void start(QProcess &p, const char *name, const QStringList &arguments, const OpenHold *hold = nullptr) const
+    // them, whatever this test was started with, but for `ignored` (0 for
+    // none), set to be ignored as nohup or a script's "&" does; held where
+    // `hold` says, when one is given.
+    void start(QProcess &p, const char *name, const QStringList &arguments, const OpenHold *hold = nullptr,
+               int ignored = 0) const
     {
         QProcessEnvironment env = environment();
         if (hold)
             hold->addTo(env);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.setChildProcessModifier([] {
+        p.setChildProcessModifier([ignored] {
             for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(signal, SIG_DFL);
+                ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
         });
         p.start(program(name), arguments);
         ASSERT_TRUE(p.waitForStarted(30000));
@@ -582,6 +586,53 @@ TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->damaged());
+    }
+}
+
+// Started with one stop signal ignored, as nohup ignores SIGHUP and a
+// script's "&" SIGINT, and sent it during the write (held as the disc's data
+// is opened for it): the caller's choice stands, and the burn runs to its
+// end with every file on the disc as an independent reader finds it.
+TEST_F(UnattendedRuns, AStopTheCallerIgnoresLeavesTheBurnToItsEnd)
+{
+    const QString pending = QString::fromStdString(recorder().dir()) + QStringLiteral("/burn.pending");
+    const QString data = QString::fromStdString(recorder().dataPath());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R))).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        OpenHold hold(data);
+        ASSERT_TRUE(hold.ready());
+        QProcess p;
+        start(p, "ledgerine", {u"data"_s, source.path() + u"/docs/*"_s, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}, &hold,
+              signal);
+        ASSERT_TRUE(hold.waitArrived(p, 120000)) << p.readAll().constData();
+        // In the burn: the write's note is on the drive.
+        ASSERT_TRUE(QFile::exists(pending));
+        ::kill(pid_t(p.processId()), signal);
+        hold.release();
+        ASSERT_TRUE(p.waitForFinished(120000)) << "the run never ended";
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << logFile().toStdString();
+        EXPECT_FALSE(logFile().contains(u"Operation cancelled by user"_s)) << logFile().toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        ASSERT_EQ(medium->sessions.size(), 1u);
+        EXPECT_FALSE(medium->damaged());
+
+        QTemporaryDir read;
+        ASSERT_TRUE(read.isValid());
+        // The UDF side of the disc keeps the files' own names.
+        RunTool(u"7z"_s, {u"x"_s, u"-tudf"_s, u"-o"_s + read.filePath(u"disc"_s), data});
+        for (const char *name : {"a.txt", "b.bin"}) {
+            QFile burned(read.filePath(u"disc/"_s + QString::fromLatin1(name)));
+            QFile original(source.filePath(u"docs/"_s + QString::fromLatin1(name)));
+            ASSERT_TRUE(burned.open(QIODevice::ReadOnly)) << name << " is not on the disc";
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(burned.readAll() == original.readAll()) << name << " differs on the disc";
+        }
     }
 }
 
