@@ -590,13 +590,18 @@ TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
 }
 
 // Started with one stop signal ignored, as nohup ignores SIGHUP and a
-// script's "&" SIGINT, and sent it during the write (held as the disc's data
-// is opened for it): the caller's choice stands, and the burn runs to its
-// end with every file on the disc as an independent reader finds it.
+// script's "&" SIGINT, and sent it as the write begins (held as the disc's
+// data is opened for it): the caller's choice stands, and the burn runs to
+// its end with every file on the disc as an independent reader finds it.
 TEST_F(UnattendedRuns, AStopTheCallerIgnoresLeavesTheBurnToItsEnd)
 {
     const QString pending = QString::fromStdString(recorder().dir()) + QStringLiteral("/burn.pending");
     const QString data = QString::fromStdString(recorder().dataPath());
+    // Paced, so that a stop the program took would be heard well before
+    // the last sector, where a cancel no longer shows.
+    FaultPlan paced;
+    paced.writeRateKBps = 1000;
+    ASSERT_TRUE(recorder().setFaults(paced).ok());
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(recorder().removeMedium().ok());
