@@ -14,17 +14,15 @@ set -euo pipefail
 
 TREE=${1:?usage: bench/moldplatephases.sh TREE [BUILD_DIR]}
 BUILD_DIR=${2:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build}
-# uprobes want the binary's absolute path: the program itself, which the run
-# starts as a user does, through its launcher (whose exec is the "exec" mark).
-MOLDPLATE=$(realpath "$BUILD_DIR/bin/moldplate.real")
-LAUNCHER=$BUILD_DIR/bin/moldplate
+# uprobes want the binary's absolute path.
+MOLDPLATE=$(realpath "$BUILD_DIR/bin/moldplate")
 BENCH_DIR=${BENCH_DIR:-/tmp/corvanth-bench}
 CONFIG=${CONFIG:-$BENCH_DIR/moldplate-config}
 RUNS=${RUNS:-5}
 TRACING=/sys/kernel/tracing
 GROUP=corvanth_moldplate
 
-[ -x "$MOLDPLATE" ] && [ -x "$LAUNCHER" ] || { echo "$MOLDPLATE or $LAUNCHER not found"; exit 1; }
+[ -x "$MOLDPLATE" ] || { echo "$MOLDPLATE not found"; exit 1; }
 command -v perf > /dev/null || { echo "perf not found (Debian's linux-perf)"; exit 1; }
 [ -w "$TRACING/uprobe_events" ] || { echo "$TRACING/uprobe_events is not writable (run as root)"; exit 1; }
 # shellcheck source=bench/benchtrees.sh
@@ -77,7 +75,7 @@ for run in $(seq "$RUNS"); do
     perf record -q -e sched:sched_process_exec -e sched:sched_process_exit -e "$GROUP:*" \
         -o "$BENCH_DIR/phases.data" \
         env XDG_CONFIG_HOME="$CONFIG" CORVANTH_VRECORDER_DIR="$BENCH_DIR/vrecorder" QT_QPA_PLATFORM=offscreen \
-        "$LAUNCHER" ISO "$TREE" "$BENCH_DIR/phases.iso" -X > /dev/null 2>&1
+        "$MOLDPLATE" ISO "$TREE" "$BENCH_DIR/phases.iso" -X > /dev/null 2>&1
     perf script -i "$BENCH_DIR/phases.data" -F comm,tid,time,event 2> /dev/null
     echo "--"
 done | python3 -c '

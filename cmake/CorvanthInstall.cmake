@@ -1,8 +1,7 @@
 # Where `cmake --install` puts the suite. The programs look for their
 # language and style files beside their own executable, so each installed
-# program lives with them in one program folder (a burning program there as
-# its launcher and the program itself, see corvanth_add_launcher); bin/ holds
-# links to the programs, share/applications their desktop entries and share/icons/hicolor
+# program lives with them in one program folder; bin/ holds links to the
+# programs, share/applications their desktop entries and share/icons/hicolor
 # their icons, so desktops list them and the taskbar progress reaches them.
 include(GNUInstallDirs)
 set(CORVANTH_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/corvanth)
@@ -55,32 +54,4 @@ function(corvanth_install_program target)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   install(FILES ${icons}/${target}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-endfunction()
-
-# corvanth_add_launcher(<target>): the program's executable under its own
-# name becomes platform/stoplauncher.c, which blocks the stop signals and
-# starts the program, now "<target>.real" in the same folder (where its
-# language, style and help files are), so that a stop that comes while the
-# loader maps the program's libraries waits for the program's own stop
-# handling instead of killing it. Building or installing the target gives
-# both; the launcher loads nothing, as it is linked statically.
-function(corvanth_add_launcher target)
-  set(program ${target}.real)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${program})
-  set(launcher ${target}_launcher)
-  add_executable(${launcher} ${CMAKE_SOURCE_DIR}/platform/stoplauncher.c)
-  set_target_properties(${launcher} PROPERTIES OUTPUT_NAME ${target} AUTOMOC OFF AUTORCC OFF)
-  target_compile_definitions(${launcher} PRIVATE CORVANTH_PROGRAM_FILE="${program}")
-  target_compile_options(${launcher} PRIVATE ${CORVANTH_WARNINGS})
-  target_link_options(${launcher} PRIVATE -static)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
-    # Its own entry point and system calls: nothing of a C library runs
-    # before the stop signals are blocked.
-    target_compile_options(${launcher} PRIVATE -ffreestanding -fno-builtin -fno-stack-protector
-      $<$<C_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>)
-    target_link_options(${launcher} PRIVATE -nostdlib -nostartfiles)
-  endif()
-  add_dependencies(${target} ${launcher})
-  add_dependencies(programs ${launcher})
-  install(TARGETS ${launcher} RUNTIME DESTINATION ${CORVANTH_INSTALL_PROGRAM_DIR})
 endfunction()

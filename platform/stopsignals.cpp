@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <string_view>
-#include <sys/prctl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +19,12 @@ int g_pipe[2] = {-1, -1};
 
 constexpr int Stops[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Those of them the program's caller set to be ignored (nohup ignores
+// SIGHUP, a shell's background job SIGINT): the caller's choice, which the
+// program keeps. Read before the program sets a handler of its own.
+bool g_ignoredRead = false;
+bool g_ignored[std::size(Stops)] = {};
+
 void onSignal(int signal)
 {
     // Only what is safe in a handler: one byte to the pipe.
@@ -31,16 +36,25 @@ void onSignal(int signal)
 
 void dropSignal(int) {}
 
-// Gives the three signals to `handler`; false when one could not be.
+// Gives the three signals to `handler`, but for those the caller ignores;
+// false when one could not be.
 bool handleStops(void (*handler)(int))
 {
+    if (!g_ignoredRead) {
+        for (std::size_t i = 0; i < std::size(Stops); ++i) {
+            struct sigaction inherited = {};
+            g_ignored[i] = ::sigaction(Stops[i], nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+        }
+        g_ignoredRead = true;
+    }
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     bool handled = true;
-    for (const int signal : Stops)
-        handled = ::sigaction(signal, &action, nullptr) == 0 && handled;
+    for (std::size_t i = 0; i < std::size(Stops); ++i)
+        if (!g_ignored[i])
+            handled = ::sigaction(Stops[i], &action, nullptr) == 0 && handled;
     return handled;
 }
 
@@ -53,9 +67,9 @@ bool catchEarly()
         caught = handleStops(onSignal);
     else
         g_pipe[0] = g_pipe[1] = -1;
-    // The program's launcher blocked them until now, so that one that came
-    // while the libraries were loaded waited: it reaches the handler here.
-    // Unblocked even when they are not caught, so that a stop still stops.
+    // A caller that blocked them before it started the program had one
+    // that came meanwhile wait: it reaches the handler here. Unblocked even
+    // when they are not caught, so that a stop still stops.
     sigset_t stops;
     sigemptyset(&stops);
     for (const int signal : Stops)
@@ -67,18 +81,6 @@ bool catchEarly()
 void catchBeforeMain(int, char **, char **)
 {
     catchEarly();
-    // Started by its launcher, the program runs from "<name>.real"; it goes
-    // by its own name again, so that killall, top and the session's task
-    // list find it as the user started it.
-    char name[16] = {};
-    if (::prctl(PR_GET_NAME, name) == 0) {
-        const std::string_view current(name);
-        constexpr std::string_view suffix = ".real";
-        if (current.size() > suffix.size() && current.ends_with(suffix)) {
-            name[current.size() - suffix.size()] = '\0';
-            ::prctl(PR_SET_NAME, name);
-        }
-    }
 }
 
 bool install(QObject *context, std::function<void(int signal)> onStop)

@@ -14,10 +14,11 @@ namespace StopSignals {
 // Catches the three signals from now on, before the program's window
 // exists: one that comes meanwhile waits and reaches `install`'s `onStop`
 // once the event loop runs. A program calls it first thing, and then must
-// install, or the signals would stop nothing. Then unblocks them: a
-// program's launcher (platform/stoplauncher.c) starts it with them blocked,
-// so that one sent while its libraries are loaded waits for this moment
-// instead of killing it. False when the pipe or the handlers could not be
+// install, or the signals would stop nothing. One the program's caller set
+// to be ignored stays ignored. Then unblocks them: a caller that needs a
+// stop served from the program's first instant starts it with them
+// blocked, so that one sent before this moment waits for it instead of
+// killing the program. False when the pipe or the handlers could not be
 // set up.
 bool catchEarly();
 // catchEarly in the form of an entry of an executable's .preinit_array,

@@ -3,8 +3,7 @@
 # there: one valid desktop entry per installed program, named as the program
 # names itself, starting the program through its bin/ link, which leads to
 # the program folder holding the language and style files and the
-# documentation Help opens (a burning program there as its launcher and the
-# program itself); and the program's icon in every hicolor size.
+# documentation Help opens; and the program's icon in every hicolor size.
 # Usage: check-install.sh BUILD_DIR DESKTOP_FILE_VALIDATE
 set -euo pipefail
 build=$1
@@ -17,8 +16,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 programs=()
 for program in "$prefix"/lib*/corvanth/* "$prefix"/lib/*/corvanth/*; do
-  # A burning program itself, started by its launcher: checked below.
-  case $program in *.real) continue ;; esac
   [ -f "$program" ] && [ -x "$program" ] && programs+=("$(basename "$program")")
 done
 [ ${#programs[@]} -gt 0 ] || fail "no program installed"
@@ -47,20 +44,7 @@ for name in "${programs[@]}"; do
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "$name: no scalable icon"
 done
 
-# The burning programs are launchers that load nothing (they block the stop
-# signals before the loader maps the program's libraries) and start the
-# program beside them; started through bin/, one runs its program to the end
-# of a refused run.
-for name in ledgerine moldplate vivarrow tunewright kilnprint; do
-  launcher=$(readlink -f "$prefix/bin/$name")
-  [ -x "$launcher.real" ] || fail "$name: no program beside its launcher"
-  ! readelf -l "$launcher" | grep -q INTERP || fail "$name: its launcher loads libraries"
-  grep -qaF "$name.real" "$launcher" || fail "$name: its launcher starts another program"
-done
-for program in "$prefix"/lib*/corvanth/*.real "$prefix"/lib/*/corvanth/*.real; do
-  [ -e "$program" ] || continue
-  [ -x "${program%.real}" ] || fail "$(basename "$program") has no launcher"
-done
+# Started through bin/, a burning program runs to the end of a refused run.
 run=$prefix/run
 mkdir "$run"
 status=0

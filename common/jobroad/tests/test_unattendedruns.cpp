@@ -4,14 +4,14 @@
 // that cannot save its settings still ends; a signal to stop ends a job as a
 // confirmed cancel, with the tray free and no part of an image left, and one
 // that comes before the job (in the start-up, while the command line's
-// files are added) ends the run as cancelled with nothing written.
+// files are added) ends the run as cancelled with nothing written; one the
+// caller set to be ignored stops nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,6 +31,8 @@
 #include "engine/devices/mediumstate.h"
 #include "engine/devices/virtualdrivestore.h"
 #include "engine/devices/virtualrecorder.h"
+#include "tests/support/openhold.h"
+#include "tests/support/runtool.h"
 
 using namespace corvanth::engine;
 using namespace Qt::StringLiterals;
@@ -124,10 +126,22 @@ protected:
         return env;
     }
 
-    void start(QProcess &p, const char *name, const QStringList &arguments) const
+    // Starts a program with the stop signals as a terminal's shell gives
+    // them, whatever this test was started with, but for `ignored` (0 for
+    // none), set to be ignored as nohup or a script's "&" does; held where
+    // `hold` says, when one is given.
+    void start(QProcess &p, const char *name, const QStringList &arguments, const OpenHold *hold = nullptr,
+               int ignored = 0) const
     {
-        p.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (hold)
+            hold->addTo(env);
+        p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([ignored] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
+        });
         p.start(program(name), arguments);
         ASSERT_TRUE(p.waitForStarted(30000));
     }
@@ -176,9 +190,10 @@ protected:
         if (pid == 0) {
             sigset_t stops;
             sigemptyset(&stops);
-            sigaddset(&stops, SIGTERM);
-            sigaddset(&stops, SIGINT);
-            sigaddset(&stops, SIGHUP);
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+                ::signal(signal, SIG_DFL);
+                sigaddset(&stops, signal);
+            }
             ::sigprocmask(SIG_BLOCK, &stops, nullptr);
             ::raise(SIGTERM);
             ::dup2(nowhere, STDOUT_FILENO);
@@ -206,60 +221,6 @@ protected:
             QThread::msleep(20);
         }
         return status;
-    }
-
-    // What /proc shows of a running program.
-    static QString procText(pid_t pid, const char *name)
-    {
-        QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-
-    // The files the program has open.
-    static QStringList openFiles(pid_t pid)
-    {
-        QStringList targets;
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            targets << QFile::symLinkTarget(fds.filePath(fd));
-        return targets;
-    }
-
-    // Whether the program handles the stop signals (it does from its first
-    // moment, before its libraries start up).
-    static bool catchesStops(pid_t pid)
-    {
-        const QString status = procText(pid, "status");
-        const qsizetype at = status.indexOf(QStringLiteral("SigCgt:"));
-        if (at < 0)
-            return false;
-        const quint64 caught = status.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
-        return (caught & (quint64(1) << (SIGTERM - 1))) != 0;
-    }
-
-    // Sends `signal` at the moment `there` names: the program is frozen
-    // (SIGSTOP) and looked at until it is there, then signalled and let go
-    // on, so that the signal lands there whatever the machine's pace.
-    static bool signalWhen(QProcess &p, const std::function<bool(pid_t)> &there, int signal)
-    {
-        const pid_t pid = pid_t(p.processId());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
-            if (::kill(pid, SIGSTOP) != 0)
-                return false;
-            // Stopped once its state says so.
-            while (procText(pid, "stat").section(QLatin1Char(')'), -1).trimmed().left(1) == QStringLiteral("R"))
-                QThread::usleep(50);
-            const bool found = there(pid);
-            if (found)
-                ::kill(pid, signal);
-            ::kill(pid, SIGCONT);
-            if (found)
-                return true;
-            QThread::usleep(300);
-        }
-        return false;
     }
 
     // A stopped run: it ended by itself, cancelled, and wrote nothing.
@@ -478,51 +439,35 @@ TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
     }
 }
 
+// Each stop comes with the program held where the case says: at its first
+// reading of the settings, or at one sub-folder's listing or one track's
+// probe in the middle of the command line's add.
 TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
 {
-    // Enough to add that the add is caught while it runs.
     const QString folder = source.filePath(QStringLiteral("tree"));
-    for (int d = 0; d < 30; ++d) {
+    for (int d = 0; d < 3; ++d) {
         const QString sub = folder + QStringLiteral("/d%1/").arg(d);
         ASSERT_TRUE(QDir().mkpath(sub));
-        for (int n = 0; n < 1000; ++n) {
-            QFile f(sub + QStringLiteral("f%1.txt").arg(n));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        }
+        for (int n = 0; n < 20; ++n)
+            writeFile(sub + QStringLiteral("f%1.txt").arg(n), QByteArray(1000, 'f'));
     }
-    // Sixty tracks of twenty seconds, each a name of one file.
+    // Five tracks of two seconds, each a name of one file.
     const QString wav = source.filePath(QStringLiteral("tracks/t0.wav"));
-    writeWav(wav, 20);
+    writeWav(wav, 2);
     QByteArray entries;
-    for (int n = 0; n < 60; ++n) {
+    for (int n = 0; n < 5; ++n) {
         const QString name = QStringLiteral("tracks/t%1.wav").arg(n);
         if (n > 0) {
             ASSERT_EQ(::link(qPrintable(wav), qPrintable(source.filePath(name))), 0);
         }
         entries += name.toUtf8() + '\n';
     }
-    const QString list = source.filePath(QStringLiteral("sixty.m3u"));
+    const QString list = source.filePath(QStringLiteral("five.m3u"));
     writeFile(list, entries);
 
-    const QString drive = QString::fromStdString(recorder().dir());
-    // The command line's folder is being listed.
-    const auto listing = [&](pid_t pid) {
-        for (const QString &file : openFiles(pid))
-            if (file.startsWith(folder + QLatin1Char('/')) && QFileInfo(file).isDir())
-                return true;
-        return false;
-    };
-    // A track is being probed: its file is open, and no job holds the drive.
-    const auto probing = [&](pid_t pid) {
-        const QStringList files = openFiles(pid);
-        bool track = false;
-        for (const QString &file : files) {
-            if (file.startsWith(drive))
-                return false;
-            track = track || file.endsWith(QStringLiteral(".wav"));
-        }
-        return track;
-    };
+    const QString settings = settingsFolder() + QStringLiteral("corvanth.ini");
+    const QString listing = folder + QStringLiteral("/d1");
+    const QString probing = source.filePath(QStringLiteral("tracks/t2.wav"));
     const QStringList data{u"data"_s, folder, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s};
     const QStringList audio{list, u"E"_s, u"-B"_s, u"-X"_s};
     struct Case
@@ -531,16 +476,16 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
         const char *programName;
         QStringList arguments;
         int medium;
-        std::function<bool(pid_t)> there;
+        QString heldAt;
         int signal;
     };
     const Case cases[] = {
-        {"data disc, as the program starts", "ledgerine", data, int(MediumCode::DVD_R), catchesStops, SIGTERM},
+        {"data disc, as the program starts", "ledgerine", data, int(MediumCode::DVD_R), settings, SIGTERM},
         {"data disc, while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGTERM},
         {"data disc, Ctrl+C while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing, SIGINT},
         {"data disc, its terminal closed while the folder is added", "ledgerine", data, int(MediumCode::DVD_R), listing,
          SIGHUP},
-        {"audio CD, as the program starts", "tunewright", audio, int(MediumCode::CD_R), catchesStops, SIGTERM},
+        {"audio CD, as the program starts", "tunewright", audio, int(MediumCode::CD_R), settings, SIGTERM},
         {"audio CD, while the tracks are added", "tunewright", audio, int(MediumCode::CD_R), probing, SIGTERM},
     };
     for (const Case &c : cases) {
@@ -548,17 +493,22 @@ TEST_F(UnattendedRuns, AStopBeforeTheJobCancelsItWithNothingWritten)
         ASSERT_TRUE(recorder().removeMedium().ok());
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(c.medium)).ok());
         QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        OpenHold hold(c.heldAt);
+        ASSERT_TRUE(hold.ready());
         QProcess p;
-        start(p, c.programName, c.arguments);
-        ASSERT_TRUE(signalWhen(p, c.there, c.signal)) << "the moment never came";
+        start(p, c.programName, c.arguments, &hold);
+        ASSERT_TRUE(hold.waitArrived(p, 120000)) << "never came to " << c.heldAt.toStdString() << ": "
+                                                 << p.readAll().constData();
+        ::kill(pid_t(p.processId()), c.signal);
+        hold.release();
         expectCancelledBeforeWriting(p);
     }
 }
 
-// A stop that comes while the loader maps the program's libraries, before
-// any code of the program runs: the launcher holds it blocked and pending
-// through the exec, as a parent that had it blocked does here, and the
-// program serves it as a cancel once it catches the signals.
+// A caller that blocked the stop signals before it started the program, and
+// had a SIGTERM come meanwhile: the stop waits, pending, through the exec
+// and the loading of the libraries, and the program serves it as a cancel
+// once it catches the signals.
 TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritten)
 {
     writeWav(source.filePath(QStringLiteral("silence.wav")), 2);
@@ -586,50 +536,6 @@ TEST_F(UnattendedRuns, AStopPendingWhenTheProgramStartsCancelsItWithNothingWritt
         EXPECT_EQ(WEXITSTATUS(status), 1) << logFile().toStdString();
         expectCancelledInLogWithNothingWritten();
     }
-}
-
-// The launcher under the program's name, copied beside a stand-in program
-// (env, which runs grep on the mask it was given), and started through a
-// link from another folder as an installation's bin/ does: the arguments
-// reach the program as they were given, with the stops blocked.
-TEST_F(UnattendedRuns, TheLauncherStartsTheProgramBesideItWithTheStopsBlocked)
-{
-    QTemporaryDir install;
-    ASSERT_TRUE(install.isValid());
-    const QString folder = install.filePath(u"lib/corvanth"_s);
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(install.filePath(u"bin"_s)));
-    ASSERT_TRUE(QFile::copy(program("ledgerine"), folder + u"/ledgerine"_s));
-    // Not a shell script: the shell would clear the mask it was given.
-    const QString stand = folder + u"/ledgerine.real"_s;
-    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(u"env"_s), stand));
-    const QString link = install.filePath(u"bin/ledgerine"_s);
-    ASSERT_TRUE(QFile::link(u"../lib/corvanth/ledgerine"_s, link));
-
-    // Blocked by the launcher, not already by this process.
-    sigset_t mine;
-    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, nullptr, &mine), 0);
-    ASSERT_FALSE(sigismember(&mine, SIGTERM) || sigismember(&mine, SIGINT) || sigismember(&mine, SIGHUP));
-    QProcess p;
-    p.start(link, {u"grep"_s, u"-E"_s, u"^SigBlk:|two words"_s, u"/proc/self/status"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString output = QString::fromLocal8Bit(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << output.toStdString() << p.readAllStandardError().constData();
-    ASSERT_TRUE(output.startsWith(u"SigBlk:"_s)) << output.toStdString();
-    const quint64 blocked =
-        output.section(u"SigBlk:"_s, 1).section(QLatin1Char('\n'), 0, 0).trimmed().toULongLong(nullptr, 16);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        EXPECT_NE(blocked & (quint64(1) << (signal - 1)), 0u) << signal << " not blocked: " << output.toStdString();
-
-    // Without its program beside it, it says which file it could not start.
-    ASSERT_TRUE(QFile::remove(stand));
-    p.start(link, {});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 127);
-    const QString error = QString::fromLocal8Bit(p.readAllStandardError());
-    const QString missing = QFileInfo(folder).canonicalFilePath() + u"/ledgerine.real"_s;
-    EXPECT_TRUE(error.contains(missing + u": No such file or directory"_s)) << error.toStdString();
 }
 
 TEST_F(UnattendedRuns, SettingsThatCannotBeSavedAreToldWithoutWaiting)
@@ -682,6 +588,58 @@ TEST_F(UnattendedRuns, ASignalEndsABurnAsAConfirmedCancel)
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->damaged());
+    }
+}
+
+// Started with one stop signal ignored, as nohup ignores SIGHUP and a
+// script's "&" SIGINT, and sent it as the write begins (held as the disc's
+// data is opened for it): the caller's choice stands, and the burn runs to
+// its end with every file on the disc as an independent reader finds it.
+TEST_F(UnattendedRuns, AStopTheCallerIgnoresLeavesTheBurnToItsEnd)
+{
+    const QString pending = QString::fromStdString(recorder().dir()) + QStringLiteral("/burn.pending");
+    const QString data = QString::fromStdString(recorder().dataPath());
+    // Paced, so that a stop the program took would be heard well before
+    // the last sector, where a cancel no longer shows.
+    FaultPlan paced;
+    paced.writeRateKBps = 1000;
+    ASSERT_TRUE(recorder().setFaults(paced).ok());
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R))).ok());
+        QFile::remove(settingsFolder() + QStringLiteral("log.txt"));
+        OpenHold hold(data);
+        ASSERT_TRUE(hold.ready());
+        QProcess p;
+        start(p, "ledgerine", {u"data"_s, source.path() + u"/docs/*"_s, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}, &hold,
+              signal);
+        ASSERT_TRUE(hold.waitArrived(p, 120000)) << p.readAll().constData();
+        // In the burn: the write's note is on the drive.
+        ASSERT_TRUE(QFile::exists(pending));
+        ::kill(pid_t(p.processId()), signal);
+        hold.release();
+        ASSERT_TRUE(p.waitForFinished(120000)) << "the run never ended";
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << logFile().toStdString();
+        EXPECT_FALSE(logFile().contains(u"Operation cancelled by user"_s)) << logFile().toStdString();
+        auto medium = recorder().storedMedium();
+        ASSERT_TRUE(medium.ok());
+        ASSERT_EQ(medium->sessions.size(), 1u);
+        EXPECT_FALSE(medium->damaged());
+
+        QTemporaryDir read;
+        ASSERT_TRUE(read.isValid());
+        // The UDF side of the disc keeps the files' own names.
+        RunTool(u"7z"_s, {u"x"_s, u"-tudf"_s, u"-o"_s + read.filePath(u"disc"_s), data});
+        for (const char *name : {"a.txt", "b.bin"}) {
+            QFile burned(read.filePath(u"disc/"_s + QString::fromLatin1(name)));
+            QFile original(source.filePath(u"docs/"_s + QString::fromLatin1(name)));
+            ASSERT_TRUE(burned.open(QIODevice::ReadOnly)) << name << " is not on the disc";
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(burned.readAll() == original.readAll()) << name << " differs on the disc";
+        }
     }
 }
 
