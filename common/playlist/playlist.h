@@ -110,8 +110,8 @@ private:
 
 // Writes entries as a PLS (".pls", without regard to case) or else an M3U
 // playlist in UTF-8 with CR LF line ends, beside the file first and over it
-// only when complete. Texts lose their line breaks; an entry whose path
-// holds one cannot be written and is left out. False with *error set when
+// only when complete. Texts lose their line breaks and NULs; an entry whose
+// path holds either cannot be written and is left out. False with *error set when
 // the file cannot be written (an older file of the name stays as it was).
 bool writePlaylist(const QString &path, const QList<PlaylistEntry> &entries, QString *error = nullptr);
 // The lines writePlaylist writes.
