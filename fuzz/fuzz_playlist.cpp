@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (e.title.value_or(QString()).size() > Detail::kMaxTextChars)
             __builtin_trap();
     // What a save writes loads back as the same files (a path with a line
-    // break cannot be written and is left out; a PLS, an INI file, loses
+    // break or a NUL cannot be written and is left out; a PLS, an INI file, loses
     // blanks around its values).
     for (const bool pls : {false, true}) {
         const QString path = folder() + (pls ? QStringLiteral("/back.pls") : QStringLiteral("/back.m3u8"));
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const Playlist back = readPlaylist(path);
         qsizetype i = 0;
         for (const PlaylistEntry &e : list.entries) {
-            if (e.path.contains(QLatin1Char('\n')) || e.path.contains(QLatin1Char('\r')))
+            if (e.path.contains(QLatin1Char('\n')) || e.path.contains(QLatin1Char('\r')) || e.path.contains(QChar(u'\0')))
                 continue;
             if (i >= back.entries.size() || back.entries[i++].path != (pls ? e.path.trimmed() : e.path))
                 __builtin_trap();

@@ -89,7 +89,9 @@ void Tfrm_Progress::AddDroppedTracks()
     bool_CancelAdding = false;
     m_scanning = true;
     QCoreApplication::processEvents();
-    for (const QString &path : m_work.paths) {
+    int added = 0;
+    for (qsizetype at = 0; at < m_work.paths.size(); ++at) {
+        const QString &path = m_work.paths[at];
         if (bool_CancelAdding)
             break;
         QCoreApplication::processEvents();
@@ -102,24 +104,37 @@ void Tfrm_Progress::AddDroppedTracks()
         if (!info.exists() || info.isDir() || !TrackProbe::AcceptedExtension(path))
             continue;
         ++int_TracksTried;
+        if (!m_sdk.AudioTrackFits(m_work.tracksBefore + added)) {
+            const qsizetype untried = m_work.paths.size() - at - 1;
+            Refuse(path, m_sdk.LastError(), m_sdk.LastErrorText()
+                       + (untried > 0 ? QLatin1Char(' ')
+                                + GetLangString("v9.4", "NotTried", "(%1 more not tried)").arg(untried)
+                                      : QString()));
+            break;
+        }
         const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
         if (probe.error != 0) {
-            // The engine's reason, as a burn that meets the file gives it.
-            const QString line = QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ")
-                + str_CannotAdd + QLatin1Char(' ') + path
-                + (probe.reason.isEmpty() ? QString() : QStringLiteral(": ") + probe.reason);
-            AddLog(line);
-            if (m_work.refused)
-                m_work.refused(line);
-            UpdateCounts();
+            Refuse(path, probe.error, probe.reason);
             continue;
         }
+        ++added;
         UpdateCounts();
         if (m_work.addTrack)
             m_work.addTrack({path, probe.seconds, probe.performer, probe.title, m_work.pause});
     }
     m_scanning = false;
     done(bool_CancelAdding ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void Tfrm_Progress::Refuse(const QString &path, int error, const QString &reason)
+{
+    // The engine's reason, as a burn that meets the file gives it.
+    const QString line = QStringLiteral("(Error ") + QString::number(error) + QStringLiteral(") ") + str_CannotAdd
+        + QLatin1Char(' ') + path + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
+    AddLog(line);
+    if (m_work.refused)
+        m_work.refused(line);
+    UpdateCounts();
 }
 
 void Tfrm_Progress::btn_CancelClick()

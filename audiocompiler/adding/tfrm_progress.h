@@ -3,7 +3,7 @@
 // dialog. It works through a list of paths from a timer after it is shown:
 // each existing file of an accepted type is probed by the engine
 // (TrackProbe) and handed on as a new track, or logged in red when the
-// engine refuses it. It closes by itself at the end; with errors logged it
+// engine refuses it, or when the CD is full. It closes by itself at the end; with errors logged it
 // turns its button into OK and waits, so the user reads them (unless the
 // run is unattended). Cancel stops
 // between two files. Run it with Seam::execDialog. User-interface thread.
@@ -30,6 +30,11 @@ public:
         QStringList paths;
         bool fileNameAsTitle = false;
         int pause = 0;
+        // The tracks the list holds already. A file that would be one track
+        // more than a CD holds is refused with the engine's reason before it
+        // is opened, and the paths after it are not tried: a list of
+        // thousands ends at once instead of being probed whole.
+        int tracksBefore = 0;
         // Appends the row of a track the engine took.
         std::function<void(const TrackRow::NewTrack &)> addTrack;
         // Gets the log line of each file the engine refused.
@@ -58,6 +63,8 @@ protected:
 private:
     void FormCreate();
     void AddDroppedTracks();
+    // Logs the refusal of `path` and hands it on.
+    void Refuse(const QString &path, int error, const QString &reason);
     void btn_CancelClick();
     void ShowLog();
     void UpdateCounts();

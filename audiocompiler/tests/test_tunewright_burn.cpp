@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
@@ -20,6 +22,7 @@
 #include "engine/audio/tests/albumcheck.h"
 #include "engine/cue/tests/gaplayouts.h"
 #include "engine/devices/faultplan.h"
+#include "tests/support/filewatch.h"
 
 using namespace corvanth::engine;
 using Seam::Script::answerDialog;
@@ -781,6 +784,22 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
     auto write = [this](const char *name, const QString &text) {
         return TestFiles::writeFile(source.filePath(QString::fromLatin1(name)), text.toUtf8());
     };
+    const QString pipe = source.filePath(QStringLiteral("pipe.wav")), loop = source.filePath(QStringLiteral("loop.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(loop, loop));
+    // Every read of it fails, also for root.
+    const QString mem = source.filePath(QStringLiteral("mem.m3u"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), mem));
+    const QString big = source.filePath(QStringLiteral("big.m3u"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(17 * 1024 * 1024));
+    }
+    const QString folder = source.filePath(QStringLiteral("folder.m3u"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QByteArray utf32("\xFF\xFE\x00\x00", 4);
+    for (const QChar c : a + QStringLiteral("\r\n"))
+        utf32 += QByteArray(1, char(c.unicode())) + QByteArray(3, '\0');
     const struct {
         QString list;
         QStringList said; // in the message and in the log
@@ -820,6 +839,25 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
         // name no file of this system can have is named as it is written.
         {write("drive.cue", QStringLiteral("FILE \"C:\\Music\\01.wav\" WAVE\r\n") + track),
          {QStringLiteral("drive.cue"), QStringLiteral("Cue sheet line 1: the file C:\\Music\\01.wav is missing")}, false},
+        // What an entry names instead of a file is said, not called missing.
+        {write("specials.m3u", a + QStringLiteral("\r\n/dev/zero\r\n/dev/urandom\r\npipe.wav\r\n") + loop
+                                   + QStringLiteral("\r\n")),
+         {QStringLiteral("/dev/zero: it is a device, not a regular file"),
+          QStringLiteral("/dev/urandom: it is a device"), pipe + QStringLiteral(": it is a named pipe"),
+          loop + QStringLiteral(": its symbolic links lead round in a loop")},
+         true},
+        // A line the reader cannot take is an entry left out like any other.
+        {write("longline.m3u", a + QStringLiteral("\r\n") + QString(1024 * 1024, u'x') + QStringLiteral("\r\n") + b),
+         {QStringLiteral("line 2 is longer than any path (1048576 characters)")}, true},
+        // Playlists that cannot be read say why, not that the list is empty.
+        {mem, {QStringLiteral("The playlist cannot be read:"), QStringLiteral("mem.m3u"), QStringLiteral("it cannot be read: ")},
+         false},
+        {big, {QStringLiteral("big.m3u"), QStringLiteral("it is larger than 16 MiB")}, false},
+        {folder,
+         {QStringLiteral("folder.m3u"), QStringLiteral("it is a folder, not a file")}, false},
+        // UTF-32, whose mark starts as UTF-16's: its NULs reach no log.
+        {TestFiles::writeFile(source.filePath(QStringLiteral("utf32.m3u")), utf32),
+         {QStringLiteral("utf32.m3u"), QStringLiteral("its text holds NUL characters: it is no playlist")}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.toStdString());
@@ -838,10 +876,44 @@ TEST_F(TunewrightTest, UnattendedBurnOfAListNotLoadedWholeWritesNothing)
             EXPECT_TRUE(log.contains(part)) << part.toStdString() << "\n" << log.toStdString();
         }
         EXPECT_FALSE(said.contains(QStringLiteral("Please add at least one file"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QChar(u'\0')));
+        EXPECT_FALSE(log.contains(QChar(u'\0')));
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->sessions.empty());
     }
+}
+
+// A CD holds 99 tracks: a list of more is refused at its hundredth track,
+// before the files after it are opened, however long the list is.
+TEST_F(TunewrightTest, AListOfMoreTracksThanACdHoldsEndsAtTheHundredth)
+{
+    tone(QStringLiteral("a"), Wav, 0.2);
+    tone(QStringLiteral("late"), Wav, 0.2);
+    QByteArray lines = "#EXTM3U\r\n";
+    for (int i = 0; i < 99; ++i)
+        lines += "a.wav\r\n";
+    for (int i = 0; i < 2000; ++i)
+        lines += "late.wav\r\n";
+    const QString list = TestFiles::writeFile(source.filePath(QStringLiteral("many.m3u")), lines);
+    FileWatch watch(source.path());
+    ASSERT_TRUE(watch.ready());
+    runDialog(QStringLiteral("frm_Progress"));
+    expectMessage(QString(), QMessageBox::Ok);
+    EXPECT_EQ(runToItsEnd([&] {
+                  return RunTunewright({list, QStringLiteral("E"), QStringLiteral("-B"), QStringLiteral("-X")});
+              }),
+              1);
+    EXPECT_TRUE(watch.opened().contains(QStringLiteral("a.wav")));
+    EXPECT_FALSE(watch.opened().contains(QStringLiteral("late.wav")));
+    const QString hundredth = QStringLiteral("Cannot add track ") + source.filePath(QStringLiteral("late.wav"))
+        + QStringLiteral(": An audio CD holds at most 99 tracks (1999 more not tried)");
+    ASSERT_FALSE(Seam::Script::messages().empty());
+    EXPECT_TRUE(Seam::Script::messages().back().text.contains(hundredth)) << Seam::Script::messages().back().text.toStdString();
+    EXPECT_TRUE(logFile().contains(hundredth)) << logFile().toStdString();
+    auto medium = recorder().storedMedium();
+    ASSERT_TRUE(medium.ok());
+    EXPECT_TRUE(medium->sessions.empty());
 }
 
 TEST_F(TunewrightTest, UnattendedBurnEndsUnderACancelQuestionLeftOpen)

@@ -23,6 +23,7 @@
 #include "audiocompiler/cdtext/tfrm_cdtext.h"
 #include "audiocompiler/options/tfrm_audiooptions.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
+#include "tests/support/filewatch.h"
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
 #include "common/options/tupdown.h"
@@ -118,6 +119,23 @@ TEST_F(TunewrightTest, AddingAppendsNumbersAndTakesTheFileNameForUntaggedFiles)
     EXPECT_EQ(labels(), (QStringList{QStringLiteral("01. one"), QStringLiteral("02. two"), QStringLiteral("03. Y"),
                                      QStringLiteral("04. three"), QStringLiteral("05. X - ")}));
     EXPECT_EQ(w.int_TotalSeconds, 5 * (1 + 2));
+}
+
+// The probe of a track reads its file and never opens it for writing:
+// a file manager or music library watching the folder sees no change.
+TEST_F(TunewrightTest, AddingATrackOnlyReadsItsFile)
+{
+    Tfrm_Main &w = start();
+    const QStringList paths{tone(QStringLiteral("w"), Wav, 1.5, QStringLiteral("Wave")),
+                            tone(QStringLiteral("m"), Mp3, 1.5, QStringLiteral("Mpeg")),
+                            tone(QStringLiteral("f"), Flac, 1.5, QStringLiteral("Flac"))};
+    FileWatch watch(source.path());
+    ASSERT_TRUE(watch.ready());
+    add(paths);
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), 3);
+    EXPECT_EQ(text(1, TrackRow::Title), QStringLiteral("Mpeg"));
+    EXPECT_EQ(watch.opened(), (QStringList{QStringLiteral("w.wav"), QStringLiteral("m.mp3"), QStringLiteral("f.flac")}));
+    EXPECT_EQ(watch.closedAfterWriting(), QStringList());
 }
 
 // Refused: a file that is no audio, a few bytes of header at 1 Hz (hours of

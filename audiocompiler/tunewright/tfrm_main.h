@@ -114,8 +114,8 @@ public:
 
     // --- Playlists and CUE sheets (tfrm_main_playlists.cpp) -----------------------
     // What a load could not take. `message` tells the user, once: why the
-    // file cannot be used (nothing was loaded) or which of its entries are
-    // missing. `refused` are the adding dialog's lines of the files the
+    // file cannot be used (nothing was loaded) or which of its entries were
+    // left out, and why when their file is there but is no file to take. `refused` are the adding dialog's lines of the files the
     // engine refused (the dialog showed them). Both are empty when
     // everything was loaded. `lines` name each of these for the log, and
     // each line of a sheet that was read without it.

@@ -46,6 +46,7 @@ void Tfrm_Main::AddTracks()
         work.paths = drop_List->Files;
         work.fileNameAsTitle = Settings.Filename;
         work.pause = Settings.int_Pause;
+        work.tracksBefore = lw_Files->topLevelItemCount();
         work.addTrack = [this](const TrackRow::NewTrack &track) {
             QTreeWidgetItem *row = TrackRow::Append(*lw_Files, track);
             row->setIcon(0, imgl_System.fileIcon(row->text(0)));

@@ -102,35 +102,59 @@ Tfrm_Main::ListLoad Tfrm_Main::LoadPlayList(const QString &FilePath)
 {
     ListLoad load;
     const QString shown = QDir::toNativeSeparators(FilePath);
-    if (!QFileInfo(FilePath).isFile()) {
+    if (!QFileInfo(FilePath).isFile() && Playlists::notAFileReason(QFileInfo(FilePath).absoluteFilePath()).isEmpty()) {
         load.message = GetLangString("v9.4", "NoPlaylist", "The playlist cannot be found:") + QLatin1Char('\r') + shown;
         load.lines << QString(load.message).replace(QLatin1Char('\r'), QLatin1Char(' '));
         return load;
     }
     const Playlists::Playlist list = Playlists::readPlaylist(FilePath);
-    // A path taken as it stands may name nothing as well.
-    QStringList missing = list.missing;
-    for (const Playlists::PlaylistEntry &e : list.entries)
-        if (!QFileInfo(e.path).isFile())
-            missing.append(e.path);
-    AddEntries(*this, list.entries, TextsOf::Playlist);
+    // A playlist that cannot be read, or is no text, says so rather than
+    // that the list is empty.
+    if (!list.error.isEmpty()) {
+        load.message = GetLangString("v9.4", "PlaylistUnreadable", "The playlist cannot be read:") + QLatin1Char('\r')
+            + shown + QLatin1Char('\r') + list.error;
+        load.lines << shown + QStringLiteral(": ") + list.error;
+        return load;
+    }
+    // A path taken as it stands may name nothing, or something no track
+    // can come from: it is said here once, and never opened.
+    QList<Playlists::LeftOut> leftOut = list.leftOut;
+    QList<Playlists::PlaylistEntry> entries;
+    for (const Playlists::PlaylistEntry &e : list.entries) {
+        if (QFileInfo(e.path).isFile())
+            entries.append(e);
+        else
+            leftOut.append({e.path, Playlists::notAFileReason(e.path)});
+    }
+    AddEntries(*this, entries, TextsOf::Playlist);
     load.refused = AddRefusals;
     for (const QString &line : load.refused)
         load.lines << shown + QStringLiteral(": ") + line;
-    if (!missing.isEmpty()) {
+    if (!leftOut.isEmpty()) {
         const QString gone = shown + QStringLiteral(": ")
             + GetLangString("v9.4", "MissingEntry", "missing, not added:") + QLatin1Char(' ');
-        for (const QString &path : missing)
-            load.lines << gone + QDir::toNativeSeparators(path);
+        const QString notAdded =
+            shown + QStringLiteral(": ") + GetLangString("v9.4", "NotAdded", "not added:") + QLatin1Char(' ');
+        bool onlyMissing = true;
+        QStringList names;
+        for (const Playlists::LeftOut &entry : leftOut) {
+            const QString name = QDir::toNativeSeparators(entry.path)
+                + (entry.reason.isEmpty() ? QString() : QStringLiteral(": ") + entry.reason);
+            load.lines << (entry.reason.isEmpty() ? gone : notAdded) + name;
+            onlyMissing = onlyMissing && entry.reason.isEmpty();
+            names << name;
+        }
         // A list of thousands is named in the log; the box names the first.
         constexpr int Shown = 20;
-        QStringList names;
-        for (qsizetype i = 0; i < missing.size() && i < Shown; ++i)
-            names << QDir::toNativeSeparators(missing[i]);
-        if (missing.size() > Shown)
-            names << GetLangString("v9.4", "AndMore", "and %1 more").arg(missing.size() - Shown);
-        load.message = GetLangString("v9.4", "MissingEntries",
-                                     "These files of the playlist are missing and were not added:")
+        if (names.size() > Shown) {
+            const qsizetype more = names.size() - Shown;
+            names.resize(Shown);
+            names << GetLangString("v9.4", "AndMore", "and %1 more").arg(more);
+        }
+        load.message = (onlyMissing ? GetLangString("v9.4", "MissingEntries",
+                                                    "These files of the playlist are missing and were not added:")
+                                    : GetLangString("v9.4", "EntriesLeftOut",
+                                                    "These entries of the playlist were not added:"))
             + QLatin1Char('\r') + shown + QStringLiteral("\r\r") + names.join(QLatin1Char('\r'));
     }
     LoadNotes += load.lines;

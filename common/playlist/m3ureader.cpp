@@ -45,15 +45,23 @@ Description describe(const QString &line)
 Playlist readM3u(const QString &text, const QString &folder)
 {
     Playlist list;
-    const QStringList lines = splitLines(text);
-    for (qsizetype i = 0; i < lines.size() && list.entries.size() + list.missing.size() < kMaxEntries; ++i) {
+    QHash<qsizetype, LongLine> tooLong;
+    const QStringList lines = splitLines(text, &tooLong);
+    for (qsizetype i = 0; i < lines.size() && list.entries.size() + list.leftOut.size() < kMaxEntries; ++i) {
         const QString &line = lines[i];
+        // A line the reader cannot take is an entry left out like any other,
+        // unless it was a directive.
+        if (const auto longLine = tooLong.constFind(i); longLine != tooLong.cend()) {
+            if (!longLine->start.startsWith(QLatin1Char('#')))
+                list.leftOut.append(tooLongEntry(*longLine, QStringLiteral("line %1").arg(i + 1)));
+            continue;
+        }
         if (line.startsWith(QLatin1Char('#')))
             continue;
         const QString path = resolvePlaylistPath(line, folder);
         if (path.isEmpty()) {
-            if (const QString gone = missingPath(line, folder); !gone.isEmpty())
-                list.missing.append(gone);
+            if (const LeftOut gone = leftOutEntry(line, folder); !gone.path.isEmpty())
+                list.leftOut.append(gone);
             continue;
         }
         PlaylistEntry entry;

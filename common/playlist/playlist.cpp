@@ -3,7 +3,13 @@
 #include "common/playlist/playlist.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "common/playlist/playlistreaders.h"
 #include "engine/component/sdkfiles.h"
@@ -47,10 +53,11 @@ Playlist readPlaylist(const QString &path)
     const QString folder = info.absolutePath();
     const PlaylistKind kind = playlistKind(path);
     const bool utf8 = info.suffix().toLower() == QLatin1String("m3u8");
+    Playlist refused;
     const auto text = Detail::readText(path, kind == PlaylistKind::Cue ? Detail::kMaxCueBytes
-                                                                       : Detail::kMaxPlaylistBytes, utf8);
+                                                                       : Detail::kMaxPlaylistBytes, utf8, &refused.error);
     if (!text)
-        return {};
+        return refused;
     switch (kind) {
     case PlaylistKind::Pls:
         return Detail::readPls(*text, folder);
@@ -60,6 +67,32 @@ Playlist readPlaylist(const QString &path)
         break;
     }
     return Detail::readM3u(*text, folder);
+}
+
+QString notAFileReason(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {};
+        if (error == ELOOP)
+            return QStringLiteral("its symbolic links lead round in a loop");
+        return QStringLiteral("it cannot be reached: ") + QString::fromLocal8Bit(std::strerror(error));
+    }
+    if (S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("it is a named pipe, not a regular file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("it is a device, not a regular file");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("it is a socket, not a regular file");
+    return QStringLiteral("it is not a regular file");
 }
 
 QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder, bool mustExist)
@@ -74,6 +107,12 @@ QString resolvePlaylistPath(const QString &entry, const QString &playlistFolder,
     // Playlists written on Windows separate folders with backslashes.
     const QString found = Sdk::listedFile(playlistFolder, entry);
     return found.isEmpty() ? QString() : QDir::cleanPath(found);
+}
+
+LeftOut Detail::leftOutEntry(const QString &entry, const QString &folder)
+{
+    const QString gone = missingPath(entry, folder);
+    return {gone, notAFileReason(gone)};
 }
 
 QString Detail::missingPath(const QString &entry, const QString &folder)

@@ -26,8 +26,11 @@
 // taken when that file exists. An entry whose path is not taken is left out.
 //
 // Every input is bounded: the file's size, the number of entries, the length
-// of a line and of a text; beyond a bound a file is refused (no entries) or
-// a text cut. A file that does not exist gives no entries.
+// of a line and of a text; beyond a bound a file is refused (no entries, and
+// `error` says why) or a text cut, and a line too long to be a path is an
+// entry left out. A text that decodes to NUL characters (a UTF-32 file, a
+// binary one) is no playlist. A file that does not exist, cannot be read or
+// is no regular file gives no entries either, and `error` says why.
 
 #include <QHash>
 #include <QList>
@@ -50,12 +53,24 @@ struct PlaylistEntry {
     bool operator==(const PlaylistEntry &) const = default;
 };
 
+// An entry of an M3U or PLS that names no file to take.
+struct LeftOut {
+    // The path as the entry names it, from the playlist's folder when
+    // relative; the start of a line too long to be a path.
+    QString path;
+    // Why it is left out; empty when its file is simply not there.
+    QString reason;
+
+    bool operator==(const LeftOut &) const = default;
+};
+
 struct Playlist {
     QList<PlaylistEntry> entries;
-    // Entries of an M3U or PLS whose file is not there, left out of
-    // `entries`: the path as the entry names it, from the playlist's folder
-    // when relative. (An absolute path is taken as an entry unchecked.)
-    QStringList missing;
+    // Entries of an M3U or PLS left out of `entries`, in their order. (An
+    // absolute path is taken as an entry unchecked.)
+    QList<LeftOut> leftOut;
+    // Why the file gave no entries at all; empty when it was read.
+    QString error;
     // CUE sheets: the disc's texts before the first FILE.
     std::optional<QString> discTitle;
     std::optional<QString> discPerformer;
@@ -68,6 +83,12 @@ PlaylistKind playlistKind(const QString &path);
 bool isPlaylistFile(const QString &path);
 
 Playlist readPlaylist(const QString &path);
+
+// What the absolute `path` is when it is no regular file to take (a folder,
+// a named pipe, a device, a socket, a loop of symbolic links, a path that
+// cannot be reached); empty for a regular file, for a path that names
+// nothing, and for a relative path. Never opens it.
+QString notAFileReason(const QString &path);
 
 // The file a playlist's entry names (see above), or empty. `mustExist`
 // tests absolute paths too (CUE sheets, whose files the sheet must have).
@@ -89,8 +110,8 @@ private:
 
 // Writes entries as a PLS (".pls", without regard to case) or else an M3U
 // playlist in UTF-8 with CR LF line ends, beside the file first and over it
-// only when complete. Texts lose their line breaks; an entry whose path
-// holds one cannot be written and is left out. False with *error set when
+// only when complete. Texts lose their line breaks and NULs; an entry whose
+// path holds either cannot be written and is left out. False with *error set when
 // the file cannot be written (an older file of the name stays as it was).
 bool writePlaylist(const QString &path, const QList<PlaylistEntry> &entries, QString *error = nullptr);
 // The lines writePlaylist writes.

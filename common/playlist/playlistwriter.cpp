@@ -7,18 +7,21 @@ namespace Playlists {
 
 namespace {
 
-bool hasLineBreak(const QString &text)
+// No file is named with a line break (it would start a line of its own
+// when read back) or a NUL (which no file name holds, and which makes the
+// whole list no text to the readers).
+bool unwritablePath(const QString &path)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    return path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QChar(u'\0'));
 }
 
-// A line break in a text would start a line of its own when read back.
 QString oneLine(const QString &text)
 {
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.remove(QChar(u'\0'));
     return line;
 }
 
@@ -28,7 +31,7 @@ QStringList playlistLines(PlaylistKind kind, const QList<PlaylistEntry> &entries
 {
     QList<const PlaylistEntry *> writable;
     for (const PlaylistEntry &e : entries)
-        if (!hasLineBreak(e.path))
+        if (!unwritablePath(e.path))
             writable.append(&e);
     QStringList lines;
     if (kind == PlaylistKind::Pls) {

@@ -20,11 +20,15 @@ Playlist readPls(const QString &text, const QString &folder)
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);
         const QString file = ini.readString(section, QStringLiteral("File") + n, QString());
+        if (file.size() > kMaxLineChars) {
+            list.leftOut.append(tooLongEntry({file.left(60), file.size()}, QStringLiteral("File") + n));
+            continue;
+        }
         const QString path = resolvePlaylistPath(file, folder);
         // An entry whose file is not there gives nothing, its title included.
         if (path.isEmpty()) {
-            if (const QString gone = missingPath(file, folder); !gone.isEmpty())
-                list.missing.append(gone);
+            if (const LeftOut gone = leftOutEntry(file, folder); !gone.path.isEmpty())
+                list.leftOut.append(gone);
             continue;
         }
         PlaylistEntry entry;

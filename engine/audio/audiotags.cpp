@@ -9,6 +9,7 @@
 #include <taglib/fileref.h>
 #include <taglib/infotag.h>
 #include <taglib/tag.h>
+#include <taglib/tfilestream.h>
 #include <taglib/wavfile.h>
 
 #include "engine/base/textencoding.h"
@@ -60,7 +61,14 @@ AudioTags readAudioTags(const std::string &path)
     // A hostile tag can ask TagLib for more memory than there is: the file
     // then has no tags, and the caller (an event handler) goes on.
     try {
-        TagLib::FileRef file(path.c_str(), false);
+        // Opened for reading only: TagLib opens a file by name for writing
+        // too, and whatever watches the user's folder (a file manager, a
+        // music library) would see each probe as a change of the file.
+        TagLib::FileStream stream(path.c_str(), true);
+        if (!stream.isOpen())
+            return tags;
+        // Declared after the stream it reads, so destroyed before it.
+        TagLib::FileRef file(&stream, false);
         if (file.isNull() || !file.tag())
             return tags;
         tags.title = bounded(file.tag()->title());

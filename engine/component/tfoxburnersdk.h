@@ -238,6 +238,10 @@ public:
     // --- Audio
     bool LoadBassPlugin(const QString &FileName);
     int GetPlayTime(const QString &FileName);
+    // Whether an audio CD of `Tracks` tracks takes one more (a CD holds 99);
+    // when not, LastError and its text say so, as AddFile would. Asking
+    // costs nothing: a list can be refused before its files are opened.
+    bool AudioTrackFits(int Tracks);
     // Plays a file through the desktop's sound output on a thread of its
     // own and returns at once; a playback running already is ended first.
     // False (LastError set, the running playback left alone) when the file

@@ -66,14 +66,22 @@ void TFoxBurnerSDK::SetWriteCDTextInUnicode(bool value)
     succeed();
 }
 
+bool TFoxBurnerSDK::AudioTrackFits(int Tracks)
+{
+    if (Tracks >= kMaxTracks) {
+        fail(derr::InvalidArgument, QStringLiteral("An audio CD holds at most 99 tracks"));
+        return false;
+    }
+    succeed();
+    return true;
+}
+
 bool TFoxBurnerSDK::addAudioTrack(const QString &SourceFilePath)
 {
     const std::string source = SourceFilePath.toStdString();
     const int count = int(m_tree->root().children().size());
-    if (count >= kMaxTracks) {
-        fail(derr::InvalidArgument, QStringLiteral("An audio CD holds at most 99 tracks"));
+    if (!AudioTrackFits(count))
         return false;
-    }
     auto dec = audio::AudioDecoder::open(source);
     if (!dec) {
         fail(dec.error());

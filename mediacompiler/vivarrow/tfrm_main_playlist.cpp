@@ -3,10 +3,13 @@
 // are added through the adding road like any dropped file.
 #include "mediacompiler/vivarrow/tfrm_main.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
+#include "common/lang/language.h"
 #include "common/playlist/playlist.h"
+#include "platform/uiseam.h"
 
 void Tfrm_Main::LoadPlayList(const QString &FilePath)
 {
@@ -15,6 +18,14 @@ void Tfrm_Main::LoadPlayList(const QString &FilePath)
     // The reader resolves each entry against the playlist's own folder and
     // leaves out what it cannot resolve.
     const Playlists::Playlist playlist = Playlists::readPlaylist(FilePath);
+    // One that cannot be read, or is no text, says why instead of adding
+    // nothing without a word.
+    if (!playlist.error.isEmpty()) {
+        Seam::showWarning(this, GetLangString("v9.4", "PlaylistUnreadable", "The playlist cannot be read:")
+                                    + QLatin1Char('\r') + QDir::toNativeSeparators(FilePath) + QLatin1Char('\r')
+                                    + playlist.error);
+        return;
+    }
     drop_List->Files.clear();
     for (const Playlists::PlaylistEntry &entry : playlist.entries)
         drop_List->Files.append(entry.path);

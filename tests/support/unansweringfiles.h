@@ -14,12 +14,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "tests/support/filewatch.h"
 
 class UnansweringFiles
 {
@@ -34,9 +36,8 @@ public:
         QFile text(m_folder.filePath(QStringLiteral("a.txt")));
         m_ready = m_ready && text.open(QIODevice::WriteOnly);
         text.close();
-        m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        m_ready = m_ready && m_watch >= 0
-            && inotify_add_watch(m_watch, QFile::encodeName(m_folder.path()).constData(), IN_OPEN) >= 0;
+        m_watch = std::make_unique<FileWatch>(m_folder.path(), IN_OPEN);
+        m_ready = m_ready && m_watch->ready();
         m_freer = std::thread([this, pipe] {
             while (!m_stop.load()) {
                 // Succeeds only while a reader waits in open(): closing at
@@ -54,8 +55,6 @@ public:
     {
         m_stop.store(true);
         m_freer.join();
-        if (m_watch >= 0)
-            ::close(m_watch);
     }
     UnansweringFiles(const UnansweringFiles &) = delete;
     UnansweringFiles &operator=(const UnansweringFiles &) = delete;
@@ -69,26 +68,17 @@ public:
     // openings for listing it are not counted).
     QStringList opened()
     {
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(m_watch, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len > 0 && !(event->mask & IN_ISDIR))
-                    m_opened.append(QString::fromLocal8Bit(event->name));
-                at += ssize_t(sizeof(inotify_event)) + event->len;
-            }
-        }
-        if (m_pipeOpened.load() && !m_opened.contains(QStringLiteral("pipe")))
-            m_opened.append(QStringLiteral("pipe"));
-        return m_opened;
+        QStringList opened = m_watch->opened();
+        if (m_pipeOpened.load() && !opened.contains(QStringLiteral("pipe")))
+            opened.append(QStringLiteral("pipe"));
+        return opened;
     }
 
 private:
     QTemporaryDir m_folder;
     bool m_ready = false;
-    int m_watch = -1;
+    std::unique_ptr<FileWatch> m_watch;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_pipeOpened{false};
     std::thread m_freer;
-    QStringList m_opened;
 };

@@ -10,6 +10,13 @@
 #include "common/playlist/playlist.h"
 #include "tests/support/testfiles.h"
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace Playlists;
 
 namespace {
@@ -98,8 +105,10 @@ TEST_F(PlaylistRead, M3uPathsAndDescriptions)
     EXPECT_EQ(got.entries[8].path, QStringLiteral("\\\\server\\share\\x.mp3"));
     EXPECT_FALSE(got.discTitle);
     // Entries left out are named, for the program to tell.
-    EXPECT_EQ(got.missing, (QStringList{QStringLiteral("C:\\Music\\song.mp3"), at("lists/missing.mp3"),
-                                        QStringLiteral("http://radio.example/stream")}));
+    EXPECT_EQ(got.leftOut, (QList<LeftOut>{{QStringLiteral("C:\\Music\\song.mp3"), {}},
+                                           {at("lists/missing.mp3"), {}},
+                                           {QStringLiteral("http://radio.example/stream"), {}}}));
+    EXPECT_TRUE(got.error.isEmpty());
 }
 
 TEST_F(PlaylistRead, TextEncodings)
@@ -158,7 +167,8 @@ TEST_F(PlaylistRead, PlsTitlesStayWithTheirOwnFiles)
         SCOPED_TRACE(c.what);
         const Playlist got = readPlaylist(write(QStringLiteral("list.PLS"), c.bytes));
         ASSERT_EQ(got.entries.size(), qsizetype(c.want.size()));
-        EXPECT_EQ(got.missing, c.bytes.contains("missing") ? QStringList{at("lists/missing.mp3")} : QStringList{});
+        const QList<LeftOut> missing{{at("lists/missing.mp3"), {}}};
+        EXPECT_EQ(got.leftOut, c.bytes.contains("missing") ? missing : QList<LeftOut>());
         for (size_t i = 0; i < c.want.size(); ++i) {
             EXPECT_EQ(got.entries[i].path, at(c.want[i].path));
             EXPECT_EQ(got.entries[i].title, text(c.want[i].title));
@@ -248,6 +258,99 @@ TEST_F(PlaylistRead, HostileFilesAreBounded)
     EXPECT_EQ(cut.entries[0].title->size(), 1024);
 
     EXPECT_TRUE(readPlaylist(at("lists/none.m3u")).entries.isEmpty());
+}
+
+// An entry that names something no track can come from is left out with
+// what it is, and a line too long to be a path is left out too, not dropped.
+TEST_F(PlaylistRead, EntriesLeftOutSayWhy)
+{
+    const QByteArray folder = QFile::encodeName(at("lists"));
+    ASSERT_EQ(::mkfifo((folder + "/pipe.wav").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("loop2.wav", (folder + "/loop1.wav").constData()), 0);
+    ASSERT_EQ(::symlink("loop1.wav", (folder + "/loop2.wav").constData()), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = folder + "/socket.wav";
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const QString pipe = at("lists/pipe.wav"), loop = at("lists/loop1.wav"), socket = at("lists/socket.wav");
+    const QByteArray longLine = QByteArray(1024 * 1024, 'a') + ".mp3";
+    const Playlist got = readPlaylist(write(QStringLiteral("odd.m3u"), "pipe.wav\n#EXTINF:1," + QByteArray(40000, 'x')
+                                                                         + "\nloop1.wav\n" + longLine + "\nsocket.wav\n"
+                                                                         "sub\na.mp3\ngone.wav\n"));
+    ::close(sock);
+    ASSERT_EQ(got.entries.size(), 1);
+    EXPECT_EQ(got.entries[0].path, at("lists/a.mp3"));
+    // A directive too long to read is no entry.
+    EXPECT_EQ(got.leftOut,
+              (QList<LeftOut>{{pipe, QStringLiteral("it is a named pipe, not a regular file")},
+                              {loop, QStringLiteral("its symbolic links lead round in a loop")},
+                              {QString(60, u'a') + QStringLiteral("..."),
+                               QStringLiteral("line 4 is longer than any path (1048580 characters)")},
+                              {socket, QStringLiteral("it is a socket, not a regular file")},
+                              {at("lists/sub"), QStringLiteral("it is a folder, not a file")},
+                              {at("lists/gone.wav"), {}}}));
+    const Playlist pls = readPlaylist(write(QStringLiteral("odd.pls"), "[playlist]\nNumberOfEntries=2\nFile1=pipe.wav\n"
+                                                                      "File2=" + QByteArray(40000, 'b') + "\n"));
+    EXPECT_EQ(pls.leftOut, (QList<LeftOut>{{pipe, QStringLiteral("it is a named pipe, not a regular file")},
+                                           {QString(60, u'b') + QStringLiteral("..."),
+                                            QStringLiteral("File2 is longer than any path (40000 characters)")}}));
+
+    // Absolute paths are the program's to check, by the same rule.
+    const struct {
+        QString path;
+        const char *reason;
+    } paths[] = {{QStringLiteral("/dev/zero"), "it is a device, not a regular file"},
+                 {QStringLiteral("/dev/urandom"), "it is a device, not a regular file"},
+                 {pipe, "it is a named pipe, not a regular file"},
+                 {loop, "its symbolic links lead round in a loop"},
+                 {at("lists/a.mp3"), ""},
+                 {at("lists/gone.wav"), ""},
+                 {QStringLiteral("relative/a.mp3"), ""}};
+    for (const auto &p : paths)
+        EXPECT_EQ(notAFileReason(p.path), QString::fromUtf8(p.reason)) << p.path.toStdString();
+}
+
+// A playlist that cannot be read gives no entries and says why, never
+// waiting on what it names.
+TEST_F(PlaylistRead, PlaylistsThatCannotBeReadSayWhy)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("lists/pipe.m3u")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(at("lists")).mkdir(QStringLiteral("folder.m3u")));
+    // A file whose every read fails, also for root: the memory of the
+    // reading process at address 0.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), at("lists/mem.m3u")));
+    QFile big(at("lists/big.m3u"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(17 * 1024 * 1024));
+    big.close();
+    // UTF-32 with its mark: the UTF-16 mark it starts with decodes it to
+    // characters and NULs.
+    QByteArray utf32("\xFF\xFE\x00\x00", 4);
+    for (const char c : QByteArray("a.mp3\n"))
+        utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    const struct {
+        QString path;
+        const char *error;
+    } cases[] = {
+        {at("lists/pipe.m3u"), "it is a named pipe, not a regular file"},
+        {at("lists/folder.m3u"), "it is a folder, not a file"},
+        {at("lists/mem.m3u"), "it cannot be read: "},
+        {at("lists/big.m3u"), "it is larger than 16 MiB, longer than any list of files"},
+        {write(QStringLiteral("utf32.m3u"), utf32), "its text holds NUL characters: it is no playlist"},
+        {write(QStringLiteral("nul.m3u8"), QByteArray("a.mp3\n\0\n", 8)), "its text holds NUL characters"},
+        {at("lists/none.m3u"), "it is not there"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const Playlist got = readPlaylist(c.path);
+        EXPECT_TRUE(got.entries.isEmpty());
+        EXPECT_TRUE(got.leftOut.isEmpty());
+        EXPECT_TRUE(got.error.startsWith(QString::fromUtf8(c.error))) << got.error.toStdString();
+    }
 }
 
 TEST(EntryMatcher, EachRowTakesTheNextEntryOfItsOwnPath)

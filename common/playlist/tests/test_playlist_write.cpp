@@ -63,10 +63,12 @@ TEST_F(PlaylistWrite, LinesOfEachForm)
     EXPECT_EQ(pls[3], QStringLiteral("Title1=Song - Live"));
     EXPECT_EQ(pls[4], QStringLiteral("Length1=215"));
 
-    // A line break in a text never starts a line of its own; a path that
-    // holds one cannot be written at all.
-    QList<PlaylistEntry> odd{{m_rows[0].path, QStringLiteral("two\r\nlines"), QStringLiteral("a\nb"), 1},
-                             {QStringLiteral("/x\ny.mp3"), {}, {}, 1}};
+    // A line break in a text never starts a line of its own, and a NUL,
+    // which would make the list no text, is dropped; a path that holds
+    // either cannot be written at all.
+    QList<PlaylistEntry> odd{{m_rows[0].path, QStringLiteral("two\r\nlines"), QStringLiteral("a\nb") + QChar(u'\0'), 1},
+                             {QStringLiteral("/x\ny.mp3"), {}, {}, 1},
+                             {QStringLiteral("/x") + QChar(u'\0') + QStringLiteral("y.mp3"), {}, {}, 1}};
     EXPECT_EQ(playlistLines(PlaylistKind::M3u, odd),
               (QStringList{QStringLiteral("#EXTM3U"), QStringLiteral("#EXTINF:1,a b - two lines"), m_rows[0].path}));
     EXPECT_EQ(playlistLines(PlaylistKind::Pls, odd)[1], QStringLiteral("NumberOfEntries=1"));

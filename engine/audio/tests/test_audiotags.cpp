@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "engine/audio/audiotags.h"
 #include "engine/audio/tests/audiofixtures.h"
+#include "tests/support/filewatch.h"
 
 using namespace corvanth::engine::audio;
 using namespace corvanth::engine::audio::test;
@@ -71,4 +73,29 @@ TEST(AudioTags, WavInfoInLatin1IsReadAsLatin1)
     f.write(bytes);
     f.close();
     EXPECT_EQ(QString::fromStdString(readAudioTags(path.toStdString()).title), QStringLiteral("Caf\u00e9 Noir"));
+}
+
+// Reading tags never opens the user's file for writing: whatever watches
+// the folder would take the probe for a change of the file.
+TEST(AudioTags, FilesAreOnlyOpenedForReading)
+{
+    QTemporaryDir tmp;
+    Tone tagged;
+    tagged.seconds = 0.2;
+    tagged.title = QStringLiteral("Title");
+    QStringList names;
+    for (const AudioFormat &f : kFormats) {
+        if (!hasEncoder(f.codec))
+            continue;
+        const QString path = makeAudio(QDir(tmp.path()), QString::fromLatin1(f.name), f, tagged);
+        ASSERT_FALSE(path.isEmpty()) << f.name;
+        names << QFileInfo(path).fileName();
+    }
+    ASSERT_FALSE(names.isEmpty());
+    FileWatch watch(tmp.path());
+    ASSERT_TRUE(watch.ready());
+    for (const QString &name : names)
+        readAudioTags(tmp.filePath(name).toStdString());
+    EXPECT_EQ(watch.opened(), names);
+    EXPECT_EQ(watch.closedAfterWriting(), QStringList());
 }

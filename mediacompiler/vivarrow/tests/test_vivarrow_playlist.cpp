@@ -139,4 +139,23 @@ TEST_F(VivarrowPlaylistTest, OpenOffersPlaylistsWhereTheTypeTakesThem)
     EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
 }
 
+// A dropped playlist that is no text (UTF-32, whose mark starts as
+// UTF-16's) says so, and adds nothing with NULs in its name.
+TEST_F(VivarrowPlaylistTest, APlaylistThatIsNoTextSaysSo)
+{
+    makeFile(S("a.mp3"), 100);
+    QByteArray utf32("\xFF\xFE\x00\x00", 4);
+    for (const char c : source.filePath(S("a.mp3\n")).toUtf8())
+        utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    const QString list = writeText(S("wide.m3u"), utf32);
+    Tfrm_Main &w = start(S("mp3"));
+    Seam::Script::expectMessage(S("its text holds NUL characters: it is no playlist"), QMessageBox::Ok);
+    w.drop_List->Files = {list};
+    Q_EMIT w.drop_List->Drop();
+    QTest::qWait(300);
+    EXPECT_EQ(w.lw_Files->topLevelItemCount(), 0);
+    ASSERT_EQ(Seam::Script::messages().size(), 1u);
+    EXPECT_TRUE(Seam::Script::messages().front().text.contains(list));
+}
+
 } // namespace
