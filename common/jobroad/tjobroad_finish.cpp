@@ -34,7 +34,11 @@ void TJobRoad::tmr_VerifyTimer()
     if (f.bool_Stopping) {
         // A stop that waited for the disc to be closed: the verification it
         // would start now is cancelled before it reads anything.
+        // The burn had succeeded: the disc is whole, only unproven.
         StopReadBack();
+        AddTimedLine(CompletedBeforeCancelLine() + QLatin1Char(' ')
+                         + GetLangString("Messages2", "NotVerified", "It was not verified."),
+                     ColorValue::Blue);
         ShowFailure(CancelledText());
         VerificationEnded();
         return;
@@ -279,8 +283,9 @@ void TJobRoad::AddFooter()
         return;
     AddLine(QString(), ColorValue::Black);
     AddLine(TotalTimeLine(), ColorValue::Blue);
-    AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
-            ColorValue::Blue);
+    if (!f.Job.str_SpeedText.isEmpty())
+        AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
+                ColorValue::Blue);
     AddLine(QString(), ColorValue::Black);
 }
 
