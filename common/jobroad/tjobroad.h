@@ -396,8 +396,7 @@ private:
     // the end of the copy.
     void BurnEnded(const QString &Error);
     // The average write speed of the copy's burn: the bytes written over
-    // the time they took; none (an empty text, no footer line) when nothing
-    // was measured.
+    // the time they took; "not measured" (no figure) when nothing was.
     void MeasureAverageSpeed();
 
     // The default verification's read-back and what it shows.

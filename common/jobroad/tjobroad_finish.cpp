@@ -33,8 +33,9 @@ void TJobRoad::tmr_VerifyTimer()
         return;
     if (f.bool_Stopping) {
         // A stop that waited for the disc to be closed: the verification it
-        // would start now is cancelled before it reads anything.
-        // The burn had succeeded: the disc is whole, only unproven.
+        // would start now is cancelled before it reads anything. The burn
+        // had succeeded, so the disc is whole, only unproven: the log says
+        // so, as after a cancel that came once the last sector was out.
         StopReadBack();
         AddTimedLine(CompletedBeforeCancelLine() + QLatin1Char(' ')
                          + GetLangString("Messages2", "NotVerified", "It was not verified."),
@@ -283,9 +284,8 @@ void TJobRoad::AddFooter()
         return;
     AddLine(QString(), ColorValue::Black);
     AddLine(TotalTimeLine(), ColorValue::Blue);
-    if (!f.Job.str_SpeedText.isEmpty())
-        AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
-                ColorValue::Blue);
+    AddLine(GetLangString("Strings", "AvSpeed", "Average write speed:") + QLatin1Char(' ') + f.Job.str_SpeedText,
+            ColorValue::Blue);
     AddLine(QString(), ColorValue::Black);
 }
 

@@ -494,7 +494,7 @@ void TJobRoad::MeasureAverageSpeed()
     if (!measured || f.Job.int_DisplaySpeedUnit <= 0) {
         // The job start's text is the speed chosen, not one the burn
         // reached: a burn that wrote nothing measurable gives no figure.
-        f.Job.str_SpeedText.clear();
+        f.Job.str_SpeedText = GetLangString("Strings", "NotMeasured", "not measured");
         return;
     }
     const double rateKBps = bytes / 1024.0 / (double(m_writeMs) / 1000.0);

@@ -167,8 +167,9 @@ TEST_F(JobRoadTest, AWorkerEndingWithoutBurnDoneEndsTheCopyAsFailed)
 }
 
 // A burn that ends before anything measurable was written shows no
-// average speed: the speed chosen is not one the burn reached (a burn that
-// wrote shows its measured figure, see the job display's paced burn).
+// average speed figure, only that none was measured: the speed chosen is
+// not one the burn reached (a burn that wrote shows its measured figure,
+// see the job display's paced burn).
 TEST_F(JobRoadTest, AnUnmeasuredBurnShowsNoAverageSpeed)
 {
     const QString totalTime = u"Total time:"_s;
@@ -179,7 +180,7 @@ TEST_F(JobRoadTest, AnUnmeasuredBurnShowsNoAverageSpeed)
     const QString log = window().mem_MainLog->toPlainText();
     EXPECT_EQ(count(u"Burn process failed (Aborted by user)"_s), 1) << log.toStdString();
     EXPECT_EQ(count(u"Total time:"_s), 1) << "the footer was written";
-    EXPECT_EQ(count(u"Average write speed:"_s), 0) << log.toStdString();
+    EXPECT_EQ(count(u"Average write speed: not measured"_s), 1) << log.toStdString();
 }
 
 TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)
