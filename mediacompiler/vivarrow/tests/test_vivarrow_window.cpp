@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -12,11 +11,11 @@
 #include <csignal>
 
 #include "common/adddialog/tshelllist.h"
+#include "common/drives/tests/stopwithpromptopen.h"
 #include "common/mainwindow/runprogram.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
 #include "mediacompiler/vivarrow/tmediaroad.h"
-#include "platform/uiseam.h"
 
 using namespace corvanth::engine;
 using namespace Qt::StringLiterals;
@@ -224,19 +223,6 @@ TEST_F(VivarrowTest, FilteredAddDialogListsAndAddsFolders)
     EXPECT_EQ(w.Totals.int_TotalSize, 3000);
 }
 
-namespace {
-
-// A dialog a stop failed to close is closed here, so that the test ends
-// and says so instead of waiting for good.
-void CloseDialogsLeftOpen()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-            dialog->QDialog::done(QDialog::Rejected);
-}
-
-} // namespace
-
 // A stop asked for by the system while one of the window's dialogs or
 // questions is open closes it unanswered, whatever its buttons say, and
 // then the window: the mode dialog of a new video DVD (no Cancel), the
@@ -250,7 +236,7 @@ TEST_F(VivarrowTest, AStopClosesEveryDialogAndThenTheWindow)
         const char *what;
         QString compilationType;
         // The dialog is run for real until it is closed; a message box
-        // when `box` is set (a part of its text).
+        // (`dialog` empty) when `box` is set (a part of its text).
         QString dialog, box;
         std::function<void(Tfrm_Main &)> setUp;
         std::function<void(Tfrm_Main &)> open;
@@ -301,35 +287,13 @@ TEST_F(VivarrowTest, AStopClosesEveryDialogAndThenTheWindow)
         else
             Seam::Script::runDialog(c.dialog);
         // The stop comes once the prompt is on screen, in its modal run.
-        const auto shown = [&c] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                const bool box = qobject_cast<QMessageBox *>(top) != nullptr;
-                if (top->isVisible() && (c.box.isEmpty() ? top->objectName() == c.dialog : box))
-                    return Seam::promptOpen();
-            }
-            return false;
-        };
-        bool stopped = false;
-        QTimer stop;
-        QObject::connect(&stop, &QTimer::timeout, &w, [&] {
-            if (!stopped && shown()) {
-                stopped = true;
-                w.BurnRoad->Stop();
-            }
-        });
-        stop.start(5);
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        QObject::connect(&rescue, &QTimer::timeout, [] { CloseDialogsLeftOpen(); });
-        rescue.start(30000);
-        c.open(w);
-        EXPECT_TRUE(stopped);
-        EXPECT_TRUE(rescue.isActive()) << "the stop left the dialog open";
+        const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
+            StopWithPromptOpen::Shown(c.dialog), [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
         EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        stop.stop();
-        rescue.stop();
         if (window) {
-            CloseDialogsLeftOpen();
+            StopWithPromptOpen::CloseDialogsLeftOpen();
             delete window.data();
         }
     }
@@ -345,16 +309,13 @@ TEST_F(VivarrowTest, AStopSignalEndsTheProgramUnderItsStartUpModeDialog)
         raised = true;
         ::raise(SIGTERM);
     });
-    QTimer rescue;
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, [] { CloseDialogsLeftOpen(); });
-    rescue.start(30000);
+    const StopWithPromptOpen::Rescue rescue;
     const int status = runToItsEnd([] {
         auto *w = new Tfrm_Main;
         w->CompilationType = MediaTypes::CompilationTypeOf(QString());
         return RunProgramWindow(w, w->MediaRoad());
     });
     EXPECT_TRUE(raised);
-    EXPECT_TRUE(rescue.isActive()) << "the stop left the mode dialog open";
+    EXPECT_TRUE(rescue.notNeeded()) << "the stop left the mode dialog open";
     EXPECT_EQ(status, 1);
 }
