@@ -56,7 +56,13 @@ public:
     PromptRun(const PromptRun &) = delete;
     PromptRun &operator=(const PromptRun &) = delete;
 
-    int exec() { return m_prompt.dialog->exec(); }
+    // A run the program dismissed is Rejected, whatever the dialog's own
+    // code set after its loop was told to end.
+    int exec()
+    {
+        const int result = m_prompt.dialog->exec();
+        return m_prompt.dismissed ? int(QDialog::Rejected) : result;
+    }
     bool dismissed() const { return m_prompt.dismissed; }
 
 private:
@@ -80,15 +86,19 @@ void dismissPrompts(bool later)
 {
     if (later)
         detail::state().promptsDismissed = true;
-    // Innermost first; a dialog's reject may end a run further out.
+    // Innermost first; a dialog's close may end a run further out.
     const std::vector<OpenPrompt *> prompts = openPrompts();
     for (auto it = prompts.rbegin(); it != prompts.rend(); ++it) {
         OpenPrompt *prompt = *it;
         if (std::find(openPrompts().begin(), openPrompts().end(), prompt) == openPrompts().end())
             continue;
         prompt->dismissed = true;
+        // Not the dialog's Cancel, which a dialog may refuse (one without a
+        // Cancel, one waiting for its OK): the base's close, which ends the
+        // modal run whatever the dialog's buttons say. A dialog with work
+        // in hand stops it when it is closed (its finished signal).
         if (prompt->dialog)
-            prompt->dialog->reject();
+            prompt->dialog->QDialog::done(QDialog::Rejected);
     }
 }
 
@@ -149,9 +159,12 @@ QMessageBox::StandardButton messageBox(QWidget *owner, const QString &text, QMes
     const bool unattended = s.unattended && s.unattended();
     record.unattended = unattended;
     if (unattended) {
-        std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
+        // The report writes it where the run's reasons go (the job's log
+        // and standard error); without one, standard error has it.
         if (s.unattendedReport)
             s.unattendedReport(shown);
+        else
+            std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
     }
     QMessageBox::StandardButton result;
     if (s.promptsDismissed || (unattended && !testMode())) {
@@ -195,11 +208,12 @@ void showError(QWidget *owner, const QString &text)
     messageBox(owner, text, QMessageBox::Critical, QMessageBox::Ok);
 }
 
-// A run that closes itself chooses no file: nobody is there to.
+// A run that closes itself, or one told to stop, chooses no file: nobody
+// is there to.
 static bool unattendedNow()
 {
     const detail::State &s = detail::state();
-    return !testMode() && s.unattended && s.unattended();
+    return !testMode() && ((s.unattended && s.unattended()) || s.promptsDismissed);
 }
 
 // What the static QFileDialog calls do, with the dialog of FileDialogs.
@@ -214,7 +228,9 @@ static QStringList runFileDialog(QWidget *owner, const QString &caption, const Q
         dialog->setOption(QFileDialog::ShowDirsOnly);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog->selectNameFilter(*selectedFilter);
-    if (dialog->exec() != QDialog::Accepted)
+    // Known to the seam as every prompt is: a stop closes it too.
+    PromptRun run(dialog.get());
+    if (run.exec() != QDialog::Accepted)
         return {};
     if (selectedFilter)
         *selectedFilter = dialog->selectedNameFilter();
@@ -286,7 +302,9 @@ QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial
     }
     if (unattendedNow())
         return {};
-    return QColorDialog::getColor(initial, owner);
+    QColorDialog dialog(initial, owner);
+    PromptRun run(&dialog);
+    return run.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
 }
 
 int execDialog(QDialog *dialog)

@@ -117,8 +117,9 @@ bool promptOpen();
 void dismissPrompts(bool later = false);
 // For a run that closes itself, where nobody is there to press a button:
 // while `active` says true, a message box is not shown; its text goes to
-// standard error and to `report` (the job's log), and it gives the answer of
-// a box closed without a choice at once; file, folder and colour dialogs
+// `report` (the job's log and standard error; standard error without one),
+// and it gives the answer of a box closed without a choice at once; file,
+// folder and colour dialogs
 // are cancelled unshown. Our own dialogs still run (most close themselves). Under CORVANTH_TEST_MODE the scripted answer is still taken,
 // so tests see every box; the text is reported all the same. Empty
 // functions end it.

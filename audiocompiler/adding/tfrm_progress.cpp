@@ -40,6 +40,12 @@ Tfrm_Progress::Tfrm_Progress(QWidget *owner, TFoxBurnerSDK &sdk, Work work)
     setFixedSize(423, CompactHeight);
 
     connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Progress::btn_CancelClick);
+    // Closed by the program (a stop) while it scans: the scan stops as at
+    // Abort, and its run returns once the scan has.
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_scanning)
+            bool_CancelAdding = true;
+    });
     connect(tmr_Scan, &QTimer::timeout, this, &Tfrm_Progress::AddDroppedTracks);
     connect(tmr_Refresh, &QTimer::timeout, this, [] { QCoreApplication::processEvents(); });
     FormCreate();

@@ -26,6 +26,7 @@
 #include "tests/support/filewatch.h"
 #include "common/adddialog/tfrm_add.h"
 #include "common/adddialog/tshelllist.h"
+#include "common/drives/tests/stopwithpromptopen.h"
 #include "common/options/tupdown.h"
 
 using Seam::Script::answerDialog;
@@ -565,4 +566,78 @@ TEST_F(TunewrightTest, AddDialogListsFoldersAndGoesIntoThem)
         row << w.lw_Files->topLevelItem(0)->text(column);
     EXPECT_TRUE(row.join(QLatin1Char('|')).contains(QStringLiteral("holiday memories from the seaside")))
         << row.join(QLatin1Char('|')).toStdString();
+}
+
+// A stop asked for by the system while one of the window's dialogs or
+// questions is open closes it unanswered, whatever its buttons say, and
+// then the window: the CD-Text, options, about and add dialogs, the adding
+// dialog waiting for its OK after refused files, the question before an
+// erase and the insert-disc dialog of a burn.
+TEST_F(TunewrightTest, AStopClosesEveryDialogAndThenTheWindow)
+{
+    struct Case
+    {
+        const char *what;
+        // The dialog run for real until it is closed; a message box when
+        // empty, `box` a part of its text.
+        QString dialog, box;
+        std::function<void(Tfrm_Main &)> setUp;
+        std::function<void(Tfrm_Main &)> open;
+        // When the stop comes: by default once the prompt is on screen.
+        std::function<bool()> ready = {};
+    };
+    const auto oneTrack = [this](Tfrm_Main &) { add({tone(QStringLiteral("one"), Wav)}); };
+    const auto waitingForOk = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<Tfrm_Progress *>(top); progress && progress->isVisible())
+                return progress->btn_Cancel->property("tag").toInt() == 1;
+        return false;
+    };
+    const Case cases[] = {
+        {"the CD-Text dialog", QStringLiteral("frm_CDText"), {}, oneTrack,
+         [](Tfrm_Main &w) {
+             w.lw_Files->topLevelItem(0)->setSelected(true);
+             w.btn_EditClick();
+         }},
+        {"the options", QStringLiteral("frm_Options"), {}, {}, [](Tfrm_Main &w) { w.Options1Click(); }},
+        {"the about dialog", QStringLiteral("frm_About"), {}, {}, [](Tfrm_Main &w) { w.About1Click(); }},
+        {"the add dialog", QStringLiteral("frm_Add"), {}, {}, [](Tfrm_Main &w) { w.btn_AddClick(); }},
+        {"the adding dialog waiting for its OK", QStringLiteral("frm_Progress"), {}, {},
+         [this](Tfrm_Main &w) {
+             w.drop_List->Files = {TestFiles::makeFile(source.filePath(QStringLiteral("broken.wav")), 3000, 'z')};
+             w.AddTracks();
+         },
+         waitingForOk},
+        {"the question before an erase", {}, QStringLiteral("will be erased."),
+         [this](Tfrm_Main &) {
+             auto used = corvanth::engine::MediumState::blank(int(corvanth::engine::MediumCode::CD_RW));
+             used.addSession(100, true, false);
+             ASSERT_TRUE(recorder().insertMedium(used).ok());
+         },
+         [](Tfrm_Main &w) { w.btn_EraseClick(); }},
+        {"the insert-disc dialog of a burn", QStringLiteral("frm_Insert"), {}, oneTrack,
+         [](Tfrm_Main &w) { w.BurnCompilation1Click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Seam::Script::reset();
+        LetDriveDialogsRun();
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        Tfrm_Main &w = start();
+        if (c.setUp)
+            c.setUp(w);
+        if (c.dialog.isEmpty())
+            Seam::Script::leaveMessageOpen(c.box);
+        else
+            Seam::Script::runDialog(c.dialog);
+        const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
+            c.ready ? c.ready : StopWithPromptOpen::Shown(c.dialog), [&w] { w.AudioRoad->Stop(); }, [&] { c.open(w); });
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
+        if (window) {
+            StopWithPromptOpen::CloseDialogsLeftOpen();
+            delete window.data();
+        }
+    }
 }

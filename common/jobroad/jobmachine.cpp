@@ -136,7 +136,9 @@ bool YesStillCancels(State state, bool cancelled)
 
 bool StopWaitsForEnd(State state)
 {
-    return state == State::Closing || state == State::Burned || state == State::EndingCopy;
+    // A job under way whose state takes no cancel: the table's rows say
+    // where that is (the disc being closed and the end of the copy after it).
+    return Running(state) && OnStop(state, false) == StopAnswer::Nothing;
 }
 
 bool DriveChangeAllowed(State state)

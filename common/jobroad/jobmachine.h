@@ -86,9 +86,10 @@ bool CancelOffered(State state, bool cancelled);
 bool YesStillCancels(State state, bool cancelled);
 
 // Whether a stop signal that comes in a state lets the job end on its own
-// and the run then ends with the job's outcome: where everything is written
-// and the disc is being closed (an abort could only spoil it) and the end of
-// the copy after it. What the job would still start after that end (a
+// and the run then ends with the job's outcome: where a job runs and the
+// table takes no cancel, that is where everything is written and the disc
+// is being closed (an abort could only spoil it) and the end of the copy
+// after it. What the job would still start after that end (a
 // verification, a further copy) the stop takes as a cancel.
 bool StopWaitsForEnd(State state);
 

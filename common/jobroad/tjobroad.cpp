@@ -159,8 +159,10 @@ bool TJobRoad::Fire(JobMachine::Event event)
     if (!next)
         return false;
     m_state = *next;
-    if (event == Event::Start)
+    if (event == Event::Start) {
         m_cancelled = false;
+        m_toldReason.clear();
+    }
     if (event == Event::CancelConfirmed)
         m_cancelled = true;
     if (m_state != from || event == Event::CancelConfirmed)

@@ -353,8 +353,14 @@ private:
     bool ExitFlagGiven() const;
     void CloseNow();
     void StopForClose();
-    // A refusal's words as one red line of the log.
+    // A refusal's words as one red line of the log, and on standard error
+    // in an unattended run (TellReason); the same words again are no new
+    // refusal.
     void LogRefusal(const QString &message);
+    // Why the job did not do what it was asked (a refusal, a project or a
+    // burn that failed): written to standard error, once, in a run nobody
+    // attends. False when the job told it already.
+    bool TellReason(const QString &reason);
     // "Operation cancelled by user".
     static QString CancelledText();
     // The job's check ended after a confirmed cancel (a stop asked for by
@@ -390,8 +396,7 @@ private:
     // the end of the copy.
     void BurnEnded(const QString &Error);
     // The average write speed of the copy's burn: the bytes written over
-    // the time they took; the job start's text stays when nothing was
-    // measured.
+    // the time they took; "not measured" (no figure) when nothing was.
     void MeasureAverageSpeed();
 
     // The default verification's read-back and what it shows.
@@ -421,6 +426,10 @@ private:
     // How the copy's burn failed (the engine's burn-done text, read when
     // its worker ends); empty while it has not.
     QString m_burnError;
+    // The job's reason told last, and the reasons the run wrote to
+    // standard error (TellReason).
+    QString m_toldReason;
+    QStringList m_printedReasons;
     // The copy's writing as measured for its average speed: the clock runs
     // from the first progress event; the bytes it reported, the newest
     // bytes written and when they were reported.

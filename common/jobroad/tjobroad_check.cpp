@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include <cstdio>
-
 #include "common/drives/runform.h"
 #include "common/drives/tfrm_erase.h"
 #include "common/drives/tfrm_insert.h"
@@ -34,7 +32,6 @@ bool TJobRoad::AskForDisc(const QString &message, const QString &media)
     // Nobody would put a disc in: the run ends, saying why.
     if (Unattended()) {
         LogRefusal(message);
-        std::fprintf(stderr, "%s\n", qPrintable(message));
         f.Drives.ModalOK = false;
         return false;
     }
@@ -67,9 +64,9 @@ bool TJobRoad::CheckDisc(const DiscCheck &check)
         if (f.Drives.sdk_NoDisc && !f.Drives.str_ReadError.isEmpty()) {
             // The reading said why (the drive held by another program, a
             // damaged recorded state): asking for a disc would give the
-            // wrong reason. A run that closes itself logged it with the box.
-            if (!Unattended())
-                LogRefusal(f.Drives.str_ReadError);
+            // wrong reason. A run that closes itself may have told it with
+            // the reading's box already; it is told once.
+            LogRefusal(f.Drives.str_ReadError);
             return false;
         }
         if (f.Drives.sdk_NoDisc) {
@@ -98,7 +95,6 @@ bool TJobRoad::OfferErase(bool &cancelled)
     // run ends saying why, as for a disc that is missing.
     if (Unattended()) {
         LogRefusal(notEmpty);
-        std::fprintf(stderr, "%s\n", qPrintable(notEmpty));
         cancelled = true;
         return false;
     }

@@ -33,8 +33,13 @@ void TJobRoad::tmr_VerifyTimer()
         return;
     if (f.bool_Stopping) {
         // A stop that waited for the disc to be closed: the verification it
-        // would start now is cancelled before it reads anything.
+        // would start now is cancelled before it reads anything. The burn
+        // had succeeded, so the disc is whole, only unproven: the log says
+        // so, as after a cancel that came once the last sector was out.
         StopReadBack();
+        AddTimedLine(CompletedBeforeCancelLine() + QLatin1Char(' ')
+                         + GetLangString("Messages2", "NotVerified", "It was not verified."),
+                     ColorValue::Blue);
         ShowFailure(CancelledText());
         VerificationEnded();
         return;

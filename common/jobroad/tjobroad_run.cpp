@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 #include "common/drives/tworkerthread.h"
 #include "common/jobdisplay/speedformat.h"
 #include "common/lang/language.h"
@@ -84,10 +86,34 @@ void TJobRoad::ShowRefusal(const QString &message, bool error)
 
 void TJobRoad::LogRefusal(const QString &message)
 {
-    // The box's line breaks become blanks on the log's one line.
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    AddTimedLine(line.split(QLatin1Char('\r'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
+    // A box's line breaks are single carriage returns; told as lines.
+    QString text = message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!TellReason(text))
+        return;
+    // The log has one line for it: its line breaks become blanks.
+    AddTimedLine(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')), ColorValue::Red);
+}
+
+bool TJobRoad::TellReason(const QString &reason)
+{
+    // One reason reaches the road on more than one way (the disc read's
+    // box and the check's end): it is one refusal, told once.
+    if (reason == m_toldReason)
+        return false;
+    m_toldReason = reason;
+    // The one place an unattended run writes why it did not do its job:
+    // a script reads it on standard error, line by line, once in the run
+    // (the start-up's disc read may have told it before the job began, and
+    // the job's own read tells it again). A job stopped on the way was
+    // cancelled, not refused.
+    if (Unattended() && !m_cancelled && !m_printedReasons.contains(reason)) {
+        m_printedReasons.append(reason);
+        std::fprintf(stderr, "%s\n", reason.trimmed().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    return true;
 }
 
 void TJobRoad::BeforeBurn()
@@ -336,6 +362,10 @@ bool TJobRoad::EndIfCancelled()
 
 void TJobRoad::EndCopyAfterPrepare(const QString &line, const QString &action)
 {
+    // A failed project refuses the job as a refused disc does; a cancel is
+    // no refusal.
+    if (!m_cancelled)
+        TellReason(line);
     Fire(JobMachine::Event::BuildFailed);
     f.tmr_Elapsed->stop();
     f.tmr_Main->stop();
@@ -435,6 +465,7 @@ void TJobRoad::BurnEnded(const QString &Error)
             ShowFailure(cancelled);
         } else {
             AddTimedLine(OutcomeLine(Error), ColorValue::Red);
+            TellReason(OutcomeLine(Error));
             ShowFailure(GetLangString("Messages", "Failed", "Process failed"));
         }
         QApplication::beep();
@@ -460,8 +491,12 @@ void TJobRoad::MeasureAverageSpeed()
     const double bytes = m_writeBytes - m_writeFirstBytes;
     const bool measured = m_writeClock.isValid() && m_writeMs > 0 && bytes > 0;
     m_writeClock.invalidate();
-    if (!measured || f.Job.int_DisplaySpeedUnit <= 0)
+    if (!measured || f.Job.int_DisplaySpeedUnit <= 0) {
+        // The job start's text is the speed chosen, not one the burn
+        // reached: a burn that wrote nothing measurable gives no figure.
+        f.Job.str_SpeedText = GetLangString("Strings", "NotMeasured", "not measured");
         return;
+    }
     const double rateKBps = bytes / 1024.0 / (double(m_writeMs) / 1000.0);
     f.Job.str_SpeedText = SpeedFormat::SpeedText(rateKBps, f.Job.int_DisplaySpeedUnit, f.str_KBS);
 }

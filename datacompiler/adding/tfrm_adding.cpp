@@ -25,6 +25,12 @@ Tfrm_Adding::Tfrm_Adding(QWidget *owner, CompilationDocument &document, ItemNode
     // labels current while it runs.
     connect(tmr_Refresh, &QTimer::timeout, this, &Tfrm_Adding::ShowProgress);
     connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Adding::btn_CancelClick);
+    // Closed by the program (a stop) while it scans: the scan stops as at
+    // Cancel, and its run returns once the scan has.
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_running)
+            btn_CancelClick();
+    });
 
     m_adder->setQuestion([this](const QString &name) { return AskOverwrite(name); });
     // The scan offers to pump before every folder; a few dozen times a second

@@ -5,7 +5,8 @@
 // type and ISO names) and, for a VIDEO_TS folder, puts the chosen folder
 // into the drop list, which the caller's add timer then adds to the
 // compilation. The dialog has neither a close box nor a Cancel: Escape and
-// the window manager's close do nothing.
+// the window manager's close do nothing (a stop of the program closes it
+// all the same, as every prompt).
 //
 // The caller runs it with Seam::execDialog, reads bool_ConvertDVD
 // afterwards and frees it. User-interface thread only.

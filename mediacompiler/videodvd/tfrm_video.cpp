@@ -90,6 +90,13 @@ Tfrm_Video::Tfrm_Video(QWidget *owner, VideoPairs &pairs, const QString &options
     connect(tmr_Elapsed, &QTimer::timeout, this, [this] { tmr_ElapsedTimer(); });
     connect(tmr_Process, &QTimer::timeout, this, [this] { tmr_ProcessTimer(); });
     connect(btn_Close, &QPushButton::clicked, this, [this] { btn_CloseClick(); });
+    // Closed by the program (a stop) while it converts: the conversion is
+    // cancelled as by Cancel. Its own ends (done, cancelled) come here too
+    // and change nothing.
+    connect(this, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Rejected)
+            btn_CloseClick();
+    });
     FormCreate();
 }
 

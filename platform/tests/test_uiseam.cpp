@@ -3,11 +3,15 @@
 #include "platform/uiseam.h"
 #include "platform/uiseamscript.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -266,6 +270,74 @@ TEST(UiSeam, BoxLeftOpenRunsItsLoopUntilDismissedUnanswered)
     QDialog later;
     later.setObjectName(u"frm_Options"_s);
     EXPECT_EQ(Seam::execDialog(&later), QDialog::Rejected);
+}
+
+namespace {
+
+// Dialogs that refuse their user's ways out, as some of ours do: one
+// without a Cancel, one that waits for its OK after it showed errors, one
+// whose close box only asks its work to stop.
+class NoCancel : public QDialog
+{
+public:
+    void reject() override {}
+};
+
+class WaitsForOk : public QDialog
+{
+public:
+    void done(int) override {}
+};
+
+class IgnoresClose : public QDialog
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+// A dismissal (a stop of the program) closes every dialog whatever its
+// buttons say: its modal run returns, Rejected, and even a dialog that
+// accepts on its way out counts as dismissed.
+TEST(UiSeam, ADismissalClosesDialogsThatRefuseTheirUsersWaysOut)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<QDialog *()> make;
+        // Accepts in the frame that was running when it was closed, as a
+        // scan that ends does.
+        bool acceptsAfter = false;
+    };
+    const Case cases[] = {
+        {"no Cancel", [] { return new NoCancel; }},
+        {"waits for its OK", [] { return new WaitsForOk; }},
+        {"ignores its close", [] { return new IgnoresClose; }},
+        {"accepts after its close", [] { return new QDialog; }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QDialog> dialog(c.make());
+        dialog->setObjectName(u"frm_Refusing"_s);
+        bool stillOpen = false;
+        // Only for a dialog the dismissal did not close: the test goes on.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, dialog.get(), [&, d = dialog.get()] {
+            stillOpen = d->isVisible();
+            d->QDialog::done(QDialog::Accepted);
+        });
+        Seam::Script::runDialog(u"frm_Refusing"_s, [&](QDialog &d) {
+            Seam::dismissPrompts();
+            if (c.acceptsAfter)
+                d.accept();
+            rescue.start(10000);
+        });
+        EXPECT_EQ(Seam::execDialog(dialog.get()), QDialog::Rejected);
+        EXPECT_FALSE(stillOpen) << "the dismissal left the dialog open";
+        EXPECT_FALSE(Seam::promptOpen());
+    }
 }
 
 TEST(UiSeam, UnattendedBoxesAreReportedWhileTheRunSaysSo)

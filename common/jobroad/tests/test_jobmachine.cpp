@@ -125,6 +125,8 @@ TEST(JobMachine, CancelIsAnsweredInEveryState)
         // A stop asked for by the system: also in the check, where the
         // user's Cancel is not offered.
         StopAnswer stop;
+        // A stop lets the job end on its own, with its own outcome.
+        bool waits = false;
     };
     const Case cases[] = {
         {State::Idle, CancelAnswer::Nothing, Stop::Nothing},
@@ -134,10 +136,10 @@ TEST(JobMachine, CancelIsAnsweredInEveryState)
         {State::Writing, CancelAnswer::Ask, Stop::Cancel},
         // Everything is written: the engine closes the disc, and nothing is
         // cancelled any more.
-        {State::Closing, CancelAnswer::Nothing, Stop::Nothing},
-        {State::Burned, CancelAnswer::Nothing, Stop::Nothing},
+        {State::Closing, CancelAnswer::Nothing, Stop::Nothing, true},
+        {State::Burned, CancelAnswer::Nothing, Stop::Nothing, true},
         {State::Verifying, CancelAnswer::StopReadBack, Stop::StopReadBack},
-        {State::EndingCopy, CancelAnswer::Nothing, Stop::Nothing},
+        {State::EndingCopy, CancelAnswer::Nothing, Stop::Nothing, true},
         {State::BetweenCopies, CancelAnswer::Nothing, Stop::Cancel},
         {State::Done, CancelAnswer::Nothing, Stop::Nothing},
         {State::Failed, CancelAnswer::Nothing, Stop::Nothing},
@@ -157,5 +159,6 @@ TEST(JobMachine, CancelIsAnsweredInEveryState)
         EXPECT_EQ(CancelOffered(c.state, false), c.answer != CancelAnswer::Nothing);
         EXPECT_FALSE(CancelOffered(c.state, true));
         EXPECT_EQ(DriveChangeAllowed(c.state), !Running(c.state));
+        EXPECT_EQ(StopWaitsForEnd(c.state), c.waits);
     }
 }

@@ -34,6 +34,9 @@ public:
     std::function<void(int copy)> duringCheck;
     // The burn worker returns without burning: no burn-done ever comes.
     bool silentWorker = false;
+    // The burn is aborted as it starts: its first progress event, nothing
+    // written, then its burn-done with the abort.
+    bool abortedAtStart = false;
     int checks = 0;
     int builds = 0;
     QList<bool> burned;
@@ -66,6 +69,11 @@ protected:
     {
         if (silentWorker)
             return [] {};
+        if (abortedAtStart)
+            return [sdk = Burner()] {
+                Q_EMIT sdk->OnProcess(sdk, 0, 0, 0, 0, 1 << 20);
+                Q_EMIT sdk->OnBurnDone(sdk, u"Aborted by user"_s);
+            };
         return TJobRoad::BurnWork();
     }
 
@@ -156,6 +164,23 @@ TEST_F(JobRoadTest, AWorkerEndingWithoutBurnDoneEndsTheCopyAsFailed)
     EXPECT_EQ(window().pnl_Action->text(), u"Process failed"_s);
     EXPECT_EQ(r.State(), JobMachine::State::Failed);
     EXPECT_FALSE(window().btn_Advance->isHidden());
+}
+
+// A burn that ends before anything measurable was written shows no
+// average speed figure, only that none was measured: the speed chosen is
+// not one the burn reached (a burn that wrote shows its measured figure,
+// see the job display's paced burn).
+TEST_F(JobRoadTest, AnUnmeasuredBurnShowsNoAverageSpeed)
+{
+    const QString totalTime = u"Total time:"_s;
+    TJobRoad::Parts parts;
+    parts.str_TotalTime = &totalTime;
+    road(parts).abortedAtStart = true;
+    runJob(1);
+    const QString log = window().mem_MainLog->toPlainText();
+    EXPECT_EQ(count(u"Burn process failed (Aborted by user)"_s), 1) << log.toStdString();
+    EXPECT_EQ(count(u"Total time:"_s), 1) << "the footer was written";
+    EXPECT_EQ(count(u"Average write speed: not measured"_s), 1) << log.toStdString();
 }
 
 TEST_F(JobRoadTest, ExitFlagClosesOnceAfterTheLastCopy)

@@ -1,6 +1,7 @@
 // The burning programs as a script starts them: the real executables with
 // "-X", outside the test seam, against a virtual recorder. A run that cannot
-// do its job ends by itself with status 1 and its reason in log.txt; one
+// do its job ends by itself with status 1 and its reason in log.txt and,
+// once, on standard error; one
 // that cannot save its settings still ends; a signal to stop ends a job as a
 // confirmed cancel, with the tray free and no part of an image left, and one
 // that comes before the job (in the start-up, while the command line's
@@ -44,6 +45,8 @@ struct Outcome
     bool ended = false;
     int status = -1;
     QString output;
+    // What it wrote on standard error alone.
+    QString errors;
 };
 
 class UnattendedRuns : public ::testing::Test
@@ -131,13 +134,13 @@ protected:
     // none), set to be ignored as nohup or a script's "&" does; held where
     // `hold` says, when one is given.
     void start(QProcess &p, const char *name, const QStringList &arguments, const OpenHold *hold = nullptr,
-               int ignored = 0) const
+               int ignored = 0, QProcess::ProcessChannelMode channels = QProcess::MergedChannels) const
     {
         QProcessEnvironment env = environment();
         if (hold)
             hold->addTo(env);
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setProcessChannelMode(channels);
         p.setChildProcessModifier([ignored] {
             for (const int signal : {SIGTERM, SIGINT, SIGHUP})
                 ::signal(signal, signal == ignored ? SIG_IGN : SIG_DFL);
@@ -151,7 +154,7 @@ protected:
     Outcome run(const char *name, const QStringList &arguments, int ms = 90000) const
     {
         QProcess p;
-        start(p, name, arguments);
+        start(p, name, arguments, nullptr, 0, QProcess::SeparateChannels);
         Outcome r;
         r.ended = p.waitForFinished(ms);
         if (!r.ended) {
@@ -159,7 +162,8 @@ protected:
             p.waitForFinished(10000);
         }
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.output = QString::fromLocal8Bit(p.readAll());
+        r.errors = QString::fromLocal8Bit(p.readAllStandardError());
+        r.output = QString::fromLocal8Bit(p.readAllStandardOutput()) + r.errors;
         return r;
     }
 
@@ -280,6 +284,47 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         EXPECT_TRUE(f.resize(qint64(64) << 20));
         return f.fileName();
     };
+    // 2 MB, for 12 MB of files: the check lets them by, the project does
+    // not fit.
+    const auto twoMegabytes = [this] {
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::DVD_R), 1024)).ok());
+        writeFile(source.filePath(u"big/big.bin"_s), QByteArray(12 << 20, 'z'));
+    };
+    // A CD and an image larger than it: refused with the space available.
+    const auto compactDisc = [this] {
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        ASSERT_TRUE(recorder().insertMedium(MediumState::blank(int(MediumCode::CD_R))).ok());
+    };
+    const auto hugeImage = [this] {
+        QFile f(source.filePath(QStringLiteral("huge.iso")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.seek(16 * 2048));
+        f.write("\x01" "CD001\x01", 7);
+        EXPECT_TRUE(f.resize(qint64(900) << 20));
+        return f.fileName();
+    };
+    // Twenty tracks whose titles and performers fill more than one block of
+    // CD-Text.
+    const auto longCdText = [this] {
+        writeWav(source.filePath(QStringLiteral("tracks.wav")), 80);
+        QByteArray sheet = "FILE \"tracks.wav\" WAVE\n";
+        for (int t = 1; t <= 20; ++t) {
+            sheet += QStringLiteral("  TRACK %1 AUDIO\n    TITLE \"%2\"\n    PERFORMER \"%3\"\n    INDEX 01 %4:%5:00\n")
+                         .arg(t, 2, 10, QLatin1Char('0'))
+                         .arg(QStringLiteral("Title %1 ").arg(t).repeated(20).left(150))
+                         .arg(QStringLiteral("Performer %1 ").arg(t).repeated(20).left(150))
+                         .arg((t - 1) * 4 / 60, 2, 10, QLatin1Char('0'))
+                         .arg((t - 1) * 4 % 60, 2, 10, QLatin1Char('0'))
+                         .toLatin1();
+        }
+        writeFile(source.filePath(QStringLiteral("long.cue")), sheet);
+        return source.filePath(QStringLiteral("long.cue"));
+    };
+    // A disc whose recorded state cannot be read.
+    const auto damagedState = [this] {
+        writeFile(QString::fromStdString(recorder().dir()) + u"/medium.conf"_s, "garbage=1\n");
+    };
     struct Case
     {
         const char *name;
@@ -287,6 +332,8 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         std::function<void()> setUp;
         std::function<QStringList()> arguments;
         QString reason;
+        // What the reason's next line says (a box's second line).
+        QString nextLine = {};
     };
     const Case cases[] = {
         {"data disc, missing path", "ledgerine", {},
@@ -315,6 +362,18 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         {"audio CD, used rewritable", "tunewright", [&] { usedRewritable(MediumCode::CD_RW); },
          [&] { return QStringList{playlist(), u"E"_s, u"-B"_s, u"-X"_s}; },
          u"The rewritable disc you inserted is not empty."_s},
+        {"data disc, project larger than the disc", "ledgerine", twoMegabytes,
+         [&] { return QStringList{u"data"_s, source.filePath(u"big"_s), u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; },
+         u"Prepare process failed (There is not enough space on the disc)"_s},
+        {"image burner, image larger than the CD", "kilnprint", compactDisc,
+         [&] { return QStringList{hugeImage(), u"E"_s, u"-B"_s, u"-X"_s}; },
+         u"There is not enough space on the disc."_s, u"MB is available"_s},
+        {"audio CD, CD-Text too long", "tunewright", compactDisc,
+         [&] { return QStringList{longCdText(), u"E"_s, u"-B"_s, u"-X"_s}; },
+         u"The CD-Text is too long for one block"_s},
+        {"data disc, damaged recorded state", "ledgerine", damagedState,
+         [&] { return QStringList{u"data"_s, files, u"E"_s, u"-B"_s, u"N"_s, u"-X"_s}; },
+         u"cannot be read"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +386,13 @@ TEST_F(UnattendedRuns, EveryRefusalEndsTheRunWithItsReasonInTheLog)
         EXPECT_TRUE(r.ended) << "the run waits for someone";
         EXPECT_EQ(r.status, 1) << r.output.toStdString();
         EXPECT_EQ(logFile().count(c.reason), 1) << logFile().toStdString() << r.output.toStdString();
+        // Standard error says it once, each of its lines a line there.
+        EXPECT_EQ(r.errors.count(c.reason), 1) << r.errors.toStdString();
+        EXPECT_FALSE(r.errors.contains(QLatin1Char('\r'))) << r.errors.toStdString();
+        if (!c.nextLine.isEmpty()) {
+            const QString after = r.errors.mid(r.errors.indexOf(c.reason)).section(QLatin1Char('\n'), 1, 1);
+            EXPECT_TRUE(after.contains(c.nextLine)) << r.errors.toStdString();
+        }
         // Nothing is asked, not even in the log's words.
         EXPECT_FALSE(logFile().contains(u"Click OK"_s)) << logFile().toStdString();
         EXPECT_FALSE(r.output.contains(u"Click OK"_s)) << r.output.toStdString();
@@ -361,6 +427,7 @@ TEST_F(UnattendedRuns, ADriveInUseIsTheReasonGivenNotAMissingDisc)
         const QStringList lines = logFile().trimmed().split(QLatin1Char('\n'));
         EXPECT_TRUE(lines.last().endsWith(u"The drive is in use by another program"_s)) << logFile().toStdString();
         EXPECT_FALSE(logFile().contains(u"There is no disc in the drive."_s)) << logFile().toStdString();
+        EXPECT_EQ(r.errors.count(u"The drive is in use by another program"_s), 1) << r.errors.toStdString();
     }
 }
 
@@ -392,6 +459,7 @@ TEST_F(UnattendedRuns, ADriveLetterNoDriveHasIsRefusedNotBurnedElsewhere)
         EXPECT_EQ(r.status, 1) << r.output.toStdString();
         EXPECT_EQ(logFile().count(u"There is no drive with this letter: Q"_s), 1)
             << logFile().toStdString() << r.output.toStdString();
+        EXPECT_EQ(r.errors.count(u"There is no drive with this letter: Q"_s), 1) << r.errors.toStdString();
         EXPECT_FALSE(logFile().contains(u"completed successfully"_s)) << logFile().toStdString();
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
@@ -433,6 +501,7 @@ TEST_F(UnattendedRuns, AnAudioListThatGivesNoTrackWholeIsRefusedOnce)
         EXPECT_TRUE(r.ended) << "the run waits for someone";
         EXPECT_EQ(r.status, 1) << r.output.toStdString();
         EXPECT_EQ(logFile().count(c.reason), 1) << logFile().toStdString() << r.output.toStdString();
+        EXPECT_EQ(r.errors.count(c.reason), 1) << r.errors.toStdString();
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_TRUE(medium->sessions.empty());

@@ -338,16 +338,30 @@ TEST_F(KilnprintTest, ACancelAfterTheLastSectorSaysTheDiscWasWrittenCompletely)
     EXPECT_TRUE(listing.contains(QStringLiteral("/sub/b.bin"))) << listing.toStdString();
 }
 
-// SIGTERM while the disc is being closed: the close is let finish, and the
-// run ends with the job's own outcome. A good disc ends with status 0 and a
-// log without a cancel; with a verification chosen, the verification the
-// stop would wait for is what it cancels, and the run says so with status 1.
+// SIGTERM while the disc is being closed, or once the burn has said it
+// succeeded and before the verification starts: the copy is let end, and
+// the run ends with the job's own outcome. A good disc ends with status 0
+// and a log without a cancel; with a verification chosen, the verification
+// the stop would wait for is what it cancels, and the run says so with
+// status 1, and that the disc was written completely and not verified.
 TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
 {
     const QString iso = makeIso();
-    for (const bool verify : {false, true}) {
-        SCOPED_TRACE(verify ? "verification chosen" : "no verification");
-        writeSettings(QStringLiteral("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=%1\n").arg(int(verify)).toUtf8());
+    struct Case
+    {
+        const char *what;
+        bool verify;
+        // Stopped as the burn's outcome is logged, else while closing.
+        bool afterOutcome;
+    };
+    const Case cases[] = {
+        {"closing, no verification", false, false},
+        {"closing, verification chosen", true, false},
+        {"after the burn succeeded, before the verification", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(QStringLiteral("[Corvanth]\nSleep=0\nEject=0\nSaveLog=1\nVerify=%1\n").arg(int(c.verify)).toUtf8());
         ASSERT_TRUE(recorder().removeMedium().ok());
         ASSERT_TRUE(recorder().insertMedium(MediumState::blank(5)).ok());
         QFile::remove(AppFolders::settingsFolder() + QStringLiteral("log.txt"));
@@ -356,7 +370,10 @@ TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
         Seam::Script::reset();
         LetDriveDialogsRun();
         ClosingGate gate;
+        if (c.afterOutcome)
+            gate.open();
         bool raised = false;
+        Tfrm_Main *seen = nullptr;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             Tfrm_Main *w = nullptr;
@@ -365,9 +382,19 @@ TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
                     w = main;
             if (!w)
                 return;
+            if (c.afterOutcome && w != std::exchange(seen, w)) {
+                // The burn's outcome is in the log and the verification
+                // timer not yet started: the stop is taken right there.
+                QObject::connect(w->ImageRoad, &TJobRoad::CopyBurned, w, [&raised, w] {
+                    if (std::exchange(raised, true))
+                        return;
+                    ::raise(SIGTERM);
+                    EXPECT_TRUE(QTest::qWaitFor([w] { return w->bool_Stopping; }, 30000));
+                });
+            }
             // Raised once the window shows the disc being closed; the
             // write goes on once the stop has been taken.
-            if (!raised && w->ImageRoad->State() == JobMachine::State::Closing) {
+            if (!c.afterOutcome && !raised && w->ImageRoad->State() == JobMachine::State::Closing) {
                 raised = true;
                 ::raise(SIGTERM);
             }
@@ -381,9 +408,12 @@ TEST_F(KilnprintTest, AStopWhileTheDiscIsClosedEndsWithTheJobsOwnOutcome)
         ASSERT_TRUE(raised);
         const QString log = logFile();
         EXPECT_TRUE(log.contains(QStringLiteral("] Burn process completed successfully\n"))) << log.toStdString();
-        EXPECT_EQ(status, verify ? 1 : 0) << log.toStdString();
-        EXPECT_EQ(log.contains(QStringLiteral("Operation cancelled by user")), verify) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("Verify process completed"))) << log.toStdString();
+        EXPECT_EQ(status, c.verify ? 1 : 0) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("Operation cancelled by user")), c.verify) << log.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("] The disc was written completely before the cancel. It was not verified.\n")),
+                  c.verify)
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Verify process"))) << log.toStdString();
         auto medium = recorder().storedMedium();
         ASSERT_TRUE(medium.ok());
         EXPECT_FALSE(medium->damaged());

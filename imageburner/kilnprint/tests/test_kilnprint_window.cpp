@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "common/drives/tests/drivedialogscript.h"
+#include "common/drives/tests/stopwithpromptopen.h"
 #include "common/options/tfrm_options.h"
 #include "imageburner/kilnprint/tests/kilnprintfixture.h"
 #include "platform/uiseamscript.h"
@@ -215,4 +216,62 @@ TEST_F(KilnprintTest, OptionsDefaultAndARefusedNumber)
     const QByteArray text = readAll(AppFolders::settingsFilePath());
     EXPECT_TRUE(text.contains("FinalizeISO=1")) << text.toStdString();
     EXPECT_TRUE(text.contains("Cache=256")) << text.toStdString();
+}
+
+// A stop asked for by the system while one of the window's dialogs or
+// questions is open closes it unanswered, whatever its buttons say, and
+// then the window: the options and about dialogs, the question before an
+// erase, and the insert-disc dialog and the erase offer of a burn.
+TEST_F(KilnprintTest, AStopClosesEveryDialogAndThenTheWindow)
+{
+    struct Case
+    {
+        const char *what;
+        // The dialog run for real until it is closed; a message box when
+        // empty, `box` a part of its text.
+        QString dialog, box;
+        std::function<void()> setUp;
+        std::function<void(Tfrm_Main &)> open;
+    };
+    const auto usedRewritable = [this] {
+        auto used = corvanth::engine::MediumState::blank(int(corvanth::engine::MediumCode::CD_RW));
+        used.addSession(100, true, false);
+        ASSERT_TRUE(recorder().insertMedium(used).ok());
+    };
+    const QString iso = makeIso();
+    const auto burn = [iso](Tfrm_Main &w) {
+        w.LoadImage(iso);
+        w.btn_BurnClick();
+    };
+    const Case cases[] = {
+        {"the options", QStringLiteral("frm_Options"), {}, {}, [](Tfrm_Main &w) { w.Options1Click(); }},
+        {"the about dialog", QStringLiteral("frm_About"), {}, {}, [](Tfrm_Main &w) { w.About1Click(); }},
+        {"the question before an erase", {}, QStringLiteral("will be erased."), usedRewritable,
+         [](Tfrm_Main &w) { w.btn_EraseClick(); }},
+        {"the erase offer of a burn", {}, QStringLiteral("is not empty."), usedRewritable, burn},
+        {"the insert-disc dialog of a burn", QStringLiteral("frm_Insert"), {}, {}, burn},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Seam::Script::reset();
+        LetDriveDialogsRun();
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        if (c.setUp)
+            c.setUp();
+        Tfrm_Main &w = start({});
+        waitForStartUp();
+        if (c.dialog.isEmpty())
+            Seam::Script::leaveMessageOpen(c.box);
+        else
+            runDialog(c.dialog);
+        const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
+            StopWithPromptOpen::Shown(c.dialog), [&w] { w.ImageRoad->Stop(); }, [&] { c.open(w); });
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
+        if (window) {
+            StopWithPromptOpen::CloseDialogsLeftOpen();
+            delete window.data();
+        }
+    }
 }

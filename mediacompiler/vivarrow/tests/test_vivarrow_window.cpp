@@ -5,12 +5,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
 
 #include "common/adddialog/tshelllist.h"
+#include "common/drives/tests/stopwithpromptopen.h"
+#include "common/mainwindow/runprogram.h"
 #include "common/progresswheel/tprogresswheel.h"
 #include "mediacompiler/vivarrow/tests/vivarrowfixture.h"
+#include "mediacompiler/vivarrow/tmediaroad.h"
 
 using namespace corvanth::engine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -213,4 +221,101 @@ TEST_F(VivarrowTest, FilteredAddDialogListsAndAddsFolders)
     EXPECT_EQ(w.Totals.int_TotalFolders, 1);
     EXPECT_EQ(w.Totals.int_TotalFiles, 1);
     EXPECT_EQ(w.Totals.int_TotalSize, 3000);
+}
+
+// A stop asked for by the system while one of the window's dialogs or
+// questions is open closes it unanswered, whatever its buttons say, and
+// then the window: the mode dialog of a new video DVD (no Cancel), the
+// options, the about and add dialogs, a file's properties, the question
+// before an erase, and the insert-disc dialog and the erase offer of a
+// burn.
+TEST_F(VivarrowTest, AStopClosesEveryDialogAndThenTheWindow)
+{
+    struct Case
+    {
+        const char *what;
+        QString compilationType;
+        // The dialog is run for real until it is closed; a message box
+        // (`dialog` empty) when `box` is set (a part of its text).
+        QString dialog, box;
+        std::function<void(Tfrm_Main &)> setUp;
+        std::function<void(Tfrm_Main &)> open;
+    };
+    // A rewritable disc that holds a session.
+    const auto usedRewritable = [this](Tfrm_Main &) {
+        MediumState used = MediumState::blank(int(MediumCode::CD_RW));
+        used.addSession(100, true, false);
+        insert(used);
+    };
+    const Case cases[] = {
+        {"the mode dialog of a new video DVD", u"dvd"_s, u"frm_DVD"_s, {}, {},
+         [](Tfrm_Main &w) { w.NewCompilation1Click(); }},
+        {"the options", u"mp3"_s, u"frm_Options"_s, {}, {}, [](Tfrm_Main &w) { w.Options1Click(); }},
+        {"the about dialog", u"mp3"_s, u"frm_About"_s, {}, {}, [](Tfrm_Main &w) { w.About1Click(); }},
+        {"the add dialog", u"mp3"_s, u"frm_Add"_s, {}, {}, [](Tfrm_Main &w) { w.btn_AddClick(); }},
+        {"a file's properties", u"mp3"_s, u"frm_Properties"_s, {},
+         [this](Tfrm_Main &) { add({makeFile(u"file.txt"_s, 4096)}); },
+         [](Tfrm_Main &w) {
+             w.lw_Files->clearSelection();
+             for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
+                 if (w.lw_Files->topLevelItem(i)->text(0) == u"file.txt"_s)
+                     w.lw_Files->topLevelItem(i)->setSelected(true);
+             w.Properties1Click();
+         }},
+        {"the question before an erase", u"mp3"_s, {}, u"will be erased."_s, usedRewritable,
+         [](Tfrm_Main &w) { w.btn_EraseClick(); }},
+        {"the erase offer of a burn", u"mp3"_s, {}, u"is not empty."_s,
+         [&](Tfrm_Main &w) {
+             usedRewritable(w);
+             add({makeFile(u"song.mp3"_s, 4096)});
+         },
+         [](Tfrm_Main &w) { QTest::mouseClick(w.btn_Burn, Qt::LeftButton); }},
+        {"the insert-disc dialog of a burn", u"mp3"_s, u"frm_Insert"_s, {},
+         [this](Tfrm_Main &) { add({makeFile(u"song.mp3"_s, 4096)}); },
+         [](Tfrm_Main &w) { QTest::mouseClick(w.btn_Burn, Qt::LeftButton); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Seam::Script::reset();
+        LetDriveDialogsRun();
+        ASSERT_TRUE(recorder().removeMedium().ok());
+        Tfrm_Main &w = start(c.compilationType);
+        if (c.setUp)
+            c.setUp(w);
+        if (!c.box.isEmpty())
+            Seam::Script::leaveMessageOpen(c.box);
+        else
+            Seam::Script::runDialog(c.dialog);
+        // The stop comes once the prompt is on screen, in its modal run.
+        const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
+            StopWithPromptOpen::Shown(c.dialog), [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
+        EXPECT_TRUE(stop.stopped);
+        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
+        if (window) {
+            StopWithPromptOpen::CloseDialogsLeftOpen();
+            delete window.data();
+        }
+    }
+}
+
+// The program as its main runs it, of its default type (a video DVD) with
+// the mode dialog of its start-up open: SIGTERM closes the dialog, which
+// offers no Cancel, and ends the run as stopped.
+TEST_F(VivarrowTest, AStopSignalEndsTheProgramUnderItsStartUpModeDialog)
+{
+    bool raised = false;
+    Seam::Script::runDialog(u"frm_DVD"_s, [&](QDialog &) {
+        raised = true;
+        ::raise(SIGTERM);
+    });
+    const StopWithPromptOpen::Rescue rescue;
+    const int status = runToItsEnd([] {
+        auto *w = new Tfrm_Main;
+        w->CompilationType = MediaTypes::CompilationTypeOf(QString());
+        return RunProgramWindow(w, w->MediaRoad());
+    });
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(rescue.notNeeded()) << "the stop left the mode dialog open";
+    EXPECT_EQ(status, 1);
 }
