@@ -47,11 +47,18 @@ Playlist readM3u(const QString &text, const QString &folder)
     Playlist list;
     QHash<qsizetype, LongLine> tooLong;
     const QStringList lines = splitLines(text, &tooLong);
-    for (qsizetype i = 0; i < lines.size() && list.entries.size() + list.leftOut.size() < kMaxEntries; ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
+        const auto longLine = tooLong.constFind(i);
+        const bool isEntry = longLine != tooLong.cend() ? !longLine->start.startsWith(QLatin1Char('#'))
+                                                        : !line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty();
+        // The entries past the bound would be lost without a word: the
+        // list is refused whole instead.
+        if (isEntry && list.entries.size() + list.leftOut.size() >= kMaxEntries)
+            return tooManyEntries();
         // A line the reader cannot take is an entry left out like any other,
         // unless it was a directive.
-        if (const auto longLine = tooLong.constFind(i); longLine != tooLong.cend()) {
+        if (longLine != tooLong.cend()) {
             if (!longLine->start.startsWith(QLatin1Char('#')))
                 list.leftOut.append(tooLongEntry(*longLine, QStringLiteral("line %1").arg(i + 1)));
             continue;

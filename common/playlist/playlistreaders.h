@@ -46,6 +46,9 @@ QString missingPath(const QString &entry, const QString &folder);
 // with the reason when its path names something that is no regular file.
 LeftOut leftOutEntry(const QString &entry, const QString &folder);
 
+// The list refused for naming more than kMaxEntries files.
+Playlist tooManyEntries();
+
 Playlist readM3u(const QString &text, const QString &folder);
 Playlist readPls(const QString &text, const QString &folder);
 Playlist readCue(const QString &text, const QString &folder);

@@ -81,6 +81,13 @@ LeftOut tooLongEntry(const LongLine &line, const QString &what)
             QStringLiteral("%1 is longer than any path (%2 characters)").arg(what).arg(line.length)};
 }
 
+Playlist tooManyEntries()
+{
+    Playlist refused;
+    refused.error = QStringLiteral("it names more than %1 files, more than any list of files").arg(kMaxEntries);
+    return refused;
+}
+
 QString cutText(const QString &text)
 {
     return text.size() > kMaxTextChars ? text.left(kMaxTextChars) : text;

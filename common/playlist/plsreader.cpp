@@ -16,6 +16,11 @@ Playlist readPls(const QString &text, const QString &folder)
     // look up millions of keys; one that is no number counts nothing.
     const int count = std::min(ini.readString(section, QStringLiteral("NumberOfEntries"), QString()).toInt(),
                                kMaxEntries);
+    // A file that really names more entries than the bound is refused
+    // whole, so that none of them is lost without a word.
+    if (count == kMaxEntries
+        && !ini.readString(section, QStringLiteral("File") + QString::number(kMaxEntries + 1), QString()).isEmpty())
+        return tooManyEntries();
     Playlist list;
     for (int i = 1; i <= count; ++i) {
         const QString n = QString::number(i);

@@ -332,10 +332,19 @@ TEST_F(PlaylistRead, PlaylistsThatCannotBeReadSayWhy)
     QByteArray utf32("\xFF\xFE\x00\x00", 4);
     for (const char c : QByteArray("a.mp3\n"))
         utf32 += QByteArray(1, c) + QByteArray(3, '\0');
+    // More entries than the bound: refused, not cut short without a word.
+    QByteArray many;
+    for (int i = 0; i <= 65536; ++i)
+        many += "a.mp3\n";
+    QByteArray manyPls = "[playlist]\nNumberOfEntries=65537\n";
+    for (int i = 1; i <= 65537; ++i)
+        manyPls += "File" + QByteArray::number(i) + "=a.mp3\n";
     const struct {
         QString path;
         const char *error;
     } cases[] = {
+        {write(QStringLiteral("many.m3u"), many), "it names more than 65536 files"},
+        {write(QStringLiteral("many.pls"), manyPls), "it names more than 65536 files"},
         {at("lists/pipe.m3u"), "it is a named pipe, not a regular file"},
         {at("lists/folder.m3u"), "it is a folder, not a file"},
         {at("lists/mem.m3u"), "it cannot be read: "},
@@ -351,6 +360,11 @@ TEST_F(PlaylistRead, PlaylistsThatCannotBeReadSayWhy)
         EXPECT_TRUE(got.leftOut.isEmpty());
         EXPECT_TRUE(got.error.startsWith(QString::fromUtf8(c.error))) << got.error.toStdString();
     }
+    // At the bound, with directives after it, the list is read whole.
+    many.chop(6);
+    const Playlist full = readPlaylist(write(QStringLiteral("full.m3u"), many + "#EXTINF:1,P - T\n\n"));
+    EXPECT_TRUE(full.error.isEmpty()) << full.error.toStdString();
+    EXPECT_EQ(full.entries.size() + full.leftOut.size(), 65536);
 }
 
 TEST(EntryMatcher, EachRowTakesTheNextEntryOfItsOwnPath)
