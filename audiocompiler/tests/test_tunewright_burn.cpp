@@ -641,7 +641,8 @@ TEST_F(TunewrightTest, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
 // checks the same figures). Audio before track 1's INDEX 01 that would lie
 // before 00:02:00 is named in the log as left out, and so is all of it
 // when the sheet gives it no INDEX 00; before a later track's INDEX 01 it
-// is the end of the track before.
+// is the end of the track before, or the rest of the track's pregap when
+// its INDEX 00 lies at the end of the file before.
 TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
 {
     namespace GapTest = corvanth::engine::cue::test;
@@ -652,7 +653,8 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
         {GapTest::GapLayout::Prepended, "gaps prepended"},
         {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"},
         {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"},
-        {GapTest::GapLayout::LaterTrackWithoutIndex00, "audio before track 3 without INDEX 00"}};
+        {GapTest::GapLayout::LaterTrackWithoutIndex00, "audio before track 3 without INDEX 00"},
+        {GapTest::GapLayout::GapAcrossFiles, "track 3's gap across two files"}};
     for (const auto &[layout, name] : layouts) {
         SCOPED_TRACE(name);
         QDir dir(source.path());

@@ -8,7 +8,9 @@
 // once more with 225 sectors before track 1's INDEX 01 and no INDEX 00,
 // which no track holds (kHiddenUnplaced); and the gaps prepended but for
 // track 3's, which has no INDEX 00: "03.wav" begins with the end of track
-// 2, which runs to track 3's INDEX 01, so track 3 has no pregap. Track
+// 2, which runs to track 3's INDEX 01, so track 3 has no pregap; and the
+// gaps appended but for the last 63 sectors of track 3's, which begin
+// "03.wav" before its INDEX 01 (kGap3InOwnFile). Track
 // 2's pregap is 150 sectors, track 3's 113 (00:01:38), and track 3 ends
 // with a POSTGAP of 75. Whatever the layout, the disc has the same table
 // of contents; its pregaps hold the files' audio, or silence where the
@@ -24,7 +26,7 @@
 namespace corvanth::engine::cue::test {
 
 enum class GapLayout { Appended, LeftOut, Prepended, HiddenBeforeTrackOne, BeforeTrackOneWithoutIndex00,
-                       LaterTrackWithoutIndex00 };
+                       LaterTrackWithoutIndex00, GapAcrossFiles };
 
 struct GapAlbum {
     QString sheet;          // the sheet's path
@@ -43,6 +45,7 @@ inline constexpr qint64 kSector = 2352;
 inline constexpr qint64 kHidden = 150, kMusic1 = 225, kGap2 = 150, kMusic2 = 150, kGap3 = 113, kMusic3 = 150;
 inline constexpr qint64 kPostgap = 75;
 inline constexpr qint64 kHiddenUnplaced = 225;
+inline constexpr qint64 kGap3InOwnFile = 63;
 
 inline QByteArray sweepPcm(qint64 sectors)
 {
@@ -109,16 +112,21 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
     GapAlbum album;
     switch (layout) {
     case GapLayout::Appended:
+    case GapLayout::GapAcrossFiles: {
+        const qint64 split = layout == GapLayout::GapAcrossFiles ? (kGap3 - kGap3InOwnFile) * kSector : gap3.size();
         writeWav(dir.filePath(QStringLiteral("01.wav")), music1 + gap2);
-        writeWav(dir.filePath(QStringLiteral("02.wav")), music2 + gap3);
-        writeWav(dir.filePath(QStringLiteral("03.wav")), music3);
+        writeWav(dir.filePath(QStringLiteral("02.wav")), music2 + gap3.left(split));
+        writeWav(dir.filePath(QStringLiteral("03.wav")), gap3.mid(split) + music3);
         sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
                  "  TRACK 02 AUDIO\r\n    INDEX 00 00:03:00\r\n"
                  "FILE \"02.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n"
                  "  TRACK 03 AUDIO\r\n    INDEX 00 00:02:00\r\n"
-                 "FILE \"03.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:01:00\r\n";
+                 "FILE \"03.wav\" WAVE\r\n";
+        sheet += layout == GapLayout::GapAcrossFiles ? "    INDEX 01 00:00:63\r\n" : "    INDEX 01 00:00:00\r\n";
+        sheet += "    POSTGAP 00:01:00\r\n";
         album.disc = music1 + gap2 + music2 + gap3 + music3 + postgap;
         break;
+    }
     case GapLayout::LeftOut:
         writeWav(dir.filePath(QStringLiteral("01.wav")), music1);
         writeWav(dir.filePath(QStringLiteral("02.wav")), music2);

@@ -293,6 +293,16 @@ TEST(CueSheet, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
     EXPECT_EQ(tracks[1].isrc, "USABC2600002");
     EXPECT_EQ(sheet->disc.text.track(2)->title, "Two");
 
+    // The pregap goes on in the track's own file up to its INDEX 01.
+    const auto later = parse("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                             "    INDEX 00 00:12:00\nFILE b.bin BINARY\n    INDEX 01 00:01:00\n"
+                             "  TRACK 03 AUDIO\n    INDEX 01 00:02:00\n");
+    ASSERT_TRUE(later.ok()) << later.error().text;
+    EXPECT_EQ(later->disc.sessions[0].tracks[1].sourcePregap, 100 + 75);
+    EXPECT_EQ(later->disc.sessions[0].tracks[1].length, 75);
+    EXPECT_EQ(later->sources[1].offset, 0u);
+    EXPECT_EQ(later->sources[1].gapSectors, 100);
+
     // A track that begins in the file before without an INDEX 00 has no gap.
     const auto plain = parse("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
                              "FILE b.bin BINARY\n    INDEX 01 00:00:00\n");
