@@ -13,12 +13,11 @@
 // its file (or to the next track's INDEX 00, when that lies in this file
 // and the next track's INDEX 01 in the next one: the end of this file is
 // then the next track's pregap, and so is the start of the next file up to
-// that INDEX 01). A track whose own file begins before its
-// first index holds no pregap of that start: the track before runs on into
-// it, to this track's INDEX 01 (or INDEX 00), in its own mode, which must
-// then be this track's. Byte offsets add up track by track in each
-// track's own sector size, so a file may mix sizes. Every offset is checked
-// against its file.
+// that INDEX 01). A track whose own file begins before its first index
+// holds no pregap of that start: the track before runs on into it, to this
+// track's INDEX 01 (or INDEX 00), in its own mode, which must then be this
+// track's. Byte offsets add up track by track in each track's own sector
+// size, so a file may mix sizes. Every offset is checked against its file.
 // Plain functions; any thread.
 
 #include <cstdint>
