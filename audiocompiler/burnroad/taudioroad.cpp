@@ -211,7 +211,8 @@ TJobRoad::BuildFailure TAudioRoad::AddTracks()
         if (const auto region = TrackRow::region(row); region && sdk->LastError() == 0)
             sdk->SetAudioFileRegion(name, region->first, region->pregap, region->sectors);
         if (const auto gap = TrackRow::gap(row); gap && sdk->LastError() == 0)
-            sdk->SetAudioFileGap(name, gap->path, gap->first, gap->silentPregap, gap->silentPostgap);
+            sdk->SetAudioFileGap(name, gap->path, gap->first, gap->silentPregap, gap->silentPostgap, gap->tailPath,
+                                 gap->tailSectors);
         if (sdk->LastError() != 0)
             return PrepareFailure(BurnTexts::PrepareFailureReason(sdk->LastError(), sdk->LastErrorText()));
     }

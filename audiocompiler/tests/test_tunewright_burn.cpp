@@ -640,7 +640,9 @@ TEST_F(TunewrightTest, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
 // and POSTGAP; the disc is the image burner's of the same sheet (its test
 // checks the same figures). Audio before track 1's INDEX 01 that would lie
 // before 00:02:00 is named in the log as left out, and so is all of it
-// when the sheet gives it no INDEX 00.
+// when the sheet gives it no INDEX 00; before a later track's INDEX 01 it
+// is the end of the track before, or the rest of the track's pregap when
+// its INDEX 00 lies at the end of the file before.
 TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
 {
     namespace GapTest = corvanth::engine::cue::test;
@@ -650,7 +652,9 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
         {GapTest::GapLayout::LeftOut, "gaps left out"},
         {GapTest::GapLayout::Prepended, "gaps prepended"},
         {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"},
-        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"}};
+        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"},
+        {GapTest::GapLayout::LaterTrackWithoutIndex00, "audio before track 3 without INDEX 00"},
+        {GapTest::GapLayout::GapAcrossFiles, "track 3's gap across two files"}};
     for (const auto &[layout, name] : layouts) {
         SCOPED_TRACE(name);
         QDir dir(source.path());
@@ -684,8 +688,7 @@ TEST_F(TunewrightTest, SheetsOfOneFilePerTrackKeepTheirGapsInEveryLayout)
         QFile sheet(cue);
         ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
         const QString written = QString::fromUtf8(sheet.readAll());
-        for (const QString &line : album.pregapLines)
-            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+        EXPECT_EQ(GapTest::index00Lines(written), album.pregapLines) << written.toStdString();
         QFile bin(dir.filePath(QStringLiteral("out.bin")));
         ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
         const QByteArray disc = bin.readAll();

@@ -56,15 +56,28 @@ std::optional<TrackRow::Region> regionOf(const std::vector<Sdk::ParsedTrack> &tr
     return r;
 }
 
-// The gaps the sheet gives the track beyond its own file: a pregap at the
+// The gaps the sheet gives track i beyond its own file: a pregap at the
 // end of the file before (the gaps appended), the silence of PREGAP and
-// POSTGAP (the gaps left out).
-std::optional<TrackRow::Gap> gapOf(const Sdk::ParsedTrack &p, const QString &gapFilePath)
+// POSTGAP (the gaps left out), and the start of the next track's audio
+// file before that track's first index when no INDEX 00 there makes it
+// that track's pregap: the image burner ends this track with it.
+std::optional<TrackRow::Gap> gapOf(const Sdk::SheetOutline &outline, std::size_t i)
 {
+    const std::vector<Sdk::ParsedTrack> &tracks = outline.parsed.tracks;
+    const Sdk::ParsedTrack &p = tracks[i];
+    auto path = [&outline](int file) { return QFile::decodeName(outline.paths[std::size_t(file)].c_str()); };
     TrackRow::Gap g;
     if (p.gapFile >= 0) {
-        g.path = gapFilePath;
+        g.path = path(p.gapFile);
         g.first = p.gapStart;
+    }
+    if (i + 1 < tracks.size()) {
+        const Sdk::ParsedTrack &next = tracks[i + 1];
+        if (next.file != p.file && next.gapFile < 0 && firstIndex(next) > 0 && next.mode == p.mode
+            && outline.parsed.files[std::size_t(next.file)].type == Sdk::FileType::Wave) {
+            g.tailPath = path(next.file);
+            g.tailSectors = firstIndex(next);
+        }
     }
     g.silentPregap = p.pregap;
     g.silentPostgap = p.postgap;
@@ -120,9 +133,7 @@ Sheet Read(const QString &cuePath)
         if (i < outline->text.tracks.size())
             t.texts = textsOf(outline->text.tracks[i]);
         t.isrc = QString::fromStdString(p.isrc);
-        const QString gapFile =
-            p.gapFile >= 0 ? QFile::decodeName(outline->paths[std::size_t(p.gapFile)].c_str()) : QString();
-        t.gap = gapOf(p, gapFile);
+        t.gap = gapOf(*outline, i);
         t.region = regionOf(tracks, i, sheet.error);
         if (!sheet.error.isEmpty()) {
             sheet.tracks.clear();

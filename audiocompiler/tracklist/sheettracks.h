@@ -8,7 +8,9 @@
 // from its pregap (INDEX 00, else its INDEX 01) to the next track's first
 // index, with its own texts and ISRC. A track whose INDEX 00 lies at the
 // end of the file before its own (the gaps appended to the track before)
-// has that end as its pregap, and the track before ends there; PREGAP and
+// has that end as its pregap, and the track before ends there; a track
+// whose own file begins before its first index with no INDEX 00 there has
+// no pregap of that start: the track before runs on to it; PREGAP and
 // POSTGAP (the gaps left out) are silence, to the sector. A sheet's track
 // gets no pause of the program's: its gaps are the sheet's. A sheet whose
 // files are not all there to read cannot be used. Nothing is decoded here;

@@ -64,14 +64,14 @@ void setRegion(QTreeWidgetItem &row, const Region &r)
 std::optional<Gap> gap(const QTreeWidgetItem &row)
 {
     const QVariantList v = row.data(0, GapRole).toList();
-    if (v.size() != 4)
+    if (v.size() != 6)
         return std::nullopt;
-    return Gap{v[0].toString(), v[1].toLongLong(), v[2].toLongLong(), v[3].toLongLong()};
+    return Gap{v[0].toString(), v[1].toLongLong(), v[2].toLongLong(), v[3].toLongLong(), v[4].toString(), v[5].toLongLong()};
 }
 
 void setGap(QTreeWidgetItem &row, const Gap &g)
 {
-    row.setData(0, GapRole, QVariantList{g.path, g.first, g.silentPregap, g.silentPostgap});
+    row.setData(0, GapRole, QVariantList{g.path, g.first, g.silentPregap, g.silentPostgap, g.tailPath, g.tailSectors});
 }
 
 QTreeWidgetItem *Append(QTreeWidget &list, const NewTrack &track)

@@ -74,14 +74,19 @@ void setRegion(QTreeWidgetItem &row, const Region &r);
 // a pregap at the end of the file before its own (a ripper's sheet with
 // the gaps appended to the track before: that file's decoded audio from
 // sector `first` on comes before the track's own; none when `path` is
-// empty), and the silence of the sheet's PREGAP before it and POSTGAP
-// after the track. They come on top of the row's pause.
+// empty), the silence of the sheet's PREGAP before it and POSTGAP after
+// the track, and the start of the file after its own, whose first
+// `tailSectors` end the track (the next track's INDEX 01 lies there with
+// no INDEX 00 before it; none when `tailPath` is empty). They come on top
+// of the row's pause.
 struct Gap
 {
     QString path;
     long long first = 0;
     long long silentPregap = 0;
     long long silentPostgap = 0;
+    QString tailPath;
+    long long tailSectors = 0;
     bool operator==(const Gap &) const = default;
 };
 std::optional<Gap> gap(const QTreeWidgetItem &row);

@@ -87,13 +87,14 @@ long long RegionSeconds(const TrackRow::Region &r, long long fileSeconds)
 }
 
 // A track's gaps beyond its file: the end of the file before, whose whole
-// seconds were measured as its own track, and the sheet's silence.
+// seconds were measured as its own track, the sheet's silence and the
+// start of the file after.
 long long GapSeconds(const TrackRow::Gap &g, const QHash<QString, long long> &fileSeconds)
 {
     constexpr long long PerSecond = 75;
     const long long fromFile =
         g.path.isEmpty() ? 0 : std::max(0LL, fileSeconds.value(g.path) - (g.first + PerSecond / 2) / PerSecond);
-    return fromFile + (g.silentPregap + g.silentPostgap + PerSecond / 2) / PerSecond;
+    return fromFile + (g.silentPregap + g.silentPostgap + g.tailSectors + PerSecond / 2) / PerSecond;
 }
 
 } // namespace

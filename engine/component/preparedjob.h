@@ -30,4 +30,8 @@ struct TFoxBurnerSDK::PreparedJob {
     std::vector<std::string> audioGapFiles;
     std::vector<uint64_t> audioGapSkips;
     std::vector<int64_t> audioGapSectors;
+    // The start of another file a track ends with, per track: the file ("")
+    // and its sectors, which audioSectors count too.
+    std::vector<std::string> audioTailFiles;
+    std::vector<int64_t> audioTailSectors;
 };

@@ -17,6 +17,7 @@ using corvanth::engine::cue::outlineCueSheet;
 using corvanth::engine::cue::ParsedSheet;
 using corvanth::engine::cue::ParsedTrack;
 using corvanth::engine::cue::SheetFile;
+using corvanth::engine::cue::SheetOutline;
 using corvanth::engine::cue::sheetFiles;
 using corvanth::engine::cue::unreadableFile;
 

@@ -271,9 +271,13 @@ public:
     // before the track's own audio; none when GapFilePath is empty),
     // SilentPregap sectors of silence before that (a PREGAP, after the
     // generated pause) and SilentPostgap sectors of silence after the track
-    // (a POSTGAP). Checked against the decoded file by Prepare.
+    // (a POSTGAP); and the first TailSectors of TailFilePath after the
+    // track's own audio (a sheet's track runs on to the next track's INDEX
+    // 01 in the next file when that track gives no INDEX 00 there). Checked
+    // against the decoded files by Prepare.
     bool SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector,
-                         qint64 SilentPregap = 0, qint64 SilentPostgap = 0);
+                         qint64 SilentPregap = 0, qint64 SilentPostgap = 0, const QString &TailFilePath = {},
+                         qint64 TailSectors = 0);
 
     // --- Option objects
     TBurningOptions &Options() { return m_options; }
@@ -461,6 +465,8 @@ private:
         int64_t first = 0; // sectors into the decoded file
         int64_t silentPregap = 0;
         int64_t silentPostgap = 0;
+        std::string tailPath; // empty: the track ends in its own file
+        int64_t tailSectors = 0;
     };
     std::map<std::string, AudioGap> m_audioGaps;
 

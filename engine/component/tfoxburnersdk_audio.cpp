@@ -130,7 +130,8 @@ bool TFoxBurnerSDK::SetAudioFileRegion(const QString &Track, qint64 FirstSector,
 }
 
 bool TFoxBurnerSDK::SetAudioFileGap(const QString &Track, const QString &GapFilePath, qint64 FirstSector,
-                                    qint64 SilentPregap, qint64 SilentPostgap)
+                                    qint64 SilentPregap, qint64 SilentPostgap, const QString &TailFilePath,
+                                    qint64 TailSectors)
 {
     const auto key = audioTrackKey(Track);
     if (!key)
@@ -139,12 +140,17 @@ bool TFoxBurnerSDK::SetAudioFileGap(const QString &Track, const QString &GapFile
         fail(derr::InvalidArgument, QStringLiteral("Track %1's pregap is not a region of a file").arg(Track));
         return false;
     }
+    if (TailSectors < 0 || TailFilePath.isEmpty() != (TailSectors == 0)) {
+        fail(derr::InvalidArgument, QStringLiteral("Track %1's end is not the start of a file").arg(Track));
+        return false;
+    }
     constexpr qint64 longest = kMaxPauseSeconds * kSectorsPerSecond;
     if (SilentPregap < 0 || SilentPostgap < 0 || SilentPregap > longest || SilentPostgap > longest) {
         fail(derr::InvalidArgument, QStringLiteral("Track %1's gaps must be 0 to %2 sectors").arg(Track).arg(longest));
         return false;
     }
-    m_audioGaps[*key] = {GapFilePath.toStdString(), FirstSector, SilentPregap, SilentPostgap};
+    m_audioGaps[*key] = {GapFilePath.toStdString(), FirstSector, SilentPregap, SilentPostgap, TailFilePath.toStdString(),
+                         TailSectors};
     succeed();
     return true;
 }
@@ -209,11 +215,18 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
     std::vector<std::string> paths;
     for (const auto &node : tracks)
         paths.push_back(node->sourcePath());
-    // The files pregaps lie in are counted with them, after them.
+    // The files pregaps and ends of tracks lie in are counted with them,
+    // after them, in track order.
     std::vector<std::string> counted = paths;
-    for (const auto &node : tracks)
-        if (const auto gap = m_audioGaps.find(node->name()); gap != m_audioGaps.end() && !gap->second.path.empty())
+    for (const auto &node : tracks) {
+        const auto gap = m_audioGaps.find(node->name());
+        if (gap == m_audioGaps.end())
+            continue;
+        if (!gap->second.path.empty())
             counted.push_back(gap->second.path);
+        if (!gap->second.tailPath.empty())
+            counted.push_back(gap->second.tailPath);
+    }
     const auto counts = audio::decodedFrames(counted, CancelToken(&m_abort));
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (!counts[i] && counts[i].error().code == errc::Canceled)
@@ -254,9 +267,16 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
                                                               QString::fromStdString(gap.path)));
             gapSkip = uint64_t(gap.first) * kSectorBytes;
         }
+        if (!gap.tailPath.empty()) {
+            const int64_t tailFileSectors = (*counts[nextGapCount++] * audio::kCdFrameBytes + kSectorBytes - 1) / kSectorBytes;
+            if (gap.tailSectors > tailFileSectors)
+                return fail(errc::UnsupportedFormat, QStringLiteral("The end of track %1 runs past the end of %2")
+                                                         .arg(QString::fromStdString(node->name()),
+                                                              QString::fromStdString(gap.tailPath)));
+        }
         cd::Track t;
         t.mode = cd::TrackMode::Audio;
-        t.length = std::max<int64_t>(1, region.sectors > 0 ? region.sectors : fileSectors - body);
+        t.length = std::max<int64_t>(1, region.sectors > 0 ? region.sectors : fileSectors - body) + gap.tailSectors;
         t.sourcePregap = gapSectors + region.pregap;
         t.pregap = int64_t(props.pause) * kSectorsPerSecond + gap.silentPregap + gapSectors + region.pregap;
         t.postgap = gap.silentPostgap;
@@ -268,6 +288,8 @@ void TFoxBurnerSDK::prepareAudio(std::shared_ptr<Device> device)
         job->audioGapFiles.push_back(gap.path);
         job->audioGapSkips.push_back(gapSkip);
         job->audioGapSectors.push_back(gapSectors);
+        job->audioTailFiles.push_back(gap.tailPath);
+        job->audioTailSectors.push_back(gap.tailSectors);
     }
     disc.sessions.push_back(std::move(session));
     const cd::WriteMethod method = cdWriteMethod(m_options.WriteMethod);

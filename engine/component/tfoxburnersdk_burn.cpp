@@ -215,13 +215,15 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
         if (job.audioSkips[i] > 0)
             pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],
                                  job.audioFiles[i] + " ends before the track begins");
-        const int64_t gap = job.audioGapSectors[i];
-        auto own = cd::pcmTrackSource(std::move(pcm), job.audioSectors[i] - gap);
+        const int64_t gap = job.audioGapSectors[i], tail = job.audioTailSectors[i];
+        auto own = cd::pcmTrackSource(std::move(pcm), job.audioSectors[i] - gap - tail);
         if (gap > 0) {
             auto gapPcm = cd::skippedPcm(audio::openWhenRead(job.audioGapFiles[i]), job.audioGapSkips[i],
                                          job.audioGapFiles[i] + " ends before the track's pregap begins");
             own = cd::chainedSource(cd::pcmTrackSource(std::move(gapPcm), gap), std::move(own));
         }
+        if (tail > 0)
+            own = cd::chainedSource(std::move(own), cd::pcmTrackSource(audio::openWhenRead(job.audioTailFiles[i]), tail));
         job.cdJob.sources.push_back(std::move(own));
     }
     BurnObserver observer(*this, nullptr);

@@ -285,12 +285,21 @@ std::string Screen::line(std::string &raw)
         if (track && !m_hasIndex1 && m_lastIndex <= 0) {
             if (track->gapFile >= 0)
                 return "a track's gap must lie in the file just before its own";
-            if (m_lastIndex == 0) {
+            const bool gapBefore = m_lastIndex == 0;
+            if (gapBefore) {
                 track->gapFile = int(m_sheet.files.size()) - 2;
                 track->gapStart = m_index0;
             }
             moveTrackInto(raw);
             track->file = int(m_sheet.files.size()) - 1;
+            // The pregap goes on in this file up to the INDEX 01.
+            if (gapBefore) {
+                raw += "\n    INDEX 00 00:00:00";
+                m_lastIndex = 0;
+                m_fileFrames = 0;
+                m_fileTime = "00:00:00";
+                m_fileTimeLine = m_lineNo;
+            }
         }
     } else if (key == "TRACK") {
         if (m_sheet.files.empty())

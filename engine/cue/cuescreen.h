@@ -48,6 +48,8 @@ struct ScreenedTrack {
     // A track whose INDEX 00 lies in the file before its own (a ripper's
     // sheet with the gaps appended to the track before): that file, and the
     // INDEX 00's sectors into it; -1 when the track begins in its own file.
+    // The track's own file then gets an INDEX 00 at its start, as its pregap
+    // goes on there up to the INDEX 01.
     int gapFile = -1;
     int64_t gapStart = -1;
     int line = 0;         // of its TRACK command, from 1

@@ -219,12 +219,26 @@ Result<CueSheet> assemble(const std::vector<ParsedTrack> &tracks, const std::vec
             source.gapOffset = std::uint64_t(p.gapStart * size);
             source.gapSectors = sectorsAtEnd(gapBytes, size, gap.type, p.mode);
         }
+        // The next track's file may begin before that track's first index,
+        // with no INDEX 00 to make it its pregap: this track runs on there.
+        if (i + 1 < tracks.size() && lastInFile && tracks[i + 1].gapFile < 0 && firstIndex(tracks[i + 1]) > 0) {
+            const ParsedTrack &next = tracks[i + 1];
+            const PlacedFile &tail = files[std::size_t(next.file)];
+            if (next.mode != p.mode)
+                return makeError(errc::UnsupportedFormat,
+                                 "Track " + std::to_string(i + 2) + ": the start of " + tail.path
+                                     + " before its first index belongs to track " + std::to_string(i + 1)
+                                     + ", which has another mode; an INDEX 00 at 00:00:00 would make it this track's pregap");
+            source.tailFile = tail.path;
+            source.tailType = tail.type;
+            source.tailSectors = firstIndex(next);
+        }
         cd::Track t;
         t.mode = p.mode;
         t.sourcePregap = source.gapSectors + p.indexTimes[1] - firstIndex(p);
         t.pregap = t.sourcePregap + p.pregap;
         t.postgap = p.postgap;
-        t.length = length;
+        t.length = length + source.tailSectors;
         t.isrc = p.isrc;
         t.flags = p.flags;
         for (std::size_t k = 2; k < p.indexTimes.size(); ++k)

@@ -12,9 +12,12 @@
 // runs to the next track's first index in the same file, or to the end of
 // its file (or to the next track's INDEX 00, when that lies in this file
 // and the next track's INDEX 01 in the next one: the end of this file is
-// then the next track's pregap); byte offsets add up track by track in each
-// track's own sector size, so a file may mix sizes. Every offset is checked
-// against its file.
+// then the next track's pregap, and so is the start of the next file up to
+// that INDEX 01). A track whose own file begins before its first index
+// holds no pregap of that start: the track before runs on into it, to this
+// track's INDEX 01 (or INDEX 00), in its own mode, which must then be this
+// track's. Byte offsets add up track by track in each track's own sector
+// size, so a file may mix sizes. Every offset is checked against its file.
 // Plain functions; any thread.
 
 #include <cstdint>
@@ -42,6 +45,12 @@ struct CueTrackSource {
     FileType gapType = FileType::Binary;
     std::uint64_t gapOffset = 0;
     std::int64_t gapSectors = 0;
+    // The start of the next track's file, before that track's INDEX 01,
+    // when the sheet gives it no INDEX 00 there: the track runs on into it,
+    // and its last `tailSectors` sectors are that file's first.
+    std::string tailFile;
+    FileType tailType = FileType::Binary;
+    std::int64_t tailSectors = 0;
 };
 
 struct CueSheet {

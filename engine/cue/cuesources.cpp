@@ -1,7 +1,7 @@
 // The sources of a cue sheet's tracks: BIN regions as they are, MOTOROLA
 // audio swapped to little-endian, WAVE audio decoded from the track's first
 // sample on; a pregap at the end of the file before is read from there
-// first.
+// first, and a track that runs on into the next file reads its start last.
 #include "engine/cue/cuesheet.h"
 
 #include <algorithm>
@@ -62,9 +62,11 @@ std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sh
     for (std::size_t i = 0; i < tracks.size() && i < sheet.sources.size(); ++i) {
         const CueTrackSource &s = sheet.sources[i];
         const cd::Track &t = tracks[i];
-        auto own = regionOf(s.file, s.type, s.offset, t.mode, t.sourcePregap + t.length - s.gapSectors);
+        auto own = regionOf(s.file, s.type, s.offset, t.mode, t.sourcePregap + t.length - s.gapSectors - s.tailSectors);
         if (s.gapSectors > 0)
             own = cd::chainedSource(regionOf(s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors), std::move(own));
+        if (s.tailSectors > 0)
+            own = cd::chainedSource(std::move(own), regionOf(s.tailFile, s.tailType, 0, t.mode, s.tailSectors));
         out.push_back(std::move(own));
     }
     return out;

@@ -222,24 +222,38 @@ TEST_F(SdkAudio, RegionOutsideItsFileFailsThePrepare)
 }
 
 // A sheet's gaps beyond the track's file: silence is taken without a file,
-// a place in a file only with one, and no gap longer than a CD.
+// a place in a file only with one, and no gap longer than a CD; a track's
+// end in the next file has sectors exactly when it has a file, and no more
+// than that file holds.
 TEST_F(SdkAudio, GapsBeyondTheFileAreCheckedWhenGiven)
 {
     useMedium(mtcCD_R);
     m_sdk->SetProjectType(ptAudio);
+    const QString next = tone(QStringLiteral("next"), kFlac); // 1.3 s: 98 sectors
     ASSERT_TRUE(addTrack(tone(QStringLiteral("short"), kFlac)));
     const struct {
         qint64 first, pregap, postgap;
+        bool tailFile;
+        qint64 tail;
         bool taken;
-    } cases[] = {{0, 113, 75, true}, {5, 0, 0, false}, {0, -1, 0, false}, {0, 0, -75, false}, {0, 360001, 0, false}};
+    } cases[] = {{0, 113, 75, false, 0, true}, {5, 0, 0, false, 0, false},   {0, -1, 0, false, 0, false},
+                 {0, 0, -75, false, 0, false}, {0, 360001, 0, false, 0, false}, {0, 0, 0, true, 98, true},
+                 {0, 0, 0, true, 0, false},    {0, 0, 0, false, 50, false},  {0, 0, 0, true, -1, false}};
     for (const auto &c : cases) {
-        EXPECT_EQ(m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), c.first, c.pregap, c.postgap), c.taken)
-            << c.first << " " << c.pregap << " " << c.postgap;
+        EXPECT_EQ(m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), c.first, c.pregap, c.postgap,
+                                         c.tailFile ? next : QString(), c.tail),
+                  c.taken)
+            << c.first << " " << c.pregap << " " << c.postgap << " " << c.tailFile << " " << c.tail;
         EXPECT_EQ(m_sdk->LastError() == 0, c.taken);
     }
     m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), 0, 113, 75);
     m_sdk->Prepare();
     EXPECT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    m_sdk->SetAudioFileGap(QStringLiteral("01"), QString(), 0, 0, 0, next, 99);
+    m_sdk->Prepare();
+    EXPECT_NE(m_sdk->LastError(), 0);
+    EXPECT_TRUE(m_sdk->LastErrorText().contains(QStringLiteral("The end of track 01 runs past the end of ") + next))
+        << m_sdk->LastErrorText().toStdString();
 }
 
 // A file taken when it was added but damaged within: the failure names the

@@ -6,7 +6,11 @@
 // begins with its own track's pregap, INDEX 00 at 00:00:00), and the last
 // with track 1 prepended too (hidden audio before track 1's INDEX 01), and
 // once more with 225 sectors before track 1's INDEX 01 and no INDEX 00,
-// which no track holds (kHiddenUnplaced). Track
+// which no track holds (kHiddenUnplaced); and the gaps prepended but for
+// track 3's, which has no INDEX 00: "03.wav" begins with the end of track
+// 2, which runs to track 3's INDEX 01, so track 3 has no pregap; and the
+// gaps appended but for the last 63 sectors of track 3's, which begin
+// "03.wav" before its INDEX 01 (kGap3InOwnFile). Track
 // 2's pregap is 150 sectors, track 3's 113 (00:01:38), and track 3 ends
 // with a POSTGAP of 75. Whatever the layout, the disc has the same table
 // of contents; its pregaps hold the files' audio, or silence where the
@@ -21,14 +25,15 @@
 
 namespace corvanth::engine::cue::test {
 
-enum class GapLayout { Appended, LeftOut, Prepended, HiddenBeforeTrackOne, BeforeTrackOneWithoutIndex00 };
+enum class GapLayout { Appended, LeftOut, Prepended, HiddenBeforeTrackOne, BeforeTrackOneWithoutIndex00,
+                       LaterTrackWithoutIndex00, GapAcrossFiles };
 
 struct GapAlbum {
     QString sheet;          // the sheet's path
     QByteArray disc;        // what the disc holds from LBA 0 to its lead-out
     QStringList cdInfoRows; // cd-info's rows of the tracks and the lead-out
     // The pregaps, as the disc's sheet written back by `vrecorder extract`
-    // places them (cd-info does not show them).
+    // places them (cd-info does not show them): its INDEX 00 lines.
     QStringList pregapLines;
 };
 
@@ -40,6 +45,7 @@ inline constexpr qint64 kSector = 2352;
 inline constexpr qint64 kHidden = 150, kMusic1 = 225, kGap2 = 150, kMusic2 = 150, kGap3 = 113, kMusic3 = 150;
 inline constexpr qint64 kPostgap = 75;
 inline constexpr qint64 kHiddenUnplaced = 225;
+inline constexpr qint64 kGap3InOwnFile = 63;
 
 inline QByteArray sweepPcm(qint64 sectors)
 {
@@ -79,6 +85,16 @@ inline void writeWav(const QString &path, const QByteArray &pcm)
         f.write(h + pcm);
 }
 
+// The INDEX 00 lines of a sheet, trimmed.
+inline QStringList index00Lines(const QString &sheet)
+{
+    QStringList lines;
+    for (const QString &line : sheet.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("INDEX 00")))
+            lines.append(line.trimmed());
+    return lines;
+}
+
 inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
 {
     const QByteArray all = sweepPcm(kHidden + kMusic1 + kGap2 + kMusic2 + kGap3 + kMusic3);
@@ -96,16 +112,21 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
     GapAlbum album;
     switch (layout) {
     case GapLayout::Appended:
+    case GapLayout::GapAcrossFiles: {
+        const qint64 split = layout == GapLayout::GapAcrossFiles ? (kGap3 - kGap3InOwnFile) * kSector : gap3.size();
         writeWav(dir.filePath(QStringLiteral("01.wav")), music1 + gap2);
-        writeWav(dir.filePath(QStringLiteral("02.wav")), music2 + gap3);
-        writeWav(dir.filePath(QStringLiteral("03.wav")), music3);
+        writeWav(dir.filePath(QStringLiteral("02.wav")), music2 + gap3.left(split));
+        writeWav(dir.filePath(QStringLiteral("03.wav")), gap3.mid(split) + music3);
         sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
                  "  TRACK 02 AUDIO\r\n    INDEX 00 00:03:00\r\n"
                  "FILE \"02.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n"
                  "  TRACK 03 AUDIO\r\n    INDEX 00 00:02:00\r\n"
-                 "FILE \"03.wav\" WAVE\r\n    INDEX 01 00:00:00\r\n    POSTGAP 00:01:00\r\n";
+                 "FILE \"03.wav\" WAVE\r\n";
+        sheet += layout == GapLayout::GapAcrossFiles ? "    INDEX 01 00:00:63\r\n" : "    INDEX 01 00:00:00\r\n";
+        sheet += "    POSTGAP 00:01:00\r\n";
         album.disc = music1 + gap2 + music2 + gap3 + music3 + postgap;
         break;
+    }
     case GapLayout::LeftOut:
         writeWav(dir.filePath(QStringLiteral("01.wav")), music1);
         writeWav(dir.filePath(QStringLiteral("02.wav")), music2);
@@ -119,7 +140,8 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
     case GapLayout::Prepended:
     case GapLayout::HiddenBeforeTrackOne:
     case GapLayout::BeforeTrackOneWithoutIndex00:
-        if (layout == GapLayout::Prepended) {
+    case GapLayout::LaterTrackWithoutIndex00:
+        if (layout == GapLayout::Prepended || layout == GapLayout::LaterTrackWithoutIndex00) {
             writeWav(dir.filePath(QStringLiteral("01.wav")), music1);
             sheet += "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
         } else if (layout == GapLayout::BeforeTrackOneWithoutIndex00) {
@@ -133,8 +155,10 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
         writeWav(dir.filePath(QStringLiteral("02.wav")), gap2 + music2);
         writeWav(dir.filePath(QStringLiteral("03.wav")), gap3 + music3);
         sheet += "FILE \"02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n"
-                 "FILE \"03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:01:38\r\n"
-                 "    POSTGAP 00:01:00\r\n";
+                 "FILE \"03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n";
+        if (layout != GapLayout::LaterTrackWithoutIndex00)
+            sheet += "    INDEX 00 00:00:00\r\n";
+        sheet += "    INDEX 01 00:01:38\r\n    POSTGAP 00:01:00\r\n";
         album.disc = music1 + gap2 + music2 + gap3 + music3 + postgap;
         break;
     }
@@ -148,6 +172,8 @@ inline GapAlbum writeGapAlbum(const QDir &dir, GapLayout layout)
                                    QStringLiteral("3: 00:10:38  000638 audio"),
                                    QStringLiteral("170: 00:13:38  000863 leadout")};
     album.pregapLines = QStringList{QStringLiteral("INDEX 00 00:03:00"), QStringLiteral("INDEX 00 00:07:00")};
+    if (layout == GapLayout::LaterTrackWithoutIndex00)
+        album.pregapLines.removeLast();
     return album;
 }
 

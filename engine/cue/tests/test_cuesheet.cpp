@@ -194,6 +194,10 @@ TEST(CueSheet, RefusesWhatItCannotBurnAndWhatLibcueWouldLetThrough)
         {"FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 20:00:00\n"
          "FILE b.bin BINARY\n    INDEX 01 00:00:00\n", "outside"},
         {oneTrack("    TRACK 01 AUDIO\n"), "INDEX 01"},
+        // The start of track 2's file is track 1's, as data it cannot be.
+        {"FILE a.bin BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\nFILE b.bin BINARY\n  TRACK 02 AUDIO\n"
+         "    INDEX 01 00:02:00\n",
+         "Track 2: the start of /d/b.bin before its first index belongs to track 1, which has another mode"},
         // Lines libcue complains about on stderr and then reads past.
         {oneTrack("    INDEX 01 00:00:00\nCDTEXTFILE \"a.cdt\"\n"), "could not be read (syntax error)"},
         {oneTrack("    INDEX 01 00:00:00\nFILE b.bin BINARY\nFILE a.bin BINARY\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"),
@@ -289,6 +293,16 @@ TEST(CueSheet, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
     EXPECT_EQ(tracks[1].isrc, "USABC2600002");
     EXPECT_EQ(sheet->disc.text.track(2)->title, "Two");
 
+    // The pregap goes on in the track's own file up to its INDEX 01.
+    const auto later = parse("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
+                             "    INDEX 00 00:12:00\nFILE b.bin BINARY\n    INDEX 01 00:01:00\n"
+                             "  TRACK 03 AUDIO\n    INDEX 01 00:02:00\n");
+    ASSERT_TRUE(later.ok()) << later.error().text;
+    EXPECT_EQ(later->disc.sessions[0].tracks[1].sourcePregap, 100 + 75);
+    EXPECT_EQ(later->disc.sessions[0].tracks[1].length, 75);
+    EXPECT_EQ(later->sources[1].offset, 0u);
+    EXPECT_EQ(later->sources[1].gapSectors, 100);
+
     // A track that begins in the file before without an INDEX 00 has no gap.
     const auto plain = parse("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
                              "FILE b.bin BINARY\n    INDEX 01 00:00:00\n");
@@ -296,6 +310,24 @@ TEST(CueSheet, GapAppendedToTheFileBeforeIsThePregapOfItsTrack)
     EXPECT_EQ(plain->disc.sessions[0].tracks[0].length, 1000);
     EXPECT_EQ(plain->disc.sessions[0].tracks[1].sourcePregap, 0);
     EXPECT_EQ(plain->sources[1].gapSectors, 0);
+
+    // Nor does one whose own file begins before its first index, INDEX 00
+    // or 01: the track before runs on to there.
+    for (const char *indexes : {"    INDEX 01 00:02:00\n", "    INDEX 00 00:01:00\n    INDEX 01 00:02:00\n"}) {
+        SCOPED_TRACE(indexes);
+        const auto onward = parse(std::string("FILE a.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                              "FILE b.bin BINARY\n  TRACK 02 AUDIO\n")
+                                  + indexes);
+        ASSERT_TRUE(onward.ok()) << onward.error().text;
+        const bool index0 = std::string(indexes).find("INDEX 00") != std::string::npos;
+        const int64_t tail = index0 ? 75 : 150;
+        EXPECT_EQ(onward->disc.sessions[0].tracks[0].length, 1000 + tail);
+        EXPECT_EQ(onward->sources[0].tailFile, "/d/b.bin");
+        EXPECT_EQ(onward->sources[0].tailSectors, tail);
+        EXPECT_EQ(onward->disc.sessions[0].tracks[1].sourcePregap, 150 - tail);
+        EXPECT_EQ(onward->disc.sessions[0].tracks[1].length, 150);
+        EXPECT_EQ(onward->sources[1].offset, std::uint64_t(tail) * 2352);
+    }
 }
 
 TEST(CueSheet, WrittenSheetReadsBackAsTheSameDisc)

@@ -515,7 +515,9 @@ TEST_F(KilnprintTest, BinImageBurnsThroughItsCueSheet)
 // write: the audio CD program's test checks the same figures, so both
 // programs give one disc for one sheet. Audio before track 1's INDEX 01
 // that would lie before 00:02:00 is named in the log as left out, and so
-// is all of it when the sheet gives it no INDEX 00.
+// is all of it when the sheet gives it no INDEX 00; before a later track's
+// INDEX 01 it is the end of the track before, or the rest of the track's
+// pregap when its INDEX 00 lies at the end of the file before.
 TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
 {
     namespace GapTest = corvanth::engine::cue::test;
@@ -524,7 +526,9 @@ TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
         {GapTest::GapLayout::LeftOut, "gaps left out"},
         {GapTest::GapLayout::Prepended, "gaps prepended"},
         {GapTest::GapLayout::HiddenBeforeTrackOne, "hidden audio before track 1"},
-        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"}};
+        {GapTest::GapLayout::BeforeTrackOneWithoutIndex00, "audio before track 1 without INDEX 00"},
+        {GapTest::GapLayout::LaterTrackWithoutIndex00, "audio before track 3 without INDEX 00"},
+        {GapTest::GapLayout::GapAcrossFiles, "track 3's gap across two files"}};
     LetDriveDialogsRun();
     for (const auto &[layout, name] : layouts) {
         SCOPED_TRACE(name);
@@ -557,8 +561,7 @@ TEST_F(KilnprintTest, SheetsOfOneFilePerTrackBurnAsTheAudioProgramBurnsThem)
         for (const QString &row : album.cdInfoRows)
             EXPECT_TRUE(cdInfo.contains(row)) << row.toStdString() << "\n" << cdInfo.toStdString();
         const QString written = QString::fromUtf8(readAll(out));
-        for (const QString &line : album.pregapLines)
-            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+        EXPECT_EQ(GapTest::index00Lines(written), album.pregapLines) << written.toStdString();
         EXPECT_TRUE(readAll(dir.filePath(QStringLiteral("out.bin"))) == album.disc);
     }
 }
