@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -89,6 +90,9 @@ void Tfrm_Progress::AddDroppedTracks()
     bool_CancelAdding = false;
     m_scanning = true;
     QCoreApplication::processEvents();
+    // A path the list names again (the tracks a sheet cuts from one file)
+    // was probed already: its file is opened and measured once.
+    QHash<QString, TrackProbe::Result> probed;
     for (const QString &path : m_work.paths) {
         if (bool_CancelAdding)
             break;
@@ -102,7 +106,10 @@ void Tfrm_Progress::AddDroppedTracks()
         if (!info.exists() || info.isDir() || !TrackProbe::AcceptedExtension(path))
             continue;
         ++int_TracksTried;
-        const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
+        auto known = probed.constFind(path);
+        if (known == probed.constEnd())
+            known = probed.insert(path, TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle));
+        const TrackProbe::Result probe = known.value();
         if (probe.error != 0) {
             // The engine's reason, as a burn that meets the file gives it.
             const QString line = QStringLiteral("(Error ") + QString::number(probe.error) + QStringLiteral(") ")
