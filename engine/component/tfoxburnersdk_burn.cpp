@@ -214,7 +214,8 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
             return makeError(dec.error().code, "Track " + std::to_string(i + 1) + ": " + dec.error().text);
-        auto pcm = decoded.region(job.audioFiles[i], job.audioSkips[i], job.audioFiles[i] + " ends before the track begins");
+        auto pcm = decoded.region(job.audioFiles[i], job.audioSkips[i],
+                                  job.audioFiles[i] + " ends before the track begins");
         const int64_t gap = job.audioGapSectors[i];
         auto own = cd::pcmTrackSource(std::move(pcm), job.audioSectors[i] - gap);
         if (gap > 0) {

@@ -62,7 +62,8 @@ std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sh
         const cd::Track &t = tracks[i];
         auto own = regionOf(decoded, s.file, s.type, s.offset, t.mode, t.sourcePregap + t.length - s.gapSectors);
         if (s.gapSectors > 0)
-            own = cd::chainedSource(regionOf(decoded, s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors), std::move(own));
+            own = cd::chainedSource(regionOf(decoded, s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors),
+                                    std::move(own));
         out.push_back(std::move(own));
     }
     return out;

@@ -28,7 +28,8 @@ struct Tally {
 // `size` bytes of a file, or fewer when its decode breaks at `breaksAt`.
 class TalliedPcm : public PcmSource {
 public:
-    TalliedPcm(Tally &tally, std::uint64_t size, std::uint64_t breaksAt) : m_tally(tally), m_end(std::min(size, breaksAt))
+    TalliedPcm(Tally &tally, std::uint64_t size, std::uint64_t breaksAt)
+        : m_tally(tally), m_end(std::min(size, breaksAt))
     {
         m_broken = breaksAt < size;
         ++m_tally.opens;
@@ -70,7 +71,8 @@ Read readRegion(PcmSource &region, std::uint64_t from, std::uint64_t bytes)
     Read r;
     std::vector<std::uint8_t> buf(1000);
     while (r.bytes < bytes) {
-        const std::size_t n = region.read(buf.data(), std::size_t(std::min<std::uint64_t>(buf.size(), bytes - r.bytes)));
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(buf.size(), bytes - r.bytes));
+        const std::size_t n = region.read(buf.data(), want);
         if (n == 0)
             break;
         for (std::size_t i = 0; i < n; ++i)
