@@ -3,9 +3,11 @@
 # 40-minute FLAC as 2, 20 and 99 tracks, by tunewright and by kilnprint
 # ("SHEET E -B -X", offscreen) to a virtual CD-R, side by side with one
 # ffmpeg decode of the file to /dev/null and one to a PCM file followed by a
-# sync of it (the decode plus the write). The runs alternate in rounds; the
-# medians are printed, with each program's 99-track burn against its
-# 2-track burn and against ffmpeg's decode plus write. The first round's
+# sync of it; and the write alone: kilnprint burning ffmpeg's decode of the
+# album as a CUE/BIN of one track. The runs alternate in rounds; the medians
+# are printed, with each program's 99-track burn against its 2-track burn,
+# against ffmpeg's decode to a file, and against ffmpeg's decode plus the
+# write (the two measured apart, added). The first round's
 # discs are extracted and compared byte for byte with ffmpeg's decode of the
 # file: however the sheet cuts it, the disc from LBA 0 is the file's audio.
 # The peak memory shows that no burn holds the album.
@@ -65,21 +67,26 @@ done
 PCM=$BENCH_DIR/ffmpeg.pcm
 REF=$BENCH_DIR/out/ref.pcm
 ffmpeg -v error -y -i "$ALBUM" -f s16le -ar 44100 -ac 2 "$REF"
+# The same audio as a BIN: burning it is the write without a decode.
+cp "$REF" "$BENCH_DIR/album.bin"
+printf 'FILE "album.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' > "$BENCH_DIR/albumbin.cue"
 
 seconds() { date +%s.%N; }
 
-# Prints the wall time of one burn, its processor time (user + system) and
+# Burns the sheet of `n` tracks (or "bin", the BIN). Prints the wall time, its processor time (user + system) and
 # its peak memory (resident, MB); with a third argument, extracts the disc and compares it with ffmpeg's
 # decode.
 burn() {
-    local program=$1 n=$2 check=${3:-} start end
+    local program=$1 n=$2 check=${3:-} start end tracks
+    tracks=$n
+    [ "$n" = bin ] && tracks=1
     "$VRECORDER" insert E CD-R > /dev/null
     start=$(seconds)
     /usr/bin/time -f '%U %S %M' -o "$BENCH_DIR/cpu" "$BUILD_DIR/bin/$program" "$BENCH_DIR/album$n.cue" E -B -X \
         > /dev/null 2>&1 || true
     end=$(seconds)
-    "$VRECORDER" info E | grep -q "^track $n: AUDIO" \
-        || { echo "$program did not write $n tracks:" >&2; "$VRECORDER" info E >&2; exit 1; }
+    "$VRECORDER" info E | grep -q "^track $tracks: AUDIO" \
+        || { echo "$program did not write $tracks tracks:" >&2; "$VRECORDER" info E >&2; exit 1; }
     if [ -n "$check" ]; then
         "$VRECORDER" extract E "$BENCH_DIR/out/disc.cue" > /dev/null
         local size
@@ -122,6 +129,7 @@ for ((r = 1; r <= RUNS; r++)); do
     for p in "${PROGRAMS[@]}"; do
         for n in "${CUTS[@]}"; do order+=("$p:$n"); done
     done
+    order+=("kilnprint:bin")
     # Every other round backwards, so no run always follows the same one.
     if ((r % 2 == 0)); then
         for ((i = 0, j = ${#order[@]} - 1; i < j; i++, j--)); do
@@ -153,12 +161,14 @@ for p in "${PROGRAMS[@]}"; do
             "$(median ${MEM[$p:$n]})"
     done
 done
-printf '%-19s %9.2fs\n' "ffmpeg > /dev/null" "$mn" "ffmpeg > file+sync" "$ms"
+# shellcheck disable=SC2086
+mb=$(median ${WALL[kilnprint:bin]})
+printf '%-19s %9.2fs\n' "ffmpeg > /dev/null" "$mn" "ffmpeg > file+sync" "$ms" "kilnprint BIN" "$mb"
 first=${CUTS[0]} last=${CUTS[${#CUTS[@]} - 1]}
 for p in "${PROGRAMS[@]}"; do
     # shellcheck disable=SC2086
     a=$(median ${WALL[$p:$last]}) b=$(median ${WALL[$p:$first]})
-    printf '%s: %s tracks / %s tracks %.2fx   %s tracks / ffmpeg > file+sync %.2fx\n' "$p" "$last" "$first" \
-        "$(echo "$a / $b" | bc -l)" "$last" "$(echo "$a / $ms" | bc -l)"
+    printf '%s: %s tracks / %s tracks %.2fx   / ffmpeg > file+sync %.2fx   / (ffmpeg > /dev/null + BIN burn) %.2fx\n' \
+        "$p" "$last" "$first" "$(echo "$a / $b" | bc -l)" "$(echo "$a / $ms" | bc -l)" "$(echo "$a / ($mn + $mb)" | bc -l)"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
