@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -95,6 +96,9 @@ void Tfrm_Progress::AddDroppedTracks()
     bool_CancelAdding = false;
     m_scanning = true;
     QCoreApplication::processEvents();
+    // A path the list names again (the tracks a sheet cuts from one file)
+    // was probed already: its file is opened and measured once.
+    QHash<QString, TrackProbe::Result> probed;
     int added = 0;
     for (qsizetype at = 0; at < m_work.paths.size(); ++at) {
         const QString &path = m_work.paths[at];
@@ -118,7 +122,10 @@ void Tfrm_Progress::AddDroppedTracks()
                                       : QString()));
             break;
         }
-        const TrackProbe::Result probe = TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle);
+        auto known = probed.constFind(path);
+        if (known == probed.constEnd())
+            known = probed.insert(path, TrackProbe::Probe(m_sdk, path, m_work.fileNameAsTitle));
+        const TrackProbe::Result probe = known.value();
         if (probe.error != 0) {
             Refuse(path, probe.error, probe.reason);
             continue;

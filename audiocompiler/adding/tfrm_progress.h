@@ -2,8 +2,9 @@
 // Tfrm_Progress (objectName "frm_Progress"): the audio program's adding
 // dialog. It works through a list of paths from a timer after it is shown:
 // each existing file of an accepted type is probed by the engine
-// (TrackProbe) and handed on as a new track, or logged in red when the
-// engine refuses it, or when the CD is full. It closes by itself at the end; with errors logged it
+// (TrackProbe; a file the list names again is probed once) and handed on
+// as a new track, or logged in red when the engine refuses it, or when the
+// CD is full. It closes by itself at the end; with errors logged it
 // turns its button into OK and waits, so the user reads them (unless the
 // run is unattended). Cancel stops
 // between two files. Run it with Seam::execDialog. User-interface thread.

@@ -9,6 +9,7 @@
 
 #include "audiocompiler/adding/tfrm_progress.h"
 #include "audiocompiler/tests/tunewrightfixture.h"
+#include "engine/audio/tests/countingdecoder.h"
 
 using Seam::Script::answerDialog;
 using Seam::Script::answerFileDialog;
@@ -181,6 +182,40 @@ TEST_F(TunewrightPlaylists, CueSheetsGiveOneRowPerTrackAndTheDiscTexts)
     EXPECT_EQ(w.str_Title, QStringLiteral("Files"));
     EXPECT_EQ(w.str_Performer, QStringLiteral("The Band"));
 
+}
+
+// A sheet that cuts one file into many tracks measures the file once when
+// it loads, not once per track, even a file whose container announces no
+// length (a FLAC written to a pipe), which must be decoded to be measured.
+TEST_F(TunewrightPlaylists, ASheetOfManyTracksMeasuresItsFileOnce)
+{
+    Tfrm_Main &w = start();
+    const QString album = source.filePath(QStringLiteral("piped.flac"));
+    QProcess p;
+    p.setStandardOutputFile(album);
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                       QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       QStringLiteral("sine=f=440:d=12.5"), QStringLiteral("-ac"), QStringLiteral("2"),
+                                       QStringLiteral("-f"), QStringLiteral("flac"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    constexpr int kTracks = 12;
+    QByteArray text = "FILE \"piped.flac\" WAVE\n";
+    for (int t = 0; t < kTracks; ++t)
+        text += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 00:%2:00\n")
+                    .arg(t + 1, 2, 10, QLatin1Char('0'))
+                    .arg(t, 2, 10, QLatin1Char('0'))
+                    .toLatin1();
+    const QString sheet = writeFile(QStringLiteral("piped.cue"), text);
+    const qint64 fileFrames = qint64(12.5 * 44100);
+
+    AudioTest::CountedDecoding counted;
+    answerFileDialog(QStringLiteral("dlg_Open_M3U"), {sheet});
+    runDialog(QStringLiteral("frm_Progress"));
+    w.OpenPlaylist1Click();
+    ASSERT_EQ(w.lw_Files->topLevelItemCount(), kTracks);
+    EXPECT_EQ(TrackRow::seconds(row(kTracks - 1), TrackRow::Seconds), 1) << "the last to the file's end";
+    EXPECT_GE(counted.frames(), fileFrames) << "a file that announces no length is decoded to measure it";
+    EXPECT_LE(counted.frames(), fileFrames + fileFrames / 50) << "measured once, not once per track";
 }
 
 // A sheet that cannot be used loads nothing and says why: its path, the

@@ -84,6 +84,14 @@ std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path)
     return std::make_unique<DeferredDecoder>(path);
 }
 
+std::unique_ptr<cd::PcmSource> DecodedRegions::region(const std::string &path, std::uint64_t skip, std::string tooShort)
+{
+    std::shared_ptr<cd::SharedPcm> &file = m_files[path];
+    if (!file)
+        file = cd::sharedPcm([path] { return openWhenRead(path); });
+    return cd::pcmRegion(file, skip, std::move(tooShort));
+}
+
 Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
 {
     if (cancel.requested())

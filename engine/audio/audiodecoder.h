@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/canceltoken.h"
@@ -56,6 +57,19 @@ public:
 // the file: many tracks lined up for a session hold one decoder at a time.
 // A file that cannot be opened then ends at once with the decoder's text.
 std::unique_ptr<cd::PcmSource> openWhenRead(const std::string &path);
+
+// The PCM of tracks cut from audio files, each file decoded once for all
+// the tracks that cut it (cd::sharedPcm), however many they are: its
+// decoder opens at the first read of one of them (openWhenRead) and closes
+// at the end of the file, or with the last of them.
+class DecodedRegions {
+public:
+    // PCM of `path` from byte `skip` on; `tooShort` as cd::pcmRegion.
+    std::unique_ptr<cd::PcmSource> region(const std::string &path, std::uint64_t skip, std::string tooShort);
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<cd::SharedPcm>> m_files;
+};
 
 // Decodes a whole file, keeping nothing, to count its 44.1 kHz frames: the
 // exact length a CD track of it needs.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,29 +103,91 @@ private:
     std::string m_error;
 };
 
-class SkippedPcm : public PcmSource {
+} // namespace
+
+class SharedPcm {
 public:
-    SkippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort)
-        : m_pcm(std::move(pcm)), m_skip(skip), m_tooShort(std::move(tooShort))
+    explicit SharedPcm(std::function<std::unique_ptr<PcmSource>()> open) : m_open(std::move(open)) {}
+
+    // Up to `bytes` bytes from byte `at` of the PCM on; 0 at its end or on a
+    // failure, whose reason is then in `error`. `buf` is also where the
+    // bytes before `at` are decoded to and dropped.
+    std::size_t read(std::uint64_t at, std::uint8_t *buf, std::size_t bytes, const std::string &tooShort,
+                     std::string &error)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (bytes == 0)
+            return 0;
+        if (at < m_at || (!m_pcm && !m_ended))
+            restart();
+        while (m_at < at && !m_ended) {
+            const std::size_t n = m_pcm->read(buf, std::size_t(std::min<std::uint64_t>(at - m_at, bytes)));
+            if (n == 0)
+                end();
+            m_at += n;
+        }
+        if (m_at < at) {
+            error = m_error.empty() ? tooShort : m_error;
+            return 0;
+        }
+        const std::size_t n = m_ended ? 0 : m_pcm->read(buf, bytes);
+        if (n == 0) {
+            if (!m_ended)
+                end();
+            error = m_error;
+        }
+        m_at += n;
+        return n;
+    }
+
+private:
+    void restart()
+    {
+        m_pcm = m_open();
+        m_at = 0;
+        m_ended = false;
+        m_error.clear();
+    }
+    // The stream is through: its decoder goes at once, not with the last of
+    // the tracks that cut it.
+    void end()
+    {
+        m_error = m_pcm->errorText();
+        m_pcm.reset();
+        m_ended = true;
+    }
+
+    std::mutex m_mutex;
+    std::function<std::unique_ptr<PcmSource>()> m_open;
+    std::unique_ptr<PcmSource> m_pcm;
+    std::uint64_t m_at = 0; // the byte the stream gives next
+    bool m_ended = false;
+    std::string m_error;
+};
+
+namespace {
+
+class PcmRegion : public PcmSource {
+public:
+    PcmRegion(std::shared_ptr<SharedPcm> pcm, std::uint64_t skip, std::string tooShort)
+        : m_pcm(std::move(pcm)), m_at(skip), m_tooShort(std::move(tooShort))
     {
     }
 
     std::size_t read(std::uint8_t *buf, std::size_t bytes) override
     {
-        while (m_skip > 0 && m_error.empty()) {
-            const std::size_t n = m_pcm->read(buf, std::size_t(std::min<std::uint64_t>(m_skip, bytes)));
-            if (n == 0)
-                m_error = m_pcm->errorText().empty() ? m_tooShort : m_pcm->errorText();
-            m_skip -= n;
-        }
-        return m_error.empty() ? m_pcm->read(buf, bytes) : 0;
+        if (!m_error.empty())
+            return 0;
+        const std::size_t n = m_pcm->read(m_at, buf, bytes, m_tooShort, m_error);
+        m_at += n;
+        return n;
     }
 
-    std::string errorText() const override { return m_error.empty() ? m_pcm->errorText() : m_error; }
+    std::string errorText() const override { return m_error; }
 
 private:
-    std::unique_ptr<PcmSource> m_pcm;
-    std::uint64_t m_skip;
+    std::shared_ptr<SharedPcm> m_pcm;
+    std::uint64_t m_at;
     std::string m_tooShort;
     std::string m_error;
 };
@@ -217,9 +280,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort)
+std::shared_ptr<SharedPcm> sharedPcm(std::function<std::unique_ptr<PcmSource>()> open)
 {
-    return std::make_unique<SkippedPcm>(std::move(pcm), skip, std::move(tooShort));
+    return std::make_shared<SharedPcm>(std::move(open));
+}
+
+std::unique_ptr<PcmSource> pcmRegion(std::shared_ptr<SharedPcm> pcm, std::uint64_t skip, std::string tooShort)
+{
+    return std::make_unique<PcmRegion>(std::move(pcm), skip, std::move(tooShort));
 }
 
 std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,10 +44,20 @@ public:
 // PCM beyond `sectors` sectors is not read.
 std::unique_ptr<TrackSource> pcmTrackSource(std::unique_ptr<PcmSource> pcm, std::int64_t sectors);
 
-// PCM from byte `skip` of `pcm` on (a track that begins inside its file,
-// as a cue sheet's second track does). PCM that ends before then fails the
-// read with `tooShort`, unless the source gave a reason of its own.
-std::unique_ptr<PcmSource> skippedPcm(std::unique_ptr<PcmSource> pcm, std::uint64_t skip, std::string tooShort);
+// The PCM of one file that several tracks cut into regions (an album in one
+// file and its cue sheet), decoded once: the regions, read in the order of
+// their tracks, share one stream, and each reads on from where the one
+// before stopped. Only a region that begins before that point (the same
+// file named twice) opens the stream anew. `open` gives the stream at the
+// first read; it is let go of at its end, or with the last of its regions.
+// Regions may be read from any thread, one at a time.
+class SharedPcm;
+std::shared_ptr<SharedPcm> sharedPcm(std::function<std::unique_ptr<PcmSource>()> open);
+
+// PCM from byte `skip` of `pcm` on (a track that begins inside its file, as
+// a cue sheet's second track does). PCM that ends before then fails the
+// read with `tooShort`, unless the stream gave a reason of its own.
+std::unique_ptr<PcmSource> pcmRegion(std::shared_ptr<SharedPcm> pcm, std::uint64_t skip, std::string tooShort);
 
 // `sectors` sectors of `sectorSize` bytes starting at byte `offset` of a file
 // (a cue sheet's BIN, a raw image). A file shorter than that fails the read,

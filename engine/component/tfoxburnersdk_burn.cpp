@@ -205,25 +205,29 @@ Result<void> TFoxBurnerSDK::burnAudio(PreparedJob &job)
 {
     // Every file is opened once before anything is written: one that went
     // or changed since Prepare fails here instead of burning noise. Each
-    // decoder then opens when its track is reached, so a burn holds one
-    // at a time, and a whole album is never held in memory.
+    // file's decoder then opens when its first track is reached and closes
+    // after its last, the tracks that cut one file reading on from one
+    // another: a burn decodes each file once, however many tracks cut it,
+    // and never holds a whole album in memory.
+    audio::DecodedRegions decoded;
     for (std::size_t i = 0; i < job.audioFiles.size(); ++i) {
         auto dec = audio::AudioDecoder::open(job.audioFiles[i]);
         if (!dec)
             return makeError(dec.error().code, "Track " + std::to_string(i + 1) + ": " + dec.error().text);
-        auto pcm = audio::openWhenRead(job.audioFiles[i]);
-        if (job.audioSkips[i] > 0)
-            pcm = cd::skippedPcm(std::move(pcm), job.audioSkips[i],
-                                 job.audioFiles[i] + " ends before the track begins");
+        auto pcm = decoded.region(job.audioFiles[i], job.audioSkips[i],
+                                  job.audioFiles[i] + " ends before the track begins");
         const int64_t gap = job.audioGapSectors[i], tail = job.audioTailSectors[i];
         auto own = cd::pcmTrackSource(std::move(pcm), job.audioSectors[i] - gap - tail);
         if (gap > 0) {
-            auto gapPcm = cd::skippedPcm(audio::openWhenRead(job.audioGapFiles[i]), job.audioGapSkips[i],
+            auto gapPcm = decoded.region(job.audioGapFiles[i], job.audioGapSkips[i],
                                          job.audioGapFiles[i] + " ends before the track's pregap begins");
             own = cd::chainedSource(cd::pcmTrackSource(std::move(gapPcm), gap), std::move(own));
         }
         if (tail > 0)
-            own = cd::chainedSource(std::move(own), cd::pcmTrackSource(audio::openWhenRead(job.audioTailFiles[i]), tail));
+            own = cd::chainedSource(std::move(own),
+                                    cd::pcmTrackSource(decoded.region(job.audioTailFiles[i], 0,
+                                                                      job.audioTailFiles[i] + " ends before the track's end"),
+                                                       tail));
         job.cdJob.sources.push_back(std::move(own));
     }
     BurnObserver observer(*this, nullptr);

@@ -37,15 +37,11 @@ private:
 
 // `sectors` sectors of `file` from byte `offset` on, as the track's mode
 // lays them on the disc.
-std::unique_ptr<cd::TrackSource> regionOf(const std::string &file, FileType type, std::uint64_t offset,
-                                          cd::TrackMode mode, int64_t sectors)
+std::unique_ptr<cd::TrackSource> regionOf(audio::DecodedRegions &decoded, const std::string &file, FileType type,
+                                          std::uint64_t offset, cd::TrackMode mode, int64_t sectors)
 {
-    if (type == FileType::Wave) {
-        // The decoder opens at the first read, so a sheet of many tracks
-        // holds one decoder at a time.
-        return cd::pcmTrackSource(cd::skippedPcm(audio::openWhenRead(file), offset, file + " ends before the track begins"),
-                                  sectors);
-    }
+    if (type == FileType::Wave)
+        return cd::pcmTrackSource(decoded.region(file, offset, file + " ends before the track begins"), sectors);
     // Audio cut to the sample ends in silence, as decoded audio does.
     auto region = cd::fileRegionSource(file, offset, cd::sourceSectorSize(mode), sectors, mode == cd::TrackMode::Audio);
     if (type == FileType::Motorola && mode == cd::TrackMode::Audio)
@@ -59,14 +55,18 @@ std::vector<std::unique_ptr<cd::TrackSource>> cueTrackSources(const CueSheet &sh
 {
     std::vector<std::unique_ptr<cd::TrackSource>> out;
     const std::vector<cd::Track> &tracks = sheet.disc.sessions.front().tracks;
+    // A file the sheet cuts into tracks is decoded once for all of them.
+    audio::DecodedRegions decoded;
     for (std::size_t i = 0; i < tracks.size() && i < sheet.sources.size(); ++i) {
         const CueTrackSource &s = sheet.sources[i];
         const cd::Track &t = tracks[i];
-        auto own = regionOf(s.file, s.type, s.offset, t.mode, t.sourcePregap + t.length - s.gapSectors - s.tailSectors);
+        auto own = regionOf(decoded, s.file, s.type, s.offset, t.mode,
+                            t.sourcePregap + t.length - s.gapSectors - s.tailSectors);
         if (s.gapSectors > 0)
-            own = cd::chainedSource(regionOf(s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors), std::move(own));
+            own = cd::chainedSource(regionOf(decoded, s.gapFile, s.gapType, s.gapOffset, t.mode, s.gapSectors),
+                                    std::move(own));
         if (s.tailSectors > 0)
-            own = cd::chainedSource(std::move(own), regionOf(s.tailFile, s.tailType, 0, t.mode, s.tailSectors));
+            own = cd::chainedSource(std::move(own), regionOf(decoded, s.tailFile, s.tailType, 0, t.mode, s.tailSectors));
         out.push_back(std::move(own));
     }
     return out;

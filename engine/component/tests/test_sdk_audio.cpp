@@ -6,6 +6,7 @@
 #include "engine/audio/audiodecoder.h"
 #include "engine/audio/tests/albumcheck.h"
 #include "engine/audio/tests/audiofixtures.h"
+#include "engine/audio/tests/countingdecoder.h"
 #include "engine/devices/deviceerrors.h"
 
 using namespace corvanth::engine;
@@ -152,6 +153,45 @@ TEST_F(SdkAudio, CompilationBurnsAndReadsBackInIndependentTools)
     const QVector<TCDTextTrack> text = m_sdk->ReadCDText(0);
     ASSERT_EQ(text.size(), 3);
     EXPECT_EQ(text[2].Title, QStringLiteral("Caf\u00e9 Finale"));
+}
+
+// An album in one file that its sheet cuts into many tracks is measured
+// once and decoded once for the burn, not once per track; the disc holds
+// the file's audio as it is.
+TEST_F(SdkAudio, TracksCutFromOneFileDecodeItOnce)
+{
+    useMedium(mtcCD_R);
+    m_sdk->SetProjectType(ptAudio);
+    Tone t;
+    t.seconds = 12.3;
+    const QString album = tone(QStringLiteral("album"), kFlac, t);
+    const QByteArray pcm = ffmpegPcm(album);
+    ASSERT_GT(pcm.size(), 0);
+    const qint64 fileFrames = pcm.size() / 4;
+    constexpr int kTracks = 12, kEach = 75; // sectors
+    CountedDecoding counted;
+    for (int i = 0; i < kTracks; ++i) {
+        ASSERT_TRUE(addTrack(album)) << m_sdk->LastErrorText().toStdString();
+        const QString name = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        // Every third begins with a pregap of its own; the last runs to the
+        // end of the file.
+        const qint64 pregap = i % 3 == 2 ? 10 : 0;
+        ASSERT_TRUE(m_sdk->SetAudioFileRegion(name, i * kEach, pregap, i + 1 < kTracks ? kEach - pregap : -1));
+        ASSERT_TRUE(m_sdk->SetAudioFileProperty(name, {}, {}, {}, {}, {}, {}, {}, 0, {}));
+    }
+    counted.reset();
+    m_sdk->Prepare();
+    ASSERT_EQ(m_sdk->LastError(), 0) << m_sdk->LastErrorText().toStdString();
+    EXPECT_EQ(counted.frames(), fileFrames) << "measured once";
+    counted.reset();
+    burnOnWorker();
+    ASSERT_EQ(m_log.burnDone, QStringList{QString()});
+    EXPECT_LE(counted.frames(), fileFrames + fileFrames / 50) << "decoded about once, not once per track";
+
+    const QByteArray disc = extractCdBin(tmp(QStringLiteral("out.cue")));
+    ASSERT_EQ(disc.size(), (pcm.size() + 2351) / 2352 * 2352);
+    EXPECT_TRUE(disc.left(pcm.size()) == pcm);
+    EXPECT_EQ(disc.mid(pcm.size()).count('\0'), disc.size() - pcm.size());
 }
 
 TEST_F(SdkAudio, CancelMidBurnLeavesADamagedSessionAndOneBurnDone)

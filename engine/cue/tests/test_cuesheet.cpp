@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/audio/tests/countingdecoder.h"
 #include "engine/cd/cdtextpacks.h"
 #include "engine/cd/cuewriter.h"
 #include "engine/cue/cuesheet.h"
@@ -451,6 +453,46 @@ TEST(CueSheet, AiffAndMp3FilesAreDecodedLikeWave)
     auto sources = cueTrackSources(sheet.value());
     EXPECT_TRUE(readAll(*sources[0]) == pcm.substr(0, 40 * 2352));
     EXPECT_TRUE(readAll(*sources[1]) == pcm.substr(40 * 2352)) << "AIFF audio comes out as the PCM it holds";
+}
+
+// An album in one file that its sheet cuts into many tracks is decoded
+// once to measure it and once to burn it, not once per track; its tracks
+// still give their own audio, pregaps in the file included.
+TEST(CueSheet, AFileCutIntoManyTracksIsDecodedOnce)
+{
+    TempDir dir;
+    constexpr int kTracks = 24, kEach = 10; // sectors
+    const std::string pcm = pattern(kTracks * kEach * 2352 + 1000, 5);
+    dir.file("album.wav", wav(pcm));
+    auto msf = [](int sectors) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", sectors / 4500, sectors / 75 % 60, sectors % 75);
+        return std::string(text);
+    };
+    std::string text = "FILE \"album.wav\" WAVE\n";
+    for (int t = 0; t < kTracks; ++t) {
+        text += "  TRACK " + std::string(t < 9 ? "0" : "") + std::to_string(t + 1) + " AUDIO\n";
+        if (t % 3 == 2)
+            text += "    INDEX 00 " + msf(t * kEach - 3) + "\n";
+        text += "    INDEX 01 " + msf(t * kEach) + "\n";
+    }
+    const std::string cue = dir.file("album.cue", text);
+    const std::int64_t fileFrames = std::int64_t(pcm.size() / 4);
+
+    audio::test::CountedDecoding counted;
+    auto sheet = readCueSheet(cue);
+    ASSERT_TRUE(sheet.ok()) << sheet.error().text;
+    ASSERT_EQ(sheet->disc.sessions[0].tracks.size(), std::size_t(kTracks));
+    EXPECT_EQ(counted.frames(), fileFrames) << "measured once";
+
+    counted.reset();
+    std::string disc;
+    for (const auto &source : cueTrackSources(sheet.value()))
+        disc += readAll(*source);
+    EXPECT_LE(counted.frames(), fileFrames + fileFrames / 50) << "decoded about once, not once per track";
+    ASSERT_EQ(disc.size(), (pcm.size() + 2351) / 2352 * 2352);
+    EXPECT_TRUE(disc.substr(0, pcm.size()) == pcm) << "every track its own stretch of the file";
+    EXPECT_EQ(disc.find_first_not_of('\0', pcm.size()), std::string::npos);
 }
 
 // A sheet may name a pipe where a file should be; reading it must neither
