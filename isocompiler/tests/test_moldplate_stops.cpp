@@ -152,3 +152,26 @@ TEST_F(MoldplateStops, AStopClosesEveryDialogAndThenTheWindow)
         EXPECT_EQ(files(), filesBefore);
     }
 }
+
+// A stop as the Make's Prepare dialog opens ends the job as a cancel
+// before the image is begun, and the window closes.
+TEST_F(MoldplateStops, AStopUnderThePrepareDialogCancelsTheMake)
+{
+    Tfrm_Main &w = start();
+    add(w, {u"a.txt"_s, u"b.txt"_s});
+    const QString image = target.filePath(u"out.iso"_s);
+    Seam::Script::answerFileDialog(u"dlg_Save"_s, {image});
+    bool stopped = false;
+    Seam::Script::runDialog(u"frm_Prepare"_s, [&](QDialog &) {
+        stopped = true;
+        w.MakeRoad->Stop();
+    });
+    w.btn_Burn->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped; }, 30000)) << "the Prepare dialog never opened";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
+    const QString text = QString::fromUtf8(logFile());
+    EXPECT_EQ(text.count(u"Operation cancelled by user"_s), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"completed successfully"_s)) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(image));
+    EXPECT_FALSE(QFile::exists(image + u".part"_s));
+}
