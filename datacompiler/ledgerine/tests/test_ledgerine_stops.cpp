@@ -57,8 +57,8 @@ protected:
 
     void insert(const MediumState &medium) { ASSERT_TRUE(recorder().insertMedium(medium).ok()); }
 
-    // Every file below the source folder, the names the test made
-    // excepted: what the program may have written there.
+    // Every file below the source folder: a saved list would be among
+    // them.
     QStringList sourceFiles() const
     {
         QStringList out;
