@@ -217,10 +217,12 @@ static bool unattendedNow()
 }
 
 // What the static QFileDialog calls do, with the dialog of FileDialogs.
-static QStringList runFileDialog(QWidget *owner, const QString &caption, const QString &dir, const QString &filter,
-                                 QFileDialog::FileMode mode, QString *selectedFilter)
+static QStringList runFileDialog(QWidget *owner, const QString &objectName, const QString &caption,
+                                 const QString &dir, const QString &filter, QFileDialog::FileMode mode,
+                                 QString *selectedFilter)
 {
     const std::unique_ptr<QFileDialog> dialog = FileDialogs::make(owner, caption, dir, filter);
+    dialog->setObjectName(objectName);
     dialog->setFileMode(mode);
     if (mode == QFileDialog::AnyFile)
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -237,74 +239,91 @@ static QStringList runFileDialog(QWidget *owner, const QString &caption, const Q
     return dialog->selectedFiles();
 }
 
-static QStringList scriptedPaths(const QString &objectName)
+// A test's answer; a dialog it leaves open runs as `run` shows it.
+static QStringList scriptedPaths(const QString &objectName, const std::function<QStringList()> &run,
+                                 QString *selectedFilter = nullptr)
 {
     detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
-    if (auto a = detail::takeAnswer(Answer::FileDialog, objectName, QStringLiteral("file dialog \"%1\"").arg(objectName)))
-        return a->paths;
-    return {};
+    auto a = detail::takeAnswer(Answer::FileDialog, objectName, QStringLiteral("file dialog \"%1\"").arg(objectName));
+    if (!a)
+        return {};
+    if (a->leaveOpen)
+        return run();
+    if (selectedFilter)
+        *selectedFilter = a->selectedFilter;
+    return a->paths;
 }
 
 QString getOpenFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
                         const QString &filter)
 {
+    const auto run = [&] {
+        return runFileDialog(owner, objectName, caption, dir, filter, QFileDialog::ExistingFile, nullptr);
+    };
     if (testMode())
-        return scriptedPaths(objectName).value(0);
+        return scriptedPaths(objectName, run).value(0);
     if (unattendedNow())
         return {};
-    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFile, nullptr).value(0);
+    return run().value(0);
 }
 
 QStringList getOpenFileNames(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
                              const QString &filter)
 {
+    const auto run = [&] {
+        return runFileDialog(owner, objectName, caption, dir, filter, QFileDialog::ExistingFiles, nullptr);
+    };
     if (testMode())
-        return scriptedPaths(objectName);
+        return scriptedPaths(objectName, run);
     if (unattendedNow())
         return {};
-    return runFileDialog(owner, caption, dir, filter, QFileDialog::ExistingFiles, nullptr);
+    return run();
 }
 
 QString getSaveFileName(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir,
                         const QString &filter, QString *selectedFilter)
 {
-    if (testMode()) {
-        detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
-        auto a = detail::takeAnswer(Answer::FileDialog, objectName, QStringLiteral("file dialog \"%1\"").arg(objectName));
-        if (!a)
-            return {};
-        if (selectedFilter)
-            *selectedFilter = a->selectedFilter;
-        return a->paths.value(0);
-    }
+    const auto run = [&] {
+        return runFileDialog(owner, objectName, caption, dir, filter, QFileDialog::AnyFile, selectedFilter);
+    };
+    if (testMode())
+        return scriptedPaths(objectName, run, selectedFilter).value(0);
     if (unattendedNow())
         return {};
-    return runFileDialog(owner, caption, dir, filter, QFileDialog::AnyFile, selectedFilter).value(0);
+    return run().value(0);
 }
 
 QString getExistingDirectory(QWidget *owner, const QString &objectName, const QString &caption, const QString &dir)
 {
+    const auto run = [&] {
+        return runFileDialog(owner, objectName, caption, dir, QString(), QFileDialog::Directory, nullptr);
+    };
     if (testMode())
-        return scriptedPaths(objectName).value(0);
+        return scriptedPaths(objectName, run).value(0);
     if (unattendedNow())
         return {};
-    return runFileDialog(owner, caption, dir, QString(), QFileDialog::Directory, nullptr).value(0);
+    return run().value(0);
 }
 
 QColor getColor(QWidget *owner, const QString &objectName, const QColor &initial)
 {
+    const auto run = [&] {
+        QColorDialog dialog(initial, owner);
+        dialog.setObjectName(objectName);
+        PromptRun prompt(&dialog);
+        return prompt.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+    };
     if (testMode()) {
         detail::record({Script::DesktopAction::Dialog, objectName, {}, 0, 0});
-        if (auto a = detail::takeAnswer(Answer::ColorDialog, objectName,
-                                        QStringLiteral("colour dialog \"%1\"").arg(objectName)))
-            return a->color;
-        return {};
+        auto a = detail::takeAnswer(Answer::ColorDialog, objectName,
+                                    QStringLiteral("colour dialog \"%1\"").arg(objectName));
+        if (!a)
+            return {};
+        return a->leaveOpen ? run() : a->color;
     }
     if (unattendedNow())
         return {};
-    QColorDialog dialog(initial, owner);
-    PromptRun run(&dialog);
-    return run.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+    return run();
 }
 
 int execDialog(QDialog *dialog)

@@ -171,6 +171,24 @@ void answerColorDialog(const QString &objectName, const QColor &color)
     queue(std::move(a));
 }
 
+void leaveFileDialogOpen(const QString &objectName)
+{
+    Answer a;
+    a.kind = Answer::FileDialog;
+    a.match = objectName;
+    a.leaveOpen = true;
+    queue(std::move(a));
+}
+
+void leaveColorDialogOpen(const QString &objectName)
+{
+    Answer a;
+    a.kind = Answer::ColorDialog;
+    a.match = objectName;
+    a.leaveOpen = true;
+    queue(std::move(a));
+}
+
 void setShellOpenResult(bool ok) { state().shellOpenResult = ok; }
 void setStartProgramResult(bool ok) { state().startProgramResult = ok; }
 void setLauncherWindowFound(bool found) { state().launcherWindowFound = found; }

@@ -72,6 +72,11 @@ void answerFileDialog(const QString &objectName, const QStringList &paths);
 // entry of the dialog's filter, as the caller wrote it).
 void answerSaveDialog(const QString &objectName, const QString &path, const QString &selectedFilter);
 void answerColorDialog(const QString &objectName, const QColor &color);
+// As leaveMessageOpen for a file, folder or colour dialog: shown for
+// real, named `objectName`, until the program itself closes it; it then
+// chose nothing.
+void leaveFileDialogOpen(const QString &objectName);
+void leaveColorDialogOpen(const QString &objectName);
 
 // Results the recorded desktop actions return (defaults in brackets).
 void setShellOpenResult(bool ok);          // [true]

@@ -21,7 +21,8 @@ struct Answer
     // A message box's time on screen: runs before the answer is given.
     std::function<void()> whileShown;
     bool keepRunning = false;
-    // A message box shown for real and left to the program to close.
+    // A message box, file or colour dialog shown for real and left to the
+    // program to close.
     bool leaveOpen = false;
     QStringList paths;
     QString selectedFilter;           // save dialogs: the file type chosen

@@ -31,6 +31,22 @@ Tfrm_Erase::Tfrm_Erase(QWidget *owner)
     Timer1->start();
     tmr_Refresh->start();
     FormCreate();
+    // Until the erase tells its end it has not happened: closed before (a
+    // stop), the dialog leaves it cancelled, and one that had begun is
+    // stopped and told as it ended.
+    if (frm_Main)
+        frm_Main->Drives.str_EraseError =
+            GetLangString(QStringLiteral("Captions4"), QStringLiteral("Cancelled"), QStringLiteral("Operation cancelled by user"));
+    connect(this, &QDialog::finished, this, [this] { StopUnfinishedErase(); });
+}
+
+void Tfrm_Erase::StopUnfinishedErase()
+{
+    tmr_Start->stop();
+    TFoxBurnerSDK *sdk = MainBurner();
+    QString outcome;
+    if (m_started && sdk && sdk->StopErase(outcome))
+        frm_Main->Drives.str_EraseError = outcome;
 }
 
 QString Tfrm_Erase::ElapsedText(int seconds)
@@ -57,8 +73,10 @@ void Tfrm_Erase::FormShow()
 void Tfrm_Erase::tmr_StartTimer()
 {
     tmr_Start->stop();
-    if (TFoxBurnerSDK *sdk = MainBurner())
+    if (TFoxBurnerSDK *sdk = MainBurner()) {
+        m_started = true;
         sdk->Erase(QuickErase, false);
+    }
 }
 
 void Tfrm_Erase::Timer1Timer()

@@ -92,22 +92,41 @@ TFoxBurnerSDK::~TFoxBurnerSDK()
         m_burnCallEnded.wait(lock, [this] { return m_burnCalls == 0; });
     }
     dropDevices();
-    if (!m_eraseThread.joinable())
-        return;
+    if (m_eraseThread.joinable())
+        EndErase(true, nullptr);
+}
+
+bool TFoxBurnerSDK::EndErase(bool leaving, QString *error)
+{
     // Stop the erase first, then wait for it, but not for ever: a drive that
-    // hangs must not hang the program's end with it.
-    std::shared_ptr<EraseJob> job = m_eraseJob;
+    // hangs must not hang the program with it.
+    const std::shared_ptr<EraseJob> job = m_eraseJob;
     job->cancel = true;
     bool done;
     {
         std::unique_lock lock(job->mutex);
         done = job->doneChanged.wait_for(lock, kEraseStopWait, [&] { return job->done; });
-        job->ownerGone = true;
+        if (leaving)
+            job->ownerGone = true;
+        if (done && error)
+            *error = job->error;
     }
-    if (done)
+    if (done) {
         m_eraseThread.join();
-    else
+        m_eraseJob.reset();
+    } else if (leaving) {
         m_eraseThread.detach();
+    }
+    return done;
+}
+
+bool TFoxBurnerSDK::StopErase(QString &Error)
+{
+    if (!m_eraseThread.joinable() || !m_eraseJob)
+        return false;
+    if (!EndErase(false, &Error))
+        Error = QStringLiteral("The erase did not stop");
+    return true;
 }
 
 TFoxBurnerSDK::BurnCall::BurnCall(TFoxBurnerSDK &owner) : sdk(owner)

@@ -233,6 +233,11 @@ public:
 
     // --- Erase and session closing
     void Erase(bool Fast, bool EjectAfterErase);
+    // Cancels the erase the last Erase started and waits for its end, at
+    // most as long as the component's end does. True when there was one:
+    // `Error` is then its outcome as OnEraseDone tells it (empty: erased),
+    // or why it is not known. Its outcome is given once.
+    bool StopErase(QString &Error);
     bool CloseSession(int Device);
 
     // --- Audio
@@ -439,7 +444,11 @@ private:
         std::condition_variable doneChanged;
         bool done = false;
         bool ownerGone = false;
+        QString error;
     };
+    // Cancels the erase and waits for its end, bounded; `leaving` gives it
+    // up when it does not end in time. True when it ended.
+    bool EndErase(bool leaving, QString *error);
     static constexpr std::chrono::seconds kEraseStopWait{10};
     std::shared_ptr<EraseJob> m_eraseJob;
     std::thread m_eraseThread;

@@ -307,6 +307,12 @@ void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
     auto postDone = [this](const QString &error) {
         QMetaObject::invokeMethod(this, [this, error] { Q_EMIT OnEraseDone(this, error); }, Qt::QueuedConnection);
     };
+    // An ended erase is no one's any more: StopErase must not take its
+    // outcome for this one's.
+    if (!m_erasing && m_eraseThread.joinable()) {
+        m_eraseThread.join();
+        m_eraseJob.reset();
+    }
     auto device = deviceForIndex(0);
     if (!device)
         return postDone(m_lastErrorText);
@@ -338,6 +344,7 @@ void TFoxBurnerSDK::Erase(bool Fast, bool EjectAfterErase)
         device.reset();
         const QString error = r ? QString() : QString::fromStdString(r.error().text);
         std::lock_guard lock(job->mutex);
+        job->error = error;
         job->done = true;
         job->doneChanged.notify_all();
         // A component that gave up waiting is gone: nothing to tell.

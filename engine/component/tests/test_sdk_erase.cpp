@@ -126,6 +126,60 @@ TEST_F(SdkErase, FailuresArriveAsEraseDoneWithText)
     }
 }
 
+// A stop that does not wait for the erase's end: a running erase is
+// cancelled and its outcome given at once; an ended one gives its own,
+// once; an erase that never began (refused before it started) is none to
+// stop, whatever an earlier one did.
+TEST_F(SdkErase, StopEraseTellsTheOutcomeOfTheErasesOwnEnd)
+{
+    useMedium(mtcCD_RW);
+    recordSession(mtcCD_RW, 300);
+    QString outcome = QStringLiteral("untouched");
+    EXPECT_FALSE(m_sdk->StopErase(outcome)) << "no erase ran";
+    EXPECT_EQ(outcome, QStringLiteral("untouched"));
+
+    FaultPlan endless;
+    endless.eraseSeconds = 600;
+    ASSERT_TRUE(recorder().setFaults(endless).ok());
+    std::atomic<bool> inside{false};
+    setWhileErasing([&] { inside = true; });
+    m_sdk->Erase(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inside.load(); }, 30000));
+    setWhileErasing({});
+    ASSERT_TRUE(m_sdk->StopErase(outcome));
+    EXPECT_EQ(outcome, QStringLiteral("Aborted by user"));
+    EXPECT_FALSE(m_sdk->StopErase(outcome)) << "told twice";
+    waitForEraseDone();
+    EXPECT_EQ(m_log.eraseDone, QStringList{QStringLiteral("Aborted by user")});
+    m_sdk->GetMediumInformation(0);
+    EXPECT_EQ(m_sdk->MediumInformation().MediumUsedSize, 300 * 2048) << "a stopped erase kept the data";
+
+    ASSERT_TRUE(recorder().setFaults(FaultPlan()).ok());
+    for (const bool stopped : {true, false}) {
+        m_log.eraseDone.clear();
+        m_sdk->Erase(true, false);
+        waitForEraseDone();
+        ASSERT_EQ(m_log.eraseDone, QStringList{QString()});
+        if (stopped) {
+            outcome = QStringLiteral("untouched");
+            ASSERT_TRUE(m_sdk->StopErase(outcome));
+            EXPECT_EQ(outcome, QString()) << "the ended erase's own outcome";
+        }
+    }
+
+    // Refused before it began (a write-once disc): the outcome of the
+    // erase before, never taken, is not this one's.
+    useMedium(mtcCD_R);
+    m_log.eraseDone.clear();
+    m_sdk->Erase(true, false);
+    outcome = QStringLiteral("untouched");
+    EXPECT_FALSE(m_sdk->StopErase(outcome));
+    EXPECT_EQ(outcome, QStringLiteral("untouched"));
+    waitForEraseDone();
+    ASSERT_EQ(m_log.eraseDone.size(), 1);
+    EXPECT_FALSE(m_log.eraseDone[0].isEmpty());
+}
+
 TEST_F(SdkErase, CloseSessionClosesAnOpenDiscOnly)
 {
     useMedium(mtcDVD_R);
