@@ -632,12 +632,6 @@ TEST_F(TunewrightTest, AStopClosesEveryDialogAndThenTheWindow)
             Seam::Script::runDialog(c.dialog);
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
             c.ready ? c.ready : StopWithPromptOpen::Shown(c.dialog), [&w] { w.AudioRoad->Stop(); }, [&] { c.open(w); });
-        EXPECT_TRUE(stop.stopped);
-        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        if (window) {
-            StopWithPromptOpen::CloseDialogsLeftOpen();
-            delete window.data();
-        }
+        StopWithPromptOpen::ExpectAllClosed(stop, window);
     }
 }

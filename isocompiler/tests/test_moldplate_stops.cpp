@@ -141,13 +141,7 @@ TEST_F(MoldplateStops, AStopClosesEveryDialogAndThenTheWindow)
         }
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
             StopWithPromptOpen::Shown(shown), [&w] { w.MakeRoad->Stop(); }, [&] { c.open(w); });
-        EXPECT_TRUE(stop.stopped);
-        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        if (window) {
-            StopWithPromptOpen::CloseDialogsLeftOpen();
-            delete window.data();
-        }
+        StopWithPromptOpen::ExpectAllClosed(stop, window);
         // No image, no part of one, no list.
         EXPECT_EQ(files(), filesBefore);
     }

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -78,6 +82,25 @@ inline Outcome Run(const std::function<bool()> &ready, const std::function<void(
     open();
     r.closed = rescue.notNeeded();
     return r;
+}
+
+// What every stop with a prompt open must give: the stop came, it closed
+// the prompt by itself, and the window then closed and was freed. A window
+// still there is closed and freed here, so that the next case starts clean.
+template <class Window>
+void ExpectAllClosed(const Outcome &stop, QPointer<Window> &window)
+{
+    EXPECT_TRUE(stop.stopped);
+    EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
+    const auto gone = [&window] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(gone, 30000)) << "the window stayed";
+    if (window) {
+        CloseDialogsLeftOpen();
+        delete window.data();
+    }
 }
 
 } // namespace StopWithPromptOpen

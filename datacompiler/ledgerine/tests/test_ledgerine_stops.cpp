@@ -212,13 +212,7 @@ TEST_F(LedgerineStops, AStopClosesEveryDialogAndThenTheWindow)
         }
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
             c.ready ? c.ready : StopWithPromptOpen::Shown(shown), [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
-        EXPECT_TRUE(stop.stopped);
-        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        if (window) {
-            StopWithPromptOpen::CloseDialogsLeftOpen();
-            delete window.data();
-        }
+        StopWithPromptOpen::ExpectAllClosed(stop, window);
         // Nothing written: the disc is as it was, no list was saved.
         const auto discAfter = recorder().storedMedium();
         EXPECT_EQ(discBefore.ok(), discAfter.ok());

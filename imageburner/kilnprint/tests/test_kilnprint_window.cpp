@@ -266,12 +266,6 @@ TEST_F(KilnprintTest, AStopClosesEveryDialogAndThenTheWindow)
             runDialog(c.dialog);
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
             StopWithPromptOpen::Shown(c.dialog), [&w] { w.ImageRoad->Stop(); }, [&] { c.open(w); });
-        EXPECT_TRUE(stop.stopped);
-        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        if (window) {
-            StopWithPromptOpen::CloseDialogsLeftOpen();
-            delete window.data();
-        }
+        StopWithPromptOpen::ExpectAllClosed(stop, window);
     }
 }

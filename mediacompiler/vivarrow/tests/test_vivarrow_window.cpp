@@ -289,13 +289,7 @@ TEST_F(VivarrowTest, AStopClosesEveryDialogAndThenTheWindow)
         // The stop comes once the prompt is on screen, in its modal run.
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
             StopWithPromptOpen::Shown(c.dialog), [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
-        EXPECT_TRUE(stop.stopped);
-        EXPECT_TRUE(stop.closed) << "the stop left the prompt open";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closedAndFreed(); }, 30000)) << "the window stayed";
-        if (window) {
-            StopWithPromptOpen::CloseDialogsLeftOpen();
-            delete window.data();
-        }
+        StopWithPromptOpen::ExpectAllClosed(stop, window);
     }
 }
 
