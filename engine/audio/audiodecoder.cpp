@@ -92,14 +92,33 @@ std::unique_ptr<cd::PcmSource> DecodedRegions::region(const std::string &path, s
     return cd::pcmRegion(file, skip, std::move(tooShort));
 }
 
-Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
+namespace {
+
+// Shorter files are counted in one pass: that takes a fraction of a second,
+// and every stretch opens the file anew.
+constexpr std::int64_t kSplitFrames = std::int64_t(2) * 60 * kCdRate;
+// Each stretch holds a demuxer and a decoder of its own.
+constexpr std::size_t kMaxSegments = 8;
+
+Result<std::int64_t> countFile(const std::string &path, CancelToken cancel, std::size_t segments)
 {
     if (cancel.requested())
         return makeError(errc::Canceled, "Aborted by user");
     auto dec = AudioDecoder::open(path);
     if (!dec)
         return dec.error();
+    if (segments > 1 && (*dec)->announcedFrames() > kSplitFrames) {
+        if (auto counted = (*dec)->countInSegments(int(segments), cancel))
+            return *counted;
+    }
     return (*dec)->countFrames(cancel);
+}
+
+} // namespace
+
+Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel)
+{
+    return countFile(path, cancel, std::min(usableCores(), kMaxSegments));
 }
 
 std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel)
@@ -118,12 +137,14 @@ std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &
         }
     }
     std::vector<Result<std::int64_t>> fileCounts(files.size(), Result<std::int64_t>(std::int64_t(0)));
+    const std::size_t cores = usableCores();
+    const std::size_t segments =
+        std::clamp<std::size_t>(cores / std::max<std::size_t>(1, files.size()), 1, kMaxSegments);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-            fileCounts[i] = decodedFrames(files[i], cancel);
+            fileCounts[i] = countFile(files[i], cancel, segments);
     };
-    const std::size_t cores = usableCores();
     std::vector<std::thread> helpers;
     // The caller counts too; without helpers it counts every file itself.
     startWorkers(helpers, std::min(cores, files.size()) - std::min<std::size_t>(1, files.size()), work);

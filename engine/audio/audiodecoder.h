@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,24 @@ public:
     // length no formula of the input length matches for short files. A
     // raised `cancel` ends it with errc::Canceled between packets.
     virtual Result<std::int64_t> countFrames(CancelToken cancel) = 0;
+
+    // The whole file's count as countFrames() on a freshly opened decoder
+    // gives it, the file cut at its timestamps into `segments` stretches,
+    // each decoded by its own decoder on its own thread, every packet of a
+    // stretch decoded (a damaged one fails as it does in one pass). Only a
+    // file whose frames decode alone and carry exact timestamps can be cut
+    // so: FLAC at 44.1 kHz. Nothing when the file is not one, or when
+    // anything about the stretches is not as expected (a packet without or
+    // out of timestamp order, a seek that fails or lands past its stretch,
+    // stretches that do not join packet for packet): the caller then counts
+    // it in one pass. Waits for every thread it starts; a raised `cancel`
+    // stops all of them between packets with errc::Canceled.
+    virtual std::optional<Result<std::int64_t>> countInSegments(int segments, CancelToken cancel)
+    {
+        (void)segments;
+        (void)cancel;
+        return std::nullopt;
+    }
 };
 
 // A decoder of `path` that opens at the first read and closes at the end of
@@ -72,13 +91,15 @@ private:
 };
 
 // Decodes a whole file, keeping nothing, to count its 44.1 kHz frames: the
-// exact length a CD track of it needs.
+// exact length a CD track of it needs. A file longer than two minutes that
+// countInSegments() can cut is counted in stretches on up to eight cores.
 Result<std::int64_t> decodedFrames(const std::string &path, CancelToken cancel = {});
 
 // decodedFrames of every path, each distinct file counted once, several
 // files at a time on helper threads (one per core, at most one per file):
 // each count is one thread's work, so a compilation is measured in the time
-// of its longest files.
+// of its longest files; the cores left over cut a long file into stretches
+// (an album in one file gets them all).
 // A raised `cancel` ends every count with errc::Canceled.
 std::vector<Result<std::int64_t>> decodedFrames(const std::vector<std::string> &paths, CancelToken cancel = {});
 

@@ -4,9 +4,14 @@
 #include "engine/audio/audiodecoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <thread>
 #include <vector>
+
+#include "engine/base/workerthreads.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,6 +43,24 @@ std::string avText(int err)
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(err, buf, sizeof buf);
     return buf;
+}
+
+// A packet told apart from every other of its file: FLAC frames name their
+// own number in their header, so two frames never have the same bytes.
+struct PacketMark {
+    std::int64_t pts = AV_NOPTS_VALUE;
+    int size = 0;
+    std::uint64_t hash = 0;
+
+    bool operator==(const PacketMark &) const = default;
+};
+
+PacketMark markOf(const AVPacket &p)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int i = 0; i < p.size; ++i)
+        h = (h ^ p.data[i]) * 1099511628211ull;
+    return {p.pts, p.size, h};
 }
 
 bool musicRate(int rate)
@@ -122,6 +145,48 @@ public:
         }
     }
 
+    std::optional<Result<std::int64_t>> countInSegments(int segments, CancelToken cancel) override
+    {
+        const AVStream *st = format->streams[stream];
+        if (segments < 2 || std::strcmp(format->iformat->name, "flac") != 0 || codec->codec_id != AV_CODEC_ID_FLAC
+            || codec->sample_rate != kCdRate || st->codecpar->sample_rate != kCdRate || st->duration == AV_NOPTS_VALUE
+            || st->duration < segments)
+            return std::nullopt;
+        std::vector<Stretch> parts(std::size_t(segments), Stretch{});
+        // The first stretch that failed, or -1 once the whole cut is given
+        // up: the stretches after a failure are not needed, those before it
+        // still are (they show the failure is where one pass meets it).
+        std::atomic<int> failed{segments};
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int k; (k = next.fetch_add(1)) < segments;)
+                parts[std::size_t(k)] = countStretch(k, segments, st->duration, cancel, failed);
+        };
+        std::vector<std::thread> helpers;
+        startWorkers(helpers, std::size_t(segments - 1), work);
+        work();
+        for (std::thread &t : helpers)
+            t.join();
+
+        if (cancel.requested())
+            return Result<std::int64_t>(makeError(errc::Canceled, "Aborted by user"));
+        std::int64_t frames = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const Stretch &p = parts[k];
+            if (p.unsplittable || p.halted)
+                return std::nullopt;
+            // Each stretch must begin with the very packet its predecessor
+            // stopped at: then, stretch by stretch, the packets decoded are
+            // one pass's.
+            if (k > 0 && (!p.sawFirst || !parts[k - 1].handedOver || !(p.first == parts[k - 1].handoff)))
+                return std::nullopt;
+            if (!p.count)
+                return std::optional<Result<std::int64_t>>(p.count);
+            frames += *p.count;
+        }
+        return Result<std::int64_t>(frames);
+    }
+
     Result<void> openFile(const std::string &file)
     {
         path = file;
@@ -168,6 +233,124 @@ public:
     }
 
 private:
+    // What one stretch of countInSegments found.
+    struct Stretch {
+        Result<std::int64_t> count{std::int64_t(0)};
+        bool unsplittable = false;
+        bool halted = false;
+        bool sawFirst = false;
+        bool handedOver = false;
+        PacketMark first;
+        PacketMark handoff;
+    };
+
+    // Stretch k of `segments` over a stream of `duration` (in the stream's
+    // time base), counted by a decoder of its own: the first from the
+    // file's start, as one pass opens it, the others from a backward seek.
+    Stretch countStretch(int k, int segments, std::int64_t duration, CancelToken cancel, std::atomic<int> &failed)
+    {
+        Stretch out;
+        try {
+            auto dec = std::make_unique<FfmpegDecoder>();
+            dec->stop = cancel;
+            dec->failedStretch = &failed;
+            dec->stretch = k;
+            const std::int64_t start =
+                k == 0 ? std::numeric_limits<std::int64_t>::min() : av_rescale(duration, k, segments);
+            const std::int64_t end =
+                k == segments - 1 ? std::numeric_limits<std::int64_t>::max() : av_rescale(duration, k + 1, segments);
+            if (k == 0) {
+                dec->ranged = true;
+                dec->rangeEnd = end;
+            }
+            bool ready = bool(dec->openFile(path));
+            if (ready && k > 0)
+                ready = dec->startAt(start, end);
+            if (ready) {
+                out.count = dec->countFrames(cancel);
+            } else {
+                out.unsplittable = !dec->canceled && !dec->halted;
+                out.count = makeError(aerr::DecodeFailed, dec->error);
+            }
+            out.unsplittable = out.unsplittable || dec->unsplittable;
+            out.halted = dec->halted;
+            out.sawFirst = dec->sawFirst;
+            out.handedOver = dec->handedOver;
+            out.first = dec->first;
+            out.handoff = dec->handoff;
+        } catch (const std::bad_alloc &) {
+            out.unsplittable = true;
+        }
+        if (out.unsplittable) {
+            failed = -1;
+        } else if (!out.count && !out.halted) {
+            for (int f = failed.load(); k < f && !failed.compare_exchange_weak(f, k);) {
+            }
+        }
+        return out;
+    }
+
+    // Makes this decoder count the packets stamped from `start` to before
+    // `end` only, from a backward seek to `start`.
+    bool startAt(std::int64_t start, std::int64_t end)
+    {
+        avcodec_flush_buffers(codec);
+        if (!openResampler())
+            return unsplit("the resampler cannot be set up");
+        pending.clear();
+        pendingPos = 0;
+        frameUsed = frameLeft = 0;
+        inputDone = decoderDone = finished = false;
+        counted = 0;
+        error.clear();
+        ranged = seeked = true;
+        rangeStart = start;
+        rangeEnd = end;
+        lastPts = AV_NOPTS_VALUE;
+        if (av_seek_frame(format, stream, start, AVSEEK_FLAG_BACKWARD) < 0)
+            return unsplit("the seek failed");
+        return true;
+    }
+
+    bool unsplit(const std::string &why)
+    {
+        unsplittable = true;
+        return setError("cannot be counted in stretches: " + why);
+    }
+
+    enum class Admit { Skip, Decode, End, Refused };
+
+    // Where a packet stands in this decoder's stretch.
+    Admit admit(const AVPacket &p)
+    {
+        const char *odd = nullptr;
+        if (p.pts == AV_NOPTS_VALUE)
+            odd = "a packet without a timestamp";
+        else if (lastPts != AV_NOPTS_VALUE && p.pts <= lastPts)
+            odd = "timestamps out of order";
+        // The seek must land at or before the stretch's start, or the
+        // packets between would be counted by no stretch.
+        else if (seeked && lastPts == AV_NOPTS_VALUE && p.pts > rangeStart)
+            odd = "the seek landed past the stretch";
+        if (odd) {
+            unsplit(odd);
+            return Admit::Refused;
+        }
+        lastPts = p.pts;
+        if (p.pts < rangeStart)
+            return Admit::Skip;
+        if (p.pts >= rangeEnd) {
+            handoff = markOf(p);
+            handedOver = true;
+            return Admit::End;
+        }
+        if (!sawFirst) {
+            first = markOf(p);
+            sawFirst = true;
+        }
+        return Admit::Decode;
+    }
+
     // The resampler follows the first frame's format: containers often
     // announce a layout or sample format the decoder does not deliver.
     bool openResampler()
@@ -216,6 +399,10 @@ private:
                 canceled = true;
                 return setError("aborted by user");
             }
+            if (failedStretch && failedStretch->load(std::memory_order_relaxed) < stretch) {
+                halted = true;
+                return setError("another stretch failed");
+            }
             r = av_read_frame(format, packet);
             if (r == AVERROR_EOF) {
                 inputDone = true;
@@ -224,7 +411,18 @@ private:
             }
             if (r < 0)
                 return setError("the audio file cannot be read: " + avText(r));
-            if (packet->stream_index == stream) {
+            const Admit take = packet->stream_index != stream ? Admit::Skip : ranged ? admit(*packet) : Admit::Decode;
+            if (take == Admit::Refused) {
+                av_packet_unref(packet);
+                return false;
+            }
+            if (take == Admit::End) {
+                av_packet_unref(packet);
+                inputDone = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (take == Admit::Decode) {
                 r = avcodec_send_packet(codec, packet);
                 // A damaged packet is skipped, as players do; anything else stops.
                 if (r < 0 && r != AVERROR_INVALIDDATA && r != AVERROR(EAGAIN)) {
@@ -255,7 +453,10 @@ private:
         if (frame->format != codec->sample_fmt || frame->sample_rate != codec->sample_rate
             || av_channel_layout_compare(&frame->ch_layout, &codec->ch_layout) != 0) {
             // The stream changed its format midway (chained Ogg, broadcast
-            // streams): follow it, keeping nothing of the old resampler.
+            // streams): follow it, keeping nothing of the old resampler. A
+            // stretch leaves that to one pass.
+            if (ranged)
+                return unsplit("the stream changed its format");
             if (!musicRate(frame->sample_rate))
                 return setError("the audio stream changed to " + rateText(frame->sample_rate));
             if (frame->ch_layout.nb_channels <= 0)
@@ -342,6 +543,21 @@ private:
     CancelToken stop;      // countFrames' stop request, polled between packets
     bool canceled = false;
     std::string error;
+    // A stretch of countInSegments: only packets stamped in [rangeStart,
+    // rangeEnd) are decoded; anything unexpected makes it `unsplittable`.
+    bool ranged = false;
+    bool seeked = false;
+    std::int64_t rangeStart = std::numeric_limits<std::int64_t>::min();
+    std::int64_t rangeEnd = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lastPts = AV_NOPTS_VALUE;
+    bool unsplittable = false;
+    bool sawFirst = false;   // `first`: the first packet decoded
+    bool handedOver = false; // `handoff`: the packet the stretch stopped at
+    PacketMark first;
+    PacketMark handoff;
+    const std::atomic<int> *failedStretch = nullptr; // stops when a stretch before this one failed
+    int stretch = 0;
+    bool halted = false;
 
     EngineError fail(int code, const std::string &why)
     {
