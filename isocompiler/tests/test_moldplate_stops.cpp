@@ -7,6 +7,7 @@
 
 #include "common/drives/tests/stopwithpromptopen.h"
 #include "common/options/tfrm_options.h"
+#include "datacompiler/tests/compilationsteps.h"
 #include "isocompiler/tests/moldplatefixture.h"
 #include "platform/uiseamscript.h"
 
@@ -30,17 +31,7 @@ protected:
         QStringList paths;
         for (const QString &name : names)
             paths << TestFiles::makeFile(source.filePath(name), 4096, 'z');
-        Seam::Script::runDialog(u"frm_Adding"_s);
-        w.drop_List->Files = paths;
-        w.AddFiles(nullptr);
-    }
-
-    static void select(Tfrm_Main &w, const QStringList &captions)
-    {
-        w.lw_Files->clearSelection();
-        for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
-            if (captions.contains(w.lw_Files->topLevelItem(i)->text(0)))
-                w.lw_Files->topLevelItem(i)->setSelected(true);
+        CompilationSteps::Add(w, paths);
     }
 
     // Every file below the source and target folders: what the program
@@ -101,12 +92,12 @@ TEST_F(MoldplateStops, AStopClosesEveryDialogAndThenTheWindow)
          }},
         {"a file's properties", u"frm_Properties"_s, {}, {}, twoFiles,
          [](Tfrm_Main &w) {
-             select(w, {u"a.txt"_s});
+             CompilationSteps::Select(w, {u"a.txt"_s});
              w.Properties1Click();
          }},
         {"the properties of two files", u"frm_MultiProperties"_s, {}, {}, twoFiles,
          [](Tfrm_Main &w) {
-             select(w, {u"a.txt"_s, u"b.txt"_s});
+             CompilationSteps::Select(w, {u"a.txt"_s, u"b.txt"_s});
              w.Properties1Click();
          }},
         {"the name of a new folder", u"frm_Input"_s, {}, {}, {}, [](Tfrm_Main &w) { w.btn_NewFolderClick(); }},
@@ -127,20 +118,9 @@ TEST_F(MoldplateStops, AStopClosesEveryDialogAndThenTheWindow)
         if (c.setUp)
             c.setUp(w);
         const QStringList filesBefore = files();
-        QString shown = c.dialog;
-        if (c.file == u"od_Color"_s) {
-            Seam::Script::leaveColorDialogOpen(c.file);
-            shown = c.file;
-        } else if (!c.file.isEmpty()) {
-            Seam::Script::leaveFileDialogOpen(c.file);
-            shown = c.file;
-        } else if (!c.box.isEmpty()) {
-            Seam::Script::leaveMessageOpen(c.box);
-        } else {
-            Seam::Script::runDialog(c.dialog);
-        }
+        const auto shown = StopWithPromptOpen::LeaveOpen({c.dialog, c.box, c.file});
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
-            StopWithPromptOpen::Shown(shown), [&w] { w.MakeRoad->Stop(); }, [&] { c.open(w); });
+            shown, [&w] { w.MakeRoad->Stop(); }, [&] { c.open(w); });
         StopWithPromptOpen::ExpectAllClosed(stop, window);
         // No image, no part of one, no list.
         EXPECT_EQ(files(), filesBefore);

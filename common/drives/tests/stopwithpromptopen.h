@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/uiseam.h"
+#include "platform/uiseamscript.h"
 
 namespace StopWithPromptOpen {
 
@@ -30,6 +31,33 @@ inline std::function<bool()> Shown(const QString &name)
         }
         return false;
     };
+}
+
+// The prompt a case waits in: the dialog of that objectName, a message box
+// holding `box`, or the file or colour dialog (objectName "od_Color") named
+// `file`.
+struct Prompt
+{
+    QString dialog, box, file;
+};
+
+// Lets the prompt run for real until something closes it, and gives what
+// shows that it is on screen.
+inline std::function<bool()> LeaveOpen(const Prompt &prompt)
+{
+    if (prompt.file == QLatin1String("od_Color")) {
+        Seam::Script::leaveColorDialogOpen(prompt.file);
+        return Shown(prompt.file);
+    }
+    if (!prompt.file.isEmpty()) {
+        Seam::Script::leaveFileDialogOpen(prompt.file);
+        return Shown(prompt.file);
+    }
+    if (!prompt.box.isEmpty())
+        Seam::Script::leaveMessageOpen(prompt.box);
+    else
+        Seam::Script::runDialog(prompt.dialog);
+    return Shown(prompt.dialog);
 }
 
 inline void CloseDialogsLeftOpen()

@@ -12,6 +12,7 @@
 #include "common/drives/tests/drivedialogscript.h"
 #include "common/drives/tests/stopwithpromptopen.h"
 #include "common/options/tfrm_options.h"
+#include "datacompiler/tests/compilationsteps.h"
 #include "datacompiler/ledgerine/tests/ledgerinedisctest.h"
 #include "engine/devices/faultplan.h"
 #include "engine/devices/mediumstate.h"
@@ -42,17 +43,7 @@ protected:
         QStringList paths;
         for (const QString &name : names)
             paths << TestFiles::makeFile(source.filePath(name), 4096, 'z');
-        Seam::Script::runDialog(u"frm_Adding"_s);
-        w.drop_List->Files = paths;
-        w.AddFiles(nullptr);
-    }
-
-    static void select(Tfrm_Main &w, const QStringList &captions)
-    {
-        w.lw_Files->clearSelection();
-        for (int i = 0; i < w.lw_Files->topLevelItemCount(); ++i)
-            if (captions.contains(w.lw_Files->topLevelItem(i)->text(0)))
-                w.lw_Files->topLevelItem(i)->setSelected(true);
+        CompilationSteps::Add(w, paths);
     }
 
     void insert(const MediumState &medium) { ASSERT_TRUE(recorder().insertMedium(medium).ok()); }
@@ -144,12 +135,12 @@ TEST_F(LedgerineStops, AStopClosesEveryDialogAndThenTheWindow)
          }},
         {"a file's properties", u"frm_Properties"_s, {}, {}, blank, twoFiles,
          [](Tfrm_Main &w) {
-             select(w, {u"a.txt"_s});
+             CompilationSteps::Select(w, {u"a.txt"_s});
              w.Properties1Click();
          }},
         {"the properties of two files", u"frm_MultiProperties"_s, {}, {}, blank, twoFiles,
          [](Tfrm_Main &w) {
-             select(w, {u"a.txt"_s, u"b.txt"_s});
+             CompilationSteps::Select(w, {u"a.txt"_s, u"b.txt"_s});
              w.Properties1Click();
          }},
         {"the name of a new folder", u"frm_Input"_s, {}, {}, blank, {}, [](Tfrm_Main &w) { w.btn_NewFolderClick(); }},
@@ -198,20 +189,9 @@ TEST_F(LedgerineStops, AStopClosesEveryDialogAndThenTheWindow)
             c.setUp(w);
         const auto discBefore = recorder().storedMedium();
         const QStringList filesBefore = sourceFiles();
-        QString shown = c.dialog;
-        if (c.file == u"od_Color"_s) {
-            Seam::Script::leaveColorDialogOpen(c.file);
-            shown = c.file;
-        } else if (!c.file.isEmpty()) {
-            Seam::Script::leaveFileDialogOpen(c.file);
-            shown = c.file;
-        } else if (!c.box.isEmpty()) {
-            Seam::Script::leaveMessageOpen(c.box);
-        } else {
-            Seam::Script::runDialog(c.dialog);
-        }
+        const auto shown = StopWithPromptOpen::LeaveOpen({c.dialog, c.box, c.file});
         const StopWithPromptOpen::Outcome stop = StopWithPromptOpen::Run(
-            c.ready ? c.ready : StopWithPromptOpen::Shown(shown), [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
+            c.ready ? c.ready : shown, [&w] { w.BurnRoad->Stop(); }, [&] { c.open(w); });
         StopWithPromptOpen::ExpectAllClosed(stop, window);
         // Nothing written: the disc is as it was, no list was saved.
         const auto discAfter = recorder().storedMedium();
